@@ -1,0 +1,74 @@
+#pragma once
+
+#include "model/catalogs.h"
+#include "model/filtersetting.h"
+#include "model/statresults.h"
+#include "storage/globalsettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Roles of the entries of ProgramColors.
+namespace ColorRole {
+enum : int {
+    DefaultSeries = 0,
+    Sample = 1,
+    Reference = 2,
+    MeanValue = 3,
+    Selected = 4,
+    GleichlaufBars = 5,
+    Background = 6,
+    Axes = 7,
+    MainWindowBackground = 10,
+};
+}
+
+inline constexpr int ProgramColorCount = 21;
+
+// Everything the program keeps program-wide, in one object. The program has exactly one
+// (Globals()); tests call Globals().reset() to start from the start-up state.
+class TGlobals
+{
+public:
+    TGlobals();
+    ~TGlobals();
+    TGlobals(const TGlobals &) = delete;
+    TGlobals &operator=(const TGlobals &) = delete;
+
+    // Back to the state right after start-up: default settings, empty catalogues,
+    // start colours, default thresholds and templates.
+    void reset();
+
+    TGlobalSettings Settings;
+
+    std::vector<std::unique_ptr<TSpecies>> SpeciesCatalog;
+    std::vector<std::unique_ptr<TLocation>> LocationCatalog;
+    std::vector<std::unique_ptr<THeaderProperty>> KeyfieldCatalog;
+    std::vector<std::unique_ptr<THeaderTemplate>> HeaderTemplateCatalog;
+
+    std::array<int, ProgramColorCount> ProgramColors{};
+    TThresholds SyncThresholdSet;
+    TThresholds MultiSyncThresholdSet;
+    TFilterSetting LastFilterSetting;
+    QStringList AdditionalColumnNames;
+    int ChronologyIndexScale = 100;
+    QString DefaultFontName;
+    int ProgramMajor = 0;
+    int ProgramMinor = 0;
+    int ProgramBuild = 0;
+
+    // The data folder of this run (documents folder + "DORVA5"), set at start-up.
+    QString DataFolderPath;
+    // Time-stamp-counter ticks per millisecond, measured once at start-up.
+    double TicksPerMillisecond = 0;
+
+    // Start colours of ProgramColors.
+    static std::array<int, ProgramColorCount> defaultProgramColors();
+};
+
+TGlobals &Globals();

@@ -1,0 +1,200 @@
+#include "model/recordtools.h"
+
+#include "model/globals.h"
+#include "model/group.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "stats/recalcstatistics.h"
+
+#include <QUuid>
+
+void CopyDendroData(const TDendroData *source, TDendroData *target)
+{
+    const int n = source->length();
+    for (int i = 0; i < n; ++i) {
+        target->Data.Add(source->Data.GetItem(i));
+        target->BackupData.Add(source->BackupData.GetItem(i));
+        target->Info.append(source->Info.value(i));
+        target->Members.Add(source->Members.GetItem(i));
+        target->Ascending.Add(source->Ascending.GetItem(i));
+        target->LateWood.Add(source->LateWood.GetItem(i));
+        target->Weiser.Add(source->Weiser.GetItem(i));
+        target->Median.Add(source->Median.GetItem(i));
+        target->Maximum.Add(source->Maximum.GetItem(i));
+        target->Minimum.Add(source->Minimum.GetItem(i));
+    }
+    target->Dated = source->Dated;
+    target->Offset = source->Offset;
+    target->UseMarker = source->UseMarker;
+    target->OriginalDate = source->OriginalDate;
+    target->Descriptor = source->Descriptor;
+    target->SetFirstValidRing(source->fFirstValidRing);
+    target->SetLastValidRing(source->fLastValidRing);
+    target->Filters = source->Filters;
+    target->HasFilter = source->HasFilter;
+    target->Pith = source->Pith;
+    target->SapWood = source->SapWood;
+}
+
+void CopyDataVersions(const TRecord *source, TRecord *target)
+{
+    if (source == target)
+        return;
+    target->DataList.clear();
+    for (const auto &v : source->DataList) {
+        TDendroData *copy = target->addVersion(QString());
+        CopyDendroData(v.get(), copy);
+    }
+    target->ActiveData = source->ActiveData;
+    RecalcStatistics(target);
+}
+
+void CopyRecordProperties(const TRecord *source, TRecord *target)
+{
+    target->Keycode = source->Keycode;
+    target->Notes = source->Notes;
+    target->Species = source->Species;
+    target->Location = source->Location;
+    target->GUID = source->GUID;
+    target->DData()->SapWood = source->DData()->SapWood;
+    target->DData()->Offset = source->DData()->Offset;
+    target->IsChrono = source->IsChrono;
+    target->Locked = source->Locked;
+    target->Waldkante = source->Waldkante;
+    target->Header = source->Header;
+    target->Quality = source->Quality;
+    target->Imported = source->Imported;
+    target->ImageFileExists = source->ImageFileExists;
+    target->Color = source->Color;
+    target->Lat = source->Lat;
+    target->Lng = source->Lng;
+    target->Precision = source->Precision;
+}
+
+int AssignRecord(const TRecord *source, TRecord *target)
+{
+    if (!source || !target)
+        return 0;
+    CopyDataVersions(source, target);
+    CopyRecordProperties(source, target);
+    return 1;
+}
+
+void CopyFilterSetting(const TRecord *source, TRecord *target)
+{
+    target->DData()->HasFilter = source->DData()->HasFilter;
+    target->DData()->Filters = source->DData()->Filters;
+}
+
+void ResetDataVersions(TRecord *record)
+{
+    record->DataList.clear();
+    record->addVersion(QStringLiteral("Original Data"));
+    record->ActiveData = 0;
+}
+
+void SaveBackupData(TRecord *record)
+{
+    TDendroData *d = record->DData();
+    d->BackupData.values() = d->Data.values();
+}
+
+void RestoreBackupData(TRecord *record)
+{
+    TDendroData *d = record->DData();
+    d->Data.values() = d->BackupData.values();
+}
+
+void DivideRecordValuesByTen(TRecord *record)
+{
+    record->Precision = true;
+    for (auto &v : record->DataList) {
+        for (double &x : v->Data.values())
+            x /= 10;
+        for (double &x : v->BackupData.values())
+            x /= 10;
+    }
+}
+
+QString NewGUIDString()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+void EnsureRecordGUID(TRecord *record)
+{
+    if (record->GUID.isEmpty())
+        record->GUID = NewGUIDString();
+}
+
+namespace {
+bool lineBelongsToKey(const QString &line, const QString &key)
+{
+    return line.size() > key.size() && line.at(key.size()) == QLatin1Char('=') &&
+           line.startsWith(key, Qt::CaseInsensitive);
+}
+} // namespace
+
+QString GetHeaderValue(QStringList &list, const QString &key, bool deleteLines)
+{
+    QString result;
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        if (!lineBelongsToKey(list.at(i), key))
+            continue;
+        result = list.at(i).mid(key.size() + 1);
+        if (deleteLines)
+            list.removeAt(i);
+    }
+    return result;
+}
+
+QString GetHeaderValue(const QStringList &list, const QString &key)
+{
+    for (const QString &line : list) {
+        if (lineBelongsToKey(line, key))
+            return line.mid(key.size() + 1);
+    }
+    return QString();
+}
+
+void SetHeaderValue(QStringList &list, const QString &key, const QString &value)
+{
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        if (!lineBelongsToKey(list.at(i), key))
+            continue;
+        if (value.isEmpty())
+            list.removeAt(i);
+        else
+            list[i] = key + QLatin1Char('=') + value;
+        return;
+    }
+    list.append(key + QLatin1Char('=') + value);
+}
+
+int GetRecordColor(const TProject *project, const TRecord *record, int graphType)
+{
+    const auto &colors = Globals().ProgramColors;
+    int color = colors[0];
+    const TGroup *group = record->Group;
+    if (group && group->Color != -1)
+        color = group->Color;
+    if (record->Color != -1)
+        color = record->Color;
+    if (record->IsMeanValue && group && !group->Locked) {
+        if (group->Color != -1)
+            color = group->Color;
+        else if (record->Color != -1)
+            color = record->Color;
+        else
+            color = colors[3];
+    }
+    if (record->Selected && (graphType < 0 || graphType <= 2))
+        color = colors[4];
+    if (project) {
+        if (record == project->Sample)
+            color = colors[1];
+        if (record == project->Reference)
+            color = colors[2];
+    }
+    return color;
+}

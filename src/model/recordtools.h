@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TRecord;
+class TDendroData;
+class TProject;
+
+// Copy, header and colour helpers on records, shared by the clipboard, importers,
+// editors and the drawing code.
+
+// Replaces every version of the target by copies of the source's versions.
+void CopyDataVersions(const TRecord *source, TRecord *target);
+// Appends a copy of every ring of the source's ten lists to the target and copies the
+// version's dating, marker, filter, pith and sapwood facts (not the shifts or statistics).
+void CopyDendroData(const TDendroData *source, TDendroData *target);
+void CopyRecordProperties(const TRecord *source, TRecord *target);
+// Full copy; 0 when either record is null (nothing copied), else 1.
+int AssignRecord(const TRecord *source, TRecord *target);
+void CopyFilterSetting(const TRecord *source, TRecord *target);
+void ResetDataVersions(TRecord *record);
+void SaveBackupData(TRecord *record);
+void RestoreBackupData(TRecord *record);
+void DivideRecordValuesByTen(TRecord *record);
+
+// A new GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
+QString NewGUIDString();
+void EnsureRecordGUID(TRecord *record);
+
+// Header lines are KEY=value; keys compare without letter case.
+QString GetHeaderValue(QStringList &list, const QString &key, bool deleteLines);
+QString GetHeaderValue(const QStringList &list, const QString &key);
+void SetHeaderValue(QStringList &list, const QString &key, const QString &value);
+
+// Colour (0x00BBGGRR) in which a record is drawn before lightening. graphType is the
+// type of the coordinate system drawn into (0..4), or -1 when there is none.
+int GetRecordColor(const TProject *project, const TRecord *record, int graphType = -1);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class TObject;
+
+// One node of a tree or list of the program. Each node carries exactly one object
+// pointer, written and read only through SetNodeObject and GetNodeObject; the children
+// are owned by their parent node, the objects are not owned by the nodes.
+class TTreeNode
+{
+public:
+    TTreeNode() = default;
+    TTreeNode(const TTreeNode &) = delete;
+    TTreeNode &operator=(const TTreeNode &) = delete;
+
+    TTreeNode *parent() const { return m_parent; }
+    int childCount() const { return int(m_children.size()); }
+    TTreeNode *child(int row) const;
+    int row() const;
+    TTreeNode *addChild(int position = -1);
+    // Takes the child out of this node; the caller gets ownership.
+    std::unique_ptr<TTreeNode> takeChild(int row);
+    void insertChild(int position, std::unique_ptr<TTreeNode> node);
+    const std::vector<std::unique_ptr<TTreeNode>> &children() const { return m_children; }
+
+    bool checked = false;
+    bool expanded = false;
+
+private:
+    friend void SetNodeObject(TTreeNode *, TObject *);
+    friend TObject *GetNodeObject(const TTreeNode *);
+
+    TTreeNode *m_parent = nullptr;
+    TObject *m_object = nullptr;
+    std::vector<std::unique_ptr<TTreeNode>> m_children;
+};
+
+void SetNodeObject(TTreeNode *node, TObject *object);
+// The node's object; null for a null node or a node without data.
+TObject *GetNodeObject(const TTreeNode *node);
+
+template <typename T>
+T *GetNodeObjectAs(const TTreeNode *node)
+{
+    return dynamic_cast<T *>(GetNodeObject(node));
+}

@@ -1,0 +1,27 @@
+#include "shell/dorvaapplication.h"
+
+#include "storage/messagelog.h"
+
+#include <exception>
+
+TDorvaApplication::TDorvaApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+void logUnhandledException(const char *what)
+{
+    AddLogEntry(TLogType::Error, QString::fromUtf8(what ? what : "Unknown error"));
+}
+
+bool TDorvaApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        logUnhandledException(e.what());
+    } catch (...) {
+        logUnhandledException(nullptr);
+    }
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The program's data folder below the user's documents folder, with its "Backup" and
+// "Temporary files" subfolders, and the checks run before a project file is touched.
+
+QString GetMyDocumentsFolder();
+// Documents folder + "DORVA5"; creates nothing.
+QString GetDataFolder();
+// Creates the data folder and its two subfolders where missing; returns the folders
+// that could not be created.
+QStringList EnsureDataFolders(const QString &dataFolder);
+
+// True when the file exists and can be opened for reading while no other program holds
+// a lock on it.
+bool CanOpenFileExclusive(const QString &path);
+// True when the file can be opened for writing (or, when missing, created; the test file
+// is removed again). With `report`, a failure is told to the user.
+bool CheckWriteAccess(const QString &path, bool report);
+
+// Backup copy name: <data folder>/Backup/<file name with extension>_yyyymmdd-hhmmss.d4p
+QString BackupFileName(const QString &dataFolder, const QString &projectPath,
+                       const QDateTime &stamp);
+// Copies the project file into the backup folder under the current time. An existing
+// copy of the same name is never overwritten (the copy is skipped). True when a backup
+// of that name is in place afterwards; false when the copy failed.
+bool BackupProjectFile(const QString &path);
+bool BackupProjectFile(const QString &path, const QString &dataFolder, const QDateTime &stamp);

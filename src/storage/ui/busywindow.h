@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QProgressBar;
+
+// The shared busy box for waits without a measurable range (network requests). Shows a
+// running indicator; Cancel stops it and sets Tag to -1.
+class TF_Progress2 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Progress2(QWidget *parent = nullptr);
+
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+    QProgressBar *GIF = nullptr;
+    QLabel *L_Info = nullptr;
+    QPushButton *Button1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    void Button1Click();
+    int m_tag = 0;
+};

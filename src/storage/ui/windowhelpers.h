@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+class QSpinBox;
+
+// Helpers on top-level windows.
+
+// Keeps a window inside the desktop: shrinks it to the desktop's size and moves it in.
+void FitFormToDesktop(QWidget *form);
+// Removes a window's title bar, keeping its border; ShowFormCaption brings it back.
+void HideFormCaption(QWidget *form);
+void ShowFormCaption(QWidget *form);
+bool IsCtrlDown();
+// True when the active window belongs to this program.
+bool IsOwnWindowForeground();
+// True when the spin box's text is an integer (-999999 counts as no value).
+bool SpinEditHasValue(const QSpinBox *edit);

@@ -1,0 +1,89 @@
+#include "storage/utilities.h"
+
+#include "model/globals.h"
+#include "storage/questions.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <pwd.h>
+#include <unistd.h>
+
+bool OpenInWebBrowser(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+bool OpenFileWithSystem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+QString GetWindowsUserName()
+{
+    if (const passwd *pw = getpwuid(getuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+bool GetFileVersionNumbers(const QString &file, TFileVersion *version)
+{
+    const QString own = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                     : QString();
+    if (own.isEmpty() || QFileInfo(file).canonicalFilePath() != QFileInfo(own).canonicalFilePath())
+        return false;
+    if (version) {
+        version->major = Globals().ProgramMajor;
+        version->minor = Globals().ProgramMinor;
+        version->build = Globals().ProgramBuild;
+        version->release = 0;
+    }
+    return true;
+}
+
+bool CheckSpeciesInList(const QString &name, bool ask)
+{
+    if (name.isEmpty())
+        return true;
+    auto &catalog = Globals().SpeciesCatalog;
+    for (const auto &s : catalog) {
+        if (s->ShortName.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    if (ask && Questions().confirm(QStringLiteral("Add ") + name +
+                                   QStringLiteral(" to species list?"))) {
+        auto entry = std::make_unique<TSpecies>();
+        entry->ShortName = name;
+        catalog.push_back(std::move(entry));
+    }
+    return false;
+}
+
+bool CheckLocationInList(const QString &name, bool ask)
+{
+    if (name.isEmpty())
+        return true;
+    auto &catalog = Globals().LocationCatalog;
+    for (const auto &l : catalog) {
+        if (l->DisplayName.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    if (ask && Questions().confirm(QStringLiteral("Add ") + name +
+                                   QStringLiteral(" to location list?"))) {
+        auto entry = std::make_unique<TLocation>();
+        entry->DisplayName = name;
+        catalog.push_back(std::move(entry));
+    }
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Helpers that reach the desktop and the catalogues.
+
+// Opens an http(s) address in the user's web browser. Any other scheme, or a text that
+// is no valid address, is refused (false) and nothing is started.
+bool OpenInWebBrowser(const QString &address);
+// Opens an existing regular file with the desktop's program for it; false otherwise.
+bool OpenFileWithSystem(const QString &path);
+
+// Name of the logged-on user.
+QString GetWindowsUserName();
+
+struct TFileVersion
+{
+    int major = 0;
+    int minor = 0;
+    int build = 0;
+    int release = 0;
+};
+// Version numbers of a program file. Linux files carry no version resource: the program
+// knows only its own, so this is true for the running program's file and false else.
+bool GetFileVersionNumbers(const QString &file, TFileVersion *version);
+
+// True when the name is empty or a species (location) of the catalogue, compared without
+// letter case. Otherwise false; with `ask`, the user is asked whether to add it and,
+// unless the answer is No, it is appended (the result stays false).
+bool CheckSpeciesInList(const QString &name, bool ask);
+bool CheckLocationInList(const QString &name, bool ask);

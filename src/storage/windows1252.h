@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Windows-1252 ("ANSI") text, as fixed-column ring-width files and Base64 notes hold it.
+namespace windows1252 {
+
+// Characters outside the code page become '?'.
+QByteArray encode(const QString &text);
+QString decode(const QByteArray &bytes);
+
+// Decodes text read from a file: a UTF-8 BOM or valid UTF-8 wins, else Windows-1252.
+QString decodeAuto(const QByteArray &bytes);
+
+} // namespace windows1252

@@ -1,0 +1,32 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+namespace testsupport {
+
+void prepareEnvironment()
+{
+    static QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+QString testDataDir()
+{
+    return QStringLiteral(DORVA_TEST_DATA_DIR);
+}
+
+QString sharedDataDir()
+{
+    return QDir::cleanPath(QStringLiteral(DORVA_SHARED_DATA_DIR));
+}
+
+} // namespace testsupport
