@@ -6,12 +6,15 @@
 void SplitToList(QStringList &list, const QString &text, const QString &separator)
 {
     list.clear();
+    if (text.isEmpty())
+        return;
     if (separator.isEmpty()) {
         if (!text.isEmpty())
             list.append(text);
         return;
     }
-    QString rest = text + separator;
+    // A trailing separator ends the last entry; it does not open an empty one.
+    const QString rest = text.endsWith(separator) ? text : text + separator;
     qsizetype start = 0;
     while (start < rest.size()) {
         const qsizetype at = rest.indexOf(separator, start);

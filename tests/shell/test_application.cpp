@@ -1,0 +1,54 @@
+#include "model/valuelist.h"
+#include "shell/dorvaapplication.h"
+#include "shell/dorvamain.h"
+#include "storage/messagelog.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct LogCapture
+{
+    LogCapture()
+    {
+        SetLogHandler([this](TLogType type, const QString &text) {
+            entries.append({type, text});
+        });
+    }
+    ~LogCapture() { SetLogHandler(nullptr); }
+    QList<QPair<TLogType, QString>> entries;
+};
+} // namespace
+
+TEST(Application, ExceptionInAHandlerBecomesALogEntry)
+{
+    ASSERT_TRUE(qobject_cast<TDorvaApplication *>(QApplication::instance()));
+    LogCapture log;
+    QPushButton button(QStringLiteral("Go"));
+    QObject::connect(&button, &QPushButton::clicked, [] {
+        TIntList empty;
+        empty.Last(); // an index out of range
+    });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(log.entries.size(), 1);
+    EXPECT_EQ(log.entries.first().first, TLogType::Error);
+    EXPECT_EQ(log.entries.first().second, QStringLiteral("List index out of bounds (-1)"));
+
+    // The program goes on: the next click is handled (and logged) as well.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(log.entries.size(), 2);
+}
+
+TEST(Application, MainWindowOpensAndClosesCleanly)
+{
+    TF_DORVAMain window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("DORVA5"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+}

@@ -1,0 +1,194 @@
+#include "model/globals.h"
+#include "model/catalogs.h"
+#include "storage/datafolder.h"
+#include "storage/progress.h"
+#include "storage/questions.h"
+#include "storage/utilities.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+} // namespace
+
+TEST(DataFolder, PathsAndCreation)
+{
+    EXPECT_TRUE(GetDataFolder().endsWith(QStringLiteral("/DORVA5")));
+    EXPECT_TRUE(GetDataFolder().startsWith(GetMyDocumentsFolder()));
+    QTemporaryDir tmp;
+    const QString data = tmp.path() + QStringLiteral("/docs/DORVA5");
+    EXPECT_TRUE(EnsureDataFolders(data).isEmpty());
+    EXPECT_TRUE(QDir(data + QStringLiteral("/Backup")).exists());
+    EXPECT_TRUE(QDir(data + QStringLiteral("/Temporary files")).exists());
+
+    // A file in the way of the data folder: every folder that fails is named.
+    writeFile(tmp.path() + QStringLiteral("/blocked"), "x");
+    const QStringList failed = EnsureDataFolders(tmp.path() + QStringLiteral("/blocked"));
+    EXPECT_EQ(failed.size(), 3);
+}
+
+TEST(DataFolder, BackupNamesKeepTheWholeFileName)
+{
+    const QDateTime stamp(QDate(2026, 1, 2), QTime(3, 4, 5));
+    EXPECT_EQ(BackupFileName(QStringLiteral("/d"), QStringLiteral("/x/my.site.v2.d4p"), stamp),
+              QStringLiteral("/d/Backup/my.site.v2.d4p_20260102-030405.d4p"));
+}
+
+TEST(DataFolder, BackupInTheSameSecondNeverOverwrites)
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.path() + QStringLiteral("/DORVA5");
+    ASSERT_TRUE(EnsureDataFolders(data).isEmpty());
+    const QString project = tmp.path() + QStringLiteral("/p.d4p");
+    writeFile(project, "first");
+    const QDateTime stamp = QDateTime::currentDateTime();
+    ASSERT_TRUE(BackupProjectFile(project, data, stamp));
+    writeFile(project, "second");
+    EXPECT_TRUE(BackupProjectFile(project, data, stamp));
+    QFile backup(BackupFileName(data, project, stamp));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), QByteArray("first"));
+    EXPECT_EQ(QDir(data + QStringLiteral("/Backup")).entryList(QDir::Files).size(), 1);
+    // A later second makes a second copy.
+    EXPECT_TRUE(BackupProjectFile(project, data, stamp.addSecs(1)));
+    EXPECT_EQ(QDir(data + QStringLiteral("/Backup")).entryList(QDir::Files).size(), 2);
+}
+
+TEST(DataFolder, BackupFailureIsReported)
+{
+    QTemporaryDir tmp;
+    // No Backup folder, and a missing source: both are failures, not successes.
+    EXPECT_FALSE(BackupProjectFile(tmp.path() + QStringLiteral("/missing.d4p"), tmp.path(),
+                                   QDateTime::currentDateTime()));
+    writeFile(tmp.path() + QStringLiteral("/p.d4p"), "x");
+    EXPECT_FALSE(BackupProjectFile(tmp.path() + QStringLiteral("/p.d4p"),
+                                   tmp.path() + QStringLiteral("/nofolder"),
+                                   QDateTime::currentDateTime()));
+}
+
+TEST(FileChecks, ExclusiveOpenAndWriteAccess)
+{
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + QStringLiteral("/p.d4p");
+    EXPECT_FALSE(CanOpenFileExclusive(file));
+    writeFile(file, "x");
+    EXPECT_TRUE(CanOpenFileExclusive(file));
+    EXPECT_TRUE(CheckWriteAccess(file, false));
+
+    // Another holder of a lock makes both checks fail.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    EXPECT_FALSE(CanOpenFileExclusive(file));
+    EXPECT_FALSE(CheckWriteAccess(file, false));
+    ::close(fd);
+    EXPECT_TRUE(CanOpenFileExclusive(file));
+
+    const QString fresh = tmp.path() + QStringLiteral("/new.d4p");
+    EXPECT_TRUE(CheckWriteAccess(fresh, false));
+    EXPECT_FALSE(QFile::exists(fresh)); // the probe leaves nothing behind
+
+    TScriptedQuestions questions;
+    SetQuestions(&questions);
+    const QString nowhere = tmp.path() + QStringLiteral("/no/such/folder/x.d4p");
+    EXPECT_FALSE(CheckWriteAccess(nowhere, true));
+    SetQuestions(nullptr);
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_TRUE(questions.asked.first().startsWith(
+        QStringLiteral("An error occured while saving to ") + nowhere));
+    EXPECT_TRUE(questions.asked.first().endsWith(
+        QStringLiteral("Please make sure you have write permissions for this file/folder.")));
+}
+
+TEST(CancelProtocol, AskAndGoOnOrStop)
+{
+    TSilentProgress progress;
+    TScriptedQuestions questions;
+    progress.Reset(QStringLiteral("Loading"), 0, 10);
+    EXPECT_FALSE(CancelRequested(progress, questions, QStringLiteral("Cancel loading project?")));
+    EXPECT_TRUE(questions.asked.isEmpty());
+
+    progress.cancel();
+    progress.cancel(); // twice before the loop polls: still one question
+    questions.push(TModalResult::No);
+    EXPECT_FALSE(CancelRequested(progress, questions, QStringLiteral("Cancel loading project?")));
+    EXPECT_EQ(progress.Tag(), 0);
+    EXPECT_EQ(questions.asked, QStringList{QStringLiteral("Cancel loading project?")});
+
+    progress.cancel();
+    questions.push(TModalResult::Yes);
+    EXPECT_TRUE(CancelRequested(progress, questions, QStringLiteral("Cancel loading project?")));
+
+    // A new operation does not inherit the cancel.
+    progress.Reset(QStringLiteral("Again"), 0, 1);
+    EXPECT_EQ(progress.Tag(), 0);
+    progress.SetMinMax(0, 0, 0);
+    EXPECT_EQ(progress.maximum(), 1);
+}
+
+TEST(Catalogues, CheckSpeciesAndLocation)
+{
+    Globals().reset();
+    auto oak = std::make_unique<TSpecies>();
+    oak->ShortName = QStringLiteral("QUSP");
+    Globals().SpeciesCatalog.push_back(std::move(oak));
+
+    TScriptedQuestions questions;
+    SetQuestions(&questions);
+    EXPECT_TRUE(CheckSpeciesInList(QString(), true));
+    EXPECT_TRUE(CheckSpeciesInList(QStringLiteral("qusp"), true));
+    EXPECT_TRUE(questions.asked.isEmpty());
+    EXPECT_FALSE(CheckSpeciesInList(QStringLiteral("PCAB"), false));
+    EXPECT_TRUE(questions.asked.isEmpty());
+    EXPECT_EQ(Globals().SpeciesCatalog.size(), 1u);
+
+    questions.push(TModalResult::No);
+    EXPECT_FALSE(CheckSpeciesInList(QStringLiteral("PCAB"), true));
+    EXPECT_EQ(questions.asked.last(), QStringLiteral("Add PCAB to species list?"));
+    EXPECT_EQ(Globals().SpeciesCatalog.size(), 1u);
+    questions.push(TModalResult::Yes);
+    EXPECT_FALSE(CheckSpeciesInList(QStringLiteral("PCAB"), true)); // still false
+    ASSERT_EQ(Globals().SpeciesCatalog.size(), 2u);
+    EXPECT_EQ(Globals().SpeciesCatalog.back()->ShortName, QStringLiteral("PCAB"));
+
+    questions.push(TModalResult::Yes);
+    EXPECT_FALSE(CheckLocationInList(QStringLiteral("Bern"), true));
+    EXPECT_EQ(questions.asked.last(), QStringLiteral("Add Bern to location list?"));
+    EXPECT_TRUE(CheckLocationInList(QStringLiteral("BERN"), true));
+    SetQuestions(nullptr);
+    Globals().reset();
+}
+
+TEST(DesktopOpen, RefusesWhatIsNoWebAddressOrFile)
+{
+    // Only http(s) addresses and existing files go to the desktop; nothing else starts.
+    EXPECT_FALSE(OpenInWebBrowser(QStringLiteral("file:///etc/passwd")));
+    EXPECT_FALSE(OpenInWebBrowser(QStringLiteral("javascript:alert(1)")));
+    EXPECT_FALSE(OpenInWebBrowser(QStringLiteral("; rm -rf ~")));
+    EXPECT_FALSE(OpenInWebBrowser(QStringLiteral("http://")));
+    EXPECT_FALSE(OpenFileWithSystem(QStringLiteral("/no/such/file.pdf")));
+    EXPECT_FALSE(OpenFileWithSystem(QDir::tempPath())); // a folder is no file
+}
+
+TEST(UserAndVersion, Basics)
+{
+    EXPECT_FALSE(GetWindowsUserName().isEmpty());
+    TFileVersion v;
+    EXPECT_FALSE(GetFileVersionNumbers(QStringLiteral("/bin/sh"), &v));
+    EXPECT_TRUE(GetFileVersionNumbers(QCoreApplication::applicationFilePath(), &v));
+    EXPECT_EQ(v.major, Globals().ProgramMajor);
+}
