@@ -9,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     TDorvaApplication app(argc, argv);
+    Q_INIT_RESOURCE(dorva); // the resources live in the window library
     TDorvaApplication::setOrganizationName(QStringLiteral("QUILMET"));
     TDorvaApplication::setApplicationName(QStringLiteral("DORVA5"));
     TDorvaApplication::setApplicationDisplayName(QStringLiteral("DORVA5"));

@@ -12,6 +12,7 @@ int main(int argc, char **argv)
     testsupport::prepareEnvironment();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     TDorvaApplication app(argc, argv);
+    Q_INIT_RESOURCE(dorva);
     TDorvaApplication::setOrganizationName(QStringLiteral("QUILMET"));
     TDorvaApplication::setApplicationName(QStringLiteral("DORVA5"));
     ::testing::InitGoogleTest(&argc, argv);
