@@ -75,8 +75,10 @@ TEST(ErrorLog, SaveWritesOneLinePerEntry)
     EXPECT_TRUE(text.endsWith("\ttwo\nlines\r\n")); // inner line breaks kept as they are
     // Two entries of the same second carry the same stamp.
     const auto &e = log.model()->entries();
-    if (e[0].ADate.secsTo(e[1].ADate) == 0)
-        EXPECT_EQ(TErrorLogModel::formatStamp(e[0].ADate), TErrorLogModel::formatStamp(e[1].ADate));
+    if (e[0].ADate.secsTo(e[1].ADate) == 0) {
+        EXPECT_EQ(TErrorLogModel::formatStamp(e[0].ADate),
+                  TErrorLogModel::formatStamp(e[1].ADate));
+    }
 
     // A cancelled dialog writes nothing.
     log.SaveLog();
