@@ -2,8 +2,22 @@
 
 #include "model/globals.h"
 #include "model/wincolor.h"
+#include "shell/splash.h"
+#include "storage/datafolder.h"
+#include "storage/messagelog.h"
+#include "storage/questions.h"
+#include "storage/ui/windowhelpers.h"
 
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 
 TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     : QMainWindow(parent)
@@ -11,10 +25,151 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     setObjectName(QStringLiteral("F_DORVAMain"));
     setWindowTitle(QStringLiteral("DORVA5"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/dorva5.svg")));
+    setMinimumSize(800, 600);
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
+    setCentralWidget(m_mdi);
+
+    // The white curtain over the project windows while a project file loads.
+    Panel1 = new QWidget(m_mdi);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    QPalette white = Panel1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(white);
+    Panel1->hide();
+
+    MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
+    MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
+
+    T_Backup = new QTimer(this);
+    T_Backup->setObjectName(QStringLiteral("T_Backup"));
+    T_QRVKeepAlive = new QTimer(this);
+    T_QRVKeepAlive->setObjectName(QStringLiteral("T_QRVKeepAlive"));
+    T_QRVKeepAlive->setInterval(1000);
+
+    createDataFolders();
+    setAcceptDrops(true);
+    resize(1024, 700);
+}
+
+void TF_DORVAMain::createDataFolders()
+{
+    Globals().DataFolderPath = GetDataFolder();
+    const QString data = Globals().DataFolderPath;
+    for (const QString &folder : {data, data + QStringLiteral("/Temporary files"),
+                                  data + QStringLiteral("/Backup")}) {
+        if (!QDir().mkpath(folder))
+            Questions().information(QStringLiteral("Error creating directory ") +
+                                    QDir::toNativeSeparators(folder));
+    }
+}
+
+QString TF_DORVAMain::joinedCommandLine(const QStringList &parameters)
+{
+    return parameters.join(QString());
+}
+
+void TF_DORVAMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    try {
+        FormShow();
+    } catch (const std::exception &e) {
+        AddLogEntry(TLogType::Error, QString::fromUtf8(e.what()));
+    }
+    // Whatever happened above: show the project windows, let the splash go, start timers.
+    for (QMdiSubWindow *w : m_mdi->subWindowList())
+        w->show();
+    if (Splash)
+        Splash->startFade();
+    T_QRVKeepAlive->start();
+    if (T_Backup->interval() > 0)
+        T_Backup->start();
+}
+
+void TF_DORVAMain::FormShow()
+{
+    StartedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    AddLogEntry(TLogType::Information, QStringLiteral("DORVA5 started"));
     m_mdi->setBackground(
         wincolor::toQColor(Globals().ProgramColors[ColorRole::MainWindowBackground]));
-    setCentralWidget(m_mdi);
-    resize(1024, 700);
+    const QString fileName = joinedCommandLine(CommandLine);
+    if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
+        LoadProject(fileName, false);
+    FitFormToDesktop(this);
+}
+
+void TF_DORVAMain::LoadProject(const QString &fileName, bool recsOnly)
+{
+    emit projectFileRequested(fileName, recsOnly);
+}
+
+void TF_DORVAMain::AcceptFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (QFileInfo(path).suffix().toUpper() != QLatin1String("D4P")) {
+            Questions().error(QStringLiteral("This is not a DORVA project file!"));
+            continue;
+        }
+        LoadProject(path, false);
+    }
+}
+
+void TF_DORVAMain::OINewInstanceLoad(const QStringList &arguments)
+{
+    // Each argument of the second start is looked at on its own; only an existing regular
+    // file is ever opened from it.
+    const QStringList paths = arguments.isEmpty() ? QStringList{QString()} : arguments;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (path.isEmpty() || !info.isFile()) {
+            Questions().information(QStringLiteral("Error loading file\r\n") + path +
+                                    QStringLiteral("\r\nPlease load this file using \"File/"
+                                                   "Open project\" from the main menu!"));
+            continue;
+        }
+        raise();
+        activateWindow();
+        LoadProject(info.absoluteFilePath(), false);
+    }
+}
+
+void TF_DORVAMain::closeEvent(QCloseEvent *event)
+{
+    for (QMdiSubWindow *w : m_mdi->subWindowList()) {
+        if (!w->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    T_Backup->stop();
+    T_QRVKeepAlive->stop();
+    setWindowOpacity(0.0);
+    event->accept();
+}
+
+void TF_DORVAMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TF_DORVAMain::dropEvent(QDropEvent *event)
+{
+    event->acceptProposedAction();
+    AcceptDrop(event->mimeData());
+}
+
+void TF_DORVAMain::AcceptDrop(const QMimeData *mime)
+{
+    QStringList paths;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    AcceptFiles(paths);
 }

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 
 class QMdiArea;
+class QMenu;
+class QTimer;
+class QMimeData;
+class TF_Splash;
 
-// The main window: hosts the project windows in its MDI area.
+// The main window: the frame of every project window, with the program-wide reactions
+// (dropped files, a second start, shortcuts, timers) and the orderly shutdown.
 class TF_DORVAMain : public QMainWindow
 {
     Q_OBJECT
@@ -13,6 +19,45 @@ public:
 
     QMdiArea *mdiArea() const { return m_mdi; }
 
+    // The moment of the first showing, "yyyymmdd-hhmmss"; backup names use it.
+    QString StartedAt;
+    bool FullScreen = false;
+    // The program's command-line parameters (without the program itself).
+    QStringList CommandLine;
+    TF_Splash *Splash = nullptr;
+
+    QWidget *Panel1 = nullptr;
+    QMenu *MI_Projects = nullptr;
+    QTimer *T_Backup = nullptr;
+    QTimer *T_QRVKeepAlive = nullptr;
+
+    // Opens a project file (the caller made sure it exists).
+    void LoadProject(const QString &fileName, bool recsOnly);
+    // Files dropped on the window: project files load, anything else is refused.
+    void AcceptFiles(const QStringList &paths);
+    // A second start's arguments: an open project comes to the front, a closed one loads,
+    // anything that is no existing file is refused with a message.
+    void OINewInstanceLoad(const QStringList &arguments);
+    // The local files of a drop, in the order the desktop gave them.
+    void AcceptDrop(const QMimeData *mime);
+
+    // The command-line parameters joined without separator, as one file name.
+    static QString joinedCommandLine(const QStringList &parameters);
+
+signals:
+    // A project file is to be opened (until the project windows stand, this is where a
+    // request ends).
+    void projectFileRequested(const QString &fileName, bool recsOnly);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
+    void FormShow();
+    void createDataFolders();
     QMdiArea *m_mdi = nullptr;
+    bool m_shown = false;
 };

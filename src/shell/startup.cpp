@@ -1,0 +1,68 @@
+#include "shell/startup.h"
+
+#include "model/globals.h"
+#include "shell/dorvaapplication.h"
+#include "shell/dorvamain.h"
+#include "shell/errorlog.h"
+#include "shell/sharedwindows.h"
+#include "shell/singleinstance.h"
+#include "shell/splash.h"
+#include "storage/messagelog.h"
+#include "storage/timing.h"
+#include "storage/ui/widgetquestions.h"
+#include "storage/ui/yesnodadialog.h"
+
+#include <QProgressBar>
+
+int RunDorva(int argc, char **argv)
+{
+    CalibrateTicks();
+    TDorvaApplication app(argc, argv);
+    Q_INIT_RESOURCE(dorva); // the resources live in the window library
+    TDorvaApplication::setOrganizationName(QStringLiteral("QUILMET"));
+    TDorvaApplication::setApplicationName(QStringLiteral("DORVA5"));
+    TDorvaApplication::setApplicationDisplayName(QStringLiteral("DORVA - Dendrochronology"));
+
+    QStringList parameters = TDorvaApplication::arguments();
+    parameters.removeFirst();
+
+    // A second start hands its arguments to the running program and ends.
+    if (TSingleInstance::handOver(parameters))
+        return 0;
+    TSingleInstance instance;
+    instance.listen();
+
+    Globals().reset();
+
+    TF_Splash splash;
+    if (parameters.isEmpty()) {
+        splash.show();
+        TDorvaApplication::processEvents();
+    }
+
+    TF_DORVAMain mainWindow;
+    mainWindow.CommandLine = parameters;
+    mainWindow.Splash = &splash;
+
+    TSharedWindows shared;
+    shared.create(&mainWindow, [&splash] {
+        splash.PB->setValue(splash.PB->value() + 1);
+        TDorvaApplication::processEvents();
+    });
+    SetSharedWindows(&shared);
+    TWidgetQuestions questions(shared.yesNoDa);
+    SetQuestions(&questions);
+    SetLogHandler([&shared](TLogType type, const QString &text) {
+        shared.errorLog->AddLog(nullptr, int(type), text);
+    });
+    QObject::connect(&instance, &TSingleInstance::argumentsReceived, &mainWindow,
+                     &TF_DORVAMain::OINewInstanceLoad);
+
+    mainWindow.show();
+    const int rc = app.exec();
+
+    SetLogHandler(nullptr);
+    SetQuestions(nullptr);
+    SetSharedWindows(nullptr);
+    return rc;
+}

@@ -1,0 +1,170 @@
+#include "shell/dorvamain.h"
+#include "shell/sharedwindows.h"
+#include "shell/singleinstance.h"
+#include "shell/splash.h"
+#include "storage/questions.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Answers
+{
+    Answers() { SetQuestions(&questions); }
+    ~Answers() { SetQuestions(nullptr); }
+    TScriptedQuestions questions;
+};
+
+QString touch(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.path() + QLatin1Char('/') + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    return path;
+}
+} // namespace
+
+TEST(MainWindow, DroppedFilesOnlyProjectFilesLoad)
+{
+    Answers answers;
+    QTemporaryDir tmp;
+    TF_DORVAMain window;
+    QSignalSpy requested(&window, &TF_DORVAMain::projectFileRequested);
+    const QString txt = touch(tmp, QStringLiteral("notes.txt"));
+    const QString project = touch(tmp, QStringLiteral("site.D4P"));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(txt), QUrl::fromLocalFile(project)});
+    window.AcceptDrop(&mime);
+
+    EXPECT_EQ(answers.questions.asked,
+              QStringList{QStringLiteral("This is not a DORVA project file!")});
+    ASSERT_EQ(requested.size(), 1);
+    EXPECT_EQ(requested.at(0).at(0).toString(), project);
+    EXPECT_FALSE(requested.at(0).at(1).toBool());
+
+    // The same file dropped again opens again.
+    window.AcceptFiles({project});
+    EXPECT_EQ(requested.size(), 2);
+}
+
+TEST(MainWindow, SecondStartOverALocalSocket)
+{
+    Answers answers;
+    QTemporaryDir tmp;
+    const QString name = tmp.path() + QStringLiteral("/instance.sock");
+    TF_DORVAMain window;
+    TSingleInstance instance;
+    ASSERT_TRUE(instance.listen(name));
+    QObject::connect(&instance, &TSingleInstance::argumentsReceived, &window,
+                     &TF_DORVAMain::OINewInstanceLoad);
+    QSignalSpy requested(&window, &TF_DORVAMain::projectFileRequested);
+
+    // A second listener on the same name is refused: one program per user.
+    TSingleInstance second;
+    EXPECT_FALSE(second.listen(name));
+
+    const QString project = touch(tmp, QStringLiteral("with blank.d4p"));
+    // The second start runs beside the receiving program, as a second process would.
+    std::atomic<bool> taken{false};
+    std::thread secondStart([&] { taken = TSingleInstance::handOver({project}, name); });
+    QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 5000);
+    secondStart.join();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(requested.at(0).at(0).toString(), project);
+    EXPECT_TRUE(answers.questions.asked.isEmpty());
+
+    // Without a listener, nobody takes the arguments: the start goes on by itself.
+    EXPECT_FALSE(TSingleInstance::handOver({project}, tmp.path() + QStringLiteral("/none")));
+}
+
+TEST(MainWindow, SecondStartWithoutAFileSaysSo)
+{
+    Answers answers;
+    TF_DORVAMain window;
+    QSignalSpy requested(&window, &TF_DORVAMain::projectFileRequested);
+    window.OINewInstanceLoad({});
+    window.OINewInstanceLoad({QStringLiteral("/no/such/file.d4p")});
+    window.OINewInstanceLoad({QStringLiteral("/tmp")}); // a folder is no file
+    EXPECT_EQ(requested.size(), 0);
+    ASSERT_EQ(answers.questions.asked.size(), 3);
+    EXPECT_TRUE(answers.questions.asked[1].startsWith(
+        QStringLiteral("Error loading file\r\n/no/such/file.d4p\r\n")));
+    EXPECT_TRUE(answers.questions.asked[1].endsWith(
+        QStringLiteral("Please load this file using \"File/Open project\" from the main menu!")));
+}
+
+TEST(MainWindow, CommandLineIsJoinedWithoutSeparator)
+{
+    EXPECT_EQ(TF_DORVAMain::joinedCommandLine({QStringLiteral("/tmp/my"),
+                                               QStringLiteral("site.d4p")}),
+              QStringLiteral("/tmp/mysite.d4p"));
+    EXPECT_TRUE(TF_DORVAMain::joinedCommandLine({}).isEmpty());
+}
+
+TEST(MainWindow, FirstShowLogsStartsTimersAndFadesSplash)
+{
+    Answers answers;
+    TF_Splash splash;
+    splash.show();
+    TF_DORVAMain window;
+    window.Splash = &splash;
+    window.T_Backup->setInterval(60000);
+    EXPECT_FALSE(window.T_Backup->isActive());
+    window.show();
+    EXPECT_EQ(window.StartedAt.size(), 15);
+    EXPECT_TRUE(window.T_Backup->isActive());
+    EXPECT_TRUE(window.T_QRVKeepAlive->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
+    EXPECT_TRUE(window.close());
+}
+
+TEST(SharedWindowsTest, CreatedInOrderWithNineteenSplashSteps)
+{
+    QWidget owner;
+    TSharedWindows shared;
+    int steps = 0;
+    shared.create(&owner, [&steps] { ++steps; });
+    EXPECT_EQ(steps, 19);
+    ASSERT_EQ(shared.all.size(), 22);
+    for (int i = 0; i < shared.all.size(); ++i)
+        EXPECT_EQ(shared.all[i]->objectName(), TSharedWindows::creationOrder()[i]);
+    EXPECT_NE(shared.errorLog, nullptr);
+    EXPECT_EQ(shared.find(QStringLiteral("F_Progress")), static_cast<QWidget *>(shared.all[19]));
+    EXPECT_EQ(shared.find(QStringLiteral("F_Nothing")), nullptr);
+}
+
+TEST(SplashTest, AboutBoxAndStartupSplash)
+{
+    TF_Splash splash;
+    splash.show();
+    EXPECT_TRUE(splash.PB->isVisible());
+    EXPECT_FALSE(splash.B_Close->isVisible());
+    EXPECT_TRUE(splash.L_Version->text().startsWith(QStringLiteral("Version 5.")));
+    splash.hide();
+
+    splash.Tag = TF_Splash::AboutTag;
+    splash.show();
+    EXPECT_FALSE(splash.PB->isVisible());
+    EXPECT_TRUE(splash.B_Close->isVisible());
+    QTest::mouseClick(splash.B_Close, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
+    EXPECT_EQ(splash.alpha(), 0);
+    // Each showing starts opaque again.
+    splash.show();
+    EXPECT_EQ(splash.alpha(), 255);
+    EXPECT_TRUE(splash.isVisible());
+}
