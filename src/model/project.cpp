@@ -1,10 +1,16 @@
 #include "model/project.h"
 
+#include "model/recordtree.h"
 #include "storage/utilities.h"
 
 TProject::TProject()
-    : Creator(GetWindowsUserName())
+    : Creator(GetWindowsUserName()), m_tree(std::make_unique<TRecordTree>(this))
 {
+    Node = m_tree->root();
 }
 
-TProject::~TProject() = default;
+TProject::~TProject()
+{
+    // The records go before the project they may point back to.
+    m_tree.reset();
+}

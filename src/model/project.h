@@ -6,13 +6,16 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 class TGroup;
 class TRecord;
 class TTreeNode;
+class TRecordTree;
 class QObject;
 
-// The data of one project. Its group and record lists only index the groups and
-// records of the record tree; they own none of them.
+// The data of one project with its record tree. The group and record lists only index
+// the groups and records; the tree owns them.
 class TProject : public TObject
 {
 public:
@@ -34,5 +37,11 @@ public:
     bool Locked = false;
     QString Notes;
     QStringList info;
+    // The project node of the record tree (its first node).
     TTreeNode *Node = nullptr;
+    // The record tree; it owns the project's groups and records.
+    TRecordTree &Tree() const { return *m_tree; }
+
+private:
+    std::unique_ptr<TRecordTree> m_tree;
 };

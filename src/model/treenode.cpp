@@ -57,3 +57,13 @@ TObject *GetNodeObject(const TTreeNode *node)
 {
     return node ? node->m_object : nullptr;
 }
+
+void TTreeNode::setOwnedObject(std::unique_ptr<TObject> object)
+{
+    m_owned = std::move(object);
+}
+
+std::unique_ptr<TObject> TTreeNode::takeOwnedObject()
+{
+    return std::move(m_owned);
+}

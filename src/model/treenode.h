@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/tobject.h"
+
 #include <memory>
 #include <vector>
-
-class TObject;
 
 // One node of a tree or list of the program. Each node carries exactly one object
 // pointer, written and read only through SetNodeObject and GetNodeObject; the children
@@ -25,8 +25,17 @@ public:
     void insertChild(int position, std::unique_ptr<TTreeNode> node);
     const std::vector<std::unique_ptr<TTreeNode>> &children() const { return m_children; }
 
+    // Node state as the tree views show it.
+    bool hasCheckBox = false;
     bool checked = false;
     bool expanded = false;
+    bool selected = false;
+
+    // The object this node owns (freed with the node); may differ from the object it
+    // shows, as a group's node shows the group's mean value while it owns the group.
+    TObject *ownedObject() const { return m_owned.get(); }
+    void setOwnedObject(std::unique_ptr<TObject> object);
+    std::unique_ptr<TObject> takeOwnedObject();
 
 private:
     friend void SetNodeObject(TTreeNode *, TObject *);
@@ -34,6 +43,8 @@ private:
 
     TTreeNode *m_parent = nullptr;
     TObject *m_object = nullptr;
+    // Declared before the children so that the children (and what they own) go first.
+    std::unique_ptr<TObject> m_owned;
     std::vector<std::unique_ptr<TTreeNode>> m_children;
 };
 

@@ -1,0 +1,469 @@
+#include "model/recordtree.h"
+
+#include "model/group.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtools.h"
+
+namespace {
+
+TRecord *recordOf(const TTreeNode *node)
+{
+    return GetNodeObjectAs<TRecord>(node);
+}
+
+TGroup *groupOf(const TTreeNode *node)
+{
+    if (TGroup *g = GetNodeObjectAs<TGroup>(node))
+        return g;
+    if (TRecord *r = recordOf(node); r && r->IsMeanValue)
+        return r->Group;
+    return nullptr;
+}
+
+bool isPlainRecordNode(const TTreeNode *node)
+{
+    const TRecord *r = recordOf(node);
+    return r && !r->IsMeanValue;
+}
+
+void walk(TTreeNode *node, const std::function<bool(TTreeNode *)> &visit, bool &stop)
+{
+    for (const auto &child : node->children()) {
+        if (stop)
+            return;
+        if (!visit(child.get())) {
+            stop = true;
+            return;
+        }
+        walk(child.get(), visit, stop);
+    }
+}
+
+bool isBelow(const TTreeNode *node, const TTreeNode *ancestor)
+{
+    for (const TTreeNode *p = node ? node->parent() : nullptr; p; p = p->parent()) {
+        if (p == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TRecordTree::TRecordTree(TProject *project)
+    : m_project(project), m_root(std::make_unique<TTreeNode>())
+{
+    SetNodeObject(m_root.get(), project);
+    m_root->expanded = true;
+}
+
+TRecordTree::~TRecordTree() = default;
+
+void TRecordTree::forEachNode(const std::function<bool(TTreeNode *)> &visit) const
+{
+    bool stop = false;
+    walk(m_root.get(), visit, stop);
+}
+
+TTreeNode *TRecordTree::addNode(TTreeNode *insertionNode)
+{
+    if (!insertionNode)
+        insertionNode = m_root.get();
+    TTreeNode *parent = isPlainRecordNode(insertionNode) && insertionNode->parent()
+                            ? insertionNode->parent()
+                            : insertionNode;
+    TTreeNode *node = parent->addChild();
+    node->hasCheckBox = true;
+    node->checked = false;
+    insertionNode->expanded = true;
+    return node;
+}
+
+TTreeNode *TRecordTree::AddItem(TTreeNode *insertionNode, std::unique_ptr<TRecord> record)
+{
+    TTreeNode *node = addNode(insertionNode);
+    TRecord *r = record.get();
+    SetNodeObject(node, r);
+    node->setOwnedObject(std::move(record));
+    r->Node = node;
+    r->ParentNode = node->parent();
+    return node;
+}
+
+TTreeNode *TRecordTree::AddItem(TTreeNode *insertionNode, std::unique_ptr<TGroup> group)
+{
+    TTreeNode *node = addNode(insertionNode);
+    TGroup *g = group.get();
+    SetNodeObject(node, g);
+    node->setOwnedObject(std::move(group));
+    node->expanded = g->Expanded;
+    g->Node = node;
+    return node;
+}
+
+std::unique_ptr<TTreeNode> TRecordTree::takeNode(TTreeNode *node)
+{
+    if (!node || node == m_root.get() || !node->parent())
+        return nullptr;
+    TTreeNode *parent = node->parent();
+    return parent->takeChild(node->row());
+}
+
+TTreeNode *TRecordTree::insertNode(TTreeNode *parent, std::unique_ptr<TTreeNode> node, int row)
+{
+    if (!parent)
+        parent = m_root.get();
+    TTreeNode *raw = node.get();
+    parent->insertChild(row < 0 ? parent->childCount() : row, std::move(node));
+    return raw;
+}
+
+void TRecordTree::ClearProject()
+{
+    while (m_root->childCount() > 0)
+        m_root->takeChild(m_root->childCount() - 1);
+    if (m_project) {
+        m_project->Reference = nullptr;
+        m_project->Sample = nullptr;
+        m_project->GroupList.clear();
+        m_project->RecordList.clear();
+    }
+}
+
+TTreeNode *TRecordTree::GetNode(const TObject *object) const
+{
+    if (!object)
+        return nullptr;
+    if (GetNodeObject(m_root.get()) == object)
+        return m_root.get();
+    TTreeNode *found = nullptr;
+    forEachNode([&](TTreeNode *n) {
+        if (GetNodeObject(n) == object) {
+            found = n;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+void TRecordTree::UpdateNodes()
+{
+    forEachNode([](TTreeNode *n) {
+        if (TGroup *g = GetNodeObjectAs<TGroup>(n)) {
+            g->Node = n;
+        } else if (TRecord *r = recordOf(n)) {
+            r->Node = n;
+            r->ParentNode = n->parent();
+            if (r->IsMeanValue && r->Group)
+                r->Group->Node = n;
+        }
+        return true;
+    });
+}
+
+TGroup *TRecordTree::GetGroup(const TRecord *record) const
+{
+    if (!record || !record->Node)
+        return nullptr;
+    return groupOf(record->Node->parent());
+}
+
+TGroup *TRecordTree::GetGroup(const TGroup *group)
+{
+    UpdateNodes();
+    if (!group || !group->Node)
+        return nullptr;
+    return groupOf(group->Node->parent());
+}
+
+bool TRecordTree::RecInGroup(const TRecord *record, const TGroup *group, bool updateNode)
+{
+    if (!record || !group)
+        return false;
+    if (updateNode || !record->Node || !group->Node)
+        UpdateNodes();
+    return record->Node && group->Node && isBelow(record->Node, group->Node);
+}
+
+bool TRecordTree::GrpInGroup(const TGroup *inner, const TGroup *outer, bool updateNode)
+{
+    if (!inner || !outer)
+        return false;
+    if (inner == outer)
+        return true;
+    if (updateNode || !inner->Node || !outer->Node)
+        UpdateNodes();
+    return inner->Node && outer->Node && isBelow(inner->Node, outer->Node);
+}
+
+TGroup *TRecordTree::GetTopMostGroup(const TObject *object) const
+{
+    const TTreeNode *node = GetNode(object);
+    if (!node) {
+        if (const auto *g = dynamic_cast<const TGroup *>(object))
+            node = g->Node;
+    }
+    TGroup *top = nullptr;
+    for (const TTreeNode *n = node; n && n != m_root.get(); n = n->parent()) {
+        if (TGroup *g = groupOf(n))
+            top = g;
+    }
+    return top;
+}
+
+bool TRecordTree::NodeIsLocked(const TTreeNode *node) const
+{
+    TRecord *r = recordOf(node);
+    if (!r)
+        return false;
+    if (!r->Group)
+        r->Group = GetGroup(r);
+    return r->Group && r->Group->Locked;
+}
+
+TTreeNode *TRecordTree::GetUnlockedNode(TTreeNode *node) const
+{
+    if (!node || node == m_root.get())
+        return nullptr;
+    TTreeNode *result = node;
+    for (TTreeNode *n = node; n && n != m_root.get(); n = n->parent()) {
+        if (NodeIsLocked(n))
+            result = n;
+    }
+    return result;
+}
+
+bool TRecordTree::CheckVisibility(const TTreeNode *node) const
+{
+    for (const TTreeNode *n = node; n && n != m_root.get(); n = n->parent()) {
+        if (const TGroup *g = GetNodeObjectAs<TGroup>(n)) {
+            if (!g->Visible)
+                return false;
+        } else if (const TRecord *r = recordOf(n)) {
+            if (r->IsMeanValue && r->Group && !r->Group->Visible)
+                return false;
+            if (!r->IsMeanValue && !r->Visible)
+                return false;
+        }
+    }
+    return true;
+}
+
+void TRecordTree::UpdateRecordVisibility()
+{
+    forEachNode([this](TTreeNode *n) {
+        if (TRecord *r = recordOf(n))
+            r->IsVisible = CheckVisibility(n);
+        return true;
+    });
+}
+
+int TRecordTree::CountRecords() const
+{
+    int count = 0;
+    forEachNode([&count](TTreeNode *n) {
+        if (recordOf(n))
+            ++count;
+        return true;
+    });
+    return count;
+}
+
+int TRecordTree::CountChecked(const TTreeNode *parent) const
+{
+    if (!parent)
+        return 0;
+    int count = 0;
+    for (const auto &c : parent->children()) {
+        if (c->hasCheckBox && c->checked)
+            ++count;
+    }
+    return count;
+}
+
+void TRecordTree::GetChildList(const TTreeNode *node, QList<TTreeNode *> &list) const
+{
+    if (!node)
+        return;
+    for (const auto &c : node->children()) {
+        list.append(c.get());
+        GetChildList(c.get(), list);
+    }
+}
+
+int TRecordTree::GetKeycodeList(QStringList *list) const
+{
+    if (!list)
+        return 0;
+    forEachNode([list](TTreeNode *n) {
+        if (isPlainRecordNode(n))
+            list->append(recordOf(n)->Keycode);
+        return true;
+    });
+    return int(list->size());
+}
+
+bool TRecordTree::KeycodeExists(const QString &keycode) const
+{
+    bool found = false;
+    forEachNode([&](TTreeNode *n) {
+        if (const TRecord *r = recordOf(n); r && r->Keycode == keycode)
+            found = true;
+        return !found;
+    });
+    return found;
+}
+
+TGroup *TRecordTree::GroupExists(const QString &name) const
+{
+    TGroup *found = nullptr;
+    forEachNode([&](TTreeNode *n) {
+        if (TGroup *g = groupOf(n); g && g->Name == name)
+            found = g;
+        return !found;
+    });
+    return found;
+}
+
+TRecord *TRecordTree::GetRecordByGUID(const QString &guid) const
+{
+    TRecord *found = nullptr;
+    forEachNode([&](TTreeNode *n) {
+        if (TRecord *r = recordOf(n); r && r->GUID == guid)
+            found = r;
+        return !found;
+    });
+    return found;
+}
+
+TRecord *TRecordTree::FindRecordByQRVSignature(const QString &imageFile,
+                                               const QString &guid) const
+{
+    TRecord *found = nullptr;
+    forEachNode([&](TTreeNode *n) {
+        TRecord *r = recordOf(n);
+        if (r && r->GUID == guid &&
+            GetHeaderValue(r->Header, QStringLiteral("ImageFile"))
+                    .compare(imageFile, Qt::CaseInsensitive) == 0)
+            found = r;
+        return !found;
+    });
+    return found;
+}
+
+void TRecordTree::SearchReplace(const QString &fieldName, const QString &oldString,
+                                const QString &newString, bool caseSensitive, bool selectedOnly,
+                                bool oldStringDontCare)
+{
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const auto replaced = [&](QString text) {
+        if (oldStringDontCare)
+            return newString;
+        if (oldString.isEmpty())
+            return text;
+        return text.replace(oldString, newString, cs);
+    };
+    forEachNode([&](TTreeNode *n) {
+        TRecord *r = recordOf(n);
+        if (!r || (selectedOnly && !n->selected))
+            return true;
+        if (fieldName == QLatin1String("Keycode"))
+            r->Keycode = replaced(r->Keycode);
+        else if (fieldName == QLatin1String("Species"))
+            r->Species = replaced(r->Species);
+        else if (fieldName == QLatin1String("Location"))
+            r->Location = replaced(r->Location);
+        else
+            SetHeaderValue(r->Header, fieldName,
+                           replaced(GetHeaderValue(r->Header, fieldName)));
+        return true;
+    });
+}
+
+TTreeNode *TRecordTree::GetInsertionPoint() const
+{
+    TTreeNode *first = nullptr;
+    forEachNode([&first](TTreeNode *n) {
+        if (n->selected)
+            first = n;
+        return !first;
+    });
+    if (!first)
+        return m_root.get();
+    if (isPlainRecordNode(first))
+        return first->parent();
+    return first;
+}
+
+QList<TRecord *> TRecordTree::GetSelectedRecords() const
+{
+    QList<TRecord *> out;
+    const TTreeNode *skipBelow = nullptr;
+    forEachNode([&](TTreeNode *n) {
+        if (skipBelow && isBelow(n, skipBelow))
+            return true;
+        skipBelow = nullptr;
+        TRecord *r = recordOf(n);
+        if (!n->selected || !r)
+            return true;
+        out.append(r);
+        if (r->IsMeanValue && r->Group && r->Group->Locked)
+            skipBelow = n;
+        return true;
+    });
+    return out;
+}
+
+QList<TRecord *> TRecordTree::CheckedMembers(const TGroup *group) const
+{
+    QList<TRecord *> out;
+    const TTreeNode *node = group ? group->Node : nullptr;
+    if (!node)
+        return out;
+    for (const auto &c : node->children()) {
+        if (!c->hasCheckBox || !c->checked)
+            continue;
+        if (TRecord *r = recordOf(c.get()))
+            out.append(r);
+    }
+    return out;
+}
+
+QList<TRecord *> TRecordTree::allRecords() const
+{
+    QList<TRecord *> out;
+    forEachNode([&out](TTreeNode *n) {
+        if (TRecord *r = recordOf(n))
+            out.append(r);
+        return true;
+    });
+    return out;
+}
+
+QList<TGroup *> TRecordTree::allGroups() const
+{
+    QList<TGroup *> out;
+    forEachNode([&out](TTreeNode *n) {
+        if (TGroup *g = groupOf(n))
+            out.append(g);
+        return true;
+    });
+    return out;
+}
+
+void TRecordTree::showGroupAs(TGroup *group, bool throughMeanValue)
+{
+    if (!group || !group->Node)
+        return;
+    TTreeNode *node = group->Node;
+    if (throughMeanValue) {
+        SetNodeObject(node, group->MeanValue.get());
+        group->MeanValue->Node = node;
+        node->hasCheckBox = true;
+    } else {
+        SetNodeObject(node, group);
+        node->hasCheckBox = false;
+    }
+}
