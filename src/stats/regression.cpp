@@ -88,9 +88,10 @@ double fitQuality(const std::vector<double> &values, const std::vector<double> &
         total += (values[i] - mean) * (values[i] - mean);
         residual += (values[i] - curve[i]) * (values[i] - curve[i]);
     }
-    // A constant series that is met exactly is a perfect fit.
-    if (total == 0)
-        return residual == 0 ? 1 : 0;
+    // A constant series that is met (up to rounding) is a perfect fit.
+    const double scale = mean * mean * n;
+    if (total <= 1e-24 * scale)
+        return residual <= 1e-20 * scale ? 1 : 0;
     return 1 - residual / total;
 }
 
