@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/filtersetting.h"
+
+#include <QString>
+
+#include <vector>
+
+class TDendroData;
+
+// The seventeen index functions as pure kernels over a copy of a series: no record is
+// touched here, so a run can work on values taken at its start.
+
+inline constexpr int IndexFunctionCount = 17;
+
+// Short code (shown in the record trees) and display name of a function; null texts for
+// numbers outside 0..16.
+QString IndexFunctionCode(int number);
+QString IndexFunctionName(int number);
+// The same, leaving `text` unchanged for numbers outside 0..16.
+void GetIndexFunctionName(int number, QString &text);
+
+// Mean and sample standard deviation of the rings that hold data in the evaluated range
+// of a version (the valid-ring markers narrow it when UseMarker is on), read from its raw
+// values. The index functions scale by these.
+struct TSeriesMoments
+{
+    double mean = 0;
+    double stdDev = 0;
+    int count = 0;
+};
+TSeriesMoments RawSeriesMoments(const TDendroData &version);
+TSeriesMoments SeriesMoments(const std::vector<double> &values);
+
+struct TIndexResult
+{
+    bool ok = false;
+    QString error;              // the reason, in the program's words, when ok is false
+    std::vector<double> values; // the index series (same length as the input)
+    std::vector<double> curve;  // the fitted curve of the regression and spline functions
+};
+
+// Applies function setting.FilterIndex to the raw series. Missing rings (0) stay missing
+// and never enter a fit or an average. A result that would need a division by zero, or
+// a series without data for a function that scales by it, is an error, never inf or NaN.
+TIndexResult IndexSeries(const std::vector<double> &raw, const TFilterSetting &setting,
+                         const TSeriesMoments &moments);
+
+// Reads the weights of the weighted moving average: decimal numbers separated by blanks,
+// with a decimal comma or point. Refuses an empty list, a text that is no number and an
+// even count (the filter needs a centre weight).
+bool ParseWeights(const QString &text, std::vector<double> &weights, QString &error);
