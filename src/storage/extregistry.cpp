@@ -3,6 +3,7 @@
 #include "storage/messagelog.h"
 #include "storage/texttools.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSettings>
 
@@ -231,4 +232,18 @@ bool TExtRegistry::Flush()
 {
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
+}
+
+bool TExtRegistry::HasFormatError() const
+{
+    return m_settings->status() == QSettings::FormatError;
+}
+
+QString TExtRegistry::KeepCopyOfFile() const
+{
+    const QString copy =
+        m_settings->fileName() +
+        QDateTime::currentDateTime().toString(QStringLiteral(".yyyyMMdd-hhmmss.zzz")) +
+        QStringLiteral(".unreadable");
+    return QFile::copy(m_settings->fileName(), copy) ? copy : QString();
 }

@@ -55,6 +55,13 @@ public:
     // Writes pending changes to disk; false when the file could not be written.
     bool Flush();
 
+    // True when the file exists but is not wholly readable as a settings file, so that
+    // writing it back could lose what it holds.
+    bool HasFormatError() const;
+    // Copies the file aside (its name + a time stamp + ".unreadable"); the copy's path, or
+    // empty when no copy could be made.
+    QString KeepCopyOfFile() const;
+
     // Names (as stored) of the values read since the store was opened whose stored text
     // could not be read as the kind asked for.
     const QStringList &unreadableValues() const { return m_unreadable; }

@@ -2,6 +2,7 @@
 
 #include "model/globals.h"
 #include "storage/extregistry.h"
+#include "storage/messagelog.h"
 #include "storage/texttools.h"
 
 #include <QCoreApplication>
@@ -294,6 +295,16 @@ int LoadProgramSettings(TExtRegistry &store, TGlobals &g)
     store.OpenKey(QString(), true);
     g.Settings.UnreadableValues.clear();
     int failures = 0;
+    if (store.HasFormatError()) {
+        // The next save rewrites the file from what could be read; keep the original.
+        const QString copy = store.KeepCopyOfFile();
+        AddLogEntry(TLogType::Error,
+                    QStringLiteral("Settings: the file %1 is damaged; what could be read is used%2")
+                        .arg(store.fileName(),
+                             copy.isEmpty() ? QString()
+                                            : QStringLiteral(", the original is kept as ") + copy));
+        ++failures;
+    }
     for (const TSettingEntry &e : GlobalSettingEntries())
         e.Set(g, readRemembering(store, g, e.Name, e.Kind, e.Default(g), &failures));
 

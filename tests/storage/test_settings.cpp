@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -151,6 +152,55 @@ TEST_F(SettingsTest, EmptyStoreGivesEveryDefault)
     EXPECT_TRUE(m_errors.isEmpty());
 }
 
+// The names other installations and the windows use, with their kinds and defaults.
+TEST_F(SettingsTest, FamiliesKeepTheirNamesKindsAndDefaults)
+{
+    using K = TSettingKind;
+    std::vector<std::tuple<QString, K, QVariant>> expected;
+    for (const QString prefix : {QString(), QStringLiteral("MultiSync")}) {
+        const bool on = prefix.isEmpty();
+        const QString t = prefix + QStringLiteral("Threshold");
+        expected.insert(expected.end(), {{t + "BP", K::Real, 3.5},
+                                         {t + "HO", K::Real, 3.5},
+                                         {t + "Gl", K::Real, 75.0},
+                                         {t + "CC", K::Real, 0.99},
+                                         {t + "OL", K::Integer, 20}});
+        for (int i = 0; i < 10; ++i)
+            expected.emplace_back(t + "Slot" + QString::number(i), K::Real, 0.0);
+        for (const char *u : {"BP", "HO", "GL", "OL", "CC"})
+            expected.emplace_back(t + "sUse" + u, K::Boolean, on);
+        expected.emplace_back(t + (on ? "sUseSLOT" : "sUseSlot"), K::Boolean, on);
+    }
+    for (int i = 0; i <= 20; ++i)
+        expected.emplace_back("Color" + QString::number(i), K::Integer,
+                              TGlobals::defaultProgramColors()[size_t(i)]);
+    for (int i = 0; i < 5; ++i)
+        expected.emplace_back("AdditionalColumn" + QString::number(i), K::Text, QString());
+    expected.insert(expected.end(),
+                    {{"LastIndexFunction_Index", K::Integer, 0},
+                     {"LastIndexfunction_s1", K::Real, 100.0},
+                     {"LastIndexfunction_s2", K::Real, 1.0},
+                     {"LastIndexfunction_b1", K::Boolean, false},
+                     {"LastIndexfunction_w1", K::Text, QStringLiteral("0,25 0,50 0,25")},
+                     {"LastIndexfunction_permanent", K::Boolean, false}});
+    for (const auto &[name, kind, value] : expected) {
+        const TSettingEntry &e = entry(name);
+        EXPECT_EQ(e.Kind, kind) << name.toStdString();
+        if (e.Default)
+            EXPECT_EQ(e.Default(Globals()), value) << name.toStdString();
+    }
+
+    // The store ignores letter case, so no two entries may differ only in it.
+    const QStringList special{"LastRunBuild", "AutoCGMV", "HeaderTemplateCount", "TellervoPassword",
+                              "TellervoProxyPassword"};
+    QSet<QString> names;
+    for (const QString &n : special)
+        names.insert(n.toLower());
+    for (const TSettingEntry &e : GlobalSettingEntries())
+        names.insert(e.Name.toLower());
+    EXPECT_EQ(names.size(), qsizetype(GlobalSettingEntries().size()) + special.size());
+}
+
 TEST_F(SettingsTest, EverySettingSurvivesSaveAndLoad)
 {
     TGlobals &g = Globals();
@@ -264,6 +314,23 @@ TEST_F(SettingsTest, BrokenValueCostsOnlyItself)
     save();
     EXPECT_EQ(storedText(QStringLiteral("ThreadMaxCount")), QStringLiteral("6"));
     EXPECT_EQ(storedText(QStringLiteral("UseYearZero")), QStringLiteral("perhaps"));
+}
+
+// A file that cannot be parsed as a whole is copied aside before it is ever rewritten.
+TEST_F(SettingsTest, DamagedFileIsKeptAside)
+{
+    const QByteArray damaged("[General\nSyncTop=77\n\x01\x02\xff garbage\n=\n");
+    writeFile(m_path, damaged);
+    EXPECT_GE(load(), 1);
+    EXPECT_EQ(Globals().Settings.SyncTop, 77);
+    ASSERT_EQ(m_errors.size(), 1);
+    const QStringList copies =
+        QDir(m_dir.path()).entryList({QStringLiteral("DORVA5.ini.*.unreadable")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(fileBytes(m_dir.filePath(copies[0])), damaged);
+    EXPECT_TRUE(m_errors[0].contains(copies[0]));
+    save();
+    EXPECT_EQ(fileBytes(m_dir.filePath(copies[0])), damaged);
 }
 
 TEST_F(SettingsTest, HeaderTemplatesFollowTheirCount)
