@@ -45,6 +45,9 @@ void TGlobals::reset()
     LocationCatalog.clear();
     KeyfieldCatalog.clear();
     HeaderTemplateCatalog.clear();
+    SpeciesCatalogModified = false;
+    LocationCatalogModified = false;
+    KeyfieldCatalogModified = false;
     ProgramColors = defaultProgramColors();
     SyncThresholdSet = TThresholds();
     MultiSyncThresholdSet = TThresholds();

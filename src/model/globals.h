@@ -50,6 +50,10 @@ public:
     std::vector<std::unique_ptr<TLocation>> LocationCatalog;
     std::vector<std::unique_ptr<THeaderProperty>> KeyfieldCatalog;
     std::vector<std::unique_ptr<THeaderTemplate>> HeaderTemplateCatalog;
+    // Set by the list editors, cleared when a list is loaded from or saved to its file.
+    bool SpeciesCatalogModified = false;
+    bool LocationCatalogModified = false;
+    bool KeyfieldCatalogModified = false;
 
     std::array<int, ProgramColorCount> ProgramColors{};
     TThresholds SyncThresholdSet;
