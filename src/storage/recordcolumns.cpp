@@ -78,6 +78,21 @@ bool sameParentOfCurrentGroup(const TRecordColumnContext &ctx, const TTreeNode *
 
 } // namespace
 
+TRecordColumnContext TRecordColumnContext::fromSettings(const TProject *project,
+                                                       const TRecordTree *tree,
+                                                       const TGroup *currentGroup)
+{
+    const TGlobalSettings &s = Globals().Settings;
+    TRecordColumnContext ctx;
+    ctx.project = project;
+    ctx.tree = tree;
+    ctx.currentGroup = currentGroup;
+    ctx.displayProjectFilename = s.DisplayProjectFilename;
+    ctx.rebuildProjectStructure = s.RebuildProjectStructure;
+    ctx.sortActiveGroupOnly = s.RecManSortActiveGroupOnly;
+    return ctx;
+}
+
 QString formatGeneral3(double value)
 {
     return QLocale().toString(value, 'g', 3);

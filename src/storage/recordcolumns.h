@@ -62,6 +62,10 @@ struct TRecordColumnContext
     // While the group-mean check sorts its list: the group that stands for the current
     // group, whatever sortActiveGroupOnly says.
     const TGroup *checkWindowGroup = nullptr;
+
+    // A context with the display and sort settings of the program's global settings.
+    static TRecordColumnContext fromSettings(const TProject *project, const TRecordTree *tree,
+                                             const TGroup *currentGroup);
 };
 
 // The image lists the icons come from.

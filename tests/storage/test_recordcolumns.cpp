@@ -188,6 +188,19 @@ TEST(RecordColumns, IconsAndColourBox)
     EXPECT_TRUE(RecordTreeColourBox(f.tree.root(), QRect(0, 0, 30, 20), &color).isNull());
 }
 
+TEST(RecordColumns, ContextFromSettings)
+{
+    Globals().reset();
+    Globals().Settings.RebuildProjectStructure = QStringLiteral("DCBA");
+    Globals().Settings.DisplayProjectFilename = false;
+    TProject p;
+    const auto ctx = TRecordColumnContext::fromSettings(&p, &p.Tree(), nullptr);
+    EXPECT_EQ(ctx.rebuildProjectStructure, QStringLiteral("DCBA"));
+    EXPECT_FALSE(ctx.displayProjectFilename);
+    EXPECT_EQ(ctx.tree, &p.Tree());
+    Globals().reset();
+}
+
 TEST(RecordColumns, YearSpan)
 {
     Fixture f;
