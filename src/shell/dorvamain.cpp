@@ -4,6 +4,8 @@
 #include "model/wincolor.h"
 #include "shell/splash.h"
 #include "storage/datafolder.h"
+#include "storage/listfiles.h"
+#include "storage/programsettings.h"
 #include "storage/messagelog.h"
 #include "storage/questions.h"
 #include "storage/ui/windowhelpers.h"
@@ -95,12 +97,34 @@ void TF_DORVAMain::FormShow()
 {
     StartedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     AddLogEntry(TLogType::Information, QStringLiteral("DORVA5 started"));
+    const QString fileName = joinedCommandLine(CommandLine);
+    if (LoadSettingsOnShow) {
+        LoadProgramSettings();
+        T_Backup->setInterval(Globals().Settings.backupIntervalMs());
+    }
     m_mdi->setBackground(
         wincolor::toQColor(Globals().ProgramColors[ColorRole::MainWindowBackground]));
-    const QString fileName = joinedCommandLine(CommandLine);
+    loadListFiles();
     if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
         LoadProject(fileName, false);
     FitFormToDesktop(this);
+}
+
+void TF_DORVAMain::loadListFiles()
+{
+    // A list file that is missing is skipped without a word; a broken one is logged and
+    // leaves its list as it was.
+    const TGlobalSettings &s = Globals().Settings;
+    const auto load = [](const QString &path, int (*loader)(const QString &, QString *)) {
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            return;
+        QString message;
+        if (loader(path, &message) < 0)
+            AddLogEntry(TLogType::Error, message);
+    };
+    load(s.SpeciesList, &LoadSpeciesList);
+    load(s.LocationList, &LoadLocationList);
+    load(s.KeyfieldList, &LoadKeyfieldList);
 }
 
 void TF_DORVAMain::LoadProject(const QString &fileName, bool recsOnly)
@@ -148,6 +172,8 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
     }
     T_Backup->stop();
     T_QRVKeepAlive->stop();
+    if (LoadSettingsOnShow)
+        SaveProgramSettings();
     setWindowOpacity(0.0);
     event->accept();
 }

@@ -25,6 +25,9 @@ public:
     // The program's command-line parameters (without the program itself).
     QStringList CommandLine;
     TF_Splash *Splash = nullptr;
+    // The program reads its settings at the first showing and writes them at the end;
+    // window tests that bring their own settings switch this off.
+    bool LoadSettingsOnShow = true;
 
     QWidget *Panel1 = nullptr;
     QMenu *MI_Projects = nullptr;
@@ -58,6 +61,7 @@ protected:
 private:
     void FormShow();
     void createDataFolders();
+    void loadListFiles();
     QMdiArea *m_mdi = nullptr;
     bool m_shown = false;
 };

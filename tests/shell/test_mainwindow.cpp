@@ -2,6 +2,8 @@
 #include "shell/sharedwindows.h"
 #include "shell/singleinstance.h"
 #include "shell/splash.h"
+#include "model/globals.h"
+#include "storage/programsettings.h"
 #include "storage/questions.h"
 
 #include <QFile>
@@ -122,6 +124,7 @@ TEST(MainWindow, FirstShowLogsStartsTimersAndFadesSplash)
     splash.show();
     TF_DORVAMain window;
     window.Splash = &splash;
+    window.LoadSettingsOnShow = false;
     window.T_Backup->setInterval(60000);
     EXPECT_FALSE(window.T_Backup->isActive());
     window.show();
@@ -130,6 +133,29 @@ TEST(MainWindow, FirstShowLogsStartsTimersAndFadesSplash)
     EXPECT_TRUE(window.T_QRVKeepAlive->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
     EXPECT_TRUE(window.close());
+}
+
+TEST(MainWindow, SettingsAreReadAtFirstShowAndWrittenAtClose)
+{
+    Answers answers;
+    Globals().reset();
+    Globals().Settings.BackupTimer = 5;
+    ASSERT_TRUE(SaveProgramSettings());
+    Globals().reset();
+    {
+        TF_DORVAMain window;
+        window.show();
+        EXPECT_EQ(Globals().Settings.BackupTimer, 5);
+        EXPECT_EQ(window.T_Backup->interval(), 5 * 60000);
+        EXPECT_TRUE(window.T_Backup->isActive());
+        Globals().Settings.BackupTimer = 7;
+        EXPECT_TRUE(window.close());
+    }
+    Globals().reset();
+    LoadProgramSettings();
+    EXPECT_EQ(Globals().Settings.BackupTimer, 7);
+    DeleteAllSettings();
+    Globals().reset();
 }
 
 TEST(SharedWindowsTest, CreatedInOrderWithNineteenSplashSteps)
