@@ -1,8 +1,12 @@
 #include "stats/meanvaluesettings.h"
 
+#include "model/globals.h"
+
 TMeanValueSettings CurrentMeanValueSettings()
 {
-    // The global settings do not carry these two values yet; until they do, the
-    // program's defaults are in force.
-    return TMeanValueSettings{};
+    const TGlobalSettings &s = Globals().Settings;
+    TMeanValueSettings settings;
+    settings.AllowSparseMV = s.AllowSparseMV;
+    settings.WeiserMinimalReplication = s.clampedWeiserMinimalReplication();
+    return settings;
 }

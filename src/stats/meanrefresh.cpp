@@ -1,0 +1,92 @@
+#include "stats/meanrefresh.h"
+
+#include "model/globals.h"
+#include "model/group.h"
+#include "model/record.h"
+#include "model/recordtree.h"
+#include "stats/meanvalue.h"
+#include "storage/messagelog.h"
+
+namespace {
+
+// Builds the mean from the checked members; true when the group has a mean afterwards.
+bool rebuild(TRecordTree &tree, TGroup *group, IProgress *progress)
+{
+    const QList<TRecord *> members = tree.CheckedMembers(group);
+    bool anyDated = false;
+    for (const TRecord *m : members)
+        anyDated = anyDated || m->DData()->Dated;
+
+    TRecord *mean = group->MeanValue.get();
+    if (Globals().Settings.ExtendedLog)
+        AddLogEntry(TLogType::Notice, QStringLiteral("Refreshing Mean value ") + group->Name);
+    const int built = BuildMeanValue(members, mean, group->IsChrono, progress, group->MeanInfo);
+    if (built > 0) {
+        group->HasMeanValue = mean->DData()->length() > 0;
+        mean->DData()->Dated = anyDated;
+    } else {
+        group->HasMeanValue = false;
+    }
+    return group->HasMeanValue;
+}
+
+void resetResult(TGroup *group)
+{
+    TSyncResult &r = group->MeanValue->SyncResult;
+    r.TTBP = 0;
+    r.TTHO = 0;
+    r.GL = 0;
+    r.GLSig = 0;
+    r.valid = false;
+}
+
+} // namespace
+
+bool RefreshMeanvalue(TRecordTree &tree, TGroup *group, IProgress *progress)
+{
+    // Walk upward: each group after the one below it has changed.
+    bool any = false;
+    while (group) {
+        any = true;
+        tree.UpdateNodes();
+        TGroup *parent = tree.GetGroup(group);
+        const bool hasMean = rebuild(tree, group, progress);
+        if (!hasMean)
+            tree.showGroupAs(group, false);
+        else if (group->Node && GetNodeObject(group->Node) == group)
+            tree.showGroupAs(group, true);
+        group->MeanValue->Keycode = group->MakeKeycode();
+        resetResult(group);
+        group->MeanValue->ValidMV = group->HasMeanValue;
+        group = parent != group ? parent : nullptr;
+    }
+    return any;
+}
+
+void RefreshMeanvalueTopDown(TRecordTree &tree, TGroup *group, IProgress *progress)
+{
+    if (!group)
+        return;
+    tree.UpdateNodes();
+    if (group->Node) {
+        for (const auto &child : group->Node->children()) {
+            TGroup *sub = GetNodeObjectAs<TGroup>(child.get());
+            if (!sub) {
+                if (TRecord *r = GetNodeObjectAs<TRecord>(child.get()); r && r->IsMeanValue)
+                    sub = r->Group;
+            }
+            if (sub)
+                RefreshMeanvalueTopDown(tree, sub, progress);
+        }
+    }
+    const bool hasMean = rebuild(tree, group, progress);
+    tree.showGroupAs(group, hasMean);
+    if (group->Node) {
+        if (hasMean) {
+            group->Node->checked = group->Checked;
+            group->Node->expanded = !group->Locked;
+        }
+    }
+    group->MeanValue->Keycode = group->MakeKeycode();
+    resetResult(group);
+}
