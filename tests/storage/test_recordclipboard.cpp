@@ -1,0 +1,156 @@
+#include "model/globals.h"
+#include "model/group.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtools.h"
+#include "model/recordtree.h"
+#include "storage/recordclipboard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TRecord> series(const QString &code)
+{
+    auto r = std::make_unique<TRecord>();
+    r->Keycode = code;
+    EnsureRecordGUID(r.get());
+    for (int i = 0; i < 5; ++i)
+        r->AddYear(float(100 + i), 1, 0, 0, QString(), false);
+    r->DData()->Offset = 1900;
+    return r;
+}
+
+// project: G (shown through its mean) with a, b (checked) and c; r0 at the root.
+struct Fixture
+{
+    TProject project;
+    TRecordTree &tree = project.Tree();
+    TGroup *G = nullptr;
+    TTreeNode *a = nullptr, *b = nullptr, *c = nullptr, *r0 = nullptr;
+    Fixture()
+    {
+        Globals().reset();
+        auto g = std::make_unique<TGroup>();
+        g->Name = QStringLiteral("G");
+        TTreeNode *gn = tree.AddItem(tree.root(), std::move(g));
+        G = GetNodeObjectAs<TGroup>(gn);
+        a = tree.AddItem(gn, series(QStringLiteral("a")));
+        b = tree.AddItem(gn, series(QStringLiteral("b")));
+        c = tree.AddItem(gn, series(QStringLiteral("c")));
+        a->checked = b->checked = true;
+        tree.showGroupAs(G, true);
+        r0 = tree.AddItem(tree.root(), series(QStringLiteral("r0")));
+    }
+};
+
+QStringList rootCodes(const TRecordTree &tree)
+{
+    QStringList out;
+    for (const auto &n : tree.root()->children()) {
+        if (auto *r = GetNodeObjectAs<TRecord>(n.get()))
+            out.append(r->IsMeanValue ? QStringLiteral("[") + r->Group->Name + "]" : r->Keycode);
+        else if (auto *g = GetNodeObjectAs<TGroup>(n.get()))
+            out.append(QStringLiteral("(") + g->Name + ")");
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RecordClipboardTest, CopiedMeanValueListsTheCheckedCopies)
+{
+    Fixture f;
+    TRecordClipboard clip;
+    clip.Copy(&f.project, {f.G->Node});
+    ASSERT_TRUE(clip.HasData());
+    const TTreeNode *copy = clip.root()->child(0);
+    auto *mean = GetNodeObjectAs<TRecord>(copy);
+    ASSERT_TRUE(mean && mean->IsMeanValue);
+    EXPECT_NE(mean->Group, f.G);
+    ASSERT_EQ(mean->MemberList.size(), 2);
+    EXPECT_EQ(mean->MemberList[0]->Keycode, QStringLiteral("a"));
+    EXPECT_EQ(mean->MemberList[1]->Keycode, QStringLiteral("b"));
+    EXPECT_NE(mean->MemberList[0], GetNodeObjectAs<TRecord>(f.a)); // copies, not originals
+    EXPECT_EQ(copy->childCount(), 3);
+}
+
+TEST(RecordClipboardTest, PasteIntoTheSameProjectPrefixesAndRenewsIdentifiers)
+{
+    Fixture f;
+    TRecordClipboard clip;
+    const QString oldGuid = GetNodeObjectAs<TRecord>(f.r0)->GUID;
+    clip.Copy(&f.project, {f.r0});
+
+    // Not while another project is active: nothing happens, the copy stays.
+    auto none = clip.Paste(&f.project, f.r0, false);
+    EXPECT_FALSE(none.pasted);
+    EXPECT_TRUE(clip.HasData());
+
+    auto pasted = clip.Paste(&f.project, f.r0, true);
+    ASSERT_TRUE(pasted.pasted);
+    EXPECT_EQ(rootCodes(f.tree), (QStringList{"[G]", "r0", "Copy of r0"}));
+    auto *copy = GetNodeObjectAs<TRecord>(pasted.pastedNodes.first());
+    EXPECT_NE(copy->GUID, oldGuid);
+    EXPECT_EQ(copy->Node, pasted.pastedNodes.first());
+    EXPECT_TRUE(pasted.pastedNodes.first()->selected);
+    EXPECT_FALSE(f.r0->selected);
+    // Pasted means emptied: a second paste does nothing.
+    EXPECT_FALSE(clip.HasData());
+    EXPECT_FALSE(clip.Paste(&f.project, f.r0, true).pasted);
+    EXPECT_EQ(f.tree.CountRecords(), 6);
+}
+
+TEST(RecordClipboardTest, PasteBesideARecordRefreshesItsGroup)
+{
+    Fixture f;
+    TProject other;
+    TRecordClipboard clip;
+    clip.Copy(&f.project, {f.G->Node, f.r0});
+    // Into another project: no prefix by default, identifiers kept.
+    auto onRoot = clip.Paste(&other, nullptr, false);
+    ASSERT_TRUE(onRoot.pasted);
+    EXPECT_EQ(onRoot.groupToRefresh, nullptr);
+    EXPECT_EQ(rootCodes(other.Tree()), (QStringList{"[G]", "r0"}));
+    EXPECT_EQ(GetNodeObjectAs<TRecord>(other.Tree().root()->child(1))->GUID,
+              GetNodeObjectAs<TRecord>(f.r0)->GUID);
+
+    clip.Copy(&f.project, {f.r0});
+    auto beside = clip.Paste(&other, other.Tree().root()->child(0)->child(1), true);
+    ASSERT_TRUE(beside.pasted);
+    TTreeNode *groupNode = other.Tree().root()->child(0);
+    EXPECT_EQ(beside.groupToRefresh, GetNodeObjectAs<TRecord>(groupNode)->Group);
+    EXPECT_EQ(GetNodeObjectAs<TRecord>(groupNode->child(2))->Keycode, QStringLiteral("r0"));
+
+    // Onto a group node: the copies go first inside it.
+    clip.Copy(&f.project, {f.r0});
+    auto inside = clip.Paste(&other, groupNode, true);
+    EXPECT_EQ(inside.groupToRefresh, GetNodeObjectAs<TRecord>(groupNode)->Group);
+    EXPECT_EQ(groupNode->child(0), inside.pastedNodes.first());
+}
+
+TEST(RecordClipboardTest, UndoBufferCopiesTheWholeProject)
+{
+    Fixture f;
+    TRecordClipboard undo(TRecordClipboard::Mode::Undo);
+    EXPECT_TRUE(undo.SuffixWithin.isEmpty());
+    undo.CopyAll(&f.project);
+    EXPECT_EQ(undo.root()->childCount(), 2);
+    // An unlocked group comes back as the group itself.
+    EXPECT_NE(GetNodeObjectAs<TGroup>(undo.root()->child(0)), nullptr);
+    f.tree.ClearProject();
+    auto result = undo.Paste(&f.project, nullptr, true);
+    ASSERT_TRUE(result.pasted);
+    EXPECT_EQ(rootCodes(f.tree), (QStringList{"(G)", "r0"}));
+    EXPECT_EQ(f.tree.CountRecords(), 4);
+}
+
+TEST(RecordClipboardTest, ClearFreesTheCopies)
+{
+    Fixture f;
+    TRecordClipboard clip;
+    clip.Copy(&f.project, {f.a, f.b});
+    EXPECT_EQ(clip.root()->childCount(), 2);
+    clip.Clear(true);
+    EXPECT_FALSE(clip.HasData());
+}
