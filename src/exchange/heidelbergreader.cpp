@@ -365,7 +365,11 @@ int FHReader::readSection(SectionKind kind, int firstLine)
             ascending = first ? members : std::max(0, field(2));
         else if (first)
             ascending = members;
-        m_rings.add(value, members, ascending, std::move(tokens[g].info));
+        // The information may follow any field of the group.
+        QString info;
+        for (size_t k = 0; k < group && g + k < tokens.size() && info.isEmpty(); ++k)
+            info = std::move(tokens[g + k].info);
+        m_rings.add(value, members, ascending, std::move(info));
     }
     // A value of 0 pads the last line; inside the series it is a year without data.
     const int keep = m_head.length.value_or(0);

@@ -29,23 +29,36 @@ void WriteRingValues(const TRecord *record, int versionIndex, QStringList &lines
     if (chronoLayout && record->IsChrono) {
         const auto &members = d->Members.values();
         const auto &ascending = d->Ascending.values();
+        auto group = [&](int i) {
+            if (i >= n)
+                return zero + zero + zero + zero;
+            QString text = rightAligned(valueText(data[size_t(i)], write1000s), fieldWidth);
+            text += rightAligned(QString::number(members[size_t(i)]), fieldWidth);
+            if (i == 0)
+                return text + zero + zero;
+            text += rightAligned(QString::number(ascending[size_t(i)]), fieldWidth);
+            text += rightAligned(QString::number(members[size_t(i)] - ascending[size_t(i)]),
+                                 fieldWidth);
+            return text;
+        };
         for (int block = 0; block < n; block += 4) {
-            QString line;
-            for (int i = block; i < block + 4; ++i) {
-                if (i >= n) {
-                    line += zero + zero + zero + zero;
-                    continue;
+            // As in the tree layout, a block with ring information is written one ring a
+            // line with the information after it.
+            bool withInfo = false;
+            for (int i = block; addRingInfo && i < std::min(n, block + 4) && !withInfo; ++i)
+                withInfo = !d->Info.at(i).isEmpty();
+            if (withInfo) {
+                for (int i = block; i < block + 4; ++i) {
+                    QString line = group(i);
+                    if (i < n && !d->Info.at(i).isEmpty())
+                        line += QStringLiteral(";;") + singleLine(d->Info.at(i));
+                    lines.append(line);
                 }
-                line += rightAligned(valueText(data[size_t(i)], write1000s), fieldWidth);
-                line += rightAligned(QString::number(members[size_t(i)]), fieldWidth);
-                if (i == 0) {
-                    line += zero + zero;
-                } else {
-                    line += rightAligned(QString::number(ascending[size_t(i)]), fieldWidth);
-                    line += rightAligned(
-                        QString::number(members[size_t(i)] - ascending[size_t(i)]), fieldWidth);
-                }
+                continue;
             }
+            QString line;
+            for (int i = block; i < block + 4; ++i)
+                line += group(i);
             lines.append(line);
         }
         return;

@@ -43,6 +43,16 @@ int WriteTucsonRecord(const TRecord *record, const QString &id, QStringList &lin
             }
         }
     }
+    // Six digits fill a field exactly and stay readable by column; more cannot be
+    // written without shifting every later value of the line.
+    QStringList fields;
+    fields.reserve(n);
+    for (double v : data) {
+        const QString text = QString::number(roundHalfEven(thousandths ? v * 10 : v));
+        if (text.size() > 6)
+            return 2;
+        fields.append(text.rightJustified(6, QLatin1Char(' ')));
+    }
     // File years count with a year 0, as the internal years do.
     long long y = d->Offset;
     if (std::llabs(y) > 9999 || std::llabs(y + n) > 9999)
@@ -59,11 +69,8 @@ int WriteTucsonRecord(const TRecord *record, const QString &id, QStringList &lin
             return 0;
         }
         int written = 0;
-        for (; written < count && i < n; ++written, ++i) {
-            const double v = data[size_t(i)];
-            line += fieldtext::rightAligned(
-                QString::number(roundHalfEven(thousandths ? v * 10 : v)), 6);
-        }
+        for (; written < count && i < n; ++written, ++i)
+            line += fields.at(i);
         if (i >= n && written < count) {
             lines.append(line + endMark);
             return 0;
@@ -105,10 +112,9 @@ QStringList TucsonSeriesIds(const QStringList &keycodes, bool autoId, const QStr
                 warnings->append(QStringLiteral("The series ID %1 is used more than once: "
                                                 "%2 is written as %3.")
                                      .arg(original, keycode, written));
-            id = written;
         }
         used.insert(written);
-        ids.append(id);
+        ids.append(written);
     }
     return ids;
 }

@@ -8,6 +8,14 @@
 
 class TRecord;
 
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace formattest {
 
 // Reads a Tucson or Heidelberg file by its extension, as the import windows do.
