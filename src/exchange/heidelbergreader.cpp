@@ -35,12 +35,15 @@ bool startsWithKey(std::string_view line, std::string_view key)
     return true;
 }
 
-bool containsKey(std::string_view line, std::string_view key)
+// A record starts at a line that holds "HEADER:", wherever other programs put it; the
+// same text inside a head value or a ring's information (after "=" or ";") is text.
+bool isRecordStart(std::string_view line)
 {
-    if (line.size() < key.size())
-        return false;
-    for (size_t i = 0; i + key.size() <= line.size(); ++i) {
-        if (upper(line[i]) == key[0] && startsWithKey(line.substr(i), key))
+    for (size_t i = 0; i + 7 <= line.size(); ++i) {
+        const char c = line[i];
+        if (c == '=' || c == ';')
+            return false;
+        if (upper(c) == 'H' && startsWithKey(line.substr(i), "HEADER:"))
             return true;
     }
     return false;
@@ -218,7 +221,7 @@ int FHReader::run()
     int i = 0;
     while (i < n && !m_failed) {
         const std::string_view line = m_file.line(i);
-        if (containsKey(line, "HEADER:")) {
+        if (isRecordStart(line)) {
             sawHeader = true;
             auto record = std::make_unique<TRecord>();
             EnsureRecordGUID(record.get());
@@ -239,7 +242,7 @@ int FHReader::run()
                 finishRecord(kind);
                 m_hadData = true;
             } else {
-                if (!isKey && !m_hadData && !containsKey(line, "HEADER:"))
+                if (!isKey && !m_hadData && !isRecordStart(line))
                     m_record->Header.append(m_file.text(line));
                 ++i;
             }
@@ -322,7 +325,7 @@ int FHReader::readSection(SectionKind kind, int firstLine)
 {
     const int n = m_file.lineCount();
     int end = firstLine;
-    while (end < n && !containsKey(m_file.line(end), "HEADER:"))
+    while (end < n && !isRecordStart(m_file.line(end)))
         ++end;
     m_rings.clear();
     std::vector<Token> tokens;
