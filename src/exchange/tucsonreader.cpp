@@ -241,7 +241,8 @@ bool TucsonParser::next(Series &series)
                     message = QStringLiteral("The values of series %1 are not numbers.")
                                   .arg(series.id);
                 fail(l.lineIndex, message);
-                return false;
+                // The rings read before the fault are kept.
+                return series.rings.size() > 0;
             }
             ++m_pos;
             continue;
