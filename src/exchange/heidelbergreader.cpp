@@ -1,0 +1,462 @@
+#include "exchange/heidelbergreader.h"
+
+#include "exchange/formaterror.h"
+#include "exchange/ringbuilder.h"
+#include "exchange/textfile.h"
+#include "model/numeric.h"
+#include "model/record.h"
+#include "model/recordtools.h"
+#include "storage/progress.h"
+#include "storage/questions.h"
+#include "stats/recalcstatistics.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+using fixedcol::isBlank;
+
+namespace {
+
+char upper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+// Case-insensitive tests against upper-case ASCII keys.
+bool startsWithKey(std::string_view line, std::string_view key)
+{
+    if (line.size() < key.size())
+        return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+        if (upper(line[i]) != key[i])
+            return false;
+    }
+    return true;
+}
+
+// A record starts at a line that holds "HEADER:", wherever other programs put it; the
+// same text inside a head value or a ring's information (after "=" or ";") is text.
+bool isRecordStart(std::string_view line)
+{
+    for (size_t i = 0; i + 7 <= line.size(); ++i) {
+        const char c = line[i];
+        if (c == '=' || c == ';')
+            return false;
+        if (upper(c) == 'H' && startsWithKey(line.substr(i), "HEADER:"))
+            return true;
+    }
+    return false;
+}
+
+enum class SectionKind { None, Tree, Chrono, HalfChrono };
+
+SectionKind sectionOf(std::string_view line)
+{
+    if (startsWithKey(line, "DATA:TREE") || startsWithKey(line, "DATA:SINGLE"))
+        return SectionKind::Tree;
+    if (startsWithKey(line, "DATA:CHRONO") || startsWithKey(line, "DATA:QUAD"))
+        return SectionKind::Chrono;
+    if (startsWithKey(line, "DATA:HALFCHRONO") || startsWithKey(line, "DATA:DOUBLE"))
+        return SectionKind::HalfChrono;
+    return SectionKind::None;
+}
+
+// The unit a "Unit=" line names, as the factor from the file's integers to hundredths
+// of a millimetre; 0 for a text we do not know (the line then stays in the header).
+double unitFactor(const QString &unitText)
+{
+    QString u = unitText.toLower();
+    u.remove(QLatin1Char(' '));
+    if (u == QLatin1String("1/100mm") || u == QLatin1String("mm/100") ||
+        u == QLatin1String("0.01mm") || u == QLatin1String("1/100") ||
+        u == QLatin1String("hundredths"))
+        return 1;
+    if (u == QLatin1String("1/1000mm") || u == QLatin1String("mm/1000") ||
+        u == QLatin1String("0.001mm") || u == QLatin1String("1/1000") ||
+        u == QLatin1String("micron") || u == QLatin1String("microns") ||
+        u == QLatin1String("µm") || u == QLatin1String("um"))
+        return 0.1;
+    if (u == QLatin1String("1/10mm") || u == QLatin1String("mm/10") ||
+        u == QLatin1String("0.1mm") || u == QLatin1String("1/10"))
+        return 10;
+    if (u == QLatin1String("mm"))
+        return 100;
+    return 0;
+}
+
+// One value of a data section with the ring information written after it.
+struct Token
+{
+    int value = 0;
+    bool number = false;
+    QString info;
+};
+
+// Ring information after a value: "value;flags;comment" as other programs write it, and
+// "value;;comment" as we write it. Without flags the comment alone is the info.
+QString ringInfo(const TTextFile &file, std::string_view rest)
+{
+    // rest starts after the first ';'.
+    const size_t second = rest.find(';');
+    if (second == std::string_view::npos)
+        return file.text(fixedcol::trimmedRight(rest));
+    const QString flags = file.text(rest.substr(0, second));
+    const QString comment = file.text(fixedcol::trimmedRight(rest.substr(second + 1)));
+    if (flags.trimmed().isEmpty())
+        return comment;
+    if (comment.isEmpty())
+        return flags;
+    return flags + QLatin1Char(';') + comment;
+}
+
+// Splits one data line into tokens; a ';' after a token gives it the rest of the line as
+// its ring information and ends the line.
+void tokenizeLine(const TTextFile &file, std::string_view line, std::vector<Token> &out)
+{
+    size_t p = 0;
+    const size_t n = line.size();
+    while (p < n) {
+        while (p < n && isBlank(line[p]))
+            ++p;
+        if (p >= n)
+            break;
+        const size_t start = p;
+        while (p < n && !isBlank(line[p]) && line[p] != ';')
+            ++p;
+        Token t;
+        t.number = fixedcol::parseInt(line.substr(start, p - start), &t.value);
+        if (p < n && line[p] == ';') {
+            t.info = ringInfo(file, line.substr(p + 1));
+            out.push_back(std::move(t));
+            return;
+        }
+        out.push_back(std::move(t));
+    }
+}
+
+// Fills the signature percentages of a chronology from its members and ascending counts;
+// true when some ring has more than one member.
+bool calcWeiser(TDendroData *d, int minimalReplication)
+{
+    bool chrono = false;
+    auto &weiser = d->Weiser.values();
+    const auto &members = d->Members.values();
+    const auto &ascending = d->Ascending.values();
+    for (size_t i = 0; i < weiser.size(); ++i) {
+        const int m = members[i];
+        if (m <= 0)
+            continue;
+        int b = ascending[i];
+        if (double(b) / m > 0.5)
+            b = m - b;
+        weiser[i] = int(roundHalfEven((m - b) * 100.0 / m));
+        if (m < minimalReplication)
+            weiser[i] = 0;
+        if (m > 1)
+            chrono = true;
+    }
+    return chrono;
+}
+
+// Head facts of the record being read, applied once its rings are known.
+struct HeadState
+{
+    std::optional<int> dateEnd;
+    std::optional<int> dateEndRel;
+    std::optional<bool> dated;
+    std::optional<int> length;
+    int firstValidRing = 0;
+    int lastValidRing = 0;
+    double factor = 1;
+};
+
+int parseIntOrZero(std::string_view text)
+{
+    int v = 0;
+    return fixedcol::parseInt(text, &v) ? v : 0;
+}
+
+class FHReader
+{
+public:
+    FHReader(const TTextFile &file, TRecordList &list, IProgress &progress,
+             const TExchangeSettings &settings, TFormatError *error)
+        : m_file(file), m_list(list), m_progress(progress), m_settings(settings),
+          m_error(error)
+    {
+    }
+
+    int run();
+
+private:
+    bool headLine(std::string_view line, int lineIndex);
+    int readSection(SectionKind kind, int firstLine);
+    void finishRecord(SectionKind kind);
+    void fail(int lineIndex, const QString &message)
+    {
+        if (m_error && !m_error->isError())
+            *m_error = TFormatError(m_file.fileName(), lineIndex + 1, message);
+        m_failed = true;
+    }
+
+    const TTextFile &m_file;
+    TRecordList &m_list;
+    IProgress &m_progress;
+    const TExchangeSettings &m_settings;
+    TFormatError *m_error;
+    TRecord *m_record = nullptr;
+    HeadState m_head;
+    TRingBuilder m_rings;
+    bool m_hadData = false;
+    bool m_failed = false;
+    int m_read = 0;
+};
+
+int FHReader::run()
+{
+    const int n = m_file.lineCount();
+    int lastReported = 0;
+    bool sawHeader = false;
+    int i = 0;
+    while (i < n && !m_failed) {
+        const std::string_view line = m_file.line(i);
+        if (isRecordStart(line)) {
+            sawHeader = true;
+            auto record = std::make_unique<TRecord>();
+            EnsureRecordGUID(record.get());
+            m_record = record.get();
+            m_list.push_back(std::move(record));
+            m_head = HeadState();
+            m_hadData = false;
+            ++m_read;
+        }
+        if (m_record) {
+            const bool isKey = headLine(line, i);
+            if (m_record->Keycode.isEmpty())
+                m_record->Keycode = m_file.fileName() + QStringLiteral(" #") +
+                                    QString::number(m_read);
+            const SectionKind kind = sectionOf(line);
+            if (kind != SectionKind::None) {
+                i = readSection(kind, i + 1);
+                finishRecord(kind);
+                m_hadData = true;
+            } else {
+                if (!isKey && !m_hadData && !isRecordStart(line))
+                    m_record->Header.append(m_file.text(line));
+                ++i;
+            }
+        } else {
+            ++i;
+        }
+        if (i - lastReported >= 100) {
+            m_progress.StepInfo(QString::number(i) + QStringLiteral(" lines read"),
+                                i - lastReported);
+            lastReported = i;
+        }
+        if (CancelRequested(m_progress, Questions(), QStringLiteral("Cancel parsing FH file?")))
+            break;
+    }
+    if (!sawHeader && !m_failed)
+        fail(0, QStringLiteral("No \"HEADER:\" line: this is not a Heidelberg file."));
+    return m_read;
+}
+
+// Applies a key of the head; true when the line was one of the keys read.
+bool FHReader::headLine(std::string_view line, int lineIndex)
+{
+    TRecord *r = m_record;
+    auto after = [&](size_t keyLength) { return m_file.text(line.substr(keyLength)); };
+    if (startsWithKey(line, "KEYCODE=")) {
+        r->Keycode = after(8);
+    } else if (startsWithKey(line, "LENGTH=")) {
+        int v = 0;
+        if (fixedcol::parseInt(line.substr(7), &v) && v > 0)
+            m_head.length = v;
+    } else if (startsWithKey(line, "LOCATION=")) {
+        r->Location = after(9);
+    } else if (startsWithKey(line, "SPECIES=")) {
+        r->Species = after(8);
+    } else if (startsWithKey(line, "WALDKANTE=")) {
+        r->Waldkante = after(10);
+    } else if (startsWithKey(line, "DATEENDREL=")) {
+        m_head.dateEndRel = parseIntOrZero(line.substr(11));
+    } else if (startsWithKey(line, "DATEEND=")) {
+        int v = 0;
+        if (!fixedcol::parseInt(line.substr(8), &v)) {
+            fail(lineIndex, QStringLiteral("The end year \"%1\" is not a number.")
+                                .arg(m_file.text(line.substr(8))));
+            return true;
+        }
+        m_head.dateEnd = v;
+        r->DData()->Dated = true;
+    } else if (startsWithKey(line, "FIRSTVALIDRING=")) {
+        m_head.firstValidRing = parseIntOrZero(line.substr(15));
+    } else if (startsWithKey(line, "LASTVALIDRING=")) {
+        m_head.lastValidRing = parseIntOrZero(line.substr(14));
+    } else if (startsWithKey(line, "SAPWOODRINGS=")) {
+        r->DData()->SapWood = parseIntOrZero(line.substr(13));
+    } else if (startsWithKey(line, "PITH=")) {
+        const char c = line.size() > 5 ? upper(line[5]) : ' ';
+        r->DData()->Pith = c == 'M' || c == '1';
+    } else if (startsWithKey(line, "DATED=")) {
+        // Other programs state the dating here; "Undated" must not read as dated.
+        const std::string_view v = fixedcol::trimmed(line.substr(6));
+        if (startsWithKey(v, "UNDATED"))
+            m_head.dated = false;
+        else if (startsWithKey(v, "DATED"))
+            m_head.dated = true;
+        else
+            return false;
+    } else if (startsWithKey(line, "UNIT=")) {
+        const double f = unitFactor(m_file.text(line.substr(5)));
+        if (f == 0)
+            return false;
+        m_head.factor = f;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Reads the data lines from firstLine up to the next "HEADER:" line; returns the index
+// of the line after the section.
+int FHReader::readSection(SectionKind kind, int firstLine)
+{
+    const int n = m_file.lineCount();
+    int end = firstLine;
+    while (end < n && !isRecordStart(m_file.line(end)))
+        ++end;
+    m_rings.clear();
+    std::vector<Token> tokens;
+    if (kind == SectionKind::Tree) {
+        for (int i = firstLine; i < end; ++i) {
+            tokens.clear();
+            tokenizeLine(m_file, m_file.line(i), tokens);
+            for (Token &t : tokens) {
+                if (!t.number || t.value < 0)
+                    continue;
+                QString info = std::move(t.info);
+                if (t.value == 0 && info.isEmpty())
+                    info = QStringLiteral("Ring inserted");
+                m_rings.add(t.value, 1, 1, std::move(info));
+            }
+        }
+        // Trailing zeros are the padding of the last line; the stated length, where
+        // there is one, keeps missing rings at the end of the series.
+        const int keep = m_head.length.value_or(1);
+        while (m_rings.size() > std::max(1, keep) && m_rings.lastValue() == 0)
+            m_rings.removeLast();
+        return end;
+    }
+    // Chronology values come in groups that some programs spread over several lines,
+    // one value with its comment a line, so the groups are read as one stream.
+    for (int i = firstLine; i < end; ++i)
+        tokenizeLine(m_file, m_file.line(i), tokens);
+    const size_t group = kind == SectionKind::Chrono ? 4 : 2;
+    for (size_t g = 0; g < tokens.size(); g += group) {
+        auto field = [&](size_t k) {
+            return g + k < tokens.size() && tokens[g + k].number ? tokens[g + k].value : 0;
+        };
+        const int value = std::max(0, field(0));
+        int members = field(1);
+        if (members <= 0)
+            members = 1;
+        const bool first = m_rings.size() == 0;
+        int ascending = 1;
+        if (kind == SectionKind::Chrono)
+            ascending = first ? members : std::max(0, field(2));
+        else if (first)
+            ascending = members;
+        // The information may follow any field of the group.
+        QString info;
+        for (size_t k = 0; k < group && g + k < tokens.size() && info.isEmpty(); ++k)
+            info = std::move(tokens[g + k].info);
+        m_rings.add(value, members, ascending, std::move(info));
+    }
+    // A value of 0 pads the last line; inside the series it is a year without data.
+    const int keep = m_head.length.value_or(0);
+    while (m_rings.size() > keep && m_rings.size() > 0 && m_rings.lastValue() == 0)
+        m_rings.removeLast();
+    return end;
+}
+
+void FHReader::finishRecord(SectionKind kind)
+{
+    TRecord *r = m_record;
+    TDendroData *d = r->DData();
+    d->Clear();
+    if (m_head.factor != 1) {
+        m_rings.scale(m_head.factor);
+        if (m_head.factor < 1)
+            r->Precision = true;
+    }
+    m_rings.moveInto(d);
+    const int length = d->length();
+    if (kind == SectionKind::Chrono)
+        r->IsChrono = calcWeiser(d, m_settings.WeiserMinimalReplication);
+    else if (kind == SectionKind::HalfChrono)
+        r->IsChrono = true;
+    d->SetFirstValidRing(m_head.firstValidRing);
+    d->SetLastValidRing(m_head.lastValidRing);
+    d->UseMarker = d->FirstValidRing() > 0 || d->LastValidRing() > 0;
+
+    // File years have no year 0 unless the user counts with one: -1 is 1 BC.
+    auto internalYear = [&](int fileYear) {
+        return (fileYear <= 0 && !m_settings.UseYearZero) ? fileYear + 1 : fileYear;
+    };
+    int internalEnd = length; // undated: the first ring lies in year 1
+    if (m_head.dateEndRel) {
+        internalEnd = internalYear(*m_head.dateEndRel);
+        d->Dated = false;
+    }
+    if (m_head.dateEnd) {
+        internalEnd = internalYear(*m_head.dateEnd);
+        d->Dated = true;
+    }
+    if (m_head.dated)
+        d->Dated = *m_head.dated;
+    d->Offset = internalEnd - length + 1;
+    d->OriginalDate = d->Date(m_settings.UseYearZero);
+    RecalcStatistics(r);
+}
+
+} // namespace
+
+namespace {
+
+int readLoaded(const TTextFile &file, TRecordList &list, IProgress &progress,
+               const TExchangeSettings &settings, TFormatError *error)
+{
+    progress.Reset(QStringLiteral("Parsing FH file..."), 0, file.lineCount());
+    progress.Info(QString());
+    FHReader reader(file, list, progress, settings, error);
+    const int read = reader.run();
+    progress.Finish();
+    return read;
+}
+
+} // namespace
+
+int ReadFHData(const QByteArray &bytes, const QString &fileName, TRecordList &list,
+               bool append, IProgress &progress, const TExchangeSettings &settings,
+               TFormatError *error)
+{
+    if (!append)
+        list.clear();
+    TTextFile file;
+    if (!file.setData(bytes, fileName, error))
+        return 0;
+    return readLoaded(file, list, progress, settings, error);
+}
+
+int ReadFHFile(const QString &fileName, TRecordList &list, bool append, IProgress &progress,
+               const TExchangeSettings &settings, TFormatError *error)
+{
+    if (!append)
+        list.clear();
+    TTextFile file;
+    if (!file.load(fileName, error))
+        return 0;
+    return readLoaded(file, list, progress, settings, error);
+}

@@ -1,0 +1,73 @@
+#include "exchange/ringbuilder.h"
+
+#include "model/dendrodata.h"
+
+#include <cmath>
+
+void TRingBuilder::clear()
+{
+    m_data.clear();
+    m_members.clear();
+    m_ascending.clear();
+    m_info.clear();
+}
+
+void TRingBuilder::reserve(size_t rings)
+{
+    m_data.reserve(rings);
+    m_members.reserve(rings);
+    m_ascending.reserve(rings);
+    m_info.reserve(qsizetype(rings));
+}
+
+void TRingBuilder::add(double value, int members, int ascending, QString info)
+{
+    m_data.push_back(value);
+    m_members.push_back(members);
+    m_ascending.push_back(ascending);
+    m_info.append(std::move(info));
+}
+
+void TRingBuilder::removeLast()
+{
+    m_data.pop_back();
+    m_members.pop_back();
+    m_ascending.pop_back();
+    m_info.removeLast();
+}
+
+void TRingBuilder::append(const TRingBuilder &other)
+{
+    m_data.insert(m_data.end(), other.m_data.begin(), other.m_data.end());
+    m_members.insert(m_members.end(), other.m_members.begin(), other.m_members.end());
+    m_ascending.insert(m_ascending.end(), other.m_ascending.begin(), other.m_ascending.end());
+    m_info.append(other.m_info);
+}
+
+void TRingBuilder::scale(double factor)
+{
+    if (factor < 1) {
+        const double divisor = std::round(1 / factor);
+        for (double &v : m_data)
+            v /= divisor;
+    } else {
+        for (double &v : m_data)
+            v *= factor;
+    }
+}
+
+void TRingBuilder::moveInto(TDendroData *version)
+{
+    const size_t n = m_data.size();
+    version->Data.values() = m_data;
+    version->BackupData.values() = std::move(m_data);
+    version->Members.values() = std::move(m_members);
+    version->Ascending.values() = std::move(m_ascending);
+    version->Info = std::move(m_info);
+    version->LateWood.values().assign(n, 0.0);
+    version->Weiser.values().assign(n, 0);
+    version->Median.values().assign(n, 0.0);
+    version->Maximum.values().assign(n, 0.0);
+    version->Minimum.values().assign(n, 0.0);
+    clear();
+}

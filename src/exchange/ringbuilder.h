@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TDendroData;
+
+// Collects the rings of one series while a file is parsed and hands them to a data
+// version in one go, so the ten parallel lists are filled without per-ring inserts.
+class TRingBuilder
+{
+public:
+    void clear();
+    void reserve(size_t rings);
+    void add(double value, int members, int ascending, QString info = QString());
+    int size() const { return int(m_data.size()); }
+    double lastValue() const { return m_data.back(); }
+    void removeLast();
+    // Appends the rings of another builder.
+    void append(const TRingBuilder &other);
+    // Multiplies every value; a factor below 1 divides by its inverse so that tenths of
+    // hundredths come out as the nearest double of value / 10.
+    void scale(double factor);
+    // Replaces the ten lists of the version by the collected rings and empties this.
+    void moveInto(TDendroData *version);
+
+private:
+    std::vector<double> m_data;
+    std::vector<int32_t> m_members;
+    std::vector<int32_t> m_ascending;
+    QStringList m_info;
+};

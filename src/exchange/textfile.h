@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <string_view>
+#include <vector>
+
+class TFormatError;
+
+// A ring-width text file held as bytes with the bounds of its lines, so the readers can
+// parse fixed columns without building a string per line. Any of LF, CRLF, CR and the
+// CR CR LF of some old exports ends a line. Text fields are decoded on demand: a BOM or
+// valid UTF-8 means UTF-8, anything else is read as Windows-1252.
+class TTextFile
+{
+public:
+    // Reads the file; false with the error set when it is missing, unreadable, empty or
+    // not text at all.
+    bool load(const QString &fileName, TFormatError *error);
+    // The same for bytes already in memory (fileName only names them in messages).
+    bool setData(const QByteArray &bytes, const QString &fileName, TFormatError *error);
+
+    int lineCount() const { return int(m_lines.size()); }
+    // The line without its line end.
+    std::string_view line(int index) const
+    {
+        const auto &l = m_lines[size_t(index)];
+        return {m_bytes.constData() + l.begin, size_t(l.end - l.begin)};
+    }
+    QString text(std::string_view bytes) const;
+    QString lineText(int index) const { return text(line(index)); }
+    bool contains(std::string_view needle) const;
+    const QString &fileName() const { return m_fileName; }
+    qsizetype size() const { return m_bytes.size(); }
+
+private:
+    struct Bounds
+    {
+        int begin;
+        int end;
+    };
+    QByteArray m_bytes;
+    std::vector<Bounds> m_lines;
+    QString m_fileName;
+    bool m_utf8 = true;
+};
+
+// Fixed-column and token helpers over raw line bytes.
+namespace fixedcol {
+
+// Characters [from, from + count) of a line (0-based), cut at its end.
+inline std::string_view columns(std::string_view line, size_t from, size_t count)
+{
+    if (from >= line.size())
+        return {};
+    return line.substr(from, count);
+}
+
+inline bool isBlank(char c)
+{
+    // Tabs and other control characters separate like blanks.
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view trimmed(std::string_view text);
+std::string_view trimmedRight(std::string_view text);
+
+// A whole integer with optional blanks around it and an optional sign; false for
+// anything else, an empty text or a value beyond the 32-bit range.
+bool parseInt(std::string_view text, int *value);
+
+} // namespace fixedcol

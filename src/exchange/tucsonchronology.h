@@ -1,0 +1,25 @@
+#pragma once
+
+#include "exchange/exchangesettings.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TFormatError;
+class TRecord;
+
+// Reads chronology number `number` (from 0) of a Tucson chronology (".crn") file into the
+// record. Returns 0 on success and 1 when the file does not exist or has no such
+// chronology (the error, when given, says which); 3 when the file is no text.
+int ReadITRDBChronology(TRecord *record, const QString &fileName, int number, bool bc,
+                        bool useHeader, const TExchangeSettings &settings = {},
+                        TFormatError *error = nullptr);
+int ReadITRDBChronologyData(TRecord *record, const QByteArray &bytes, const QString &fileName,
+                            int number, bool bc, bool useHeader,
+                            const TExchangeSettings &settings = {},
+                            TFormatError *error = nullptr);
+
+// Whether the file holds a chronology: its missing-data mark 9990 occurs in it, and it
+// has none of the -9999 stop marks of a ring-width file in thousandths (where 9990 is an
+// ordinary ring of 9.99 mm).
+bool IsTucsonChronology(const QString &fileName);

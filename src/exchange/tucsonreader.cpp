@@ -1,0 +1,497 @@
+#include "exchange/tucsonreader.h"
+
+#include "exchange/formaterror.h"
+#include "exchange/ringbuilder.h"
+#include "exchange/textfile.h"
+#include "exchange/tucsonchronology.h"
+#include "model/record.h"
+#include "model/recordtools.h"
+#include "model/yearrule.h"
+#include "storage/progress.h"
+#include "storage/questions.h"
+#include "stats/recalcstatistics.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+using fixedcol::isBlank;
+
+namespace {
+
+constexpr size_t ValuesColumn = 12; // values start at character 13
+constexpr size_t FieldWidth = 6;
+constexpr int MaxValuesPerLine = 10;
+constexpr int StopHundredths = 999;
+constexpr int StopThousandths = -9999;
+
+// One line of the body with its ID and year; not a data line when the year or the first
+// value is no number (head lines, comments).
+struct BodyLine
+{
+    int lineIndex = 0;
+    std::string_view text;
+    std::string_view id; // 7 or 8 characters, as the 8th character decides
+    int year = 0;
+    bool data = false;
+    bool yearIsNumber = false;
+};
+
+// The values of a data line: at most ten integers from character 13 on. A token that
+// spans more than one six-column field is two values written without a blank between
+// them (values wider than their field), so it is cut at the field bounds.
+int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values)
+{
+    int count = 0;
+    size_t p = ValuesColumn;
+    const size_t n = line.size();
+    while (p < n && count < MaxValuesPerLine) {
+        while (p < n && isBlank(line[p]))
+            ++p;
+        if (p >= n)
+            break;
+        const size_t start = p;
+        while (p < n && !isBlank(line[p]))
+            ++p;
+        size_t s = start;
+        while (s < p && count < MaxValuesPerLine) {
+            size_t e = p;
+            if (p - start > FieldWidth) {
+                const size_t bound =
+                    ValuesColumn + ((s - ValuesColumn) / FieldWidth + 1) * FieldWidth;
+                if (bound < p && bound > s)
+                    e = bound;
+            }
+            int v = 0;
+            // A token that is no integer is skipped.
+            if (fixedcol::parseInt(line.substr(s, e - s), &v))
+                values[size_t(count++)] = v;
+            s = e;
+        }
+    }
+    return count;
+}
+
+BodyLine classify(std::string_view text, int lineIndex)
+{
+    BodyLine l;
+    l.lineIndex = lineIndex;
+    l.text = text;
+    const bool shortId = text.size() > 7 && text[7] == '-';
+    l.id = fixedcol::columns(text, 0, shortId ? 7 : 8);
+    l.yearIsNumber =
+        fixedcol::parseInt(fixedcol::columns(text, shortId ? 7 : 8, shortId ? 5 : 4), &l.year);
+    if (!l.yearIsNumber)
+        return l;
+    std::array<int, MaxValuesPerLine> values{};
+    // A data line's first token after the year is a number; a text line is not.
+    size_t p = ValuesColumn;
+    while (p < text.size() && isBlank(text[p]))
+        ++p;
+    size_t e = p;
+    while (e < text.size() && !isBlank(text[e]))
+        ++e;
+    int first = 0;
+    l.data = p < text.size() && (fixedcol::parseInt(text.substr(p, e - p), &first) ||
+                                 lineValues(text, values) > 0);
+    return l;
+}
+
+bool sameId(std::string_view seriesId, std::string_view lineId)
+{
+    // The width chosen at the series' first line decides.
+    const size_t w = seriesId.size();
+    return fixedcol::columns(lineId, 0, w) == seriesId ||
+           (lineId.size() < w && seriesId.substr(0, lineId.size()) == lineId &&
+            fixedcol::trimmed(seriesId.substr(lineId.size())).empty());
+}
+
+// A series found in the file, with its rings.
+struct Series
+{
+    QString id;
+    int year = 0;
+    int lineIndex = 0;
+    bool thousandths = false;
+    TRingBuilder rings;
+};
+
+// Splits the body of a ring-width file into series. Lines with the same ID in a row
+// form a run; the unit of a run is told by its stop marks (-9999 thousandths, 999
+// hundredths), else by the file as a whole. A run holds more than one series when a
+// stop mark is followed by more lines of the ID that do not continue its years (the
+// same ID measured twice). Each line's year places its values, so a missing decade
+// line leaves missing rings instead of moving the rest of the series.
+class TucsonParser
+{
+public:
+    TucsonParser(const TTextFile &file, int skipLines, TFormatError *error)
+        : m_file(file), m_error(error)
+    {
+        const int n = file.lineCount();
+        int skipped = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::string_view text = file.line(i);
+            if (fixedcol::trimmed(text).empty())
+                continue; // empty lines do not count, not even as head lines
+            if (skipped < skipLines) {
+                if (m_head.size() < 3)
+                    m_head.push_back(text);
+                ++skipped;
+                continue;
+            }
+            m_body.push_back(classify(text, i));
+        }
+        m_fileThousandths = file.contains("-9999");
+    }
+
+    const std::vector<std::string_view> &head() const { return m_head; }
+    bool headSkipped() const { return !m_head.empty(); }
+
+    // Parses the next series; false at the end of the file or on a fault.
+    bool next(Series &series);
+    bool failed() const { return m_failed; }
+    int bodySize() const { return int(m_body.size()); }
+    int position() const
+    {
+        return m_pos < m_body.size() ? m_body[m_pos].lineIndex : m_file.lineCount();
+    }
+
+private:
+    bool runThousandths(size_t first, std::string_view id) const;
+    void fail(int lineIndex, const QString &message)
+    {
+        if (m_error && !m_error->isError())
+            *m_error = TFormatError(m_file.fileName(), lineIndex + 1, message);
+        m_failed = true;
+    }
+
+    const TTextFile &m_file;
+    TFormatError *m_error;
+    std::vector<std::string_view> m_head;
+    std::vector<BodyLine> m_body;
+    size_t m_pos = 0;
+    bool m_fileThousandths = false;
+    bool m_failed = false;
+};
+
+bool TucsonParser::runThousandths(size_t first, std::string_view id) const
+{
+    bool hundredths = false;
+    std::array<int, MaxValuesPerLine> values{};
+    for (size_t i = first; i < m_body.size(); ++i) {
+        const BodyLine &l = m_body[i];
+        if (!l.data)
+            continue;
+        if (!sameId(id, l.id))
+            break;
+        const int n = lineValues(l.text, values);
+        for (int k = 0; k < n; ++k) {
+            if (values[size_t(k)] == StopThousandths)
+                return true;
+            if (values[size_t(k)] == StopHundredths)
+                hundredths = true;
+        }
+    }
+    return hundredths ? false : m_fileThousandths;
+}
+
+bool TucsonParser::next(Series &series)
+{
+    while (m_pos < m_body.size() && !m_body[m_pos].data)
+        ++m_pos;
+    if (m_failed || m_pos >= m_body.size())
+        return false;
+    const BodyLine &firstLine = m_body[m_pos];
+    const std::string_view id = firstLine.id;
+    series.id = m_file.text(fixedcol::trimmedRight(id));
+    series.year = firstLine.year;
+    series.lineIndex = firstLine.lineIndex;
+    series.thousandths = runThousandths(m_pos, id);
+    series.rings.clear();
+    series.rings.reserve(512);
+    const int stop = series.thousandths ? StopThousandths : StopHundredths;
+    const QString missing = QStringLiteral("Missing ring");
+    auto addValue = [&](int v) {
+        if (v < 1)
+            series.rings.add(0, 1, 1, missing);
+        else
+            series.rings.add(series.thousandths ? v / 10.0 : double(v), 1, 1);
+    };
+
+    long long expected = firstLine.year;
+    std::array<int, MaxValuesPerLine> values{};
+    while (m_pos < m_body.size()) {
+        const BodyLine &l = m_body[m_pos];
+        if (!l.data) {
+            // A comment between the lines of a series is passed over; a line of the
+            // series whose year is no number is a fault, not a comment.
+            if (sameId(id, l.id) && !fixedcol::trimmed(l.id).empty()) {
+                const std::string_view yearText =
+                    fixedcol::columns(l.text, l.id.size(), 12 - l.id.size());
+                QString message;
+                if (!l.yearIsNumber)
+                    message = QStringLiteral("The year \"%1\" of series %2 is not a number.")
+                                  .arg(m_file.text(fixedcol::trimmed(yearText)), series.id);
+                else if (fixedcol::trimmed(fixedcol::columns(l.text, ValuesColumn, 1000)).empty())
+                    message = QStringLiteral("The line of series %1 ends before its values.")
+                                  .arg(series.id);
+                else
+                    message = QStringLiteral("The values of series %1 are not numbers.")
+                                  .arg(series.id);
+                fail(l.lineIndex, message);
+                // The rings read before the fault are kept.
+                return series.rings.size() > 0;
+            }
+            ++m_pos;
+            continue;
+        }
+        if (!sameId(id, l.id))
+            break;
+        if (series.rings.size() > 0 && l.year != expected) {
+            // Years that go back start another series of the same ID.
+            if (l.year < expected)
+                break;
+            const long long gap = l.year - expected;
+            if (gap > 100000) {
+                fail(l.lineIndex, QStringLiteral("The year %1 of series %2 is out of range.")
+                                      .arg(l.year)
+                                      .arg(series.id));
+                return false;
+            }
+            for (long long k = 0; k < gap; ++k)
+                addValue(0);
+            expected = l.year;
+        }
+        ++m_pos;
+        const int n = lineValues(l.text, values);
+        bool stopped = false;
+        for (int k = 0; k < n; ++k) {
+            const int v = values[size_t(k)];
+            if (v == stop) {
+                // A stop mark with more values after it on the line, or followed by the
+                // next decade of the same series, fills a missing year.
+                bool filler = k < n - 1;
+                if (!filler) {
+                    size_t j = m_pos;
+                    while (j < m_body.size() && !m_body[j].data)
+                        ++j;
+                    filler = j < m_body.size() && sameId(id, m_body[j].id) &&
+                             m_body[j].year == expected + 1;
+                }
+                if (filler) {
+                    addValue(0);
+                    ++expected;
+                    continue;
+                }
+                stopped = true;
+                break;
+            }
+            if (v == -1)
+                continue;
+            addValue(v);
+            ++expected;
+        }
+        if (stopped)
+            break;
+    }
+    return true;
+}
+
+// Joins the series of one ID that the file writes in blocks: a later block whose years
+// do not overlap an earlier series of the same ID and unit continues it across the gap
+// (missing rings in between); overlapping blocks are series of their own.
+void joinBlocks(std::vector<Series> &all)
+{
+    std::vector<Series> joined;
+    joined.reserve(all.size());
+    for (Series &s : all) {
+        if (s.rings.size() == 0)
+            continue;
+        Series *target = nullptr;
+        for (Series &j : joined) {
+            if (j.id != s.id || j.thousandths != s.thousandths)
+                continue;
+            const long long jEnd = (long long)j.year + j.rings.size() - 1;
+            const long long sEnd = (long long)s.year + s.rings.size() - 1;
+            if (sEnd < j.year || s.year > jEnd) {
+                target = &j;
+                break;
+            }
+        }
+        if (!target) {
+            joined.push_back(std::move(s));
+            continue;
+        }
+        Series &first = s.year < target->year ? s : *target;
+        Series &second = s.year < target->year ? *target : s;
+        TRingBuilder rings;
+        rings.reserve(size_t(first.rings.size() + second.rings.size()));
+        rings.append(first.rings);
+        const long long gap = (long long)second.year - (first.year + first.rings.size());
+        for (long long k = 0; k < gap; ++k)
+            rings.add(0, 1, 1, QStringLiteral("Missing ring"));
+        rings.append(second.rings);
+        target->year = first.year;
+        target->rings = std::move(rings);
+    }
+    all = std::move(joined);
+}
+
+void applyHeadLines(TRecord *record, const std::vector<std::string_view> &head,
+                    const TTextFile &file)
+{
+    using fixedcol::columns;
+    using fixedcol::trimmedRight;
+    if (head.size() > 0) {
+        const QString location = file.text(trimmedRight(columns(head[0], 9, 51)));
+        if (!location.isEmpty())
+            record->Location = location;
+        record->Species = file.text(trimmedRight(columns(head[0], 61, 4)));
+    }
+    if (head.size() > 1) {
+        const std::string_view country = columns(head[1], 9, 10);
+        if (!fixedcol::trimmed(country).empty())
+            SetHeaderValue(record->Header, QStringLiteral("Country"), file.text(country));
+    }
+    if (head.size() > 2) {
+        const QString lead = file.text(trimmedRight(columns(head[2], 9, 72)));
+        if (!lead.isEmpty())
+            SetHeaderValue(record->Header, QStringLiteral("Lead Investigator"), lead);
+    }
+}
+
+// Fills the record's active version from a parsed series.
+void fillRecord(TRecord *record, Series &series, const TExchangeSettings &settings)
+{
+    TDendroData *d = record->DData();
+    record->Keycode = series.id;
+    record->Precision = series.thousandths;
+    d->Clear();
+    series.rings.moveInto(d);
+    d->Offset = series.year;
+    d->OriginalDate = yearrule::shownFromInternal(d->Offset + d->length() - 1,
+                                                  settings.UseYearZero);
+}
+
+int readFile(const TTextFile &file, TRecordList *list, IProgress &progress,
+             const TTucsonReadOptions &options, const TExchangeSettings &settings,
+             TFormatError *error)
+{
+    progress.Reset(QStringLiteral("Parsing Tucson file..."), 0, file.lineCount());
+    progress.Info(QString());
+    TucsonParser parser(file, std::clamp(options.SkipLines, 0, 20), error);
+    std::vector<Series> all;
+    Series series;
+    bool cancelled = false;
+    while (parser.next(series)) {
+        all.push_back(std::move(series));
+        series = Series();
+        progress.SetMinMax(0, file.lineCount(), parser.position());
+        if (CancelRequested(progress, Questions(), QStringLiteral("Cancel parsing Tucson file?"))) {
+            cancelled = true;
+            break;
+        }
+    }
+    joinBlocks(all);
+    for (Series &s : all) {
+        auto record = std::make_unique<TRecord>();
+        fillRecord(record.get(), s, settings);
+        record->GUID = NewGUIDString();
+        if (parser.headSkipped() && options.UseHeader)
+            applyHeadLines(record.get(), parser.head(), file);
+        list->push_back(std::move(record));
+    }
+    progress.Finish();
+    if (cancelled)
+        return 0;
+    if (parser.failed())
+        return tucsonresult::Unreadable;
+    if (all.empty()) {
+        if (error)
+            *error = TFormatError(file.fileName(), 0,
+                                  QStringLiteral("The file holds no Tucson ring-width series."));
+        return tucsonresult::Unreadable;
+    }
+    return 0;
+}
+
+} // namespace
+
+int ReadTucsonData(const QByteArray &bytes, const QString &fileName, TRecordList *list,
+                   IProgress &progress, const TTucsonReadOptions &options,
+                   const TExchangeSettings &settings, TFormatError *error)
+{
+    if (!list)
+        return tucsonresult::NoList;
+    TTextFile file;
+    if (!file.setData(bytes, fileName, error))
+        return tucsonresult::Unreadable;
+    return readFile(file, list, progress, options, settings, error);
+}
+
+int ReadTucsonFile(const QString &fileName, TRecordList *list, IProgress &progress,
+                   const TTucsonReadOptions &options, const TExchangeSettings &settings,
+                   TFormatError *error)
+{
+    if (!list)
+        return tucsonresult::NoList;
+    if (!QFileInfo::exists(fileName)) {
+        if (error)
+            *error = TFormatError(QFileInfo(fileName).fileName(), 0,
+                                  QStringLiteral("The file does not exist."));
+        return tucsonresult::FileMissing;
+    }
+    if (options.ForceChronology || IsTucsonChronology(fileName)) {
+        auto record = std::make_unique<TRecord>();
+        const int result = ReadITRDBChronology(record.get(), fileName, 0, options.BC,
+                                               options.UseHeader, settings, error);
+        if (result == 0)
+            list->push_back(std::move(record));
+        else if (error && error->isError())
+            return tucsonresult::Unreadable;
+        return 0;
+    }
+    TTextFile file;
+    if (!file.load(fileName, error))
+        return tucsonresult::Unreadable;
+    return readFile(file, list, progress, options, settings, error);
+}
+
+int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber,
+                     bool *thousandths, bool useHeader, int headLines,
+                     const TExchangeSettings &settings, TFormatError *error)
+{
+    if (!record)
+        return tucsonresult::NoList;
+    ResetDataVersions(record);
+    TTextFile file;
+    if (!file.load(fileName, error)) {
+        RecalcStatistics(record);
+        return QFileInfo::exists(fileName) ? tucsonresult::Unreadable
+                                           : tucsonresult::FileMissing;
+    }
+    TucsonParser parser(file, useHeader ? std::clamp(headLines, 0, 20) : 0, error);
+    std::vector<Series> all;
+    Series series;
+    while (parser.next(series)) {
+        all.push_back(std::move(series));
+        series = Series();
+    }
+    joinBlocks(all);
+    int result = tucsonresult::NoSuchSeries;
+    if (seriesNumber >= 0 && seriesNumber < int(all.size())) {
+        Series &s = all[size_t(seriesNumber)];
+        fillRecord(record, s, settings);
+        if (thousandths)
+            *thousandths = s.thousandths;
+        if (parser.headSkipped() && useHeader)
+            applyHeadLines(record, parser.head(), file);
+        result = 0;
+    }
+    if (parser.failed())
+        result = tucsonresult::Unreadable;
+    RecalcStatistics(record);
+    return result;
+}

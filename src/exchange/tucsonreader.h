@@ -1,0 +1,48 @@
+#pragma once
+
+#include "exchange/exchangesettings.h"
+
+#include <QByteArray>
+#include <QString>
+
+class IProgress;
+class TFormatError;
+class TRecord;
+
+// Choices of the Tucson import: years before 0 in the chronology layout (BC), read the
+// file as a chronology whatever it holds, take the site facts from the head lines, and
+// the number of head lines at the top of the file (0 to 20).
+struct TTucsonReadOptions
+{
+    bool BC = false;
+    bool ForceChronology = false;
+    bool UseHeader = false;
+    int SkipLines = 0;
+};
+
+// Results of the Tucson readers besides 0 (read).
+namespace tucsonresult {
+inline constexpr int FileMissing = 1;
+inline constexpr int NoSuchSeries = 2;
+inline constexpr int Unreadable = 3; // the error says why and where
+inline constexpr int NoList = 255;
+} // namespace tucsonresult
+
+// Reads every series of a ring-width file (or the first chronology of a chronology file)
+// into new records appended to the list. Returns 0 when read (also after a cancel),
+// FileMissing, Unreadable with the error filled, or NoList.
+int ReadTucsonFile(const QString &fileName, TRecordList *list, IProgress &progress,
+                   const TTucsonReadOptions &options = {},
+                   const TExchangeSettings &settings = {}, TFormatError *error = nullptr);
+
+// The same for ring-width file contents already in memory.
+int ReadTucsonData(const QByteArray &bytes, const QString &fileName, TRecordList *list,
+                   IProgress &progress, const TTucsonReadOptions &options = {},
+                   const TExchangeSettings &settings = {}, TFormatError *error = nullptr);
+
+// Reads series number seriesNumber (from 0) of a ring-width file into the record, which
+// keeps one data version. thousandths receives whether that series is in thousandths.
+// Returns 0, NoSuchSeries, FileMissing or Unreadable (error filled).
+int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber,
+                     bool *thousandths, bool useHeader, int headLines,
+                     const TExchangeSettings &settings = {}, TFormatError *error = nullptr);

@@ -1,0 +1,92 @@
+// dorva-dump run as a process, as it is used from the shell.
+#include "testsupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DumpResult
+{
+    int exitCode = -1;
+    QList<QJsonObject> records;
+    QString errorText;
+};
+
+DumpResult dump(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(DORVA_DUMP_PATH), arguments);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    DumpResult result;
+    result.exitCode = process.exitCode();
+    result.errorText = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        result.records.append(doc.object());
+    }
+    return result;
+}
+
+QString shared(const QString &relative)
+{
+    return QDir(testsupport::sharedDataDir()).filePath(relative);
+}
+
+} // namespace
+
+TEST(DorvaDump, PrintsOneJsonObjectPerRecord)
+{
+    const DumpResult r = dump({shared("tucson/dfio-ThreeSeries.rwl")});
+    ASSERT_EQ(r.exitCode, 0) << r.errorText.toStdString();
+    ASSERT_EQ(r.records.size(), 3);
+    const QJsonObject &first = r.records[0];
+    EXPECT_EQ(first["keycode"].toString(), "538132");
+    EXPECT_EQ(first["firstYear"].toInt(), 1754);
+    EXPECT_EQ(first["lastYear"].toInt(), 1891);
+    const QJsonArray values = first["values"].toArray();
+    ASSERT_EQ(values.size(), 138);
+    EXPECT_EQ(values[0].toDouble(), 394);
+    EXPECT_EQ(values[1].toDouble(), 370);
+    EXPECT_TRUE(first["header"].toArray().isEmpty());
+    EXPECT_EQ(r.records[1]["keycode"].toString(), "538141");
+    EXPECT_EQ(r.records[1]["firstYear"].toInt(), 1739);
+}
+
+TEST(DorvaDump, FormatOptionAndHeaderLines)
+{
+    // The format named on the command line wins over the extension.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("singlecol.txt");
+    ASSERT_TRUE(QFile::copy(shared("heidelberg/dfio-singlecol.fh"), copy));
+    const DumpResult unknown = dump({copy});
+    EXPECT_EQ(unknown.exitCode, 2);
+    const DumpResult r = dump({"--format", "heidelberg", copy});
+    ASSERT_EQ(r.exitCode, 0) << r.errorText.toStdString();
+    ASSERT_EQ(r.records.size(), 1);
+    EXPECT_EQ(r.records[0]["keycode"].toString(), "271017");
+    EXPECT_EQ(r.records[0]["firstYear"].toInt(), -81);
+    EXPECT_EQ(r.records[0]["lastYear"].toInt(), -66);
+    EXPECT_TRUE(r.records[0]["header"].toArray().contains(QJsonValue("State=Tennessy")));
+}
+
+TEST(DorvaDump, UnreadableFileGivesTheReadersMessage)
+{
+    const DumpResult r =
+        dump({"--format", "tucson", testsupport::testDataDir() + "/formats/garbage.rwl"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.errorText, "garbage.rwl, line 3: The file is not a text file.");
+    EXPECT_TRUE(r.records.isEmpty());
+    EXPECT_EQ(dump({testsupport::testDataDir() + "/formats/badyear.fh"}).exitCode, 1);
+    EXPECT_EQ(dump({"--format", "catras", shared("tucson/dplpy-min.rwl")}).exitCode, 2);
+}

@@ -1,0 +1,314 @@
+// Tucson ring-width and chronology reading and writing on small files made for each case.
+#include "formattestutil.h"
+
+#include "exchange/tucsonchronology.h"
+#include "exchange/tucsonreader.h"
+#include "exchange/tucsonwriter.h"
+#include "model/record.h"
+#include "storage/progress.h"
+#include "storage/questions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ExpectedSeries
+{
+    QString keycode;
+    int offset;
+    std::vector<double> values;
+    bool thousandths = false;
+};
+
+struct ReadCase
+{
+    const char *name;
+    QByteArray text;
+    std::vector<ExpectedSeries> series;
+};
+
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+TRecordList readText(const QByteArray &text, TFormatError *error = nullptr,
+                     const TTucsonReadOptions &options = {})
+{
+    TRecordList records;
+    TSilentProgress progress;
+    TFormatError ignored;
+    const int result = ReadTucsonData(text, "case.rwl", &records, progress, options, {},
+                                      error ? error : &ignored);
+    if (!error) {
+        EXPECT_EQ(result, 0) << ignored.text().toStdString();
+    }
+    return records;
+}
+
+// One line with texts placed at 0-based columns.
+QByteArray columns(std::initializer_list<std::pair<int, const char *>> parts)
+{
+    QByteArray line;
+    for (const auto &[column, text] : parts)
+        line = line.leftJustified(column, ' ') + text;
+    return line + "\n";
+}
+
+class TucsonRead : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+} // namespace
+
+TEST_P(TucsonRead, SeriesYearsAndValues)
+{
+    const ReadCase &c = GetParam();
+    const TRecordList records = readText(c.text);
+    ASSERT_EQ(records.size(), c.series.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TDendroData *d = records[i]->DData();
+        EXPECT_EQ(records[i]->Keycode, c.series[i].keycode);
+        EXPECT_EQ(d->Offset, c.series[i].offset);
+        EXPECT_EQ(d->Data.values(), c.series[i].values);
+        EXPECT_EQ(records[i]->Precision, c.series[i].thousandths);
+        EXPECT_TRUE(d->listsConsistent());
+        for (int k = 0; k < d->length(); ++k)
+            EXPECT_EQ(d->Info.at(k), d->Data[k] == 0 ? "Missing ring" : "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TucsonRead,
+    ::testing::Values(
+        ReadCase{"EightCharacterIdAndSeventhDash",
+                 "ABC123451950   100   200   999\n"
+                 "ABC1234-0123    10    20   999\n",
+                 {{"ABC12345", 1950, {100, 200}}, {"ABC1234", -123, {10, 20}}}},
+        ReadCase{"ThousandthsKeep999AsARing",
+                 "XY01    1950  1234   999  2000 -9999\n",
+                 {{"XY01", 1950, {123.4, 99.9, 200}, true}}},
+        ReadCase{"MissingRingsAndMinusOne",
+                 "XY01    1950   100     0    -1   -50   200   999\n",
+                 {{"XY01", 1950, {100, 0, 0, 200}}}},
+        ReadCase{"OneLineSeriesAtTheEnd",
+                 "AA      1950   100   200   999\n"
+                 "BB      1960   300   999",
+                 {{"AA", 1950, {100, 200}}, {"BB", 1960, {300}}}},
+        ReadCase{"MissingDecadeLineKeepsLaterYears",
+                 "AA      1958   100   200\n"
+                 "AA      1970   300   400   999\n",
+                 {{"AA", 1958,
+                   {100, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 300, 400}}}},
+        ReadCase{"TabsAndCommentLines",
+                 "AA      1958\t100\t200\t\n"
+                 "# measured again in 2003\n"
+                 "AA      1960   300   400   999\n",
+                 {{"AA", 1958, {100, 200, 300, 400}}}},
+        ReadCase{"UnitPerSeriesByItsStopMark",
+                 "AA      1950   100   200   999\n"
+                 "BB      1950  1000  2000 -9999\n",
+                 {{"AA", 1950, {100, 200}}, {"BB", 1950, {100, 200}, true}}},
+        ReadCase{"CarriageReturnLineEnds",
+                 "AA      1950   100   200   999\rBB      1950   300   999\r",
+                 {{"AA", 1950, {100, 200}}, {"BB", 1950, {300}}}},
+        ReadCase{"HeadLinesWithoutSkipArePassedOver",
+                 "SITE   1 Some Site Name                                    PISY\n"
+                 "SITE   2 Finland      Scots pine          200M  6500 02500\n"
+                 "SITE   3 A. Person\n"
+                 "AA      1950   100   200   999\n",
+                 {{"AA", 1950, {100, 200}}}},
+        ReadCase{"StopMarkInsideASeriesFillsYears",
+                 "AA      1958   100   999\n"
+                 "AA      1960   999   300   999\n",
+                 {{"AA", 1958, {100, 0, 0, 300}}}}));
+
+TEST(TucsonRead, HeadLinesGiveSiteFactsWhenAskedFor)
+{
+    const QByteArray text = columns({{0, "SITE01 1 Laagennus Pyhantunturi"}, {61, "PISY"}}) +
+                            columns({{0, "SITE01 2 Finland   Scots pine"}}) +
+                            "SITE01 3 F. Schweingruber   \n"
+                            "AA      1950   100   200   999\n";
+    TTucsonReadOptions options;
+    options.SkipLines = 3;
+    options.UseHeader = true;
+    TFormatError error;
+    const TRecordList records = readText(text, &error, options);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->Location, "Laagennus Pyhantunturi");
+    EXPECT_EQ(records[0]->Species, "PISY");
+    EXPECT_TRUE(records[0]->Header.contains("Country=Finland   "));
+    EXPECT_TRUE(records[0]->Header.contains("Lead Investigator=F. Schweingruber"));
+    EXPECT_FALSE(records[0]->GUID.isEmpty());
+}
+
+TEST(TucsonRead, OneSeriesByNumber)
+{
+    const QString path = formattest::writeTemp("series.rwl",
+                                               "AA      1950   100   200   999\n"
+                                               "BB      1950  1234   999  2000 -9999\n");
+    TRecord record;
+    bool thousandths = false;
+    EXPECT_EQ(ReadTucsonSeries(&record, path, 1, &thousandths, false, 0), 0);
+    EXPECT_TRUE(thousandths);
+    EXPECT_EQ(record.Keycode, "BB");
+    EXPECT_EQ(record.DData()->Data.values(), (std::vector<double>{123.4, 99.9, 200}));
+    EXPECT_EQ(ReadTucsonSeries(&record, path, 2, &thousandths, false, 0),
+              tucsonresult::NoSuchSeries);
+    EXPECT_EQ(ReadTucsonSeries(&record, path + "x", 0, &thousandths, false, 0),
+              tucsonresult::FileMissing);
+}
+
+TEST(TucsonRead, CancelKeepsTheSeriesReadSoFar)
+{
+    QByteArray text;
+    for (int i = 0; i < 5; ++i)
+        text += "S" + QByteArray::number(i) + "      1950   100   999\n";
+    TScriptedQuestions questions;
+    questions.push(TModalResult::Yes);
+    SetQuestions(&questions);
+    TRecordList records;
+    // Cancel is pressed as the reading starts; the reader asks after the first series.
+    class RaisedProgress : public TSilentProgress
+    {
+    public:
+        void Reset(const QString &a, int min, int max) override
+        {
+            TSilentProgress::Reset(a, min, max);
+            cancel();
+        }
+    } raised;
+    EXPECT_EQ(ReadTucsonData(text, "c.rwl", &records, raised), 0);
+    SetQuestions(nullptr);
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_EQ(questions.asked, QStringList{"Cancel parsing Tucson file?"});
+}
+
+TEST(TucsonChronology, PairsDepthsAndTheStartYear)
+{
+    const QByteArray text =
+        columns({{0, "CHR001 1 Some Site"}, {61, "QUSP"}}) +
+        columns({{0, "CHR001 2 Germany      Oak"}, {40, " 340M  4900 00800"}}) +
+        "CHR001 3 A. Person\n"
+        "CHR00112309990  09990  09990  09990  01000  4 500  5 900  6   0  61100  71200  8\n"
+        "CHR00112401300  91400 101500 111500 129990  09990  0\n";
+    TRecord record;
+    TFormatError error;
+    ASSERT_EQ(ReadITRDBChronologyData(&record, text, "c.crn", 0, false, true, {}, &error), 0)
+        << error.text().toStdString();
+    const TDendroData *d = record.DData();
+    // Leading no-data pairs fill the decade before the first value.
+    EXPECT_EQ(d->Offset, 1234);
+    EXPECT_EQ(d->Data.values(),
+              (std::vector<double>{100, 50, 90, 0, 110, 120, 130, 140, 150, 150}));
+    EXPECT_EQ(d->Members.values(), (std::vector<int32_t>{4, 5, 6, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(d->Ascending[0], 2);
+    EXPECT_EQ(d->Info.at(3), "Missing ring");
+    EXPECT_TRUE(record.IsChrono);
+    EXPECT_EQ(record.Keycode, "CHR001");
+    EXPECT_EQ(record.Location, "Some Site");
+    EXPECT_EQ(record.Species, "QUSP");
+    EXPECT_EQ(record.Elevation, 340);
+    EXPECT_TRUE(record.Notes.startsWith("c.crn\n\nCHR001 1"));
+    EXPECT_EQ(ReadITRDBChronologyData(&record, text, "c.crn", 1, false, true), 1);
+}
+
+TEST(TucsonChronology, TellsChronologiesFromThousandthsFiles)
+{
+    EXPECT_TRUE(IsTucsonChronology(formattest::writeTemp(
+        "chrono.crn", "CHR00112309990  0 100  4\n")));
+    // 9.99 mm is an ordinary ring in thousandths.
+    EXPECT_FALSE(IsTucsonChronology(formattest::writeTemp(
+        "rings.rwl", "AA      1950  9990  1000 -9999\n")));
+    EXPECT_FALSE(IsTucsonChronology(formattest::writeTemp("plain.rwl", "AA 1950 100 999\n")));
+}
+
+namespace {
+
+std::unique_ptr<TRecord> series(int offset, const std::vector<double> &values)
+{
+    auto r = std::make_unique<TRecord>();
+    for (double v : values)
+        r->DData()->appendRing(v, 1, 1);
+    r->DData()->Offset = offset;
+    return r;
+}
+
+} // namespace
+
+TEST(TucsonWrite, LinesEndAtDecadesWithTheUnitsStopMark)
+{
+    struct Case
+    {
+        int offset;
+        std::vector<double> values;
+        bool thousandths;
+        QStringList lines;
+    };
+    const std::vector<Case> cases{
+        {1234, {1, 2, 3, 4}, false,
+         {"AB0001  1234     1     2     3     4   999"}},
+        {1234, {1, 2, 3, 4, 5, 6}, false,
+         {"AB0001  1234     1     2     3     4     5     6", "AB0001  1240   999"}},
+        {1234, {12.34, 5}, true, {"AB0001  1234   123    50 -9999"}},
+        // Across year 0: file years count with a year 0, as internal years do.
+        {-2, {1, 2, 3, 4}, false,
+         {"AB0001 -0002     1     2", "AB0001  0000     3     4   999"}},
+        // A value of 999 would read back as the stop mark: the series goes in thousandths.
+        {1950, {999, 5}, false, {"AB0001  1950  9990    50 -9999"}},
+        // Six digits fill their field exactly.
+        {1950, {123456, 5}, false, {"AB0001  1950123456     5   999"}},
+    };
+    for (const Case &c : cases) {
+        QStringList lines;
+        EXPECT_EQ(WriteTucsonRecord(series(c.offset, c.values).get(), "AB0001", lines,
+                                    c.thousandths),
+                  0);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(TucsonWrite, IdsNeverOverrunTheirColumns)
+{
+    // Seven characters with a year of either sign, and a longer ID cut to seven.
+    for (const int offset : {1950, -123}) {
+        for (const QString &id : {QStringLiteral("ABCDEFG"), QStringLiteral("ABCDEFGHIJ"),
+                                  QStringLiteral("7")}) {
+            QStringList lines;
+            ASSERT_EQ(WriteTucsonRecord(series(offset, {10, 20}).get(), id, lines, false), 0);
+            TRecordList back = readText((lines.join("\n") + "\n").toLatin1());
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_EQ(back[0]->Keycode, id.size() == 1 ? "000007" : "ABCDEFG");
+            EXPECT_EQ(back[0]->DData()->Offset, offset);
+            EXPECT_EQ(back[0]->DData()->Data.values(), (std::vector<double>{10, 20}));
+        }
+    }
+}
+
+TEST(TucsonWrite, ValuesAndYearsThatDoNotFitAreRefused)
+{
+    QStringList lines;
+    EXPECT_EQ(WriteTucsonRecord(series(1950, {1234567}).get(), "A", lines, false), 2);
+    EXPECT_EQ(WriteTucsonRecord(series(1950, {123456}).get(), "A", lines, true), 2);
+    EXPECT_EQ(WriteTucsonRecord(series(-12000, {1, 2}).get(), "A", lines, false), 1);
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST(TucsonWrite, SeriesIdsOfTheExport)
+{
+    QStringList warnings;
+    EXPECT_EQ(TucsonSeriesIds({"x", "y"}, true, "AB", 7, &warnings),
+              (QStringList{"AB0007", "AB0008"}));
+    EXPECT_EQ(TucsonSeriesIds({"x", "y"}, true, "ABCDEFG", 12, &warnings),
+              (QStringList{"DEFG12", "DEFG13"}));
+    EXPECT_TRUE(warnings.isEmpty());
+    // Key codes that share their first six characters would give one ID twice.
+    const QStringList ids =
+        TucsonSeriesIds({"kancd11a", "kancd11b", "kancd12a", "kancd1"}, false, "", 0, &warnings);
+    EXPECT_EQ(ids, (QStringList{"kancd1", "kancd2", "kancd3", "kancd4"}));
+    EXPECT_EQ(ids.size(), QSet<QString>(ids.begin(), ids.end()).size());
+    ASSERT_EQ(warnings.size(), 3);
+    EXPECT_EQ(warnings[0], "The series ID kancd1 is used more than once: kancd11b is written "
+                           "as kancd2.");
+}
