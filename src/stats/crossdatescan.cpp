@@ -193,7 +193,7 @@ TGleichlaufResult TCrossdateScan::gleichlauf(int sampleOffset) const
     for (int k = 0; k < n; ++k) {
         const int same = ts[k] == tr[k];
         const int level = (ts[k] == 1) | (tr[k] == 1);
-        halfPoints += same ? 2 : level;
+        halfPoints += same + (same | level);
     }
     if (m_reference.hasPointerYears) {
         const uint8_t *p = m_reference.pointerYear.data() + b;

@@ -24,7 +24,14 @@ void RecalcVersionStatistics(TDendroData *v, const TStatSettings &settings)
 {
     if (!v)
         return;
-    guarded([&] { CalcDescriptiveStatistics(v, settings); });
+    // The evaluated range is copied once and shared by the moments and the median (which
+    // reorders it, so it comes last); the buffer is kept per thread between calls.
+    thread_local TDynData range;
+    int n = 0;
+    guarded([&] {
+        n = GetValidValues(v, range);
+        DescribeRange(v, range.data(), n, settings);
+    });
     guarded([&] { v->AutoCorr = CalcAutoCorrelation(v, 1); });
     guarded([&] {
         try {
@@ -35,7 +42,7 @@ void RecalcVersionStatistics(TDendroData *v, const TStatSettings &settings)
             v->MeanSensitivity.MS2 = -1;
         }
     });
-    guarded([&] { v->Med = CalcMedian(v); });
+    guarded([&] { v->Med = MedianInPlace(range.data(), n); });
 }
 
 void RecalcStatistics(TRecord *record, const TStatSettings &settings)

@@ -42,83 +42,81 @@ int GetValidValues(const TRecord *record, int versionIndex, TDynData &values)
     return record ? GetValidValues(record->version(versionIndex), values) : 0;
 }
 
-void CalcDescriptiveStatistics(TDendroData *v, const TStatSettings &settings)
+void DescribeRange(TDendroData *v, const float *values, int nAll, const TStatSettings &settings)
 {
     v->Skew = 0;
     v->Kurtosis = 0;
     v->MeanValue = 0;
     v->StdDev = 0;
-    v->AbsLength = 0;
+    v->AbsLength = nAll;
     v->MinVal = 100000;
     v->MaxVal = -100000;
 
-    TDynData values;
-    const int nAll = GetValidValues(v, values);
-    v->AbsLength = nAll;
-    // The count of rings holding data is kept current even where nothing else can be
-    // computed: the statistics text and the normality tests read it.
-    int n = 0;
-    for (int i = 0; i < nAll; ++i)
-        if (!isMissingRing(values[size_t(i)]))
-            ++n;
-    v->DataLength = n;
-    if (nAll < 2)
-        return;
-
     double sum = 0;
+    int n = 0;
     float minVal = 100000;
     float maxVal = -100000;
-    for (float x : values) {
+    for (int i = 0; i < nAll; ++i) {
+        const float x = values[i];
         if (isMissingRing(x))
             continue;
         sum += x;
+        ++n;
         minVal = std::min(minVal, x);
         maxVal = std::max(maxVal, x);
     }
+    // The count of rings holding data is kept current even where nothing else can be
+    // computed: the statistics text and the normality tests read it.
+    v->DataLength = n;
+    if (nAll < 2)
+        return;
     v->MinVal = minVal;
     v->MaxVal = maxVal;
     if (n == 0)
         return;
     const double mean = sum / n;
     v->MeanValue = float(mean);
-    if (n < 2)
+    // A constant series has no spread, however the rounding of its mean falls.
+    if (n < 2 || minVal == maxVal)
         return;
 
-    // A constant series has no spread, however the rounding of its mean falls.
-    if (minVal == maxVal)
-        return;
-    double sd = 0;
-    double sd2 = 0;
-    for (float x : values) {
+    // One pass for all central sums: the variance in its corrected two-pass form
+    // (sum d^2 - (sum d)^2 / n), and the third and fourth powers for the shape.
+    double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+    for (int i = 0; i < nAll; ++i) {
+        const float x = values[i];
         if (isMissingRing(x))
             continue;
         const double d = x - mean;
-        sd += d;
-        sd2 += d * d;
+        const double d2 = d * d;
+        s1 += d;
+        s2 += d2;
+        s3 += d2 * d;
+        s4 += d2 * d2;
     }
-    const double variance = (sd2 - sd * sd / n) / (n - 1);
+    const double variance = (s2 - s1 * s1 / n) / (n - 1);
     if (!(variance > 0))
         return;
     const double stdDev = std::sqrt(variance);
     v->StdDev = float(stdDev);
     if (n <= 5)
         return;
-
-    double s3 = 0;
-    double s4 = 0;
-    for (float x : values) {
-        if (isMissingRing(x))
-            continue;
-        const double z = (x - mean) / stdDev;
-        s3 += z * z * z;
-        s4 += z * z * z * z;
-    }
+    // Sums of the standardised values z = d / StdDev.
+    const double z3 = s3 / (variance * stdDev);
+    const double z4 = s4 / (variance * variance);
     const double dn = n;
-    v->Skew = float(settings.UnbiasedSkew ? s3 * dn / ((dn - 1) * (dn - 2)) : s3 / dn);
+    v->Skew = float(settings.UnbiasedSkew ? z3 * dn / ((dn - 1) * (dn - 2)) : z3 / dn);
     v->Kurtosis = float(settings.UnbiasedKurtosis
-                            ? s4 * dn * (dn + 1) / ((dn - 1) * (dn - 2) * (dn - 3)) -
+                            ? z4 * dn * (dn + 1) / ((dn - 1) * (dn - 2) * (dn - 3)) -
                                   3 * (dn - 1) * (dn - 1) / ((dn - 2) * (dn - 3))
-                            : s4 / dn);
+                            : z4 / dn);
+}
+
+void CalcDescriptiveStatistics(TDendroData *v, const TStatSettings &settings)
+{
+    TDynData values;
+    const int nAll = GetValidValues(v, values);
+    DescribeRange(v, values.data(), nAll, settings);
 }
 
 void CalcDescriptiveStatistics(TRecord *record, int versionIndex, const TStatSettings &settings)
@@ -183,18 +181,81 @@ void CalcMeanSensitivity(const TDendroData *version, TMeanSensitivity &result)
     }
 }
 
+namespace {
+
+// Moves the values below `pivot` to the front of [lo, hi) and returns where they end.
+// Written without branches on the data: ring widths give the branch predictor nothing
+// to learn, and the median runs for every version after every edit.
+int partitionBelow(float *a, int lo, int hi, float pivot)
+{
+    int j = lo;
+    for (int i = lo; i < hi; ++i) {
+        const float x = a[i];
+        const int smaller = x < pivot;
+        a[i] = a[j];
+        a[j] = x;
+        j += smaller;
+    }
+    return j;
+}
+
+int partitionNotAbove(float *a, int lo, int hi, float pivot)
+{
+    int j = lo;
+    for (int i = lo; i < hi; ++i) {
+        const float x = a[i];
+        const int notAbove = x <= pivot;
+        a[i] = a[j];
+        a[j] = x;
+        j += notAbove;
+    }
+    return j;
+}
+
+// Puts the k-th smallest value at a[k], the smaller ones before it and the others after
+// it: a quickselect with a median-of-three pivot and a three-way split, so that runs of
+// equal values (common in ring widths) cannot make it quadratic.
+void selectKth(float *a, int n, int k)
+{
+    int lo = 0;
+    int hi = n;
+    while (hi - lo > 1) {
+        const float x = a[lo];
+        const float y = a[lo + (hi - lo) / 2];
+        const float z = a[hi - 1];
+        const float pivot = std::max(std::min(x, y), std::min(std::max(x, y), z));
+        const int below = partitionBelow(a, lo, hi, pivot);
+        const int equalEnd = partitionNotAbove(a, below, hi, pivot);
+        if (k < below)
+            hi = below;
+        else if (k >= equalEnd)
+            lo = equalEnd;
+        else
+            return;
+    }
+}
+
+} // namespace
+
+float MedianInPlace(float *values, int n)
+{
+    if (n < 6)
+        return 0;
+    const int k = (n - 1) / 2;
+    selectKth(values, n, k);
+    if (n % 2 == 1)
+        return values[k];
+    float upper = values[k + 1];
+    for (int i = k + 2; i < n; ++i)
+        upper = std::min(upper, values[i]);
+    return float((double(values[k]) + double(upper)) / 2);
+}
+
 float CalcMedian(const TDendroData *version)
 {
     TDynData values;
     const int n = GetValidValues(version, values);
-    if (n < 6)
-        return 0;
-    const auto k = values.begin() + (n - 1) / 2;
-    std::nth_element(values.begin(), k, values.end());
-    if (n % 2 == 1)
-        return *k;
-    const float upper = *std::min_element(k + 1, values.end());
-    return float((double(*k) + double(upper)) / 2);
+    return MedianInPlace(values.data(), n);
 }
 
 float CalcMedian(const TRecord *record, int versionIndex)

@@ -28,6 +28,9 @@ int GetValidValues(const TDendroData *version, TDynData &values);
 void CalcDescriptiveStatistics(TRecord *record, int versionIndex,
                                const TStatSettings &settings = TStatSettings::current());
 void CalcDescriptiveStatistics(TDendroData *version, const TStatSettings &settings);
+// The same over an evaluated range already at hand.
+void DescribeRange(TDendroData *version, const float *values, int n,
+                   const TStatSettings &settings);
 
 // Autocorrelation of the whole series at the given lag, around the stored mean; -1 when
 // either side has no spread.
@@ -39,6 +42,8 @@ void CalcMeanSensitivity(const TDendroData *version, TMeanSensitivity &result);
 // Median of the evaluated range, missing rings included; 0 for fewer than six values.
 float CalcMedian(const TRecord *record, int versionIndex);
 float CalcMedian(const TDendroData *version);
+// Median of n values, reordering them; 0 for fewer than six.
+float MedianInPlace(float *values, int n);
 
 // Normality test statistics of a version; 0 when it holds no data.
 float CalcJarqueBera(TRecord *record, int versionIndex,

@@ -464,3 +464,33 @@ TEST(Histogram, ClassesOfTheRingWidths)
 }
 
 } // namespace
+
+namespace {
+
+// The selection behind the median against a full sort, over lengths around the even/odd
+// boundary and value sets with many ties (ring widths are whole hundredths).
+TEST(Median, SelectionMatchesASortedCopy)
+{
+    uint32_t state = 17;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int n = 6; n <= 80; ++n) {
+        for (uint32_t spread : {1u, 3u, 50u, 1000000u}) {
+            std::vector<float> v;
+            for (int i = 0; i < n; ++i)
+                v.push_back(float(next() % spread));
+            std::vector<float> sorted = v;
+            std::sort(sorted.begin(), sorted.end());
+            const size_t m = sorted.size();
+            const double want =
+                m % 2 ? sorted[m / 2] : (double(sorted[m / 2 - 1]) + sorted[m / 2]) / 2;
+            EXPECT_FLOAT_EQ(MedianInPlace(v.data(), n), float(want)) << n << " " << spread;
+        }
+    }
+    std::vector<float> five = {5, 1, 4, 2, 3};
+    EXPECT_EQ(MedianInPlace(five.data(), 5), 0);
+}
+
+} // namespace
