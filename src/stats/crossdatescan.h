@@ -1,0 +1,48 @@
+#pragma once
+
+#include "model/statresults.h"
+#include "stats/crossdateseries.h"
+#include "stats/statsettings.h"
+
+// Evaluates the cross-dating statistics of a sample against a reference with the sample
+// placed anywhere along the reference, without moving or copying either record. The
+// per-series transforms are made once; each position then costs one pass over its
+// overlap. The reference stays at its own place; positions are given as the internal year
+// of the sample's first ring (its Offset). Safe to use from worker threads: it only reads
+// the two transforms and its copy of the settings.
+class TCrossdateScan
+{
+public:
+    TCrossdateScan(const TCrossdateSeries &sample, const TCrossdateSeries &reference,
+                   const TStatSettings &settings);
+
+    TOverlap overlap(int sampleOffset) const;
+
+    // t-values by the variant the settings choose, negative values reported as 0.
+    TTestResult tTests(int sampleOffset) const;
+    TTestResult tTestsClassic(int sampleOffset) const;
+    TTestResult tTestsCorrelated(int sampleOffset) const;
+    TGleichlaufResult gleichlauf(int sampleOffset) const;
+    // Pearson coefficient of the correlation transform `mode` over the overlap; false when
+    // it has no value there (no overlap, no spread, an undefined transform).
+    bool pearson(int sampleOffset, int mode, double &r) const;
+    // Both coefficients and their significance (ALGLIB), as shown in the lists.
+    TCorResult correlation(int sampleOffset, int mode) const;
+
+    const TStatSettings &settings() const { return m_settings; }
+
+private:
+    bool pearsonOf(const TScanColumn &a, int ia, const TScanColumn &b, int ib, int n,
+                   double &r) const;
+
+    const TCrossdateSeries &m_sample;
+    const TCrossdateSeries &m_reference;
+    TStatSettings m_settings;
+};
+
+// Dating index from a t-test and a Gleichläufigkeit result, by the settings' SlotTest.
+float DatingIndex(const TTestResult &t, const TGleichlaufResult &gl, int slotTest);
+// Short name of a dating index ("", "DI1", "DI2").
+QString DatingIndexShortName(int slotTest);
+// Significance marks of a Gleichläufigkeit (per cent) over n years.
+QString GleichlaufMarks(double gleichlauf, int n);

@@ -1,0 +1,193 @@
+#include "test_crossdating_oracle.h"
+
+#include "stats/crossdatescan.h"
+#include "stats/crossdatestatistics.h"
+#include "stats/recalcstatistics.h"
+
+#include <libalglib/statistics.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+using oracle::Series;
+
+namespace {
+
+Series wobbly(int n, int offset, uint32_t seed, int phase)
+{
+    Series s;
+    uint32_t state = seed;
+    for (int i = 0; i < n; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double noise = (state >> 8) / double(1 << 24);
+        s.x.push_back(std::round(100 + 50 * std::sin((i + phase) * 0.9) + 60 * noise));
+    }
+    s.offset = offset;
+    s.mean = oracle::meanOfData(s.x);
+    return s;
+}
+
+struct ScanCase
+{
+    const char *name;
+    Series sample;
+    Series reference;
+    TStatSettings settings;
+};
+
+void PrintTo(const ScanCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<ScanCase> scanCases()
+{
+    std::vector<ScanCase> list;
+    list.push_back({"plain", wobbly(40, 0, 1, 0), wobbly(120, 0, 2, 30), TStatSettings()});
+    {
+        ScanCase c{"missing rings and markers", wobbly(50, 0, 3, 0), wobbly(150, -60, 4, 5),
+                   TStatSettings()};
+        for (int i : {0, 7, 8, 25})
+            c.sample.x[size_t(i)] = 0;
+        for (int i : {3, 40, 41, 42, 149})
+            c.reference.x[size_t(i)] = 0;
+        c.sample.useMarker = true;
+        c.sample.firstValid = 2;
+        c.sample.lastValid = 45;
+        c.reference.useMarker = true;
+        c.reference.lastValid = 140;
+        list.push_back(c);
+    }
+    {
+        ScanCase c{"plain BP windows, chronology", wobbly(30, 0, 5, 0), wobbly(90, 10, 6, 12),
+                   TStatSettings()};
+        c.settings.ExactTTestBP = false;
+        c.settings.WeiserMinimalPercentage = 60;
+        c.reference.chrono = true;
+        for (size_t i = 0; i < c.reference.x.size(); ++i)
+            c.reference.weiser.push_back(int((i * 37) % 100));
+        list.push_back(c);
+    }
+    {
+        ScanCase c{"level stretches", wobbly(40, 0, 7, 0), wobbly(100, 0, 8, 3), TStatSettings()};
+        for (size_t i = 10; i < 30; ++i)
+            c.sample.x[i] = 80;
+        for (size_t i = 50; i < 58; ++i)
+            c.reference.x[i] = 0;
+        list.push_back(c);
+    }
+    return list;
+}
+
+class ScanEngine : public ::testing::TestWithParam<ScanCase>
+{
+};
+
+// At every position of a full scan, from the first touching position to the last, the
+// engine gives what the literal definitions give with the sample moved there.
+TEST_P(ScanEngine, EveryPositionMatchesTheDefinitions)
+{
+    const ScanCase &c = GetParam();
+    auto sRec = oracle::toRecord(c.sample);
+    auto rRec = oracle::toRecord(c.reference);
+    const TCrossdateSeries s(sRec.get(), c.settings);
+    const TCrossdateSeries r(rRec.get(), c.settings);
+    const TCrossdateScan scan(s, r, c.settings);
+    const int sl = int(c.sample.x.size());
+    const int rl = int(c.reference.x.size());
+    int compared = 0;
+    for (int at = c.reference.offset - sl - 1; at <= c.reference.offset + rl + 1; ++at) {
+        SCOPED_TRACE(at);
+        Series moved = c.sample;
+        moved.offset = at;
+        const oracle::TResult ct = oracle::tClassic(moved, c.reference, c.settings.ExactTTestBP);
+        const TTestResult t = scan.tTestsClassic(at);
+        ASSERT_EQ(t.Error, ct.error);
+        EXPECT_EQ(t.Overlap, ct.overlap);
+        if (!t.Error) {
+            EXPECT_NEAR(t.TTestBP, ct.bp, 1e-7 * std::max(1.0, std::abs(ct.bp)));
+            EXPECT_NEAR(t.TTestHO, ct.ho, 1e-7 * std::max(1.0, std::abs(ct.ho)));
+            ++compared;
+        }
+        const oracle::TResult kt = oracle::tCorrelated(moved, c.reference, c.settings.ExactTTestBP);
+        const TTestResult k = scan.tTestsCorrelated(at);
+        ASSERT_EQ(k.Error, kt.error);
+        if (!k.Error) {
+            EXPECT_NEAR(k.TTestBP, kt.bp, 1e-7 * std::max(1.0, std::abs(kt.bp)));
+            EXPECT_NEAR(k.TTestHO, kt.ho, 1e-7 * std::max(1.0, std::abs(kt.ho)));
+        }
+        const oracle::GResult og = oracle::gleichlauf(moved, c.reference,
+                                                      c.settings.WeiserMinimalPercentage);
+        const TGleichlaufResult g = scan.gleichlauf(at);
+        ASSERT_EQ(g.Error, og.error);
+        EXPECT_EQ(g.Overlap, og.overlap);
+        EXPECT_DOUBLE_EQ(g.Gleichlauf, og.gl);
+        EXPECT_DOUBLE_EQ(g.GlWeiser, og.glWeiser);
+        EXPECT_EQ(g.NumWeiser, og.numWeiser);
+        EXPECT_EQ(g.SGrad, QString::fromLatin1(og.marks));
+
+        for (int mode : {0, 1, 2}) {
+            std::vector<double> a, b;
+            oracle::correlationPairs(moved, c.reference, mode, a, b);
+            double fast = 0;
+            const bool has = scan.pearson(at, mode, fast);
+            const bool flat = a.empty() || std::all_of(a.begin(), a.end(), [&](double v) {
+                                  return v == a[0];
+                              }) || std::all_of(b.begin(), b.end(), [&](double v) {
+                                  return v == b[0];
+                              });
+            ASSERT_EQ(has, !flat) << mode;
+            if (has) {
+                EXPECT_NEAR(fast, oracle::pearson(a, b), 1e-9) << mode;
+            }
+        }
+    }
+    EXPECT_GT(compared, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScanEngine, ::testing::ValuesIn(scanCases()),
+                         [](const auto &info) {
+                             std::string n = info.param.name;
+                             for (char &ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+// The record functions are the engine at the sample's current place: moving the record
+// and calling them gives what the scan gives at that offset.
+TEST(ScanEngine, RecordFunctionsFollowTheSamplesPlace)
+{
+    auto sRec = oracle::toRecord(wobbly(60, 0, 11, 0));
+    auto rRec = oracle::toRecord(wobbly(200, 1000, 12, 40));
+    RecalcStatistics(sRec.get(), TStatSettings());
+    RecalcStatistics(rRec.get(), TStatSettings());
+    const TStatSettings settings;
+    const TCrossdateSeries s(sRec.get(), settings);
+    const TCrossdateSeries r(rRec.get(), settings);
+    const TCrossdateScan scan(s, r, settings);
+    for (int at : {900, 941, 945, 1000, 1100, 1139, 1140, 1145, 1300}) {
+        SCOPED_TRACE(at);
+        sRec->DData()->Offset = at;
+        TTestResult t;
+        CalcTTests(sRec.get(), rRec.get(), t, settings);
+        const TTestResult st = scan.tTests(at);
+        EXPECT_EQ(t.TTestBP, st.TTestBP);
+        EXPECT_EQ(t.TTestHO, st.TTestHO);
+        EXPECT_EQ(t.Overlap, st.Overlap);
+        EXPECT_EQ(t.Error, st.Error);
+        TGleichlaufResult g;
+        CalcGleichlauf(sRec.get(), rRec.get(), g, settings);
+        EXPECT_EQ(g.Gleichlauf, scan.gleichlauf(at).Gleichlauf);
+        TCorResult c;
+        CalcCorrelation(sRec.get(), rRec.get(), 2, c);
+        const TCorResult sc = scan.correlation(at, 2);
+        EXPECT_EQ(c.CCPearson, sc.CCPearson);
+        EXPECT_EQ(c.CCSpearman, sc.CCSpearman);
+        EXPECT_EQ(c.SegLen, sc.SegLen);
+    }
+}
+
+} // namespace

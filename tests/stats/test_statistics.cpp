@@ -1,0 +1,496 @@
+#include "model/globals.h"
+#include "model/record.h"
+#include "stats/histogram.h"
+#include "stats/recalcstatistics.h"
+#include "stats/seriesstatistics.h"
+#include "stats/statisticstext.h"
+#include "stats/yearvalues.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TRecord> recordOf(const std::vector<double> &x, int offset = 0)
+{
+    auto r = std::make_unique<TRecord>();
+    for (double v : x)
+        r->DData()->appendRing(v);
+    r->DData()->Offset = offset;
+    return r;
+}
+
+// The statistics written out plainly from their definitions over the rings that hold
+// data, in double precision: the oracle for the table below.
+struct Plain
+{
+    int absLength = 0, dataLength = 0;
+    double mean = 0, sd = 0, skew = 0, kurt = 0, minVal = 100000, maxVal = -100000;
+    double median = 0, ac1 = 0, ms1 = 0, ms2 = 0;
+};
+
+Plain plainStatistics(const std::vector<double> &all, int first, int end, bool unbiased)
+{
+    Plain p;
+    const std::vector<double> range(all.begin() + first, all.begin() + end);
+    std::vector<double> data;
+    for (double v : range)
+        if (v != 0)
+            data.push_back(v);
+    p.absLength = int(range.size());
+    p.dataLength = int(data.size());
+    const double n = double(data.size());
+    if (range.size() >= 2 && !data.empty()) {
+        p.minVal = *std::min_element(data.begin(), data.end());
+        p.maxVal = *std::max_element(data.begin(), data.end());
+        for (double v : data)
+            p.mean += v / n;
+        if (n > 1) {
+            double ss = 0;
+            for (double v : data)
+                ss += (v - p.mean) * (v - p.mean);
+            p.sd = std::sqrt(ss / (n - 1));
+        }
+        if (n > 5 && p.sd > 0) {
+            double s3 = 0, s4 = 0;
+            for (double v : data) {
+                s3 += std::pow((v - p.mean) / p.sd, 3);
+                s4 += std::pow((v - p.mean) / p.sd, 4);
+            }
+            p.skew = unbiased ? s3 * n / ((n - 1) * (n - 2)) : s3 / n;
+            p.kurt = unbiased ? s4 * n * (n + 1) / ((n - 1) * (n - 2) * (n - 3)) -
+                                    3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3))
+                              : s4 / n;
+        }
+    }
+    if (range.size() >= 6) {
+        std::vector<double> sorted = range;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t m = sorted.size();
+        p.median = m % 2 ? sorted[m / 2] : (sorted[m / 2 - 1] + sorted[m / 2]) / 2;
+    }
+    // AC1 and the mean sensitivities run over the whole series, missing rings included.
+    const double meanF = float(p.mean);
+    double sab = 0, saa = 0, sbb = 0;
+    for (size_t t = 1; t < all.size(); ++t) {
+        sab += (all[t] - meanF) * (all[t - 1] - meanF);
+        saa += (all[t] - meanF) * (all[t] - meanF);
+        sbb += (all[t - 1] - meanF) * (all[t - 1] - meanF);
+    }
+    p.ac1 = (saa == 0 || sbb == 0) ? -1 : sab / std::sqrt(saa * sbb);
+    double a = 0, d = 0, total = 0;
+    for (double v : all)
+        total += v;
+    for (size_t t = 1; t < all.size(); ++t) {
+        if (all[t] == 0 && all[t - 1] == 0)
+            continue;
+        a += std::abs(all[t] - all[t - 1]) / (all[t] + all[t - 1]);
+        d += std::abs(all[t] - all[t - 1]);
+    }
+    const double N = double(all.size());
+    p.ms1 = 2 / (N - 1) * a;
+    p.ms2 = N / (N - 1) * d / total;
+    return p;
+}
+
+struct StatCase
+{
+    const char *name;
+    std::vector<double> x;
+    int firstMarker = 0;
+    int lastMarker = 0;
+};
+
+void PrintTo(const StatCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<double> wavy(int n, double base)
+{
+    std::vector<double> x;
+    for (int i = 0; i < n; ++i)
+        x.push_back(std::round(base + 60 * std::sin(i * 0.7) + 25 * std::cos(i * 2.3) + i));
+    return x;
+}
+
+std::vector<StatCase> statCases()
+{
+    std::vector<StatCase> c;
+    c.push_back({"six rings", {120, 80, 95, 160, 140, 70}});
+    c.push_back({"seven rings", {120, 80, 95, 160, 140, 70, 101}});
+    c.push_back({"long", wavy(250, 150)});
+    c.push_back({"skewed", {10, 11, 12, 10, 11, 13, 12, 90, 11, 10, 12, 11}});
+    {
+        StatCase m{"missing rings", wavy(60, 120)};
+        for (int i : {3, 4, 20, 59})
+            m.x[size_t(i)] = 0;
+        c.push_back(m);
+    }
+    c.push_back({"markers", wavy(80, 100), 10, 70});
+    c.push_back({"first marker only", wavy(30, 100), 5, 0});
+    c.push_back({"index values", {0.91, 1.05, 1.12, 0.87, 0.99, 1.21, 0.78, 1.02, 1.0, 1.07}});
+    return c;
+}
+
+class SeriesStatistics : public ::testing::TestWithParam<StatCase>
+{
+};
+
+TEST_P(SeriesStatistics, MatchTheDefinitions)
+{
+    const StatCase &c = GetParam();
+    for (bool unbiased : {true, false}) {
+        SCOPED_TRACE(unbiased);
+        auto r = recordOf(c.x);
+        TDendroData *v = r->DData();
+        int first = 0, end = int(c.x.size());
+        if (c.firstMarker || c.lastMarker) {
+            v->UseMarker = true;
+            v->SetFirstAndLastValidRing(c.firstMarker, c.lastMarker);
+            first = c.firstMarker;
+            if (c.lastMarker)
+                end = c.lastMarker + 1;
+        }
+        TStatSettings settings;
+        settings.UnbiasedSkew = unbiased;
+        settings.UnbiasedKurtosis = unbiased;
+        RecalcStatistics(r.get(), settings);
+        const Plain p = plainStatistics(c.x, first, end, unbiased);
+
+        // Stored in single precision: relative 1e-6, absolute for values near 0.
+        auto near = [](double got, double want) {
+            EXPECT_NEAR(got, want, 2e-6 * std::max(1.0, std::abs(want)));
+        };
+        EXPECT_EQ(v->AbsLength, p.absLength);
+        EXPECT_EQ(v->DataLength, p.dataLength);
+        near(v->MeanValue, p.mean);
+        near(v->StdDev, p.sd);
+        near(v->Skew, p.skew);
+        near(v->Kurtosis, p.kurt);
+        near(v->MinVal, p.minVal);
+        near(v->MaxVal, p.maxVal);
+        near(v->Med, p.median);
+        near(v->AutoCorr, p.ac1);
+        EXPECT_FALSE(v->MeanSensitivity.error);
+        near(v->MeanSensitivity.MS1, p.ms1);
+        near(v->MeanSensitivity.MS2, p.ms2);
+        near(CalcWSRatio(r.get(), 0), (p.maxVal - p.minVal) / p.sd);
+        const double excess = unbiased ? p.kurt : p.kurt - 3;
+        near(CalcJarqueBera(r.get(), 0, settings),
+             p.dataLength / 6.0 * (p.skew * p.skew + excess * excess / 4));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SeriesStatistics, ::testing::ValuesIn(statCases()),
+                         [](const auto &info) {
+                             std::string n = info.param.name;
+                             std::replace(n.begin(), n.end(), ' ', '_');
+                             return n;
+                         });
+
+TEST(SeriesStatisticsEdges, FiveRingsHaveNoShapeOrMedian)
+{
+    auto r = recordOf({120, 80, 95, 160, 140});
+    RecalcStatistics(r.get(), TStatSettings());
+    const TDendroData *v = r->DData();
+    EXPECT_EQ(v->Skew, 0);
+    EXPECT_EQ(v->Kurtosis, 0);
+    EXPECT_EQ(v->Med, 0);
+    EXPECT_GT(v->StdDev, 0);
+}
+
+// A series without spread has no shape: zeros everywhere, never a division by zero.
+TEST(SeriesStatisticsEdges, ConstantSeries)
+{
+    for (double value : {100.0, 0.1, 1.0 / 3.0}) {
+        auto r = recordOf(std::vector<double>(50, value));
+        RecalcStatistics(r.get(), TStatSettings());
+        const TDendroData *v = r->DData();
+        EXPECT_FLOAT_EQ(v->MeanValue, float(value));
+        EXPECT_EQ(v->StdDev, 0) << value;
+        EXPECT_EQ(v->Skew, 0);
+        EXPECT_EQ(v->Kurtosis, 0);
+        EXPECT_EQ(v->AutoCorr, -1);
+        EXPECT_EQ(CalcWSRatio(r.get(), 0), 0);
+        EXPECT_EQ(CalcJarqueBera(r.get(), 0, TStatSettings()), 0);
+        EXPECT_TRUE(v->MeanSensitivity.error); // no change from year to year
+        EXPECT_TRUE(std::isfinite(v->MeanSensitivity.MS1));
+    }
+}
+
+TEST(SeriesStatisticsEdges, DegenerateSeriesStayFinite)
+{
+    const std::vector<std::vector<double>> table = {
+        {}, {150}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 120}, {120, 0, 0, 0, 0, 0, 0, 0},
+        {-5, 5, -5, 5, 20, 30, 40}, // negative widths (corrupt input) cancel out in MS1
+    };
+    for (const auto &x : table) {
+        SCOPED_TRACE(x.size());
+        auto r = recordOf(x);
+        RecalcStatistics(r.get(), TStatSettings());
+        const TDendroData *v = r->DData();
+        for (float f : {v->MeanValue, v->StdDev, v->Skew, v->Kurtosis, v->MinVal, v->MaxVal,
+                        v->Med, v->AutoCorr, v->MeanSensitivity.MS1, v->MeanSensitivity.MS2})
+            EXPECT_TRUE(std::isfinite(f));
+        EXPECT_TRUE(std::isfinite(CalcWSRatio(r.get(), 0)));
+        EXPECT_TRUE(std::isfinite(CalcJarqueBera(r.get(), 0, TStatSettings())));
+        QStringList lines;
+        StatisticsToText(r.get(), 0, lines, true, true, TStatSettings());
+        EXPECT_FALSE(lines.join(' ').contains("nan", Qt::CaseInsensitive));
+        EXPECT_FALSE(lines.join(' ').contains("inf", Qt::CaseInsensitive));
+    }
+    // Fewer than two values: no moments, extremes at their start values, and the count of
+    // rings holding data is still current.
+    auto one = recordOf({150});
+    RecalcStatistics(one.get(), TStatSettings());
+    EXPECT_EQ(one->DData()->AbsLength, 1);
+    EXPECT_EQ(one->DData()->DataLength, 1);
+    EXPECT_EQ(one->DData()->MinVal, 100000);
+    EXPECT_EQ(one->DData()->MaxVal, -100000);
+    auto missing = recordOf({0, 0, 0, 0, 0, 0, 0, 0});
+    RecalcStatistics(missing.get(), TStatSettings());
+    EXPECT_EQ(missing->DData()->DataLength, 0);
+    EXPECT_EQ(missing->DData()->MinVal, 100000);
+    EXPECT_EQ(missing->DData()->MaxVal, -100000);
+    EXPECT_EQ(missing->DData()->MeanValue, 0);
+}
+
+TEST(SeriesStatisticsEdges, MissingRingsInTheMeanSensitivity)
+{
+    // A ring next to a missing one adds 1 to the sum of MS1; two missing in a row nothing.
+    auto r = recordOf({100, 0, 0, 100});
+    TMeanSensitivity ms;
+    CalcMeanSensitivity(r->DData(), ms);
+    EXPECT_FALSE(ms.error);
+    EXPECT_FLOAT_EQ(ms.MS1, 2.0f / 3 * 2);
+    EXPECT_FLOAT_EQ(ms.MS2, 4.0f / 3 * 200 / 200);
+}
+
+TEST(SeriesStatisticsEdges, EachVersionGetsItsOwnMedian)
+{
+    auto r = recordOf({10, 20, 30, 40, 50, 60, 70});
+    TDendroData *indexed = r->addVersion("Index");
+    for (double v : {1.5, 0.5, 1.0, 0.9, 1.1, 1.2})
+        indexed->appendRing(v);
+    RecalcStatistics(r.get(), TStatSettings());
+    EXPECT_FLOAT_EQ(r->version(0)->Med, 40);
+    EXPECT_FLOAT_EQ(r->version(1)->Med, 1.05f);
+}
+
+TEST(SeriesStatisticsEdges, MarkersOnlyWhenSwitchedOn)
+{
+    auto r = recordOf({500, 10, 20, 30, 40, 50, 60, 70, 500});
+    TDendroData *v = r->DData();
+    v->SetFirstAndLastValidRing(1, 7);
+    TDynData values;
+    EXPECT_EQ(GetValidValues(r.get(), 0, values), 9);
+    v->UseMarker = true;
+    EXPECT_EQ(GetValidValues(r.get(), 0, values), 7);
+    EXPECT_EQ(values.front(), 10);
+    EXPECT_EQ(values.back(), 70);
+    // Markers beyond the series (from a damaged file) stop at its end.
+    v->SetFirstAndLastValidRing(3, 40);
+    EXPECT_EQ(GetValidValues(r.get(), 0, values), 6);
+    // An empty range leaves the array as it was.
+    auto empty = recordOf({});
+    values = {1, 2};
+    EXPECT_EQ(GetValidValues(empty.get(), 0, values), 0);
+    EXPECT_EQ(values.size(), 2u);
+}
+
+TEST(SeriesStatisticsEdges, JarqueBeraByKurtosisConvention)
+{
+    auto r = recordOf(wavy(20, 100));
+    RecalcStatistics(r.get(), TStatSettings());
+    TDendroData *v = r->DData();
+    TStatSettings unbiased;
+    v->Skew = 0;
+    v->Kurtosis = 0;
+    EXPECT_EQ(CalcJarqueBera(r.get(), 0, unbiased), 0);
+    TStatSettings plain;
+    plain.UnbiasedKurtosis = false;
+    v->Kurtosis = 3;
+    EXPECT_EQ(CalcJarqueBera(r.get(), 0, plain), 0);
+}
+
+TEST(SeriesStatisticsEdges, WSCriticalValues)
+{
+    struct Row
+    {
+        int n;
+        float lower, upper;
+    };
+    const Row table[] = {{0, 5.79f, 7.33f},     {5, 5.79f, 7.33f},    {6, 2.67f, 3.685f},
+                         {10, 2.67f, 3.685f},   {11, 3.18f, 4.49f},   {100, 4.31f, 5.90f},
+                         {101, 4.59f, 6.18f},   {500, 5.47f, 6.94f},  {1000, 5.79f, 7.33f},
+                         {1001, 5.79f, 7.33f}};
+    for (const Row &row : table) {
+        float lower = 0, upper = 0;
+        GetWSCriticalValues(row.n, lower, upper);
+        EXPECT_EQ(lower, row.lower) << row.n;
+        EXPECT_EQ(upper, row.upper) << row.n;
+    }
+}
+
+TEST(SeriesStatisticsText, BlocksAndVerdicts)
+{
+    auto r = recordOf(wavy(60, 150), 1500);
+    r->Keycode = "ABC01";
+    r->Species = "QUSP";
+    r->Location = "Here";
+    RecalcStatistics(r.get(), TStatSettings());
+    QStringList lines{"old"};
+    StatisticsToText(r.get(), 0, lines, true, true, TStatSettings());
+    ASSERT_GE(lines.size(), 20);
+    EXPECT_EQ(lines[0], "Keycode: \tABC01");
+    EXPECT_EQ(lines[1], "Species: \tQUSP");
+    EXPECT_EQ(lines[2], "Location :\tHere");
+    EXPECT_EQ(lines[3], "Length:  \t60");
+    EXPECT_EQ(lines[4], "Date:    \t1500 - 1559");
+    EXPECT_EQ(lines[5].section('\t', 0, 0), "Minimum: ");
+    EXPECT_FALSE(lines.contains("Markers set"));
+    EXPECT_TRUE(lines.contains("Normality testing"));
+    EXPECT_EQ(lines.count(" -> PASSED") + lines.count(" -> FAILED"), 2);
+
+    // Appending without the header, markers on: the marked block follows the dates.
+    r->DData()->UseMarker = true;
+    r->DData()->SetFirstAndLastValidRing(10, 49);
+    r->DData()->appendRing(0); // one ring without data at the end is not in the range
+    RecalcStatistics(r.get(), TStatSettings());
+    QStringList more{"kept"};
+    StatisticsToText(r.get(), 0, more, false, false, TStatSettings());
+    EXPECT_EQ(more[0], "kept");
+    EXPECT_EQ(more[1], "Length:  \t61");
+    EXPECT_EQ(more[3], "Markers set");
+    EXPECT_EQ(more[4], "Date:    \t1510 - 1549");
+    EXPECT_EQ(more[5], "Length:  \t40");
+    EXPECT_EQ(more[6], "Omitted: 0");
+    EXPECT_EQ(more[7], "Rings containing data: 40");
+}
+
+TEST(SeriesStatisticsText, JarqueBeraAtTheCriticalValuePasses)
+{
+    // n/6 * skew^2 = 5.991 with n = 6 and unbiased kurtosis 0.
+    auto r = recordOf(wavy(6, 100));
+    RecalcStatistics(r.get(), TStatSettings());
+    TDendroData *v = r->DData();
+    v->Skew = std::sqrt(5.991f);
+    v->Kurtosis = 0;
+    const float jb = CalcJarqueBera(r.get(), 0, TStatSettings());
+    QStringList lines;
+    StatisticsToText(r.get(), 0, lines, true, false, TStatSettings());
+    const int at = int(lines.indexOf("Normality testing"));
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(lines[at + 2], jb <= JarqueBeraCritical ? " -> PASSED" : " -> FAILED");
+    EXPECT_TRUE(lines[at + 1].startsWith("Jarque Bera estimator:"));
+}
+
+TEST(SeriesStatisticsText, ShowsYearsAcrossYearZero)
+{
+    auto r = recordOf(wavy(20, 100), -9); // internal -9 .. 10
+    RecalcStatistics(r.get(), TStatSettings());
+    QStringList lines;
+    TStatSettings noZero;
+    StatisticsToText(r.get(), 0, lines, true, false, noZero);
+    EXPECT_EQ(lines[1], "Date:    \t-10 - 10");
+    TStatSettings withZero;
+    withZero.UseYearZero = true;
+    StatisticsToText(r.get(), 0, lines, true, false, withZero);
+    EXPECT_EQ(lines[1], "Date:    \t-9 - 10");
+}
+
+TEST(YearValues, ReadOutAndIndexes)
+{
+    auto r = recordOf({10, 20, 30}, -1); // internal years -1, 0, 1
+    r->DData()->Info[1] = "note";
+    TYear y;
+    ReadYearValues(r.get(), 0, y);
+    EXPECT_FALSE(y.error);
+    EXPECT_EQ(y.Data, 20);
+    EXPECT_EQ(y.Index, 1);
+    EXPECT_EQ(y.info, "note");
+    EXPECT_EQ(y.Members, 1);
+    for (int year : {-2, 2, 1 << 30, -(1 << 30)}) {
+        TYear out;
+        out.Data = 7;
+        ReadYearValues(r.get(), year, out);
+        EXPECT_TRUE(out.error) << year;
+        EXPECT_EQ(out.Data, 7) << "nothing else written";
+        EXPECT_EQ(YearToIndex(r.get(), year), -1);
+    }
+    EXPECT_EQ(YearToIndex(r.get(), -1), 0);
+    EXPECT_EQ(VersionYearToIndex(r->DData(), 1), 2);
+    EXPECT_EQ(GetValueAtIndex(r.get(), 2), 30);
+    EXPECT_EQ(GetValueAtIndex(r.get(), 3), 0);
+    EXPECT_EQ(GetValueAtIndex(r.get(), -1), 0);
+}
+
+TEST(Histogram, ClassesOfTheRingWidths)
+{
+    // MaxVal 200: class width 10; class i counts values that round to i.
+    auto r = recordOf({0, 4, 10, 14, 16, 100, 104, 200, 196, 55});
+    RecalcStatistics(r.get(), TStatSettings());
+    const QList<QPointF> pts = HistogramPoints(r.get(), 0);
+    ASSERT_EQ(pts.size(), 22);
+    EXPECT_EQ(pts.front(), QPointF(0, 0));
+    EXPECT_EQ(pts[1], QPointF(10, 2));  // 10, 14
+    EXPECT_EQ(pts[2], QPointF(20, 1));  // 16
+    EXPECT_EQ(pts[6], QPointF(60, 1));  // 55 rounds half to even: 5.5 -> 6
+    EXPECT_EQ(pts[10], QPointF(100, 2));
+    EXPECT_EQ(pts[20], QPointF(200, 2));
+    EXPECT_EQ(pts.back(), QPointF(210, 0));
+
+    // Index series (values about 1) still get classes, one unit wide.
+    auto idx = recordOf({0.9, 1.1, 1.0, 0.8});
+    RecalcStatistics(idx.get(), TStatSettings());
+    const QList<QPointF> small = HistogramPoints(idx.get(), 0);
+    ASSERT_EQ(small.size(), 22);
+    EXPECT_EQ(small[1], QPointF(1, 4));
+    // Values beyond the classes (outside the marked range) are left out, not counted wrongly.
+    auto wide = recordOf({5000, 20, 40, 60});
+    wide->DData()->UseMarker = true;
+    wide->DData()->SetFirstAndLastValidRing(1, 3);
+    RecalcStatistics(wide.get(), TStatSettings());
+    const QList<QPointF> w = HistogramPoints(wide.get(), 0);
+    double counted = 0;
+    for (const QPointF &p : w)
+        counted += p.y();
+    EXPECT_EQ(counted, 3);
+}
+
+} // namespace
+
+namespace {
+
+// The selection behind the median against a full sort, over lengths around the even/odd
+// boundary and value sets with many ties (ring widths are whole hundredths).
+TEST(Median, SelectionMatchesASortedCopy)
+{
+    uint32_t state = 17;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int n = 6; n <= 80; ++n) {
+        for (uint32_t spread : {1u, 3u, 50u, 1000000u}) {
+            std::vector<float> v;
+            for (int i = 0; i < n; ++i)
+                v.push_back(float(next() % spread));
+            std::vector<float> sorted = v;
+            std::sort(sorted.begin(), sorted.end());
+            const size_t m = sorted.size();
+            const double want =
+                m % 2 ? sorted[m / 2] : (double(sorted[m / 2 - 1]) + sorted[m / 2]) / 2;
+            EXPECT_FLOAT_EQ(MedianInPlace(v.data(), n), float(want)) << n << " " << spread;
+        }
+    }
+    std::vector<float> five = {5, 1, 4, 2, 3};
+    EXPECT_EQ(MedianInPlace(five.data(), 5), 0);
+}
+
+} // namespace
