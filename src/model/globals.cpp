@@ -46,6 +46,11 @@ void TGlobals::reset()
     KeyfieldCatalog.clear();
     HeaderTemplateCatalog.clear();
     ProgramColors = defaultProgramColors();
+    for (size_t i = 0; i < TemplateCoordinateSystems.size(); ++i) {
+        TemplateCoordinateSystems[i] = TCoordinateSystem();
+        TemplateCoordinateSystems[i].CoordinateSystemType = uint8_t(i);
+    }
+    TemplateDisplaySettings = TDisplaySettings();
     SyncThresholdSet = TThresholds();
     MultiSyncThresholdSet = TThresholds();
     LastFilterSetting = TFilterSetting();
