@@ -182,3 +182,20 @@ void DrawGleichlaufBarsCanvas(const TProject *project, QPainter &painter, int wi
 {
     drawGleichlauf(project, painter, width, height, cs, true);
 }
+
+void DrawInvalidBarSpans(QPainter &painter, const TDendroData &d, const TCoordinateSystem &cs,
+                         int top, int bottom, const QColor &outline, const QColor &background)
+{
+    const int n = d.length();
+    auto emptyBox = [&](int x1, int x2) {
+        const QRect box(QPoint(x1, top), QPoint(x2 - 1, bottom - 1));
+        painter.fillRect(box, background);
+        painter.setPen(QPen(outline, 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+    };
+    if (d.fFirstValidRing > 0 && d.fFirstValidRing < n)
+        emptyBox(cs.xOffset(d.Offset), cs.xOffset(d.Offset + d.fFirstValidRing));
+    if (d.fLastValidRing > 0 && d.fLastValidRing < n)
+        emptyBox(cs.xOffset(d.Offset + d.fLastValidRing), cs.xOffset(d.Offset + n - 1));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+class QColor;
 class QPainter;
 class TCoordinateSystem;
 class TDendroData;
@@ -23,6 +24,10 @@ void DrawGleichlaufBars(const TProject *project, QPainter &painter, int width, i
 void DrawGleichlaufBarsCanvas(const TProject *project, QPainter &painter, int width,
                               const TDisplaySettings &DS, const TCoordinateSystem &cs,
                               int height);
+
+// The parts of a bar outside the valid rings as empty boxes: outline, inside background.
+void DrawInvalidBarSpans(QPainter &painter, const TDendroData &d, const TCoordinateSystem &cs,
+                         int top, int bottom, const QColor &outline, const QColor &background);
 
 // Pointer-year percentage of a ring, 0 outside the series.
 int ringWeiser(const TDendroData &d, int ring);

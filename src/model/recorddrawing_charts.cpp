@@ -79,17 +79,7 @@ void TRecordPainter::drawBar(TRecord &record, const TDendroData &d, const TCoord
     if (cs.DisplaySapwood && d.SapWood > 0)
         m_painter.fillRect(QRect(QPoint(xsap, t + 1), QPoint(xe - 2, t + YM - 3)), qc(c.sapwood));
 
-    auto emptyBox = [&](int x1, int x2) {
-        const QRect box(QPoint(x1, t), QPoint(x2 - 1, bottom - 1));
-        m_painter.fillRect(box, qc(c.background));
-        m_painter.setPen(QPen(main, 0));
-        m_painter.setBrush(Qt::NoBrush);
-        m_painter.drawRect(box.adjusted(0, 0, -1, -1));
-    };
-    if (d.fFirstValidRing > 0 && d.fFirstValidRing < n)
-        emptyBox(xs, cs.xOffset(d.Offset + d.fFirstValidRing));
-    if (d.fLastValidRing > 0 && d.fLastValidRing < n)
-        emptyBox(cs.xOffset(d.Offset + d.fLastValidRing), xe);
+    DrawInvalidBarSpans(m_painter, d, cs, t, bottom, main, qc(c.background));
 
     if (record.FirstDraggedRing >= 0 && record.LastDraggedRing >= 0) {
         const QRect span(QPoint(cs.xOffset(d.Offset + record.FirstDraggedRing), t - 3),

@@ -22,31 +22,7 @@
 
 namespace {
 
-// A record with the given ring widths starting at an internal year, with the
-// statistics the drawing reads (mean, minimum and maximum of the rings present).
-std::unique_ptr<TRecord> makeRecord(const std::vector<double> &values, int offset)
-{
-    auto record = std::make_unique<TRecord>();
-    TDendroData *d = record->DData();
-    for (double v : values)
-        d->appendRing(v);
-    d->Offset = offset;
-    double sum = 0, lo = 0, hi = 0;
-    int n = 0;
-    for (double v : values) {
-        if (v == 0)
-            continue;
-        lo = n == 0 ? v : std::min(lo, v);
-        hi = n == 0 ? v : std::max(hi, v);
-        sum += v;
-        ++n;
-    }
-    d->MeanValue = n ? float(sum / n) : 0;
-    d->MinVal = float(lo);
-    d->MaxVal = float(hi);
-    record->Keycode = QStringLiteral("ABC01");
-    return record;
-}
+using imageprobe::makeRecord;
 
 using imageprobe::isWhite;
 using imageprobe::whiteImage;
