@@ -49,6 +49,11 @@ void TGlobals::reset()
     LocationCatalogModified = false;
     KeyfieldCatalogModified = false;
     ProgramColors = defaultProgramColors();
+    for (size_t i = 0; i < TemplateCoordinateSystems.size(); ++i) {
+        TemplateCoordinateSystems[i] = TCoordinateSystem();
+        TemplateCoordinateSystems[i].CoordinateSystemType = uint8_t(i);
+    }
+    TemplateDisplaySettings = TDisplaySettings();
     SyncThresholdSet = TThresholds();
     MultiSyncThresholdSet = TThresholds();
     LastFilterSetting = TFilterSetting();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/catalogs.h"
+#include "model/coordinatesystem.h"
+#include "model/displaysettings.h"
 #include "model/filtersetting.h"
 #include "model/statresults.h"
 #include "storage/globalsettings.h"
@@ -56,6 +58,9 @@ public:
     bool KeyfieldCatalogModified = false;
 
     std::array<int, ProgramColorCount> ProgramColors{};
+    // Graph settings carried from pane to pane and from run to run; index = graph type.
+    std::array<TCoordinateSystem, TCoordinateSystem::GraphTypeCount> TemplateCoordinateSystems;
+    TDisplaySettings TemplateDisplaySettings;
     TThresholds SyncThresholdSet;
     TThresholds MultiSyncThresholdSet;
     TFilterSetting LastFilterSetting;

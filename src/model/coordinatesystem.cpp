@@ -1,0 +1,342 @@
+#include "model/coordinatesystem.h"
+
+#include "model/displaysettings.h"
+#include "model/drawsettings.h"
+#include "model/globals.h"
+#include "model/linerasterizer.h"
+#include "model/numeric.h"
+#include "model/wincolor.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Far beyond any drawing area, yet safe for QPainter and int arithmetic.
+constexpr double PixelLimit = 1.0e7;
+
+int toPixel(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(roundHalfEven(std::clamp(value, -PixelLimit, PixelLimit)));
+}
+
+int clampPixel(long long value)
+{
+    constexpr auto limit = static_cast<long long>(PixelLimit);
+    return int(std::clamp<long long>(value, -limit, limit));
+}
+
+QColor withAlpha(int color, int alpha)
+{
+    QColor c = wincolor::toQColor(color);
+    c.setAlpha(alpha);
+    return c;
+}
+
+} // namespace
+
+int TCoordinateSystem::graphType() const
+{
+    return std::min<int>(CoordinateSystemType, GraphTypeCount - 1);
+}
+
+int TCoordinateSystem::xMul() const
+{
+    return XMul[size_t(graphType())];
+}
+
+int TCoordinateSystem::yMul() const
+{
+    return YMul[size_t(std::min<int>(logarithmic, GraphTypeCount - 1))];
+}
+
+int TCoordinateSystem::xOffset(int year) const
+{
+    // Truncating division, as the stored zoom factors were tuned with it.
+    const long long x =
+        (static_cast<long long>(xMul()) * (static_cast<long long>(year) - XPos)) / 10 + LeftMargin;
+    return clampPixel(x);
+}
+
+double TCoordinateSystem::ordinateHeight(double value) const
+{
+    const int ym = yMul();
+    switch (logarithmic) {
+    case 1:
+        if (!(value > 0))
+            value = 0.001;
+        return std::log(value) * ym;
+    case 2: {
+        if (!(value > 0))
+            value = 0.001;
+        float a = float(std::log(value));
+        if (!(a > 0))
+            a = 0.001f;
+        return ym * std::log(double(a));
+    }
+    default:
+        return value * ym / 5.0;
+    }
+}
+
+int TCoordinateSystem::yOffset(double value, int aHeight) const
+{
+    const long long base = static_cast<long long>(aHeight) - BottomMargin;
+    if (graphType() == 4)
+        return clampPixel(base - toPixel(value * yMul() / 10.0));
+    // A linear ordinate has no place for values <= 0: they go to the top of the area.
+    if (logarithmic != 1 && logarithmic != 2 && !(value > 0))
+        return 0;
+    return clampPixel(base - toPixel(ordinateHeight(value)) + OrdinateOffset);
+}
+
+int TCoordinateSystem::StackOffset(double value) const
+{
+    if (logarithmic != 1 && logarithmic != 2 && !(value > 0))
+        return 0;
+    return clampPixel(-static_cast<long long>(toPixel(ordinateHeight(value))) + OrdinateOffset);
+}
+
+int TCoordinateSystem::GetXExtent(int aWidth) const
+{
+    const int xm = xMul();
+    if (xm == 0)
+        return XPos;
+    return toPixel((double(aWidth) * 10 + double(xm) * XPos) / xm);
+}
+
+int TCoordinateSystem::LabelStep() const
+{
+    const int xm = xMul();
+    if (xm >= 1 && xm <= 10)
+        return 500;
+    if (xm >= 11 && xm <= 20)
+        return 100;
+    if (xm >= 21 && xm <= 60)
+        return 50;
+    if (xm >= 61 && xm <= 130)
+        return 20;
+    if (xm >= 131 && xm <= 250)
+        return 10;
+    return 1;
+}
+
+QPoint TCoordinateSystem::GetCursorPosition(QPoint p, int /*aWidth*/, int aHeight) const
+{
+    const bool useYearZero = Globals().Settings.UseYearZero;
+    int year = 0;
+    const int xm = xMul();
+    if (xm != 0) {
+        year = toPixel(double(p.x() - LeftMargin) * 10 / xm + XPos);
+        if (!useYearZero && year <= 0)
+            year -= 1;
+    }
+    const int type = graphType();
+    if (type >= 1 && type <= 3)
+        return QPoint(year, type);
+    const int ym = yMul();
+    if (ym == 0)
+        return QPoint(year, 0);
+    if (type == 4)
+        return QPoint(year, toPixel(double(aHeight - BottomMargin - p.y()) * 10 / ym));
+    const double h = double(aHeight) + OrdinateOffset - p.y() - BottomMargin;
+    double value;
+    switch (logarithmic) {
+    case 1:
+        value = std::exp(h / ym);
+        break;
+    case 2:
+        value = std::exp(std::exp(h / ym));
+        break;
+    default:
+        value = h * 5 / ym;
+        break;
+    }
+    return QPoint(year, toPixel(value));
+}
+
+void TCoordinateSystem::Draw(QImage &image, const TDisplaySettings &DS,
+                             const TDrawSettings &settings)
+{
+    QPainter painter(&image);
+    TLineRasterizer raster(&image);
+    drawAxes(painter, image.width(), image.height(), DS, settings,
+             raster.usable() ? &raster : nullptr);
+}
+
+void TCoordinateSystem::Draw(QPainter &painter, int width, int height,
+                             const TDisplaySettings &DS, const TDrawSettings &settings)
+{
+    painter.save();
+    drawAxes(painter, width, height, DS, settings, nullptr, true);
+    painter.restore();
+}
+
+void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplaySettings &DS,
+                                 const TDrawSettings &settings, TLineRasterizer *raster,
+                                 bool printing)
+{
+    const auto &colors = Globals().ProgramColors;
+    const int axisColor = colors[ColorRole::Axes];
+    const QColor axis = wincolor::toQColor(axisColor);
+    const bool useYearZero = Globals().Settings.UseYearZero;
+
+    QFont font(drawFontFamily(printing ? settings.PrintCSFontName : settings.CS_FontName));
+    font.setPointSize(std::max(1, printing ? settings.PrintCSFontSize : settings.CS_FontSize));
+    painter.setFont(font);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QFontMetrics fm(font, painter.device());
+    BottomMargin = fm.height() + 5;
+
+    const int L = LeftMargin, R = RightMargin, T = TopMargin, B = BottomMargin;
+    const int type = graphType();
+    const int xm = xMul();
+    const int S = LabelStep();
+    const int F = S / 10;
+    const int N = xm == 0 ? 10 : (W - L - R) / xm * 10;
+
+    if (!printing) {
+        const QColor bg = wincolor::toQColor(colors[ColorRole::Background]);
+        painter.fillRect(QRect(QPoint(0, 0), QPoint(L - 1, H - B - 1)), bg);
+        painter.fillRect(QRect(QPoint(0, 0), QPoint(W - 1, T - 1)), bg);
+        painter.fillRect(QRect(QPoint(0, H - B), QPoint(W - 1, H - 1)), bg);
+        painter.fillRect(QRect(QPoint(W - R, 0), QPoint(W - 1, H - 1)), bg);
+    }
+
+    const QPen axisPen(axis, printing ? 1 : 0);
+    const QColor hGrid = printing ? wincolor::toQColor(LightenColor(axisColor, 30))
+                                  : withAlpha(axisColor, 30);
+    auto inArea = [&](int y) { return y >= T && y <= H - B; };
+    // Lines go straight into the image where it allows: QPainter hands every row of a
+    // translucent vertical line to its worker threads, which costs more than the line.
+    auto line = [&](int x1, int y1, int x2, int y2, const QColor &c) {
+        if (raster) {
+            raster->drawLine(QPoint(x1, y1), QPoint(x2, y2), c.rgb(), c.alpha(), false);
+            return;
+        }
+        painter.setPen(QPen(c, printing ? 1 : 0));
+        painter.drawLine(x1, y1, x2, y2);
+    };
+    auto labelLeft = [&](int rightEdge, int y, const QString &text) {
+        painter.setPen(axisPen);
+        painter.drawText(QRect(rightEdge - 1000, y - 500, 1000, 1000),
+                         Qt::AlignRight | Qt::AlignVCenter, text);
+    };
+    auto tick = [&](int y, int length) { line(L - length, y, L - 1, y, axis); };
+    auto gridLine = [&](int y, const QColor &c) { line(L, y, W - R - 1, y, c); };
+
+    // Ordinate.
+    if (type == 0) {
+        line(L, T, L, H - B, axis);
+        if (logarithmic != 1 && logarithmic != 2) {
+            for (int v = 100; v <= 1000; v += 100) {
+                const int y = yOffset(v, H);
+                if (y < T)
+                    break;
+                if (!inArea(y))
+                    continue;
+                tick(y, 5);
+                if (DS.DisplayHorGrid)
+                    gridLine(y, hGrid);
+                labelLeft(L - 10, y, QString::number(v));
+            }
+        } else {
+            double v = 10;
+            for (int decade = 1; decade <= 4; ++decade, v *= 10) {
+                const int y = yOffset(v, H);
+                if (y < T)
+                    break;
+                if (inArea(y)) {
+                    tick(y, 5);
+                    if (DS.DisplayHorGrid)
+                        gridLine(y, hGrid);
+                    labelLeft(L - 10, y, QString::number(qint64(v)));
+                }
+                if (decade > 3)
+                    continue;
+                for (int m = 10, length = 9; m >= 2; --m, --length) {
+                    const int ym = yOffset(v * m, H);
+                    if (ym <= T || ym >= H - B)
+                        continue;
+                    tick(ym, length);
+                    if (DS.DisplayHorGrid && settings.FineGridH)
+                        gridLine(ym, hGrid);
+                }
+            }
+        }
+    } else if (type == 4) {
+        line(L, T, L, H - B, axis);
+        const int ym = yMul();
+        const int n = (printing || ym <= 0) ? 0 : toPixel(double(H) * 20 / ym);
+        const QColor grid = wincolor::toQColor(LightenColor(axisColor, 20));
+        for (int k = 1; k <= n; ++k) {
+            const int y = yOffset(20.0 * k, H);
+            if (y < T)
+                break;
+            tick(y, 5);
+            if (DS.DisplayHorGrid)
+                gridLine(y, grid);
+            painter.setPen(axisPen);
+            const int x = L - 20 - fm.horizontalAdvance(QString::number(k));
+            painter.drawText(QRect(x, y - 500, 1000, 1000), Qt::AlignLeft | Qt::AlignVCenter,
+                             QString::number(20 * k));
+        }
+    }
+
+    // Abscissa.
+    const int abscissa = type == 3 ? H / 2 : H - B;
+    line(L, abscissa, W - R, abscissa, axis);
+
+    // Year labels. Without a year 0 a label L <= 0 belongs to internal year L + 1.
+    {
+        const long long first = roundHalfEven(double(XPos) / S);
+        const long long last = (static_cast<long long>(XPos) + N + 100) / S;
+        for (long long k = first; k <= last; ++k) {
+            const int year = int(std::clamp<long long>(k * S, INT_MIN + 1, INT_MAX - 1));
+            const int x = xOffset((!useYearZero && year <= 0) ? year + 1 : year);
+            if (x > W - R)
+                break;
+            if (x <= L + 1)
+                continue;
+            if (type == 3) {
+                line(x, abscissa - 5, x, abscissa + 5, axis);
+                continue;
+            }
+            line(x, abscissa, x, abscissa + 5, axis);
+            painter.setPen(axisPen);
+            const QString text = QString::number((!useYearZero && year == 0) ? 1 : year);
+            painter.drawText(QRect(x - 500, abscissa + 5, 1000, fm.height()),
+                             Qt::AlignHCenter | Qt::AlignTop, text);
+        }
+    }
+
+    // Vertical grid; a zoom outside the labelled range has no fine step to walk by.
+    if (DS.DisplayVerGrid && F > 0) {
+        const long long first = roundHalfEven(double(XPos) / F);
+        const long long last = (static_cast<long long>(XPos) + N + 100) / F;
+        const int bottom = printing ? abscissa - 1 : abscissa;
+        const QColor major = printing ? wincolor::toQColor(LightenColor(axisColor, 30))
+                                      : withAlpha(axisColor, 60);
+        const QColor fine = printing ? wincolor::toQColor(LightenColor(axisColor, 15))
+                                     : withAlpha(axisColor, 20);
+        for (int k = first; k <= last; ++k) {
+            const int x = xOffset(int(std::clamp<long long>(k * F, INT_MIN, INT_MAX)));
+            if (x <= L || x >= W - R)
+                continue;
+            if (k % 10 == 0)
+                line(x, bottom, x, T, major);
+            else if (settings.FineGridV)
+                line(x, bottom, x, T, fine);
+        }
+    }
+}

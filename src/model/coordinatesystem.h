@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPoint>
+
+#include <array>
+#include <cstdint>
+
+class QImage;
+class QPainter;
+class TLineRasterizer;
+struct TDisplaySettings;
+struct TDrawSettings;
+
+// Layout and scaling of one graph type of a pane: the first year shown, the margins,
+// the zoom factors and the switches of what is drawn with each record. Maps internal
+// years and ring values to pixels and back, and draws the empty graph (margins, axes,
+// labels, grids). Zoom factors come from files and spin edits, so every mapping copes
+// with 0 and out-of-range values: no division by zero, no loop that cannot end.
+class TCoordinateSystem
+{
+public:
+    static constexpr int GraphTypeCount = 5;
+
+    uint8_t logarithmic = 0;          // 0 linear, 1 ln, 2 ln(ln)
+    uint8_t CoordinateSystemType = 0; // 0 YT, 1 stacked, 2 bar, 3 skeleton, 4 replication
+    int XPos = 10;
+    int YPos = 0;
+    int LeftMargin = 55;
+    int RightMargin = 10;
+    int TopMargin = 10;
+    int BottomMargin = 0;
+    int OrdinateOffset = 0;
+    int StackSpace = 10;
+    std::array<int, GraphTypeCount> XMul{50, 50, 50, 0, 0};
+    std::array<int, GraphTypeCount> YMul{50, 50, 50, 0, 0};
+    bool DisplayKeycode = false;
+    bool DisplayDate = false;
+    bool DisplayMeanLine = false;
+    bool DisplayWeiser = false;
+    bool DisplayMinima = false;
+    bool DisplayInfo = false;
+    bool DisplayInfoText = false;
+    bool DisplayPith = false;
+    bool DisplaySapwood = false;
+    bool DF_RefSam = false;
+    bool DF_CurGrp = false;
+    bool DF_checked = false;
+
+    // Graph type clamped to 0..4 and its horizontal zoom; the YMul entry of the ordinate.
+    int graphType() const;
+    int xMul() const;
+    int yMul() const;
+
+    // Pixel column of an internal year.
+    int xOffset(int year) const;
+    // Pixel row of a value in a drawing area of height aHeight.
+    int yOffset(double value, int aHeight) const;
+    // Pixel row of a value relative to a stacked row's base line.
+    int StackOffset(double value) const;
+    // Year at pixel distance aWidth from the left edge.
+    int GetXExtent(int aWidth) const;
+    // Year step of the abscissa labels for the current zoom.
+    int LabelStep() const;
+
+    // Empty graph on the screen bitmap; sets BottomMargin from the axis font.
+    void Draw(QImage &image, const TDisplaySettings &DS, const TDrawSettings &settings);
+    // The same on a printer or vector canvas of the given size.
+    void Draw(QPainter &painter, int width, int height, const TDisplaySettings &DS,
+              const TDrawSettings &settings);
+
+    // Shown year (x) and value (y) under a point of a drawing area of the given size.
+    QPoint GetCursorPosition(QPoint p, int aWidth, int aHeight) const;
+
+private:
+    void drawAxes(QPainter &painter, int width, int height, const TDisplaySettings &DS,
+                  const TDrawSettings &settings, TLineRasterizer *raster, bool printing = false);
+    double ordinateHeight(double value) const;
+};

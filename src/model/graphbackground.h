@@ -1,0 +1,33 @@
+#pragma once
+
+class QColor;
+class QPainter;
+class TCoordinateSystem;
+class TDendroData;
+class TProject;
+class TRecord;
+struct TDisplaySettings;
+struct TDrawSettings;
+
+// What a pane draws under its records: the skeleton plot's millimetre paper and the
+// Gleichläufigkeit columns of the reference/sample pair; and the length of a skeleton bar.
+
+// Pixel length (0..maxLength) of the skeleton bar of one ring of the active version.
+int SkeletonBarLength(TRecord &record, int ring, int maxLength, const TDrawSettings &settings);
+
+void DrawSkeletonGrid(QPainter &painter, int width, int height, const TCoordinateSystem &cs);
+
+// Columns of the years in which reference and sample move alike. The screen form fills
+// the area between the margins; the print form stops one pixel above the abscissa.
+void DrawGleichlaufBars(const TProject *project, QPainter &painter, int width, int height,
+                        const TCoordinateSystem &cs, const TDisplaySettings &DS);
+void DrawGleichlaufBarsCanvas(const TProject *project, QPainter &painter, int width,
+                              const TDisplaySettings &DS, const TCoordinateSystem &cs,
+                              int height);
+
+// The parts of a bar outside the valid rings as empty boxes: outline, inside background.
+void DrawInvalidBarSpans(QPainter &painter, const TDendroData &d, const TCoordinateSystem &cs,
+                         int top, int bottom, const QColor &outline, const QColor &background);
+
+// Pointer-year percentage of a ring, 0 outside the series.
+int ringWeiser(const TDendroData &d, int ring);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPoint>
+#include <QRgb>
+
+class QImage;
+
+// Draws 1-pixel lines of one colour straight into a 32-bit image. A pane holds hundreds
+// of thousands of curve segments, and QPainter's general stroking path cannot draw them
+// within a frame; this covers that common case (solid, one pixel wide, on whole-pixel
+// points) and the callers leave every other line to QPainter. Pixel centres lie on
+// integer coordinates, so a horizontal line at y = 10 covers row 10 completely. Each
+// segment of a polyline is drawn half-open, so shared points are blended only once.
+class TLineRasterizer
+{
+public:
+    explicit TLineRasterizer(QImage *image);
+
+    // False for image formats this cannot write; callers then use QPainter.
+    bool usable() const { return m_bits != nullptr; }
+
+    void drawPolyline(const QPoint *points, int count, QRgb color, bool antialiased);
+    // One line in a colour laid over the image with an opacity of alpha (0..255).
+    void drawLine(QPoint from, QPoint to, QRgb color, int alpha, bool antialiased);
+
+private:
+    void drawSegment(int x0, int y0, int x1, int y1, bool includeEnd);
+    void blendPixel(QRgb *pixel, int coverage) const;
+
+    uchar *m_bits = nullptr;
+    qsizetype m_stride = 0;
+    int m_width = 0;
+    int m_height = 0;
+    QRgb m_color = 0;
+    int m_alpha = 256;
+    bool m_antialiased = true;
+};

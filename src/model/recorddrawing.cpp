@@ -1,0 +1,523 @@
+#include "model/recorddrawing.h"
+
+#include "model/coordinatesystem.h"
+#include "model/dendrodata.h"
+#include "model/displaysettings.h"
+#include "model/drawcontext.h"
+#include "model/drawsettings.h"
+#include "model/globals.h"
+#include "model/graphbackground.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtools.h"
+#include "model/wincolor.h"
+#include "storage/geometry.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor qc(int color, int alpha = 255)
+{
+    QColor c = wincolor::toQColor(color);
+    c.setAlpha(alpha);
+    return c;
+}
+
+// Delphi-style rectangle (right and bottom exclusive) as a QRect.
+QRect edgeRect(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized();
+}
+
+void setBounds(QRect &r, int left, int top, int right, int bottom)
+{
+    r.setCoords(left, top, right, bottom);
+}
+
+bool finiteNonZero(double v)
+{
+    return std::isfinite(v) && v != 0;
+}
+
+} // namespace
+
+TRecordPainter::TRecordPainter(QImage &image, const TDrawSettings &settings,
+                               TDrawContext &context)
+    : m_image(image), m_painter(&image), m_raster(&image), m_settings(settings),
+      m_context(context)
+{
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    setLabelFont(settings.Draw_FontSize);
+}
+
+TRecordPainter::~TRecordPainter() = default;
+
+void TRecordPainter::setLabelFont(int pointSize)
+{
+    QFont font(drawFontFamily(m_settings.Draw_FontName));
+    font.setPointSize(std::max(1, pointSize));
+    if (m_painter.font() != font)
+        m_painter.setFont(font);
+}
+
+int TRecordPainter::textWidth(const QString &text) const
+{
+    return m_painter.fontMetrics().horizontalAdvance(text);
+}
+
+TRecordPainter::Colors TRecordPainter::colorsFor(const TRecord &record, int graphType) const
+{
+    const int percent = std::clamp(m_settings.ApplyLightColor, 0, 100);
+    const TProject *project = m_context.Project;
+    Colors c;
+    const int base = GetRecordColor(project, &record, graphType);
+    c.main = LightenColor(base, percent);
+    c.light = LightenColor(c.main, percent / 2);
+    c.sapwood = LightenColor(c.main, percent / 3);
+    c.background = Globals().ProgramColors[ColorRole::Background];
+    if (m_settings.BlackWhite) {
+        c.main = wincolor::Black;
+        c.light = wincolor::Black;
+    }
+    return c;
+}
+
+namespace {
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx"))) void zeroUpperRegisters()
+{
+    __builtin_ia32_vzeroupper();
+}
+#endif
+
+// The raster engine's vector code can leave the upper halves of the AVX registers in
+// use; every scalar floating-point instruction after that pays a transition penalty on
+// many processors, which made the curve mapping several times slower. Clearing them once
+// per record costs nothing.
+void clearVectorState()
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx)
+        zeroUpperRegisters();
+#endif
+}
+} // namespace
+
+bool TRecordPainter::Draw(TRecord &record, const TCoordinateSystem &cs,
+                          const TDisplaySettings &DS, int YOff, bool SlowGo)
+{
+    clearVectorState();
+    const TDendroData *d = record.versionCount() > 0 ? record.DData() : nullptr;
+    if (!d || d->length() == 0)
+        return false;
+    const int type = cs.graphType();
+    const Colors c = colorsFor(record, type);
+    switch (type) {
+    case 0:
+        return drawYT(record, *d, cs, DS, SlowGo || m_context.LastDrawSlow, c);
+    case 1:
+        return drawStacked(record, *d, cs, DS, YOff, c);
+    case 2:
+        drawBar(record, *d, cs, YOff, c);
+        return false;
+    case 3:
+        drawSkeleton(record, *d, cs, c);
+        return false;
+    default:
+        drawReplication(record, *d, cs, c);
+        return false;
+    }
+}
+
+int TRecordPainter::visibility(const TRecord &record, const TDendroData &d,
+                               const TCoordinateSystem &cs, int xs, int xe) const
+{
+    const int W = m_image.width();
+    const int L = cs.LeftMargin, R = cs.RightMargin;
+    const int dateWidth = textWidth(QString::number(d.Date()));
+    if (cs.DisplayDate ? (xe + dateWidth + 10 < L) : (xe < L))
+        return -1;
+    if (cs.DisplayKeycode ? (W - R < xs - textWidth(record.Keycode) - 10) : (W - R < xs))
+        return 1;
+    return 0;
+}
+
+void TRecordPainter::collectRun(int first, int last, const Style &style)
+{
+    if (!m_runs.empty()) {
+        Run &run = m_runs.back();
+        if (run.last == first && run.style == style) {
+            run.last = last;
+            return;
+        }
+    }
+    m_runs.push_back({first, last, style});
+}
+
+void TRecordPainter::flushRuns()
+{
+    const bool antialiased = m_settings.AntiAliasing != 0;
+    for (const Run &run : m_runs) {
+        const QPoint *pts = m_points.data() + run.first;
+        const int count = run.last - run.first + 1;
+        const Style &s = run.style;
+        if (s.width == 1 && !s.dashed && s.color.alpha() == 255 && m_raster.usable() &&
+            m_painter.transform().isIdentity()) {
+            m_raster.drawPolyline(pts, count, s.color.rgb(), antialiased);
+            continue;
+        }
+        m_painter.setRenderHint(QPainter::Antialiasing, antialiased);
+        if (s.dashed) {
+            // Sapwood: 2 pixels of background between 4 pixels of the curve colour.
+            m_painter.setPen(QPen(wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]),
+                                  0));
+            m_painter.drawPolyline(pts, count);
+            QPen pen(s.color, 0);
+            pen.setDashPattern({4, 2});
+            pen.setDashOffset(4);
+            m_painter.setPen(pen);
+        } else {
+            QPen pen(s.color, s.width > 1 ? s.width : 0);
+            pen.setCapStyle(s.width > 1 ? Qt::RoundCap : Qt::SquareCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            m_painter.setPen(pen);
+        }
+        m_painter.drawPolyline(pts, count);
+    }
+    m_runs.clear();
+}
+
+void TRecordPainter::drawRingInfo(const QString &info, int x, int z, const TCoordinateSystem &cs,
+                                  const QColor &main)
+{
+    if (cs.DisplayInfo) {
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(main);
+        const QPointF tri[3] = {QPointF(x, z - 1), QPointF(x - 4, z - 10), QPointF(x + 4, z - 10)};
+        m_painter.drawPolygon(tri, 3);
+    }
+    if (cs.DisplayInfoText) {
+        m_painter.setPen(main);
+        TextOutRotated(m_painter, x, z - 11, info, m_settings.RingInfoAngle);
+    }
+}
+
+void TRecordPainter::drawEmphasis(const std::vector<QLineF> &lines, const QColor &main)
+{
+    if (lines.empty())
+        return;
+    QPen pen(main, 3);
+    pen.setCapStyle(Qt::RoundCap);
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    m_painter.setPen(pen);
+    m_painter.drawLines(lines.data(), int(lines.size()));
+}
+
+void TRecordPainter::drawRingMarks(const TDendroData &d, const TCoordinateSystem &cs,
+                                   const TDisplaySettings &DS, int j, QPoint p, int missingY,
+                                   bool pithFits, const Colors &c)
+{
+    const QColor main = qc(c.main);
+    const bool missing = isMissingRing(d.Data.values()[size_t(j)]);
+    if ((cs.DisplayInfo || cs.DisplayInfoText) && j < d.Info.size() && !d.Info.at(j).isEmpty())
+        drawRingInfo(d.Info.at(j), p.x(), missing ? missingY : p.y(), cs, main);
+    if (j == 0 && cs.DisplayPith && d.Pith && pithFits) {
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        m_painter.setPen(QPen(main, 0));
+        m_painter.setBrush(qc(c.light));
+        m_painter.drawEllipse(QRectF(p.x() - 4, p.y() - 4, 8, 8));
+    }
+    if (j > 0)
+        drawValidRingMarks(d, j, p.x(), p.y(), main);
+    // A missing ring has no height to mark.
+    if (DS.DisplayPoints && !missing) {
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        m_painter.setPen(QPen(main, 0));
+        m_painter.setBrush(main);
+        m_painter.drawEllipse(QRectF(p.x() - 2, p.y() - 2, 5, 5));
+    }
+}
+
+void TRecordPainter::drawValidRingMarks(const TDendroData &d, int j, int x, int y,
+                                        const QColor &main)
+{
+    const int n = d.length();
+    const bool atFirst = d.fFirstValidRing > 0 && j == d.fFirstValidRing;
+    const bool atLast = d.fLastValidRing > 0 && d.fLastValidRing < n && j == d.fLastValidRing;
+    if (!atFirst && !atLast)
+        return;
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(main);
+    if (atFirst) {
+        const QPointF tri[3] = {QPointF(x - 6, y - 4), QPointF(x - 6, y + 4), QPointF(x, y)};
+        m_painter.drawPolygon(tri, 3);
+    }
+    if (atLast) {
+        const QPointF tri[3] = {QPointF(x + 6, y - 4), QPointF(x + 6, y + 4), QPointF(x, y)};
+        m_painter.drawPolygon(tri, 3);
+    }
+}
+
+bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
+                            const TDisplaySettings &DS, bool plain, const Colors &c)
+{
+    const int W = m_image.width(), H = m_image.height();
+    const int L = cs.LeftMargin, R = cs.RightMargin;
+    const int n = d.length();
+    const int VS = d.VerticalShift;
+    const std::vector<double> &data = d.Data.values();
+    const QColor main = qc(c.main), light = qc(c.light);
+
+    setLabelFont(m_settings.Draw_FontSize);
+    const int xs = cs.xOffset(d.Offset);
+    const int xe = cs.xOffset(d.Offset + n);
+    if (visibility(record, d, cs, xs, xe) != 0)
+        return false;
+
+    QRect &bounds = record.BoundsRect[0];
+    setBounds(bounds, xs <= L ? L : xs, cs.yOffset(d.MaxVal, H) + VS, std::min(xe, W - R),
+              cs.yOffset(d.MinVal, H) + VS);
+
+    if (record.FirstDraggedRing >= 0 && record.LastDraggedRing >= 0) {
+        const int x1 = cs.xOffset(d.Offset + record.FirstDraggedRing);
+        const int x2 = cs.xOffset(d.Offset + record.LastDraggedRing);
+        const QRect span = edgeRect(x1, cs.yOffset(d.MaxVal, H) + VS - 20, x2,
+                                    cs.yOffset(d.MinVal, H) + VS + 20);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.fillRect(span, QColor(0, 255, 255, 16));
+        m_painter.setPen(QPen(Qt::black, 0));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(span);
+    }
+
+    m_points.resize(size_t(n));
+    for (int j = 0; j < n; ++j)
+        m_points[size_t(j)] = QPoint(cs.xOffset(d.Offset + j), cs.yOffset(data[size_t(j)], H) + VS);
+
+    // The curve: runs of rings that share one pen become one polyline each.
+    const bool lightBefore = d.fFirstValidRing > 0;
+    const bool lightAfter = d.fLastValidRing > 0 && d.fLastValidRing < n;
+    const bool sapwood = cs.DisplaySapwood && d.SapWood > 0;
+    const double weiserLimit = m_settings.WeiserMinimalPercentage;
+    std::vector<QLineF> weiser;
+    m_runs.clear();
+    for (int j = 1; j < n; ++j) {
+        if (isMissingRing(data[size_t(j)]) || isMissingRing(data[size_t(j - 1)]))
+            continue;
+        const bool emphasis = cs.DisplayWeiser && ringWeiser(d, j) > weiserLimit;
+        Style style;
+        if (plain) {
+            const bool isLight =
+                (lightBefore && j <= d.fFirstValidRing) || (lightAfter && j > d.fLastValidRing);
+            style.color = isLight ? light : main;
+            if (emphasis)
+                weiser.emplace_back(QPointF(m_points[size_t(j)]), QPointF(m_points[size_t(j - 1)]));
+        } else {
+            style.color = main;
+            style.width = emphasis ? 3 : 1;
+            style.dashed = sapwood && j >= n - d.SapWood;
+        }
+        collectRun(j - 1, j, style);
+    }
+    flushRuns();
+    drawEmphasis(weiser, main);
+
+    // Marks and labels.
+    const int meanY = cs.yOffset(d.MeanValue, H) + VS;
+    for (int j = 0; j < n; ++j) {
+        const int x = int(m_points[size_t(j)].x());
+        const int y = int(m_points[size_t(j)].y());
+        if (j == 0 && cs.DisplayKeycode && x > L) {
+            const int w = textWidth(record.Keycode);
+            m_painter.setPen(main);
+            m_painter.drawText(QRect(x - 5 - w, y - 500, w, 1000), Qt::AlignRight | Qt::AlignVCenter,
+                               record.Keycode);
+            bounds.setLeft(x - w - 5);
+        }
+        if (j == n - 1 && cs.DisplayDate && x + 5 < W - R) {
+            const QString text = QString::number(d.Date()) + QLatin1Char(' ') + record.Waldkante;
+            const int w = textWidth(text);
+            m_painter.setPen(main);
+            m_painter.drawText(QRect(x + 5, y - 500, w + 1, 1000), Qt::AlignLeft | Qt::AlignVCenter,
+                               text);
+            bounds.setRight(x + w);
+        }
+        drawRingMarks(d, cs, DS, j, QPoint(x, y), meanY, true, c);
+    }
+
+    if (cs.DisplayMeanLine && n > 1) {
+        const int x1 = std::max(int(m_points.front().x()), L);
+        const int x2 = int(m_points.back().x());
+        if (x1 < W - R) {
+            m_painter.setRenderHint(QPainter::Antialiasing, true);
+            m_painter.setPen(QPen(qc(c.main, 50), 0));
+            m_painter.drawLine(x1, meanY, x2, meanY);
+        }
+    }
+    return n > 1;
+}
+
+bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d,
+                                 const TCoordinateSystem &cs, const TDisplaySettings &DS,
+                                 int YOff, const Colors &c)
+{
+    const double mean = d.MeanValue;
+    if (!finiteNonZero(mean))
+        return false;
+    const int W = m_image.width(), H = m_image.height();
+    const int L = cs.LeftMargin, T = cs.TopMargin;
+    const int n = d.length();
+    const std::vector<double> &data = d.Data.values();
+    const QColor main = qc(c.main);
+    auto norm = [mean](double v) { return v / mean * 10; };
+
+    if (YOff == 0)
+        m_context.StackBase = cs.StackOffset(norm(d.MaxVal) + 150);
+    const int rb = d.VerticalShiftStacked + (cs.StackSpace + 1) * YOff + T - cs.YPos -
+                   m_context.StackBase;
+    const int m = cs.StackOffset(10) + rb;
+    record.MVPosition = m;
+    const int yMin = cs.StackOffset(norm(d.MinVal)) + rb;
+    const int yMax = cs.StackOffset(norm(d.MaxVal)) + rb;
+    if (yMin < 0 || yMax > H)
+        return false;
+
+    setLabelFont(m_settings.Draw_FontSize);
+    const int xs = cs.xOffset(d.Offset);
+    const int xe = cs.xOffset(d.Offset + n);
+    QRect &bounds = record.BoundsRect[1];
+    bounds.setLeft(xs);
+    bounds.setRight(xe);
+    const int side = visibility(record, d, cs, xs, xe);
+    if (side != 0) {
+        if (m_settings.Ext_DrawMissingMarker)
+            (side < 0 ? m_context.LeftMarkerList : m_context.RightMarkerList).append(m);
+        return false;
+    }
+
+    m_points.resize(size_t(n));
+    int top = INT_MAX, bottom = INT_MIN;
+    for (int j = 0; j < n; ++j) {
+        const int y = cs.StackOffset(norm(data[size_t(j)])) + rb;
+        m_points[size_t(j)] = QPoint(cs.xOffset(d.Offset + j), y);
+        if (!isMissingRing(data[size_t(j)])) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (top <= bottom) {
+        bounds.setTop(top);
+        bounds.setBottom(bottom);
+    }
+
+    if (cs.DisplayMinima) {
+        // Every stretch below the mean becomes one polygon closed along the mean line,
+        // starting and ending where the curve crosses it.
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(qc(c.light, m_settings.MinimaTransparency ? 150 : 255));
+        auto below = [&](int j) { return !isMissingRing(data[size_t(j)]) && data[size_t(j)] < mean; };
+        auto crossing = [&](int a, int b) {
+            const TPointF32 p = LineIntersection(
+                {float(m_points[size_t(a)].x()), float(m_points[size_t(a)].y())},
+                {float(m_points[size_t(b)].x()), float(m_points[size_t(b)].y())},
+                {float(m_points[size_t(a)].x()), float(m)}, {float(m_points[size_t(b)].x()), float(m)});
+            return QPointF(p.x, p.y);
+        };
+        for (int j = 0; j < n;) {
+            if (!below(j)) {
+                ++j;
+                continue;
+            }
+            const int first = j;
+            while (j < n && below(j))
+                ++j;
+            const int last = j - 1;
+            QPolygonF poly;
+            if (first > 0 && !isMissingRing(data[size_t(first - 1)]))
+                poly << crossing(first - 1, first);
+            else
+                poly << QPointF(m_points[size_t(first)].x(), m);
+            for (int k = first; k <= last; ++k)
+                poly << QPointF(m_points[size_t(k)]);
+            if (last < n - 1 && !isMissingRing(data[size_t(last + 1)]))
+                poly << crossing(last, last + 1);
+            else
+                poly << QPointF(m_points[size_t(last)].x(), m);
+            m_painter.drawPolygon(poly, Qt::WindingFill);
+        }
+    }
+
+    bool drawn = false;
+    const double weiserLimit = m_settings.WeiserMinimalPercentage;
+    std::vector<QLineF> weiser;
+    m_runs.clear();
+    int firstDrawn = -1, lastDrawn = -1;
+    for (int j = 1; j < n; ++j) {
+        if (isMissingRing(data[size_t(j)]) || isMissingRing(data[size_t(j - 1)]))
+            continue;
+        collectRun(j - 1, j, Style{main, 1, false});
+        if (cs.DisplayWeiser && ringWeiser(d, j) > weiserLimit)
+            weiser.emplace_back(QPointF(m_points[size_t(j)]), QPointF(m_points[size_t(j - 1)]));
+        if (firstDrawn < 0)
+            firstDrawn = j - 1;
+        lastDrawn = j;
+        drawn = true;
+    }
+    flushRuns();
+    drawEmphasis(weiser, main);
+
+    for (int j = 0; j < n; ++j) {
+        const int x = int(m_points[size_t(j)].x());
+        const int y = int(m_points[size_t(j)].y());
+        if (j == 0 && cs.DisplayKeycode) {
+            const int w = textWidth(record.Keycode);
+            m_painter.setPen(main);
+            m_painter.drawText(QRect(x - 5 - w, m - 500, w, 1000), Qt::AlignRight | Qt::AlignVCenter,
+                               record.Keycode);
+            bounds.setLeft(bounds.left() - w);
+        }
+        if (j == n - 1 && cs.DisplayDate) {
+            const QString text = QString::number(d.Date()) + QLatin1Char(' ') + record.Waldkante;
+            const int w = textWidth(text);
+            m_painter.setPen(main);
+            m_painter.drawText(QRect(x + 5, m - 500, w + 1, 1000), Qt::AlignLeft | Qt::AlignVCenter,
+                               text);
+            bounds.setRight(bounds.right() + w);
+        }
+        drawRingMarks(d, cs, DS, j, QPoint(x, y), m, y > 4 && y < H - 4, c);
+    }
+
+    if (cs.DisplayMeanLine && drawn) {
+        const int x1 = std::max(int(m_points[size_t(firstDrawn)].x()), L);
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        m_painter.setPen(QPen(qc(c.main, 40), 0));
+        m_painter.drawLine(x1, m, int(m_points[size_t(lastDrawn)].x()), m);
+    }
+
+    if (record.FirstDraggedRing >= 0 && record.LastDraggedRing >= 0) {
+        const QRect span = edgeRect(cs.xOffset(d.Offset + record.FirstDraggedRing), yMax,
+                                    cs.xOffset(d.Offset + record.LastDraggedRing), yMin);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.fillRect(span, QColor(0, 102, 255, 30));
+        m_painter.setPen(QPen(Qt::black, 2));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(span);
+    }
+
+    if (m_settings.AlternateSelection_Stack && record.Selected) {
+        const int half = cs.StackSpace / 2;
+        m_painter.fillRect(edgeRect(0, m - half - 1, W, m + half), qc(c.light, 40));
+    }
+    return drawn;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "model/linerasterizer.h"
+
+#include <QColor>
+#include <QLineF>
+#include <QPainter>
+
+#include <vector>
+
+class QImage;
+class TCoordinateSystem;
+class TDendroData;
+class TRecord;
+struct TDisplaySettings;
+struct TDrawContext;
+struct TDrawSettings;
+
+// Draws records into a pane's image, on top of what the coordinate system draws: the
+// curve of the YT graph, the normalised curve of a stacked row, the bar of the bar
+// graph, skeleton bars and replication steps, with their labels and marks. One painter
+// serves every record of one pane draw (keep it alive no longer than that: the image
+// takes no second painter meanwhile). Each Draw records where the record landed in its
+// BoundsRect (edges as left(), top(), right(), bottom()) and, for the stacked graph,
+// MVPosition; rows beyond the visible years go to the context's marker lists.
+class TRecordPainter
+{
+public:
+    TRecordPainter(QImage &image, const TDrawSettings &settings, TDrawContext &context);
+    ~TRecordPainter();
+    TRecordPainter(const TRecordPainter &) = delete;
+    TRecordPainter &operator=(const TRecordPainter &) = delete;
+
+    QPainter &painter() { return m_painter; }
+
+    // True when a curve was drawn (YT and stacked graphs only). SlowGo, like the
+    // context's LastDrawSlow, draws the YT curve the plain way.
+    bool Draw(TRecord &record, const TCoordinateSystem &cs, const TDisplaySettings &DS,
+              int YOff, bool SlowGo);
+
+    struct Colors
+    {
+        int main = 0;
+        int light = 0;
+        int sapwood = 0;
+        int background = 0;
+    };
+    // Main, light, sapwood and background colour of a record in a graph type.
+    Colors colorsFor(const TRecord &record, int graphType) const;
+
+private:
+    struct Style
+    {
+        QColor color;
+        int width = 1;
+        bool dashed = false;
+        bool operator==(const Style &) const = default;
+    };
+    struct Run
+    {
+        int first = 0;
+        int last = 0;
+        Style style;
+    };
+
+    bool drawYT(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
+                const TDisplaySettings &DS, bool plain, const Colors &c);
+    bool drawStacked(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
+                     const TDisplaySettings &DS, int YOff, const Colors &c);
+    void drawBar(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs, int YOff,
+                 const Colors &c);
+    void drawSkeleton(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
+                      const Colors &c);
+    void drawReplication(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
+                         const Colors &c);
+
+    // The horizontal extent test shared by the YT and stacked graphs: -1 left of the
+    // visible years, 1 right of them, 0 visible.
+    int visibility(const TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
+                   int xs, int xe) const;
+    void collectRun(int first, int last, const Style &style);
+    void flushRuns();
+    void drawRingInfo(const QString &info, int x, int z, const TCoordinateSystem &cs,
+                      const QColor &main);
+    void drawEmphasis(const std::vector<QLineF> &lines, const QColor &main);
+    // Ring-info mark, pith, valid-ring triangle and point of ring j at p (missingY: the
+    // height of the marks of a missing ring).
+    void drawRingMarks(const TDendroData &d, const TCoordinateSystem &cs,
+                       const TDisplaySettings &DS, int j, QPoint p, int missingY, bool pithFits,
+                       const Colors &c);
+    void drawValidRingMarks(const TDendroData &d, int j, int x, int y, const QColor &main);
+    void setLabelFont(int pointSize);
+    int textWidth(const QString &text) const;
+
+    QImage &m_image;
+    QPainter m_painter;
+    TLineRasterizer m_raster;
+    const TDrawSettings &m_settings;
+    TDrawContext &m_context;
+    std::vector<QPoint> m_points;
+    std::vector<Run> m_runs;
+};
