@@ -365,7 +365,7 @@ TEST_F(MeanValue, BuildAgreesWithYearByYearRules)
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> offset(-60, 60), length(20, 80), value(1, 400),
         repl(1, 5);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) {
         MeanFixture f;
         const int count = 2 + round % 7;
         for (int k = 0; k < count; ++k) {
@@ -378,8 +378,11 @@ TEST_F(MeanValue, BuildAgreesWithYearByYearRules)
             TRecord *r = f.add(member(offset(rng), values, members));
             if (k % 3 == 1)
                 r->DData()->SetFirstAndLastValidRing(3, int(values.size()) - 4);
-            for (int i = 0; i < r->DData()->length(); ++i)
+            // Late wood even at missing rings, where it must not count.
+            for (int i = 0; i < r->DData()->length(); ++i) {
                 r->DData()->Ascending.PutItem(i, repl(rng) % 2);
+                r->DData()->LateWood.PutItem(i, repl(rng) * 3.3);
+            }
         }
         const bool chrono = round % 3 != 0;
         f.mean.IsMedian = round % 4 == 0;
@@ -390,15 +393,16 @@ TEST_F(MeanValue, BuildAgreesWithYearByYearRules)
         for (int i = 0; i < years; ++i) {
             const int year = f.out()->Offset + i;
             const OracleYear o = oracleYear(f.list, year, chrono);
-            EXPECT_DOUBLE_EQ(f.out()->Data[i], f.mean.IsMedian ? o.median : o.data) << year;
+            // The same additions in the same order: equal to the last bit.
+            EXPECT_EQ(f.out()->Data[i], f.mean.IsMedian ? o.median : o.data) << year;
             EXPECT_EQ(f.out()->Members[i], o.members) << year;
             EXPECT_EQ(f.out()->Ascending[i], o.ascending) << year;
-            EXPECT_DOUBLE_EQ(f.out()->LateWood[i], o.lateWood) << year;
+            EXPECT_EQ(f.out()->LateWood[i], o.lateWood) << year;
             EXPECT_EQ(f.out()->Minimum[i], o.minimum) << year;
             EXPECT_EQ(f.out()->Maximum[i], o.maximum) << year;
             TYear y;
             CalcMeanYear(f.list, year, false, y, chrono);
-            EXPECT_DOUBLE_EQ(f.mean.IsMedian ? y.Median : y.Data, f.out()->Data[i]);
+            EXPECT_EQ(f.mean.IsMedian ? y.Median : y.Data, f.out()->Data[i]);
         }
     }
 }
