@@ -337,20 +337,11 @@ int BuildMeanValue(const QList<TRecord *> &members, TRecord *mean, bool asChrono
     QStringList info;
     if (withInfo)
         info = QStringList(QList<QString>(years));
-    // Years are taken in tiles whose sums stay in the first-level cache while every
-    // member streams its rings of that tile through; within a tile the members still come
-    // in list order.
-    constexpr int tileYears = 512;
-    for (int tileStart = 0; tileStart < years; tileStart += tileYears) {
-        const int tileEnd = std::min(years, tileStart + tileYears);
-        for (qsizetype k = 0; k < members.size(); ++k) {
+    for (qsizetype k = 0; k < members.size(); ++k) {
+        const Span s = spans[size_t(k)];
+        if (!s.empty()) {
             const TDendroData *v = members[k]->DData();
-            const Span s = spans[size_t(k)];
-            const int shift = v->Offset - first;
-            const int lo = std::max(s.first, tileStart - shift);
-            const int hi = std::min(s.end, tileEnd - shift);
-            if (lo < hi)
-                addRings(*v, lo, hi, shift, acc);
+            addRings(*v, s.first, s.end, v->Offset - first, acc);
         }
     }
     if (withInfo)
@@ -373,11 +364,11 @@ int BuildMeanValue(const QList<TRecord *> &members, TRecord *mean, bool asChrono
         for (qsizetype k = 0; k < members.size(); ++k) {
             const TDendroData *v = members[k]->DData();
             const Span s = spans[size_t(k)];
-            for (int i = s.first; i < s.end; ++i) {
-                const double x = v->Data.values()[size_t(i)];
-                if (!isMissingRing(x))
-                    medianValues[fill[size_t(v->Offset - first + i)]++] = x;
-            }
+            const int shift = v->Offset - first;
+            const double *data = v->Data.values().data();
+            for (int i = s.first; i < s.end; ++i)
+                if (!isMissingRing(data[i]))
+                    medianValues[fill[size_t(shift + i)]++] = data[i];
         }
     }
 
