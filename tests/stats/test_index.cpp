@@ -118,6 +118,7 @@ TEST_F(IndexFunctions, ArithmeticFunctions)
         {"shift mean 100 on mean 50", {40, 0, 60, 50}, setting(1, 100), {80, 0, 120, 100}},
         {"shift mean of a zero mean", {-5, 5}, setting(1, 100), {-5, 5}},
         {"invert", {1, 2, 3}, setting(6), {3, 2, 1}},
+        {"invert with a missing ring", {1, 0, 2, 5}, setting(6), {5, 2, 0, 1}},
         {"add keeps missing rings", {10, 0, 30}, setting(12, 5), {15, 0, 35}},
         {"subtract", {80, 150, 0}, setting(13, 100), {0, 50, 0}},
         {"multiply", {10, 0, 3}, setting(14, 1.5f), {15, 0, 4.5}},
@@ -285,14 +286,18 @@ TEST_F(IndexFunctions, FittedCurvesDivideOut)
 
 TEST_F(IndexFunctions, PreviewGivesTheFittedCurve)
 {
+    // A series across year 0: the points are placed on internal years -2 .. 1.
     auto r = recordOf({10, 20, 30, 40});
+    r->DData()->Offset = -2;
     r->DData()->HasFilter = true;
     r->DData()->Filters = setting(7, 100);
     QList<QPointF> preview;
     ASSERT_TRUE(ApplyIndexFunction(r.get(), nullptr, &preview));
     ASSERT_EQ(preview.size(), 4);
-    EXPECT_DOUBLE_EQ(preview[0].x(), 1000);
+    EXPECT_DOUBLE_EQ(preview[0].x(), -2);
+    EXPECT_DOUBLE_EQ(preview[2].x(), 0);
     EXPECT_NEAR(preview[3].y(), 40, 1e-9);
+    expectValues(dataOf(r.get()), {100, 100, 100, 100}, 1e-9, "linear series");
     // Only the regressions and the cubic spline draw a curve.
     preview.clear();
     r->DData()->Filters = setting(16, 100, 5);
@@ -320,6 +325,7 @@ TEST_F(IndexFunctions, DegenerateSeriesGiveAnError)
         {"smoothing spline without rings", {0, 0}, setting(16, 100, 5)},
         {"weighted average with zero mean", {10, 10, 10}, setting(10, 100, 0, false, "1 -2 1")},
         {"moving average without rings", {0, 0, 0}, setting(3)},
+        {"polynomial of an absurd degree", {3, 4, 5, 6}, setting(9, 100, 3e9f)},
     };
     for (const Case &c : cases) {
         auto r = recordOf(c.raw);
