@@ -196,8 +196,7 @@ TIndexResult smoothingSplineIndex(const std::vector<double> &x, int period, doub
     return r;
 }
 
-TIndexResult compute(const std::vector<double> &x, const TFilterSetting &f,
-                     const TSeriesMoments &m)
+TIndexResult compute(const std::vector<double> &x, const TFilterSetting &f, const TSeriesMoments &m)
 {
     const double s1 = f.s1;
     const int index = f.FilterIndex;

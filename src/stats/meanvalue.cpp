@@ -74,15 +74,15 @@ struct YearPointers
 
 YearPointers YearSums::at(int shift)
 {
-    return {sum.data() + shift,     lateWood.data() + shift,  minimum.data() + shift,
-            maximum.data() + shift, members.data() + shift,   ascending.data() + shift,
+    return {sum.data() + shift,     lateWood.data() + shift, minimum.data() + shift,
+            maximum.data() + shift, members.data() + shift,  ascending.data() + shift,
             count.data() + shift};
 }
 
 // Adds ring i of a member to the sums of its year (the pointers are shifted so that
 // index i is that year). A missing ring (0) adds 0 to every sum and counts nowhere.
-inline void addRing(const double *data, const int32_t *m, const int32_t *asc,
-                    const double *lw, YearPointers &y, int i)
+inline void addRing(const double *data, const int32_t *m, const int32_t *asc, const double *lw,
+                    YearPointers &y, int i)
 {
     const double x = data[i];
     if (isMissingRing(x))
@@ -130,8 +130,8 @@ void addRings(const TDendroData &v, int lo, int hi, int shift, YearSums &sums)
         const __m128d late = _mm_and_pd(present, _mm_mul_pd(_mm_loadu_pd(lw + i), md));
         _mm_storeu_pd(y.lateWood + i, _mm_add_pd(_mm_loadu_pd(y.lateWood + i), late));
         const __m128d low = _mm_or_pd(_mm_and_pd(present, x), _mm_andnot_pd(present, inf));
-        const __m128d high = _mm_or_pd(_mm_and_pd(present, x),
-                                       _mm_andnot_pd(present, _mm_sub_pd(zero, inf)));
+        const __m128d high =
+            _mm_or_pd(_mm_and_pd(present, x), _mm_andnot_pd(present, _mm_sub_pd(zero, inf)));
         _mm_storeu_pd(y.minimum + i, _mm_min_pd(low, _mm_loadu_pd(y.minimum + i)));
         _mm_storeu_pd(y.maximum + i, _mm_max_pd(high, _mm_loadu_pd(y.maximum + i)));
 

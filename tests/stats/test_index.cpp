@@ -47,8 +47,8 @@ std::vector<double> dataOf(const TRecord *r)
     return r->DData()->Data.values();
 }
 
-void expectValues(const std::vector<double> &got, const std::vector<double> &expected,
-                  double tol, const char *what)
+void expectValues(const std::vector<double> &got, const std::vector<double> &expected, double tol,
+                  const char *what)
 {
     ASSERT_EQ(got.size(), expected.size()) << what;
     for (size_t i = 0; i < got.size(); ++i)
@@ -124,13 +124,16 @@ TEST_F(IndexFunctions, ArithmeticFunctions)
         {"multiply", {10, 0, 3}, setting(14, 1.5f), {15, 0, 4.5}},
         {"divide", {10, 0, 3}, setting(15, 4), {2.5, 0, 0.75}},
         {"divide by 0 leaves the series", {10, 0, 3}, setting(15, 0), {10, 0, 3}},
-        {"first deviation by the mean", {10, 20, 0, 30}, setting(2, 0, 0, true),
-         {10, 20, 0, 20}},
+        {"first deviation by the mean", {10, 20, 0, 30}, setting(2, 0, 0, true), {10, 20, 0, 20}},
         // Mean 10: 10·1.75/7 = 2.5 -> 2, 10·7/20 = 3.5 -> 4, 10·20/11.25 -> 18.
-        {"first deviation, halves to even", {1.75, 7, 20, 11.25}, setting(2, 0, 0, true),
+        {"first deviation, halves to even",
+         {1.75, 7, 20, 11.25},
+         setting(2, 0, 0, true),
          {2, 4, 18, 10}},
         // Missing rings stay missing, also before a gap and at the end.
-        {"first deviation around missing rings", {10, 20, 0, 30, 0}, setting(2, 0, 0, true),
+        {"first deviation around missing rings",
+         {10, 20, 0, 30, 0},
+         setting(2, 0, 0, true),
          {10, 20, 0, 20, 0}},
     };
     for (const Case &c : cases) {
@@ -215,9 +218,9 @@ TEST_F(IndexFunctions, WeightsAreChecked)
         bool ok;
         size_t count;
     };
-    for (const Case c : {Case{"0,25 0,50 0,25", true, 3}, Case{" 1  2 1 ", true, 3},
-                         Case{"0,5 0,5", false, 0}, Case{"", false, 0},
-                         Case{"1 x 1", false, 0}, Case{"1", true, 1}}) {
+    for (const Case c :
+         {Case{"0,25 0,50 0,25", true, 3}, Case{" 1  2 1 ", true, 3}, Case{"0,5 0,5", false, 0},
+          Case{"", false, 0}, Case{"1 x 1", false, 0}, Case{"1", true, 1}}) {
         std::vector<double> w;
         QString error;
         EXPECT_EQ(ParseWeights(c.text, w, error), c.ok) << c.text;
@@ -252,14 +255,14 @@ TEST_F(IndexFunctions, FittedCurvesDivideOut)
     };
     const std::vector<Case> cases{
         {"linear", setting(7, 100), [](int i) { return 200 - 3.0 * i; }, 1e-9},
-        {"exponential", setting(8, 100),
-         [](int i) { return 50 + 150 * std::exp(-0.08 * i); }, 1e-4},
+        {"exponential", setting(8, 100), [](int i) { return 50 + 150 * std::exp(-0.08 * i); },
+         1e-4},
         {"polynomial degree 2.6 -> 3", setting(9, 100, 2.6f),
          [](int i) { return 100 + 4.0 * i - 0.3 * i * i + 0.006 * i * i * i; }, 1e-7},
         {"cubic spline", setting(11, 100, 8),
          [](int i) { return 100 + 4.0 * i - 0.3 * i * i + 0.006 * i * i * i; }, 1e-7},
-        {"smoothing spline on a line", setting(16, 100, 20),
-         [](int i) { return 90 + 1.5 * i; }, 1e-7},
+        {"smoothing spline on a line", setting(16, 100, 20), [](int i) { return 90 + 1.5 * i; },
+         1e-7},
     };
     for (const Case &c : cases) {
         std::vector<double> raw, expected;
@@ -316,7 +319,8 @@ TEST_F(IndexFunctions, DegenerateSeriesGiveAnError)
         TFilterSetting f;
     };
     const std::vector<Case> cases{
-        {"first deviation by the spread of a constant series", {7, 7, 7, 7},
+        {"first deviation by the spread of a constant series",
+         {7, 7, 7, 7},
          setting(2, 0, 0, false)},
         {"first deviation of an all-missing series", {0, 0, 0}, setting(2, 0, 0, true)},
         {"linear regression without rings", {0, 0, 0}, setting(7)},
@@ -377,8 +381,8 @@ TEST_F(IndexFunctions, RunOverAnEditList)
     run.Index = 2;
     run.s1 = 100;
     QStringList failures;
-    ASSERT_TRUE(DoIndexFunction({a.get(), mean.get(), b.get(), c.get()}, run, progress, q,
-                                &failures));
+    ASSERT_TRUE(
+        DoIndexFunction({a.get(), mean.get(), b.get(), c.get()}, run, progress, q, &failures));
     EXPECT_EQ(progress.action(), "Applying index function 1st Deviation");
     EXPECT_EQ(progress.position(), 4);
     EXPECT_FALSE(progress.visible());
