@@ -41,8 +41,8 @@ struct VersionState
 VersionState saveState(const TRecord *record)
 {
     const TDendroData *v = record->DData();
-    return {record->ActiveData, record->versionCount(), v->HasFilter, v->Filters,
-            v->Data.values(), v->BackupData.values(), record->IsChrono};
+    return {record->ActiveData, record->versionCount(), v->HasFilter,    v->Filters,
+            v->Data.values(),   v->BackupData.values(), record->IsChrono};
 }
 
 void restoreState(TRecord *record, const VersionState &s)
@@ -116,8 +116,8 @@ int GetCommonIndexFunction(const QList<TRecord *> &records)
     return first->HasFilter ? first->Filters.FilterIndex : 0;
 }
 
-bool DoIndexFunction(const QList<TRecord *> &editList, const TIndexRun &run,
-                     IProgress &progress, IQuestions &questions, QStringList *failures)
+bool DoIndexFunction(const QList<TRecord *> &editList, const TIndexRun &run, IProgress &progress,
+                     IQuestions &questions, QStringList *failures)
 {
     if (run.Index == 10) {
         std::vector<double> weights;
@@ -129,8 +129,7 @@ bool DoIndexFunction(const QList<TRecord *> &editList, const TIndexRun &run,
     }
     QString name;
     GetIndexFunctionName(run.Index, name);
-    progress.Reset(QStringLiteral("Applying index function %1").arg(name), 0,
-                   int(editList.size()));
+    progress.Reset(QStringLiteral("Applying index function %1").arg(name), 0, int(editList.size()));
     QStringList failed;
     bool finished = true;
     for (TRecord *record : editList) {
@@ -145,8 +144,7 @@ bool DoIndexFunction(const QList<TRecord *> &editList, const TIndexRun &run,
         const VersionState before = saveState(record);
         if (run.Permanently && run.CreateVersionCopy && run.Index > 0) {
             record->CreateVersionCopy();
-            record->DData()->Descriptor =
-                QStringLiteral("Indexed ") + IndexFunctionCode(run.Index);
+            record->DData()->Descriptor = QStringLiteral("Indexed ") + IndexFunctionCode(run.Index);
         }
         TDendroData *v = record->DData();
         v->HasFilter = run.Index > 0;

@@ -49,9 +49,8 @@ struct TIndexRun
 // are refused up front (then nothing has changed). Records on which the function cannot
 // be applied keep their previous data and setting; they are listed in `failures`
 // ("keycode: reason") and reported to the user once at the end.
-bool DoIndexFunction(const QList<TRecord *> &editList, const TIndexRun &run,
-                     IProgress &progress, IQuestions &questions,
-                     QStringList *failures = nullptr);
+bool DoIndexFunction(const QList<TRecord *> &editList, const TIndexRun &run, IProgress &progress,
+                     IQuestions &questions, QStringList *failures = nullptr);
 
 // Remembers a successful run from the index dialog as the last filter setting.
 void RememberLastFilterSetting(const TIndexRun &run);

@@ -46,6 +46,15 @@ TIndexResult failure(const QString &message)
     return r;
 }
 
+// A degree, window or period given as a real: rounded (halves to even) and held to a
+// range in which it can still mean something, so that no stored value overflows.
+int roundedParameter(float value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return int(std::clamp<long long>(roundHalfEven(value), -1000000, 1000000));
+}
+
 bool hasData(const std::vector<double> &x)
 {
     return std::any_of(x.begin(), x.end(), [](double v) { return !isMissingRing(v); });
@@ -187,8 +196,7 @@ TIndexResult smoothingSplineIndex(const std::vector<double> &x, int period, doub
     return r;
 }
 
-TIndexResult compute(const std::vector<double> &x, const TFilterSetting &f,
-                     const TSeriesMoments &m)
+TIndexResult compute(const std::vector<double> &x, const TFilterSetting &f, const TSeriesMoments &m)
 {
     const double s1 = f.s1;
     const int index = f.FilterIndex;
@@ -233,11 +241,11 @@ TIndexResult compute(const std::vector<double> &x, const TFilterSetting &f,
     case 8:
         return fittedIndex(x, ExpRegression(x), s1);
     case 9:
-        return fittedIndex(x, PolyRegression(x, int(roundHalfEven(f.s2))), s1);
+        return fittedIndex(x, PolyRegression(x, roundedParameter(f.s2)), s1);
     case 10:
         return weightedMovingAverage(x, f, m.mean);
     case 11:
-        return fittedIndex(x, CubicSpline(x, int(roundHalfEven(f.s2))), s1);
+        return fittedIndex(x, CubicSpline(x, roundedParameter(f.s2)), s1);
     case 12:
         return each([&](double v) { return isMissingRing(v) ? v : v + s1; });
     case 13:
@@ -252,7 +260,7 @@ TIndexResult compute(const std::vector<double> &x, const TFilterSetting &f,
             return each([](double v) { return v; });
         return each([&](double v) { return v / s1; });
     case 16:
-        return smoothingSplineIndex(x, int(std::max(1LL, roundHalfEven(f.s2))), s1);
+        return smoothingSplineIndex(x, std::max(1, roundedParameter(f.s2)), s1);
     default:
         return failure(QStringLiteral("Unknown index function %1").arg(index));
     }

@@ -7,7 +7,11 @@
 #include "storage/progress.h"
 
 #include <algorithm>
-#include <functional>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -44,6 +48,121 @@ void mergeInfo(QString &text, const QString &add)
     text += add;
 }
 
+// Running sums per year of a mean while the members are added, one array per quantity
+// so that the adding loop runs on whole vectors.
+struct YearSums
+{
+    explicit YearSums(int years)
+        : sum(size_t(years), 0.0), lateWood(size_t(years), 0.0),
+          minimum(size_t(years), std::numeric_limits<double>::infinity()),
+          maximum(size_t(years), -std::numeric_limits<double>::infinity()),
+          members(size_t(years), 0), ascending(size_t(years), 0), count(size_t(years), 0)
+    {
+    }
+    std::vector<double> sum, lateWood, minimum, maximum;
+    std::vector<int32_t> members, ascending, count;
+
+    struct YearPointers at(int shift);
+};
+
+// The sums seen from one member: index i is the year of the member's ring i.
+struct YearPointers
+{
+    double *sum, *lateWood, *minimum, *maximum;
+    int32_t *members, *ascending, *count;
+};
+
+YearPointers YearSums::at(int shift)
+{
+    return {sum.data() + shift,     lateWood.data() + shift, minimum.data() + shift,
+            maximum.data() + shift, members.data() + shift,  ascending.data() + shift,
+            count.data() + shift};
+}
+
+// Adds ring i of a member to the sums of its year (the pointers are shifted so that
+// index i is that year). A missing ring (0) adds 0 to every sum and counts nowhere.
+inline void addRing(const double *data, const int32_t *m, const int32_t *asc, const double *lw,
+                    YearPointers &y, int i)
+{
+    const double x = data[i];
+    if (isMissingRing(x))
+        return;
+    y.sum[i] += x * m[i];
+    y.lateWood[i] += lw[i] * m[i];
+    y.members[i] += m[i];
+    y.count[i] += 1;
+    // The first two rings of a member count as rising.
+    y.ascending[i] += i < 2 ? 1 : (x > data[i - 1] ? asc[i] : 0);
+    y.minimum[i] = x < y.minimum[i] ? x : y.minimum[i];
+    y.maximum[i] = x > y.maximum[i] ? x : y.maximum[i];
+}
+
+// Adds rings [lo, hi) of a member to the sums of their years; `shift` turns a ring index
+// into a year index. This is the hot loop of every mean-value build: two rings at a time
+// in SSE2 registers, with the missing rings and the rising test as masks instead of
+// branches (the data decide those at random). Each ring gets the very operations of
+// addRing, so the sums are the same to the last bit.
+void addRings(const TDendroData &v, int lo, int hi, int shift, YearSums &sums)
+{
+    const double *data = v.Data.values().data();
+    const int32_t *m = v.Members.values().data();
+    const int32_t *asc = v.Ascending.values().data();
+    const double *lw = v.LateWood.values().data();
+    YearPointers y = sums.at(shift);
+    int i = lo;
+    for (; i < hi && i < 2; ++i)
+        addRing(data, m, asc, lw, y, i);
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d inf = _mm_set1_pd(std::numeric_limits<double>::infinity());
+    for (; i + 1 < hi; i += 2) {
+        const __m128d x = _mm_loadu_pd(data + i);
+        const __m128d previous = _mm_loadu_pd(data + i - 1);
+        const __m128d present = _mm_cmpneq_pd(x, zero);
+        const __m128d rising = _mm_and_pd(present, _mm_cmpgt_pd(x, previous));
+        const __m128i mi = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(m + i));
+        const __m128d md = _mm_cvtepi32_pd(mi);
+        // Lane masks of the two doubles narrowed to two 32-bit lanes.
+        const __m128i presentI = _mm_shuffle_epi32(_mm_castpd_si128(present), 0x08);
+        const __m128i risingI = _mm_shuffle_epi32(_mm_castpd_si128(rising), 0x08);
+
+        _mm_storeu_pd(y.sum + i, _mm_add_pd(_mm_loadu_pd(y.sum + i), _mm_mul_pd(x, md)));
+        const __m128d late = _mm_and_pd(present, _mm_mul_pd(_mm_loadu_pd(lw + i), md));
+        _mm_storeu_pd(y.lateWood + i, _mm_add_pd(_mm_loadu_pd(y.lateWood + i), late));
+        const __m128d low = _mm_or_pd(_mm_and_pd(present, x), _mm_andnot_pd(present, inf));
+        const __m128d high =
+            _mm_or_pd(_mm_and_pd(present, x), _mm_andnot_pd(present, _mm_sub_pd(zero, inf)));
+        _mm_storeu_pd(y.minimum + i, _mm_min_pd(low, _mm_loadu_pd(y.minimum + i)));
+        _mm_storeu_pd(y.maximum + i, _mm_max_pd(high, _mm_loadu_pd(y.maximum + i)));
+
+        auto addInts = [](int32_t *target, __m128i add) {
+            __m128i *p = reinterpret_cast<__m128i *>(target);
+            _mm_storel_epi64(p, _mm_add_epi32(_mm_loadl_epi64(p), add));
+        };
+        addInts(y.members + i, _mm_and_si128(mi, presentI));
+        addInts(y.count + i, _mm_sub_epi32(_mm_setzero_si128(), presentI));
+        const __m128i ascI = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(asc + i));
+        addInts(y.ascending + i, _mm_and_si128(ascI, risingI));
+    }
+#endif
+    for (; i < hi; ++i)
+        addRing(data, m, asc, lw, y, i);
+}
+
+// Median of [begin, end), reordering it: the middle value, or the mean of the two
+// middle values for an even count.
+double medianOf(double *begin, double *end)
+{
+    const size_t n = size_t(end - begin);
+    if (n == 0)
+        return 0;
+    double *middle = begin + n / 2;
+    std::nth_element(begin, middle, end);
+    if (n % 2 == 1)
+        return *middle;
+    return (*std::max_element(begin, middle) + *middle) / 2;
+}
+
 } // namespace
 
 void SetYearMinMax(TYear &y, const std::vector<double> &values)
@@ -63,13 +182,7 @@ void SetYearMinMax(TYear &y, const std::vector<double> &values)
 
 double MedianOfValues(std::vector<double> values)
 {
-    const size_t n = values.size();
-    if (n == 0)
-        return 0;
-    std::sort(values.begin(), values.end(), std::greater<>());
-    if (n % 2 == 1)
-        return values[n / 2];
-    return (values[n / 2 - 1] + values[n / 2]) / 2;
+    return medianOf(values.data(), values.data() + values.size());
 }
 
 void CalcMeanYear(const QList<TRecord *> &members, int year, bool withInfo, TYear &y,
@@ -220,40 +333,42 @@ int BuildMeanValue(const QList<TRecord *> &members, TRecord *mean, bool asChrono
     // Member by member into per-year sums: the same additions in the same order as year
     // by year (CalcMeanYear), but one pass over each member's rings.
     const int years = std::max(0, end - first);
-    std::vector<double> sum(size_t(years), 0.0), lateWood(size_t(years), 0.0);
-    std::vector<int> memberCount(size_t(years), 0), ascending(size_t(years), 0),
-        valueCount(size_t(years), 0);
-    std::vector<double> minimum(size_t(years), NoMinimum), maximum(size_t(years), NoMaximum);
-    std::vector<std::vector<double>> values(mean->IsMedian ? size_t(years) : 0);
+    YearSums acc(years);
     QStringList info;
     if (withInfo)
         info = QStringList(QList<QString>(years));
     for (qsizetype k = 0; k < members.size(); ++k) {
-        const TDendroData *v = members[k]->DData();
         const Span s = spans[size_t(k)];
-        const double *data = v->Data.values().data();
-        const int32_t *m = v->Members.values().data();
-        const int32_t *asc = v->Ascending.values().data();
-        const double *lw = v->LateWood.values().data();
-        for (int i = s.first; i < s.end; ++i) {
-            const double x = data[i];
-            if (isMissingRing(x))
-                continue;
-            const size_t t = size_t(v->Offset + i - first);
-            sum[t] += x * m[i];
-            lateWood[t] += lw[i] * m[i];
-            memberCount[t] += m[i];
-            if (i < 2)
-                ascending[t] += 1;
-            else if (x > data[i - 1])
-                ascending[t] += asc[i];
-            minimum[t] = std::min(minimum[t], x);
-            maximum[t] = std::max(maximum[t], x);
-            ++valueCount[t];
-            if (!values.empty())
-                values[t].push_back(x);
-            if (withInfo)
-                mergeInfo(info[qsizetype(t)], v->Info[i]);
+        if (!s.empty()) {
+            const TDendroData *v = members[k]->DData();
+            addRings(*v, s.first, s.end, v->Offset - first, acc);
+        }
+    }
+    if (withInfo)
+        for (qsizetype k = 0; k < members.size(); ++k) {
+            const TDendroData *v = members[k]->DData();
+            const Span s = spans[size_t(k)];
+            for (int i = s.first; i < s.end; ++i)
+                if (!isMissingRing(v->Data.values()[size_t(i)]))
+                    mergeInfo(info[v->Offset - first + i], v->Info[i]);
+        }
+    // The median needs every year's values: gathered into one buffer, year after year.
+    std::vector<double> medianValues;
+    std::vector<size_t> medianStart;
+    if (mean->IsMedian) {
+        medianStart.assign(size_t(years) + 1, 0);
+        for (int t = 0; t < years; ++t)
+            medianStart[size_t(t) + 1] = medianStart[size_t(t)] + size_t(acc.count[size_t(t)]);
+        medianValues.resize(medianStart.back());
+        std::vector<size_t> fill(medianStart.begin(), medianStart.end() - 1);
+        for (qsizetype k = 0; k < members.size(); ++k) {
+            const TDendroData *v = members[k]->DData();
+            const Span s = spans[size_t(k)];
+            const int shift = v->Offset - first;
+            const double *data = v->Data.values().data();
+            for (int i = s.first; i < s.end; ++i)
+                if (!isMissingRing(data[i]))
+                    medianValues[fill[size_t(shift + i)]++] = data[i];
         }
     }
 
@@ -276,21 +391,23 @@ int BuildMeanValue(const QList<TRecord *> &members, TRecord *mean, bool asChrono
         int replication = 0;
         int rising = 0;
         double late = 0;
-        if (memberCount[u] >= 1) {
-            value = sum[u] / memberCount[u];
-            late = lateWood[u] / memberCount[u];
-            replication = asChronology ? memberCount[u] : 1;
-            rising = asChronology ? ascending[u] : 1;
-            if (!values.empty())
-                value = MedianOfValues(values[u]);
+        const int memberCount = acc.members[u];
+        if (memberCount >= 1) {
+            value = acc.sum[u] / memberCount;
+            late = acc.lateWood[u] / memberCount;
+            replication = asChronology ? memberCount : 1;
+            rising = asChronology ? acc.ascending[u] : 1;
+            if (mean->IsMedian)
+                value = medianOf(medianValues.data() + medianStart[u],
+                                 medianValues.data() + medianStart[u + 1]);
         }
         outData[u] = value;
         target->Members.values()[u] = replication;
         target->Ascending.values()[u] = rising;
         target->LateWood.values()[u] = late;
-        const bool single = valueCount[u] == 1;
-        target->Minimum.values()[u] = single ? 0 : minimum[u];
-        target->Maximum.values()[u] = single ? 0 : maximum[u];
+        const int values = acc.count[u];
+        target->Minimum.values()[u] = values == 0 ? NoMinimum : values == 1 ? 0 : acc.minimum[u];
+        target->Maximum.values()[u] = values == 0 ? NoMaximum : values == 1 ? 0 : acc.maximum[u];
         if (progress)
             progress->Step(1);
     }

@@ -42,4 +42,5 @@ bool HasIsolatedRecord(const QList<TRecord *> &members);
 
 // Fills the pointer-year percentages (`Weiser`) of the mean's active version; true when
 // some year has a replication above 1.
-bool CalcWeiser(TRecord *mean, int minimalReplication = CurrentMeanValueSettings().WeiserMinimalReplication);
+bool CalcWeiser(TRecord *mean,
+                int minimalReplication = CurrentMeanValueSettings().WeiserMinimalReplication);

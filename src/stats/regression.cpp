@@ -64,8 +64,7 @@ bool solveLeastSquares(std::vector<double> a, std::vector<double> y, int columns
             sum -= at(k, c) * solution[size_t(c)];
         solution[size_t(k)] = sum / diagonal[size_t(k)];
     }
-    return std::all_of(solution.begin(), solution.end(),
-                       [](double v) { return std::isfinite(v); });
+    return std::all_of(solution.begin(), solution.end(), [](double v) { return std::isfinite(v); });
 }
 
 double fitQuality(const std::vector<double> &values, const std::vector<double> &curve)

@@ -13,7 +13,7 @@ struct TFitCurve
     QString error;             // why no curve could be fitted (ok false)
     std::vector<double> curve; // fitted value at every ring (empty when ok is false)
     std::vector<double> coefficients;
-    double FitQual = 0;        // coefficient of determination over the rings that hold data
+    double FitQual = 0; // coefficient of determination over the rings that hold data
 };
 
 // Least-squares straight line y = LRD + LRK · i over the rings that hold data.

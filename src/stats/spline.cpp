@@ -190,9 +190,9 @@ TFitCurve SmoothingSpline(const std::vector<double> &values, int period)
         } else {
             const double a = (p.index[knot + 1] - t) / hk;
             const double b = 1 - a;
-            r.curve[i] = a * g[knot] + b * g[knot + 1] +
-                         ((a * a * a - a) * gamma[knot] + (b * b * b - b) * gamma[knot + 1]) *
-                             hk * hk / 6;
+            r.curve[i] =
+                a * g[knot] + b * g[knot + 1] +
+                ((a * a * a - a) * gamma[knot] + (b * b * b - b) * gamma[knot + 1]) * hk * hk / 6;
         }
     }
     r.coefficients = {lambda};

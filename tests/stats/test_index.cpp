@@ -47,8 +47,8 @@ std::vector<double> dataOf(const TRecord *r)
     return r->DData()->Data.values();
 }
 
-void expectValues(const std::vector<double> &got, const std::vector<double> &expected,
-                  double tol, const char *what)
+void expectValues(const std::vector<double> &got, const std::vector<double> &expected, double tol,
+                  const char *what)
 {
     ASSERT_EQ(got.size(), expected.size()) << what;
     for (size_t i = 0; i < got.size(); ++i)
@@ -118,18 +118,22 @@ TEST_F(IndexFunctions, ArithmeticFunctions)
         {"shift mean 100 on mean 50", {40, 0, 60, 50}, setting(1, 100), {80, 0, 120, 100}},
         {"shift mean of a zero mean", {-5, 5}, setting(1, 100), {-5, 5}},
         {"invert", {1, 2, 3}, setting(6), {3, 2, 1}},
+        {"invert with a missing ring", {1, 0, 2, 5}, setting(6), {5, 2, 0, 1}},
         {"add keeps missing rings", {10, 0, 30}, setting(12, 5), {15, 0, 35}},
         {"subtract", {80, 150, 0}, setting(13, 100), {0, 50, 0}},
         {"multiply", {10, 0, 3}, setting(14, 1.5f), {15, 0, 4.5}},
         {"divide", {10, 0, 3}, setting(15, 4), {2.5, 0, 0.75}},
         {"divide by 0 leaves the series", {10, 0, 3}, setting(15, 0), {10, 0, 3}},
-        {"first deviation by the mean", {10, 20, 0, 30}, setting(2, 0, 0, true),
-         {10, 20, 0, 20}},
+        {"first deviation by the mean", {10, 20, 0, 30}, setting(2, 0, 0, true), {10, 20, 0, 20}},
         // Mean 10: 10·1.75/7 = 2.5 -> 2, 10·7/20 = 3.5 -> 4, 10·20/11.25 -> 18.
-        {"first deviation, halves to even", {1.75, 7, 20, 11.25}, setting(2, 0, 0, true),
+        {"first deviation, halves to even",
+         {1.75, 7, 20, 11.25},
+         setting(2, 0, 0, true),
          {2, 4, 18, 10}},
         // Missing rings stay missing, also before a gap and at the end.
-        {"first deviation around missing rings", {10, 20, 0, 30, 0}, setting(2, 0, 0, true),
+        {"first deviation around missing rings",
+         {10, 20, 0, 30, 0},
+         setting(2, 0, 0, true),
          {10, 20, 0, 20, 0}},
     };
     for (const Case &c : cases) {
@@ -214,9 +218,9 @@ TEST_F(IndexFunctions, WeightsAreChecked)
         bool ok;
         size_t count;
     };
-    for (const Case c : {Case{"0,25 0,50 0,25", true, 3}, Case{" 1  2 1 ", true, 3},
-                         Case{"0,5 0,5", false, 0}, Case{"", false, 0},
-                         Case{"1 x 1", false, 0}, Case{"1", true, 1}}) {
+    for (const Case c :
+         {Case{"0,25 0,50 0,25", true, 3}, Case{" 1  2 1 ", true, 3}, Case{"0,5 0,5", false, 0},
+          Case{"", false, 0}, Case{"1 x 1", false, 0}, Case{"1", true, 1}}) {
         std::vector<double> w;
         QString error;
         EXPECT_EQ(ParseWeights(c.text, w, error), c.ok) << c.text;
@@ -251,14 +255,14 @@ TEST_F(IndexFunctions, FittedCurvesDivideOut)
     };
     const std::vector<Case> cases{
         {"linear", setting(7, 100), [](int i) { return 200 - 3.0 * i; }, 1e-9},
-        {"exponential", setting(8, 100),
-         [](int i) { return 50 + 150 * std::exp(-0.08 * i); }, 1e-4},
+        {"exponential", setting(8, 100), [](int i) { return 50 + 150 * std::exp(-0.08 * i); },
+         1e-4},
         {"polynomial degree 2.6 -> 3", setting(9, 100, 2.6f),
          [](int i) { return 100 + 4.0 * i - 0.3 * i * i + 0.006 * i * i * i; }, 1e-7},
         {"cubic spline", setting(11, 100, 8),
          [](int i) { return 100 + 4.0 * i - 0.3 * i * i + 0.006 * i * i * i; }, 1e-7},
-        {"smoothing spline on a line", setting(16, 100, 20),
-         [](int i) { return 90 + 1.5 * i; }, 1e-7},
+        {"smoothing spline on a line", setting(16, 100, 20), [](int i) { return 90 + 1.5 * i; },
+         1e-7},
     };
     for (const Case &c : cases) {
         std::vector<double> raw, expected;
@@ -285,14 +289,18 @@ TEST_F(IndexFunctions, FittedCurvesDivideOut)
 
 TEST_F(IndexFunctions, PreviewGivesTheFittedCurve)
 {
+    // A series across year 0: the points are placed on internal years -2 .. 1.
     auto r = recordOf({10, 20, 30, 40});
+    r->DData()->Offset = -2;
     r->DData()->HasFilter = true;
     r->DData()->Filters = setting(7, 100);
     QList<QPointF> preview;
     ASSERT_TRUE(ApplyIndexFunction(r.get(), nullptr, &preview));
     ASSERT_EQ(preview.size(), 4);
-    EXPECT_DOUBLE_EQ(preview[0].x(), 1000);
+    EXPECT_DOUBLE_EQ(preview[0].x(), -2);
+    EXPECT_DOUBLE_EQ(preview[2].x(), 0);
     EXPECT_NEAR(preview[3].y(), 40, 1e-9);
+    expectValues(dataOf(r.get()), {100, 100, 100, 100}, 1e-9, "linear series");
     // Only the regressions and the cubic spline draw a curve.
     preview.clear();
     r->DData()->Filters = setting(16, 100, 5);
@@ -311,7 +319,8 @@ TEST_F(IndexFunctions, DegenerateSeriesGiveAnError)
         TFilterSetting f;
     };
     const std::vector<Case> cases{
-        {"first deviation by the spread of a constant series", {7, 7, 7, 7},
+        {"first deviation by the spread of a constant series",
+         {7, 7, 7, 7},
          setting(2, 0, 0, false)},
         {"first deviation of an all-missing series", {0, 0, 0}, setting(2, 0, 0, true)},
         {"linear regression without rings", {0, 0, 0}, setting(7)},
@@ -320,6 +329,7 @@ TEST_F(IndexFunctions, DegenerateSeriesGiveAnError)
         {"smoothing spline without rings", {0, 0}, setting(16, 100, 5)},
         {"weighted average with zero mean", {10, 10, 10}, setting(10, 100, 0, false, "1 -2 1")},
         {"moving average without rings", {0, 0, 0}, setting(3)},
+        {"polynomial of an absurd degree", {3, 4, 5, 6}, setting(9, 100, 3e9f)},
     };
     for (const Case &c : cases) {
         auto r = recordOf(c.raw);
@@ -371,8 +381,8 @@ TEST_F(IndexFunctions, RunOverAnEditList)
     run.Index = 2;
     run.s1 = 100;
     QStringList failures;
-    ASSERT_TRUE(DoIndexFunction({a.get(), mean.get(), b.get(), c.get()}, run, progress, q,
-                                &failures));
+    ASSERT_TRUE(
+        DoIndexFunction({a.get(), mean.get(), b.get(), c.get()}, run, progress, q, &failures));
     EXPECT_EQ(progress.action(), "Applying index function 1st Deviation");
     EXPECT_EQ(progress.position(), 4);
     EXPECT_FALSE(progress.visible());

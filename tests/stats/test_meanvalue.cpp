@@ -15,14 +15,13 @@ namespace {
 // A member record: ring values from internal year `offset`, replication and rising
 // counts per ring as a measured series carries them (1 each) unless given.
 std::unique_ptr<TRecord> member(int offset, const std::vector<double> &values,
-                                 const std::vector<int> &members = {},
-                                 const QString &waney = QString())
+                                const std::vector<int> &members = {},
+                                const QString &waney = QString())
 {
     auto r = std::make_unique<TRecord>();
     TDendroData *v = r->DData();
     for (size_t i = 0; i < values.size(); ++i)
-        v->appendRing(values[i], members.empty() ? 1 : members[i], 1, values[i] / 2,
-                      QString());
+        v->appendRing(values[i], members.empty() ? 1 : members[i], 1, values[i] / 2, QString());
     v->Offset = offset;
     r->Waldkante = waney;
     return r;
@@ -60,8 +59,8 @@ OracleYear oracleYear(const QList<TRecord *> &list, int year, bool chrono)
     for (TRecord *r : list) {
         TDendroData *v = r->DData();
         int lo = v->Offset + (v->FirstValidRing() >= 1 ? v->FirstValidRing() : 0);
-        int hi = v->LastValidRing() >= 1 ? v->Offset + v->LastValidRing()
-                                           : v->Offset + v->length() - 1;
+        int hi =
+            v->LastValidRing() >= 1 ? v->Offset + v->LastValidRing() : v->Offset + v->length() - 1;
         if (year < lo || year > hi)
             continue;
         int i = year - v->Offset;
@@ -143,7 +142,7 @@ TEST_F(MeanValue, WeightsMembersByReplicationOrTakesTheMedian)
 TEST_F(MeanValue, ReplicationRangeAndMissingRings)
 {
     MeanFixture f;
-    f.add(member(10, {10, 20, 30, 40}));     // years 10..13
+    f.add(member(10, {10, 20, 30, 40}));       // years 10..13
     f.add(member(12, {50, 0, 70}, {2, 2, 2})); // years 12..14, year 13 missing
     ASSERT_EQ(BuildMeanValue(f.list, &f.mean, true, nullptr, false), 5);
     const TDendroData *v = f.out();
@@ -179,8 +178,8 @@ TEST_F(MeanValue, AscendingAndWeiserPercentages)
     {
         int members, ascending, minimal, weiser;
     };
-    for (const Case c : {Case{4, 2, 4, 50}, Case{5, 4, 4, 80}, Case{5, 1, 4, 80},
-                         Case{3, 3, 4, 0}, Case{3, 3, 3, 100}, Case{8, 5, 4, 62}}) {
+    for (const Case c : {Case{4, 2, 4, 50}, Case{5, 4, 4, 80}, Case{5, 1, 4, 80}, Case{3, 3, 4, 0},
+                         Case{3, 3, 3, 100}, Case{8, 5, 4, 62}}) {
         TRecord m;
         m.DData()->appendRing(100, c.members, c.ascending);
         CalcWeiser(&m, c.minimal);
@@ -334,7 +333,7 @@ TEST_F(MeanValue, MeanCrossingYearZero)
 {
     MeanFixture f;
     f.add(member(-3, {10, 20, 30, 40, 50, 60})); // internal -3..2
-    f.add(member(0, {30, 30, 30, 30}));           // internal 0..3
+    f.add(member(0, {30, 30, 30, 30}));          // internal 0..3
     ASSERT_EQ(BuildMeanValue(f.list, &f.mean, true, nullptr, false), 7);
     EXPECT_EQ(f.out()->Offset, -3);
     EXPECT_DOUBLE_EQ(f.out()->Data[3], 35); // internal 0
@@ -363,9 +362,8 @@ TEST_F(MeanValue, ReportsProgress)
 TEST_F(MeanValue, BuildAgreesWithYearByYearRules)
 {
     std::mt19937 rng(7);
-    std::uniform_int_distribution<int> offset(-60, 60), length(20, 80), value(1, 400),
-        repl(1, 5);
-    for (int round = 0; round < 40; ++round) {
+    std::uniform_int_distribution<int> offset(-60, 60), length(20, 80), value(1, 400), repl(1, 5);
+    for (int round = 0; round < 60; ++round) {
         MeanFixture f;
         const int count = 2 + round % 7;
         for (int k = 0; k < count; ++k) {
@@ -378,8 +376,11 @@ TEST_F(MeanValue, BuildAgreesWithYearByYearRules)
             TRecord *r = f.add(member(offset(rng), values, members));
             if (k % 3 == 1)
                 r->DData()->SetFirstAndLastValidRing(3, int(values.size()) - 4);
-            for (int i = 0; i < r->DData()->length(); ++i)
+            // Late wood even at missing rings, where it must not count.
+            for (int i = 0; i < r->DData()->length(); ++i) {
                 r->DData()->Ascending.PutItem(i, repl(rng) % 2);
+                r->DData()->LateWood.PutItem(i, repl(rng) * 3.3);
+            }
         }
         const bool chrono = round % 3 != 0;
         f.mean.IsMedian = round % 4 == 0;
@@ -390,15 +391,16 @@ TEST_F(MeanValue, BuildAgreesWithYearByYearRules)
         for (int i = 0; i < years; ++i) {
             const int year = f.out()->Offset + i;
             const OracleYear o = oracleYear(f.list, year, chrono);
-            EXPECT_DOUBLE_EQ(f.out()->Data[i], f.mean.IsMedian ? o.median : o.data) << year;
+            // The same additions in the same order: equal to the last bit.
+            EXPECT_EQ(f.out()->Data[i], f.mean.IsMedian ? o.median : o.data) << year;
             EXPECT_EQ(f.out()->Members[i], o.members) << year;
             EXPECT_EQ(f.out()->Ascending[i], o.ascending) << year;
-            EXPECT_DOUBLE_EQ(f.out()->LateWood[i], o.lateWood) << year;
+            EXPECT_EQ(f.out()->LateWood[i], o.lateWood) << year;
             EXPECT_EQ(f.out()->Minimum[i], o.minimum) << year;
             EXPECT_EQ(f.out()->Maximum[i], o.maximum) << year;
             TYear y;
             CalcMeanYear(f.list, year, false, y, chrono);
-            EXPECT_DOUBLE_EQ(f.mean.IsMedian ? y.Median : y.Data, f.out()->Data[i]);
+            EXPECT_EQ(f.mean.IsMedian ? y.Median : y.Data, f.out()->Data[i]);
         }
     }
 }

@@ -1,0 +1,45 @@
+#include "model/record.h"
+#include "stats/meanvalue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+// A group mean over many members, as the record manager rebuilds it after each change:
+// members of `rings` rings spread over `years` years, with a few missing rings.
+static void BM_BuildMeanValue(benchmark::State &state)
+{
+    const int memberCount = int(state.range(0));
+    const int years = int(state.range(1));
+    const bool median = state.range(2) != 0;
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> width(20, 400);
+    std::vector<std::unique_ptr<TRecord>> members;
+    QList<TRecord *> list;
+    long long rings = 0;
+    for (int k = 0; k < memberCount; ++k) {
+        auto r = std::make_unique<TRecord>();
+        TDendroData *v = r->DData();
+        for (int i = 0; i < years; ++i)
+            v->appendRing(i % 97 == k % 97 ? 0 : width(rng), 1, 1, 0, QString());
+        v->Offset = 0;
+        rings += years;
+        list.append(r.get());
+        members.push_back(std::move(r));
+    }
+    TRecord mean;
+    mean.IsMedian = median;
+    for (auto _ : state) {
+        const int length = BuildMeanValue(list, &mean, true, nullptr, false);
+        benchmark::DoNotOptimize(length);
+    }
+    state.counters["members"] = memberCount;
+    state.counters["years"] = years;
+    state.SetItemsProcessed(state.iterations() * rings);
+}
+BENCHMARK(BM_BuildMeanValue)
+    ->Args({1000, 3000, 0})
+    ->Args({1000, 3000, 1})
+    ->Unit(benchmark::kMillisecond);
