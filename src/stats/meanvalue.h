@@ -1,7 +1,7 @@
 #pragma once
 
 #include "stats/meanvaluesettings.h"
-#include "stats/meanvalueyear.h"
+#include "stats/yearvalues.h"
 
 #include <QList>
 
