@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/graphsettings.h"
 #include "model/tobject.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class TGroup;
 class TRecord;
@@ -39,6 +41,8 @@ public:
     QStringList info;
     // The project node of the record tree (its first node).
     TTreeNode *Node = nullptr;
+    // The graph panes in display order (one to three), as the project file keeps them.
+    std::vector<TGraphSettings> Graphs;
     // The record tree; it owns the project's groups and records.
     TRecordTree &Tree() const { return *m_tree; }
 
