@@ -1,5 +1,8 @@
 #include "storage/programsettings.h"
 
+#include "model/coordinatesystem.h"
+#include "model/displaysettings.h"
+
 #include "model/globals.h"
 #include "storage/extregistry.h"
 #include "storage/messagelog.h"
@@ -106,6 +109,112 @@ int screenSize(bool width)
     return width ? r.width() : r.height();
 }
 
+// The five template coordinate systems and the display template carry the graph settings
+// from run to run.
+void addGraphTemplates(std::vector<TSettingEntry> &list)
+{
+    using K = TSettingKind;
+    using CS = TCoordinateSystem;
+    const auto intField = [&list](const QString &name, int index, int CS::*field, int def) {
+        list.push_back(makeEntry(
+            name, K::Integer,
+            [index, field](const TGlobals &g) {
+                return QVariant(g.TemplateCoordinateSystems[size_t(index)].*field);
+            },
+            [index, field](TGlobals &g, const QVariant &v) {
+                g.TemplateCoordinateSystems[size_t(index)].*field = v.toInt();
+            },
+            [def](const TGlobals &) { return QVariant(def); }));
+    };
+    const auto boolField = [&list](const QString &name, int index, bool CS::*field, bool def) {
+        list.push_back(makeEntry(
+            name, K::Boolean,
+            [index, field](const TGlobals &g) {
+                return QVariant(g.TemplateCoordinateSystems[size_t(index)].*field);
+            },
+            [index, field](TGlobals &g, const QVariant &v) {
+                g.TemplateCoordinateSystems[size_t(index)].*field = v.toBool();
+            },
+            [def](const TGlobals &) { return QVariant(def); }));
+    };
+    const auto mulField = [&list](const QString &name, int index, std::array<int, 5> CS::*field,
+                                  int entry) {
+        list.push_back(makeEntry(
+            name, K::Integer,
+            [index, field, entry](const TGlobals &g) {
+                return QVariant((g.TemplateCoordinateSystems[size_t(index)].*field)[size_t(entry)]);
+            },
+            [index, field, entry](TGlobals &g, const QVariant &v) {
+                (g.TemplateCoordinateSystems[size_t(index)].*field)[size_t(entry)] = v.toInt();
+            },
+            [](const TGlobals &) { return QVariant(50); }));
+    };
+
+    for (int i = 0; i < CS::GraphTypeCount; ++i) {
+        const QString n = QString::number(i);
+        for (int k = 0; k < 3; ++k)
+            mulField(QStringLiteral("CS") + n + QStringLiteral("XMul") + QString::number(k), i,
+                     &CS::XMul, k);
+        for (int k = 0; k < 3; ++k)
+            mulField(QStringLiteral("CS") + n + QStringLiteral("YMul") + QString::number(k), i,
+                     &CS::YMul, k);
+        intField(QStringLiteral("XPos") + n, i, &CS::XPos, 0);
+        intField(QStringLiteral("YPos") + n, i, &CS::YPos, 0);
+        list.push_back(makeEntry(
+            QStringLiteral("Log") + n, K::Integer,
+            [i](const TGlobals &g) {
+                return QVariant(int(g.TemplateCoordinateSystems[size_t(i)].logarithmic));
+            },
+            [i](TGlobals &g, const QVariant &v) {
+                g.TemplateCoordinateSystems[size_t(i)].logarithmic = uint8_t(std::clamp(v.toInt(), 0, 2));
+            },
+            [](const TGlobals &) { return QVariant(1); }));
+        boolField(QStringLiteral("DisplayKeycode") + n, i, &CS::DisplayKeycode, true);
+        boolField(QStringLiteral("DisplayInfo") + n, i, &CS::DisplayInfo, true);
+        boolField(QStringLiteral("DisplayInfoText") + n, i, &CS::DisplayInfoText, true);
+        boolField(QStringLiteral("DisplayDate") + n, i, &CS::DisplayDate, true);
+        boolField(QStringLiteral("DisplayWeiser") + n, i, &CS::DisplayWeiser, true);
+        boolField(QStringLiteral("DisplayMeanLine") + n, i, &CS::DisplayMeanLine, true);
+        boolField(QStringLiteral("DisplayMinima") + n, i, &CS::DisplayMinima, true);
+        boolField(QStringLiteral("DisplayPith") + n, i, &CS::DisplayPith, false);
+        boolField(QStringLiteral("DisplaySapwood") + n, i, &CS::DisplaySapwood, false);
+        intField(QStringLiteral("StackSpace") + n, i, &CS::StackSpace, 20);
+    }
+    // Three switches carry no index: one stored value serves all five systems (the last
+    // system's value is the one kept).
+    for (const auto &[name, field] : {std::pair{QStringLiteral("DF_RefSam"), &CS::DF_RefSam},
+                                      std::pair{QStringLiteral("DF_Checked"), &CS::DF_checked},
+                                      std::pair{QStringLiteral("DF_CurGrp"), &CS::DF_CurGrp}}) {
+        list.push_back(makeEntry(
+            name, K::Boolean,
+            [field](const TGlobals &g) {
+                return QVariant(g.TemplateCoordinateSystems[CS::GraphTypeCount - 1].*field);
+            },
+            [field](TGlobals &g, const QVariant &v) {
+                for (CS &c : g.TemplateCoordinateSystems)
+                    c.*field = v.toBool();
+            },
+            [](const TGlobals &) { return QVariant(false); }));
+    }
+
+    using DSet = TDisplaySettings;
+    for (const auto &[name, field, def] :
+         {std::tuple{QStringLiteral("DisplayHGrid"), &DSet::DisplayHorGrid, false},
+          std::tuple{QStringLiteral("DisplayVGrid"), &DSet::DisplayVerGrid, true},
+          std::tuple{QStringLiteral("DisplayPoints"), &DSet::DisplayPoints, false},
+          std::tuple{QStringLiteral("DisplayYearCursor"), &DSet::DisplayYearCursor, true},
+          std::tuple{QStringLiteral("DisplayGLBars"), &DSet::DisplayGLBars, true},
+          std::tuple{QStringLiteral("HLock"), &DSet::HLock, false},
+          std::tuple{QStringLiteral("VLock"), &DSet::VLock, false}}) {
+        const bool d = def;
+        list.push_back(makeEntry(
+            name, K::Boolean,
+            [field](const TGlobals &g) { return QVariant(g.TemplateDisplaySettings.*field); },
+            [field](TGlobals &g, const QVariant &v) { g.TemplateDisplaySettings.*field = v.toBool(); },
+            [d](const TGlobals &) { return QVariant(d); }));
+    }
+}
+
 std::vector<TSettingEntry> buildEntries()
 {
     using K = TSettingKind;
@@ -188,6 +297,7 @@ std::vector<TSettingEntry> buildEntries()
             },
             [](const TGlobals &) { return QVariant(QString()); }));
     }
+    addGraphTemplates(list);
     return list;
 }
 

@@ -26,7 +26,7 @@ struct TSettingEntry
 
 // Every stored global setting, in loading order. The header templates, the build number
 // of the last run and the switch that is forced off at start are handled by the loader
-// itself; the template coordinate systems and the graph display template are not listed.
+// itself.
 const std::vector<TSettingEntry> &GlobalSettingEntries();
 
 // Reads every global setting into Globals(). A value of the wrong kind takes its default,
