@@ -44,3 +44,6 @@ struct TDrawSettings
 
 // The font family to use for a font-name setting: the setting, or the default font.
 QString drawFontFamily(const QString &settingName);
+
+// The drawing settings as the program's global settings have them now.
+TDrawSettings DrawSettingsFromGlobals();

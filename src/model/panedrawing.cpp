@@ -1,0 +1,342 @@
+#include "model/panedrawing.h"
+
+#include "model/coordinatesystem.h"
+#include "model/drawcontext.h"
+#include "model/drawsettings.h"
+#include "model/globals.h"
+#include "model/graphbackground.h"
+#include "model/graphsettings.h"
+#include "model/group.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recorddrawing.h"
+#include "model/recordtree.h"
+#include "model/wincolor.h"
+#include "storage/timing.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+constexpr int kNoBounds = -99999;
+
+bool isBelow(const TTreeNode *node, const TTreeNode *ancestor)
+{
+    for (const TTreeNode *p = node ? node->parent() : nullptr; p; p = p->parent()) {
+        if (p == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// Walks the tree in order; a visitor returning false skips the node's subtree.
+void walk(TTreeNode *node, const std::function<bool(TTreeNode *)> &visit)
+{
+    for (const auto &child : node->children()) {
+        if (visit(child.get()))
+            walk(child.get(), visit);
+    }
+}
+
+bool passesCurrentGroupFilter(const TRecordTree &tree, const TRecord *r,
+                              const TGroup *currentGroup)
+{
+    if (!currentGroup || !currentGroup->Node)
+        return true;
+    if (r->IsMeanValue) {
+        const TGroup *g = r->Group;
+        if (!g)
+            return false;
+        const TGroup *parent = const_cast<TRecordTree &>(tree).GetGroup(g);
+        const auto inside = [&](const TGroup *x) {
+            return x && (x == currentGroup || (x->Node && isBelow(x->Node, currentGroup->Node)));
+        };
+        return inside(g) || inside(parent);
+    }
+    return r->Node && isBelow(r->Node, currentGroup->Node);
+}
+
+} // namespace
+
+std::vector<TPaneEntry> PaneDrawOrder(TProject &project, const TGraphSettings &pane,
+                                      const TGroup *currentGroup, bool drawDuplicateSample)
+{
+    const int type = std::clamp(pane.GraphType, 0, 4);
+    const TCoordinateSystem &cs = pane.current();
+    std::vector<TRecord *> list;
+
+    const bool refSamOnly = type == 3 || (cs.DF_RefSam && type != 2);
+    if (refSamOnly) {
+        if (project.Sample)
+            list.push_back(project.Sample);
+        if (project.Reference)
+            list.push_back(project.Reference);
+    } else {
+        TRecordTree &tree = project.Tree();
+        tree.UpdateRecordVisibility();
+        walk(tree.root(), [&](TTreeNode *node) {
+            TRecord *r = GetNodeObjectAs<TRecord>(node);
+            if (!r)
+                return true;
+            r->BoundsRect[size_t(type)] = QRect(QPoint(kNoBounds, kNoBounds),
+                                                QPoint(kNoBounds, kNoBounds));
+            r->Selected = node->selected;
+            bool members = true;
+            bool drawn = true;
+            if (r->IsMeanValue && r->Group) {
+                if (r->Group->Locked && r->Group != currentGroup)
+                    members = false;
+                if (!r->Group->Visible) {
+                    drawn = false;
+                    members = false;
+                }
+            }
+            const bool pair = r == project.Reference || r == project.Sample;
+            if (drawn && !r->IsVisible)
+                drawn = false;
+            if (drawn && cs.DF_checked && !pair && !node->checked)
+                drawn = false;
+            if (drawn && cs.DF_CurGrp && currentGroup && !pair &&
+                !passesCurrentGroupFilter(tree, r, currentGroup))
+                drawn = false;
+            if (drawn) {
+                list.push_back(r);
+                if (r == project.Reference && drawDuplicateSample && project.Sample &&
+                    type == 1)
+                    list.push_back(project.Sample);
+            }
+            return members;
+        });
+    }
+
+    std::vector<TPaneEntry> order;
+    order.reserve(list.size());
+    if (type == 0) {
+        // The reference on top of everything, the sample right below it.
+        int row = 0;
+        for (TRecord *r : list) {
+            if (r != project.Reference && r != project.Sample)
+                order.push_back({r, row});
+            ++row;
+        }
+        const int last = int(list.size());
+        const auto contains = [&list](const TRecord *r) {
+            return r && std::find(list.begin(), list.end(), r) != list.end();
+        };
+        if (contains(project.Sample))
+            order.push_back({project.Sample, last});
+        if (contains(project.Reference))
+            order.push_back({project.Reference, last});
+    } else {
+        for (int i = 0; i < int(list.size()); ++i)
+            order.push_back({list[size_t(i)], i});
+    }
+    return order;
+}
+
+QString ProjectCaption(const TProject &project)
+{
+    if (!project.Filename.isEmpty())
+        return project.Name + QStringLiteral(" - ") + project.Filename;
+    return project.Name + QStringLiteral(" - not saved");
+}
+
+namespace {
+
+void drawYearCursor(QPainter &p, const QImage &image, const TCoordinateSystem &cs,
+                    const TPaneDrawState &state, const TDrawSettings &settings, bool withBox)
+{
+    const int year = (!state.useYearZero && state.cursorPos < 0) ? state.cursorPos + 1
+                                                                 : state.cursorPos;
+    const int x = cs.xOffset(year);
+    if (x <= cs.LeftMargin)
+        return;
+    const int height = image.height();
+    const QColor axis = wincolor::toQColor(Globals().ProgramColors[ColorRole::Axes]);
+    const QColor background = wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]);
+    QFont small(drawFontFamily(settings.CS_FontName), std::max(1, settings.CS_FontSize - 2));
+    const int h = QFontMetrics(small).height();
+    const int base = height - cs.BottomMargin;
+    p.setPen(axis);
+    if (withBox) {
+        p.drawLine(x, cs.TopMargin, x, base - 3 * h);
+        p.drawLine(x, base, x, base + 7);
+    } else {
+        p.drawLine(x, cs.TopMargin, x, base + 7);
+    }
+    QFont font(drawFontFamily(settings.CS_FontName), std::max(1, settings.CS_FontSize));
+    p.setFont(font);
+    const QString text = QString::number(state.cursorPos);
+    const QFontMetrics fm(font);
+    const int w = fm.horizontalAdvance(text);
+    const int th = fm.height();
+    const QRect box(QPoint(x - w / 2 - 5, base + 7), QPoint(x + w / 2 + 5, base + th + 3));
+    p.fillRect(box, background);
+    p.setPen(axis);
+    p.drawRect(box);
+    p.drawText(QPoint(x - w / 2, base + 5 + fm.ascent()), text);
+}
+
+void drawYearStatBox(QPainter &p, const QImage &image, const TCoordinateSystem &cs,
+                     const TPaneDrawState &state, const TDrawSettings &settings)
+{
+    const int year = (!state.useYearZero && state.cursorPos < 0) ? state.cursorPos + 1
+                                                                 : state.cursorPos;
+    const int x = cs.xOffset(year);
+    if (x <= cs.LeftMargin)
+        return;
+    QFont small(drawFontFamily(settings.CS_FontName), std::max(1, settings.CS_FontSize - 2));
+    const QFontMetrics fm(small);
+    const int w = fm.horizontalAdvance(QStringLiteral(" 000100 "));
+    const int h = fm.height();
+    const int base = image.height() - cs.BottomMargin;
+    const QRect box(QPoint(x - w / 2 - 5, base - 3 * h), QPoint(x + w / 2 + 5, base + 1));
+    p.fillRect(box, QColor(255, 255, 0, 90));
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(box);
+    float inc = 0;
+    float dec = 0;
+    int count = 0;
+    const TYearStatResult &y = state.yearStat;
+    switch (state.extendedYearCursor) {
+    case 1:
+        inc = y.INC_AllRecords;
+        dec = y.DEC_AllRecords;
+        count = y.DS_AllRecords;
+        break;
+    case 2:
+        inc = y.INC_CurrentGroup;
+        dec = y.DEC_CurrentGroup;
+        count = y.DS_CurrentGroup;
+        break;
+    default:
+        inc = y.INC_CurrentGroupChecked;
+        dec = y.DEC_CurrentGroupChecked;
+        count = y.DS_CurrentGroupChecked;
+        break;
+    }
+    p.setFont(small);
+    p.setPen(wincolor::toQColor(Globals().ProgramColors[ColorRole::Axes]));
+    const auto pct = [](float v) { return QString::number(double(v), 'f', 1); };
+    p.drawText(QPoint(x - w / 2, base - 3 * h + fm.ascent()),
+               QStringLiteral("\u2191 ") + pct(inc) + QStringLiteral("%"));
+    p.drawText(QPoint(x - w / 2, base - 2 * h + fm.ascent()),
+               QStringLiteral("\u2193 ") + pct(dec) + QStringLiteral("%"));
+    p.drawText(QPoint(x - w / 2, base - h + fm.ascent()),
+               QStringLiteral("\u03a3 ") + QString::number(count));
+}
+
+} // namespace
+
+TPaneDrawResult DrawPane(QImage &image, TProject &project, TGraphSettings &pane,
+                         const TPaneDrawState &state, const TDrawSettings &settings)
+{
+    TPaneDrawResult result;
+    const uint64_t start = ReadTimeStampCounter();
+    const int type = std::clamp(pane.GraphType, 0, 4);
+    pane.CS[1].OrdinateOffset = 500;
+    TCoordinateSystem &cs = pane.current();
+    image.fill(wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]));
+
+    TDrawContext context;
+    context.Project = &project;
+    context.LastDrawSlow = state.lastDrawSlow;
+    {
+        TRecordPainter painter(image, settings, context);
+        if (pane.DS.DisplayGLBars)
+            DrawGleichlaufBars(&project, painter.painter(), image.width(), image.height(), cs,
+                               pane.DS);
+        if (type == 3 && settings.SkeletonDrawBackground)
+            DrawSkeletonGrid(painter.painter(), image.width(), image.height(), cs);
+        result.order = PaneDrawOrder(project, pane, state.currentGroup, state.drawDuplicateSample);
+        const size_t paneIndex = size_t(std::clamp(state.paneIndex, 0, 6));
+        for (const TPaneEntry &e : result.order) {
+            try {
+                painter.Draw(*e.record, cs, pane.DS, e.row, state.fastYTDraw);
+            } catch (const std::exception &) {
+                // One broken record must not cost the axes and the overlays.
+            }
+            e.record->PosInGraph[paneIndex] = e.row;
+        }
+    }
+    result.drawn = int(result.order.size());
+
+    // Vertical scroll range of the stacked and bar graphs.
+    const int available = image.height() - cs.TopMargin - cs.BottomMargin;
+    if (type == 1) {
+        const int needed = std::abs(context.StackBase) + (cs.StackSpace + 1) * result.drawn;
+        if (available >= needed) {
+            cs.YPos = 0;
+        } else {
+            result.scrollEnabled = true;
+            result.scrollMax = needed - available;
+        }
+    } else if (type == 2) {
+        const int needed = (cs.yMul() + cs.StackSpace) * result.drawn;
+        if (available < needed) {
+            result.scrollEnabled = true;
+            result.scrollMax = needed - available + 50;
+        } else {
+            cs.YPos = 0;
+        }
+    }
+
+    QPainter p(&image);
+    if (state.catrasMinimum != -100000) {
+        const int x1 = cs.xOffset(state.catrasMinimum);
+        const int x2 = cs.xOffset(state.catrasMaximum);
+        const QRect r(QPoint(x1, cs.TopMargin), QPoint(x2, image.height() - cs.BottomMargin));
+        p.fillRect(r, QColor(247, 209, 62, 66));
+        QPen stipple(QColor(0, 0, 255, 128));
+        stipple.setDashPattern({5, 2});
+        p.setPen(stipple);
+        p.drawRect(r);
+    }
+    p.end();
+
+    cs.Draw(image, pane.DS, settings);
+
+    p.begin(&image);
+    const bool statBox = state.extendedYearCursor > 0 && state.isCurrentGraph &&
+                         pane.DS.DisplayYearCursor;
+    if (pane.DS.DisplayYearCursor)
+        drawYearCursor(p, image, cs, state, settings, statBox);
+    if (statBox)
+        drawYearStatBox(p, image, cs, state, settings);
+    if (type == 1 || type == 2) {
+        QFont f = p.font();
+        f.setPointSize(8);
+        p.setFont(f);
+        p.setPen(wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]));
+        const QFontMetrics fm(f);
+        for (int y : context.LeftMarkerList) {
+            if (y < image.height() - cs.BottomMargin)
+                p.drawText(QPoint(5, y), QStringLiteral("<"));
+        }
+        const int gx = image.width() - fm.horizontalAdvance(QLatin1Char('>')) - 1;
+        for (int y : context.RightMarkerList)
+            p.drawText(QPoint(gx, y), QStringLiteral(">"));
+    }
+    result.leftMarkers = context.LeftMarkerList;
+    result.rightMarkers = context.RightMarkerList;
+    if (state.isCurrentGraph) {
+        p.setPen(QColor(128, 128, 128));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(0, 0, image.width() - 1, image.height() - 1);
+    }
+    const uint64_t elapsed = ReadTimeStampCounter() - start;
+    result.elapsedMs = state.ticksPerMillisecond > 0 ? double(elapsed) / state.ticksPerMillisecond
+                                                     : 0;
+    result.slow = result.elapsedMs > 300;
+    if (state.displayFrameSpeed) {
+        QFont f = p.font();
+        f.setPointSize(8);
+        p.setFont(f);
+        p.setPen(QColor(128, 128, 128));
+        p.drawText(QPoint(5, image.height() - 12),
+                   QString::number(result.elapsedMs, 'f', 2) + QStringLiteral(" ms"));
+    }
+    return result;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "model/statresults.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+class QImage;
+struct TGraphSettings;
+class TGroup;
+class TProject;
+class TRecord;
+struct TDrawSettings;
+
+// Drawing one graph pane of a project: which records are drawn, in which order and row,
+// then the records, the axes and the overlays.
+
+struct TPaneEntry
+{
+    TRecord *record = nullptr;
+    int row = 0;
+    bool operator==(const TPaneEntry &) const = default;
+};
+
+// The records of a pane in drawing order with their rows. Walks the project's record
+// tree with the pane's filters (reference and sample only, active group only, checked
+// only, hidden and locked groups); in the YT graph the sample and then the reference
+// come last, on top. Resets each listed-or-walked record's hit box of this graph type
+// and takes its selection from its tree node.
+std::vector<TPaneEntry> PaneDrawOrder(TProject &project, const TGraphSettings &pane,
+                                      const TGroup *currentGroup, bool drawDuplicateSample);
+
+// What the window knows beyond the pane itself.
+struct TPaneDrawState
+{
+    int paneIndex = 0;
+    bool isCurrentGraph = false;
+    const TGroup *currentGroup = nullptr;
+    int cursorPos = 0;       // year under the mouse (shown year)
+    int extendedYearCursor = 0; // 0 off, 1 all records, 2 current group, 3 its checked
+    TYearStatResult yearStat;
+    int catrasMinimum = -100000;
+    int catrasMaximum = -100000;
+    bool lastDrawSlow = false;
+    bool fastYTDraw = false;
+    bool drawDuplicateSample = false;
+    bool displayFrameSpeed = false;
+    bool useYearZero = false;
+    double ticksPerMillisecond = 0;
+};
+
+struct TPaneDrawResult
+{
+    int drawn = 0;           // records drawn
+    bool scrollEnabled = false;
+    int scrollMax = 0;       // vertical scroll range (stacked and bar graphs)
+    double elapsedMs = 0;
+    bool slow = false;       // took more than 300 ms
+    QList<int> leftMarkers;
+    QList<int> rightMarkers;
+    std::vector<TPaneEntry> order;
+};
+
+// Draws the pane into the image (sized by the caller). The pane's coordinate system of
+// the stacked graph gets its fixed ordinate offset; YPos returns to 0 when everything fits.
+TPaneDrawResult DrawPane(QImage &image, TProject &project, TGraphSettings &pane,
+                         const TPaneDrawState &state, const TDrawSettings &settings);
+
+// The caption of a project window: "name - file", or "name - not saved".
+QString ProjectCaption(const TProject &project);

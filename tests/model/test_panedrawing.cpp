@@ -1,0 +1,161 @@
+#include "model/drawsettings.h"
+#include "model/globals.h"
+#include "model/graphsettings.h"
+#include "model/group.h"
+#include "model/panedrawing.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtree.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TRecord> series(const QString &code, int offset = 1900)
+{
+    auto r = std::make_unique<TRecord>();
+    r->Keycode = code;
+    for (int i = 0; i < 30; ++i)
+        r->AddYear(float(100 + (i * 37) % 50), 1, 0, 0, QString(), false);
+    r->DData()->Offset = offset;
+    return r;
+}
+
+// project: r1, G{g1, g2, L{l1}}, r2
+struct Fixture
+{
+    TProject project;
+    TRecordTree &tree = project.Tree();
+    TGroup *G = nullptr;
+    TGroup *L = nullptr;
+    TRecord *r1, *g1, *g2, *l1, *r2;
+    TGraphSettings pane;
+    Fixture()
+    {
+        Globals().reset();
+        r1 = GetNodeObjectAs<TRecord>(tree.AddItem(nullptr, series(QStringLiteral("r1"))));
+        auto g = std::make_unique<TGroup>();
+        g->Name = QStringLiteral("G");
+        TTreeNode *gn = tree.AddItem(nullptr, std::move(g));
+        G = GetNodeObjectAs<TGroup>(gn);
+        g1 = GetNodeObjectAs<TRecord>(tree.AddItem(gn, series(QStringLiteral("g1"))));
+        g2 = GetNodeObjectAs<TRecord>(tree.AddItem(gn, series(QStringLiteral("g2"))));
+        auto l = std::make_unique<TGroup>();
+        l->Name = QStringLiteral("L");
+        TTreeNode *ln = tree.AddItem(gn, std::move(l));
+        L = GetNodeObjectAs<TGroup>(ln);
+        l1 = GetNodeObjectAs<TRecord>(tree.AddItem(ln, series(QStringLiteral("l1"))));
+        r2 = GetNodeObjectAs<TRecord>(tree.AddItem(nullptr, series(QStringLiteral("r2"))));
+    }
+    QStringList order(const TGroup *current = nullptr, bool duplicate = false)
+    {
+        QStringList out;
+        for (const TPaneEntry &e : PaneDrawOrder(project, pane, current, duplicate))
+            out.append(e.record->Keycode + QLatin1Char('@') + QString::number(e.row));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(PaneDrawOrderTest, YTGraphDrawsReferenceAndSampleLast)
+{
+    Fixture f;
+    EXPECT_EQ(f.order(), (QStringList{"r1@0", "g1@1", "g2@2", "l1@3", "r2@4"}));
+    f.project.Reference = f.g1;
+    f.project.Sample = f.r2;
+    EXPECT_EQ(f.order(), (QStringList{"r1@0", "g2@2", "l1@3", "r2@5", "g1@5"}));
+}
+
+TEST(PaneDrawOrderTest, StackedDuplicateSampleBesideTheReference)
+{
+    Fixture f;
+    f.pane.GraphType = 1;
+    f.project.Reference = f.g1;
+    f.project.Sample = f.r2;
+    EXPECT_EQ(f.order(nullptr, true),
+              (QStringList{"r1@0", "g1@1", "r2@2", "g2@3", "l1@4", "r2@5"}));
+    EXPECT_EQ(f.order(nullptr, false), (QStringList{"r1@0", "g1@1", "g2@2", "l1@3", "r2@4"}));
+}
+
+TEST(PaneDrawOrderTest, LockedAndHiddenGroups)
+{
+    Fixture f;
+    f.tree.showGroupAs(f.L, true);
+    f.L->MeanValue->Keycode = QStringLiteral("meanL");
+    f.L->Locked = true;
+    // A locked mean is drawn, its members not, and what follows its subtree still is.
+    EXPECT_EQ(f.order(), (QStringList{"r1@0", "g1@1", "g2@2", "meanL@3", "r2@4"}));
+    // ...unless it is the active group.
+    EXPECT_EQ(f.order(f.L),
+              (QStringList{"r1@0", "g1@1", "g2@2", "meanL@3", "l1@4", "r2@5"}));
+    f.L->Visible = false;
+    EXPECT_EQ(f.order(), (QStringList{"r1@0", "g1@1", "g2@2", "r2@3"}));
+    f.G->Visible = false;
+    EXPECT_EQ(f.order(), (QStringList{"r1@0", "r2@1"}));
+}
+
+TEST(PaneDrawOrderTest, FiltersOfThePane)
+{
+    Fixture f;
+    f.project.Sample = f.r1;
+    f.project.Reference = f.r2;
+    f.pane.current().DF_checked = true;
+    f.g2->Node->checked = true;
+    // Unchecked reference and sample are still drawn.
+    EXPECT_EQ(f.order(), (QStringList{"g2@1", "r1@3", "r2@3"}));
+    f.pane.current().DF_checked = false;
+    f.pane.current().DF_CurGrp = true;
+    EXPECT_EQ(f.order(f.G), (QStringList{"g1@1", "g2@2", "l1@3", "r1@5", "r2@5"}));
+    f.pane.current().DF_CurGrp = false;
+    f.pane.current().DF_RefSam = true;
+    EXPECT_EQ(f.order(), (QStringList{"r1@2", "r2@2"}));
+    // The skeleton plot always shows just the pair; the bar graph ignores the switch.
+    f.pane.GraphType = 3;
+    EXPECT_EQ(f.order(), (QStringList{"r1@0", "r2@1"}));
+    f.pane.GraphType = 2;
+    f.pane.current().DF_RefSam = true;
+    EXPECT_EQ(f.order().size(), 5);
+}
+
+TEST(PaneDrawing, ScrollRangeAndCaption)
+{
+    Fixture f;
+    f.pane.GraphType = 1;
+    f.pane.current().YPos = 40;
+    QImage image(800, 2000, QImage::Format_ARGB32_Premultiplied);
+    TPaneDrawState state;
+    const TPaneDrawResult fits = DrawPane(image, f.project, f.pane, state, TDrawSettings());
+    EXPECT_EQ(fits.drawn, 5);
+    EXPECT_FALSE(fits.scrollEnabled);
+    EXPECT_EQ(f.pane.current().YPos, 0);
+    EXPECT_EQ(f.r2->PosInGraph[0], 4);
+
+    f.pane.current().StackSpace = 60;
+    QImage small(800, 120, QImage::Format_ARGB32_Premultiplied);
+    const TPaneDrawResult tight = DrawPane(small, f.project, f.pane, state, TDrawSettings());
+    EXPECT_TRUE(tight.scrollEnabled);
+    EXPECT_GT(tight.scrollMax, 0);
+
+    f.project.Name = QStringLiteral("New Project 1");
+    EXPECT_EQ(ProjectCaption(f.project), QStringLiteral("New Project 1 - not saved"));
+    f.project.Filename = QStringLiteral("/d/x.d4p");
+    EXPECT_EQ(ProjectCaption(f.project), QStringLiteral("New Project 1 - /d/x.d4p"));
+}
+
+TEST(PaneDrawing, CurrentPaneFrameAndRecordsDrawn)
+{
+    Fixture f;
+    QImage image(600, 300, QImage::Format_ARGB32_Premultiplied);
+    TPaneDrawState state;
+    state.isCurrentGraph = true;
+    for (TCoordinateSystem &cs : f.pane.CS)
+        cs.XPos = 1890;
+    DrawPane(image, f.project, f.pane, state, TDrawSettings());
+    EXPECT_EQ(QColor(image.pixel(0, 150)), QColor(128, 128, 128));
+    // Every drawn record has a hit box now; none of them is at the reset value.
+    for (TRecord *r : {f.r1, f.g1, f.l1})
+        EXPECT_NE(r->BoundsRect[0].left(), -99999) << r->Keycode.toStdString();
+}
