@@ -9,8 +9,7 @@ namespace {
 
 // Each statistic is computed on its own: a fault in one (a corrupt list, say) must not
 // keep the others from being current.
-template <typename Step>
-void guarded(Step &&step)
+template <typename Step> void guarded(Step &&step)
 {
     try {
         step();

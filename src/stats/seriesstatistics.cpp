@@ -106,10 +106,10 @@ void DescribeRange(TDendroData *v, const float *values, int nAll, const TStatSet
     const double z4 = s4 / (variance * variance);
     const double dn = n;
     v->Skew = float(settings.UnbiasedSkew ? z3 * dn / ((dn - 1) * (dn - 2)) : z3 / dn);
-    v->Kurtosis = float(settings.UnbiasedKurtosis
-                            ? z4 * dn * (dn + 1) / ((dn - 1) * (dn - 2) * (dn - 3)) -
-                                  3 * (dn - 1) * (dn - 1) / ((dn - 2) * (dn - 3))
-                            : z4 / dn);
+    v->Kurtosis =
+        float(settings.UnbiasedKurtosis ? z4 * dn * (dn + 1) / ((dn - 1) * (dn - 2) * (dn - 3)) -
+                                              3 * (dn - 1) * (dn - 1) / ((dn - 2) * (dn - 3))
+                                        : z4 / dn);
 }
 
 void CalcDescriptiveStatistics(TDendroData *v, const TStatSettings &settings)
@@ -294,9 +294,9 @@ void GetWSCriticalValues(int n, float &lower, float &upper)
         float upper;
     };
     static constexpr Row table[] = {
-        {10, 2.67f, 3.685f}, {20, 3.18f, 4.49f},  {30, 3.47f, 4.89f},   {40, 3.67f, 5.16f},
-        {50, 3.83f, 5.35f},  {60, 3.96f, 5.51f},  {70, 4.06f, 5.63f},   {80, 4.16f, 5.73f},
-        {90, 4.24f, 5.82f},  {100, 4.31f, 5.90f}, {150, 4.59f, 6.18f},  {200, 4.78f, 6.39f},
+        {10, 2.67f, 3.685f}, {20, 3.18f, 4.49f},   {30, 3.47f, 4.89f},  {40, 3.67f, 5.16f},
+        {50, 3.83f, 5.35f},  {60, 3.96f, 5.51f},   {70, 4.06f, 5.63f},  {80, 4.16f, 5.73f},
+        {90, 4.24f, 5.82f},  {100, 4.31f, 5.90f},  {150, 4.59f, 6.18f}, {200, 4.78f, 6.39f},
         {500, 5.47f, 6.94f}, {1000, 5.79f, 7.33f},
     };
     lower = 5.79f;

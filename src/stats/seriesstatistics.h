@@ -29,8 +29,7 @@ void CalcDescriptiveStatistics(TRecord *record, int versionIndex,
                                const TStatSettings &settings = TStatSettings::current());
 void CalcDescriptiveStatistics(TDendroData *version, const TStatSettings &settings);
 // The same over an evaluated range already at hand.
-void DescribeRange(TDendroData *version, const float *values, int n,
-                   const TStatSettings &settings);
+void DescribeRange(TDendroData *version, const float *values, int n, const TStatSettings &settings);
 
 // Autocorrelation of the whole series at the given lag, around the stored mean; -1 when
 // either side has no spread.

@@ -226,7 +226,11 @@ TEST(SeriesStatisticsEdges, ConstantSeries)
 TEST(SeriesStatisticsEdges, DegenerateSeriesStayFinite)
 {
     const std::vector<std::vector<double>> table = {
-        {}, {150}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 120}, {120, 0, 0, 0, 0, 0, 0, 0},
+        {},
+        {150},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 120},
+        {120, 0, 0, 0, 0, 0, 0, 0},
         {-5, 5, -5, 5, 20, 30, 40}, // negative widths (corrupt input) cancel out in MS1
     };
     for (const auto &x : table) {
@@ -234,8 +238,8 @@ TEST(SeriesStatisticsEdges, DegenerateSeriesStayFinite)
         auto r = recordOf(x);
         RecalcStatistics(r.get(), TStatSettings());
         const TDendroData *v = r->DData();
-        for (float f : {v->MeanValue, v->StdDev, v->Skew, v->Kurtosis, v->MinVal, v->MaxVal,
-                        v->Med, v->AutoCorr, v->MeanSensitivity.MS1, v->MeanSensitivity.MS2})
+        for (float f : {v->MeanValue, v->StdDev, v->Skew, v->Kurtosis, v->MinVal, v->MaxVal, v->Med,
+                        v->AutoCorr, v->MeanSensitivity.MS1, v->MeanSensitivity.MS2})
             EXPECT_TRUE(std::isfinite(f));
         EXPECT_TRUE(std::isfinite(CalcWSRatio(r.get(), 0)));
         EXPECT_TRUE(std::isfinite(CalcJarqueBera(r.get(), 0, TStatSettings())));
@@ -325,9 +329,9 @@ TEST(SeriesStatisticsEdges, WSCriticalValues)
         int n;
         float lower, upper;
     };
-    const Row table[] = {{0, 5.79f, 7.33f},     {5, 5.79f, 7.33f},    {6, 2.67f, 3.685f},
-                         {10, 2.67f, 3.685f},   {11, 3.18f, 4.49f},   {100, 4.31f, 5.90f},
-                         {101, 4.59f, 6.18f},   {500, 5.47f, 6.94f},  {1000, 5.79f, 7.33f},
+    const Row table[] = {{0, 5.79f, 7.33f},   {5, 5.79f, 7.33f},   {6, 2.67f, 3.685f},
+                         {10, 2.67f, 3.685f}, {11, 3.18f, 4.49f},  {100, 4.31f, 5.90f},
+                         {101, 4.59f, 6.18f}, {500, 5.47f, 6.94f}, {1000, 5.79f, 7.33f},
                          {1001, 5.79f, 7.33f}};
     for (const Row &row : table) {
         float lower = 0, upper = 0;
@@ -438,9 +442,9 @@ TEST(Histogram, ClassesOfTheRingWidths)
     const QList<QPointF> pts = HistogramPoints(r.get(), 0);
     ASSERT_EQ(pts.size(), 22);
     EXPECT_EQ(pts.front(), QPointF(0, 0));
-    EXPECT_EQ(pts[1], QPointF(10, 2));  // 10, 14
-    EXPECT_EQ(pts[2], QPointF(20, 1));  // 16
-    EXPECT_EQ(pts[6], QPointF(60, 1));  // 55 rounds half to even: 5.5 -> 6
+    EXPECT_EQ(pts[1], QPointF(10, 2)); // 10, 14
+    EXPECT_EQ(pts[2], QPointF(20, 1)); // 16
+    EXPECT_EQ(pts[6], QPointF(60, 1)); // 55 rounds half to even: 5.5 -> 6
     EXPECT_EQ(pts[10], QPointF(100, 2));
     EXPECT_EQ(pts[20], QPointF(200, 2));
     EXPECT_EQ(pts.back(), QPointF(210, 0));
