@@ -239,6 +239,39 @@ INSTANTIATE_TEST_SUITE_P(Table, CrossdatePairs, ::testing::ValuesIn(pairs()),
 
 // Named cases with known answers.
 
+// Figures worked out separately (a short script in another language, straight from the
+// formulas, Baillie-Pilcher and Hollstein values rounded to single precision); tolerance
+// 1e-6. The pair runs against each other, so the t-values are negative.
+TEST(Crossdating, IndependentlyComputedPair)
+{
+    Series s;
+    s.x = {120, 95, 130, 88, 102, 140, 77, 99, 115, 108, 91, 125};
+    s.offset = 1000;
+    Series r;
+    r.x = {80, 110, 90, 135, 92, 105, 150, 70, 101, 118, 100, 89, 130, 96, 84};
+    r.offset = 998;
+    auto sr = oracle::toRecord(s);
+    auto rr = oracle::toRecord(r);
+    TTestResult t;
+    CalcTTestsClassic(sr.get(), rr.get(), t, TStatSettings());
+    EXPECT_EQ(t.Overlap, 12);
+    EXPECT_NEAR(t.TTestBP, -2.2981240359, 1e-6);
+    EXPECT_NEAR(t.TTestHO, -2.7815397735, 1e-6);
+    CalcTTestsCorrelated(sr.get(), rr.get(), t, TStatSettings());
+    EXPECT_NEAR(t.TTestBP, -2.2723101707, 1e-6);
+    EXPECT_NEAR(t.TTestHO, -2.7815397735, 1e-6);
+    TGleichlaufResult g;
+    CalcGleichlauf(sr.get(), rr.get(), g, TStatSettings());
+    EXPECT_NEAR(g.Gleichlauf, 29.1666666667, 1e-6); // 3 agreements, 1 tie, 8 against
+    EXPECT_EQ(g.SGrad, "");
+    TCorResult c;
+    CalcCorrelation(sr.get(), rr.get(), 0, c);
+    EXPECT_EQ(c.SegLen, 12);
+    EXPECT_NEAR(c.CCPearson, -0.6017086904, 1e-6);
+    EXPECT_NEAR(c.CCSpearman, -0.6853146853, 1e-6);
+    EXPECT_LT(c.CCPearsonSig, 0.05); // a strong negative correlation: small left tail
+}
+
 TEST(Crossdating, IdenticalSeriesAreAPerfectFit)
 {
     const auto pl = pairs();

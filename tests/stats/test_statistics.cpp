@@ -193,6 +193,34 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesStatistics, ::testing::ValuesIn(statCases(
                              return n;
                          });
 
+// Figures worked out separately from the formulas (unbiased skew and kurtosis); the
+// statistics are stored in single precision, so the tolerance is 1e-5 relative.
+TEST(SeriesStatisticsEdges, IndependentlyComputedSeries)
+{
+    auto r = recordOf({120, 95, 130, 88, 102, 140, 77, 99, 115, 108, 91, 125});
+    RecalcStatistics(r.get(), TStatSettings());
+    const TDendroData *v = r->DData();
+    struct Expect
+    {
+        const char *name;
+        double got, want;
+    };
+    const Expect table[] = {
+        {"mean", v->MeanValue, 107.5},
+        {"sd", v->StdDev, 18.8848183374},
+        {"skew", v->Skew, 0.1691027324},
+        {"kurtosis", v->Kurtosis, -0.8023364110},
+        {"AC1", v->AutoCorr, -0.5518170072},
+        {"MS1", v->MeanSensitivity.MS1, 0.2653668715},
+        {"MS2", v->MeanSensitivity.MS2, 0.2646934461},
+        {"median", v->Med, 105},
+        {"min", v->MinVal, 77},
+        {"max", v->MaxVal, 140},
+    };
+    for (const Expect &e : table)
+        EXPECT_NEAR(e.got, e.want, 1e-5 * std::max(1.0, std::abs(e.want))) << e.name;
+}
+
 TEST(SeriesStatisticsEdges, FiveRingsHaveNoShapeOrMedian)
 {
     auto r = recordOf({120, 80, 95, 160, 140});
