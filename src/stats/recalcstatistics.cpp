@@ -31,7 +31,11 @@ void RecalcVersionStatistics(TDendroData *v, const TStatSettings &settings)
         n = GetValidValues(v, range);
         DescribeRange(v, range.data(), n, settings);
     });
-    guarded([&] { v->AutoCorr = CalcAutoCorrelation(v, 1); });
+    // Without markers the range is the whole series and already at hand in single precision.
+    guarded([&] {
+        v->AutoCorr = n == v->length() ? AutoCorrelationOf(range.data(), n, 1, v->MeanValue)
+                                       : CalcAutoCorrelation(v, 1);
+    });
     guarded([&] {
         try {
             CalcMeanSensitivity(v, v->MeanSensitivity);
