@@ -221,6 +221,28 @@ TEST(SeriesStatisticsEdges, IndependentlyComputedSeries)
         EXPECT_NEAR(e.got, e.want, 1e-5 * std::max(1.0, std::abs(e.want))) << e.name;
 }
 
+// Longer lags read the ring Lag years back, from t = Lag on.
+TEST(SeriesStatisticsEdges, AutoCorrelationAtLongerLags)
+{
+    const std::vector<double> x = wavy(40, 100);
+    auto r = recordOf(x);
+    RecalcStatistics(r.get(), TStatSettings());
+    const double mean = r->DData()->MeanValue;
+    for (int lag : {1, 2, 3, 7}) {
+        double sab = 0, saa = 0, sbb = 0;
+        for (size_t t = size_t(lag); t < x.size(); ++t) {
+            const double a = x[t] - mean, b = x[t - size_t(lag)] - mean;
+            sab += a * b;
+            saa += a * a;
+            sbb += b * b;
+        }
+        EXPECT_NEAR(CalcAutoCorrelation(r->DData(), lag), sab / std::sqrt(saa * sbb), 1e-6)
+            << lag;
+    }
+    auto shortSeries = recordOf({5, 6});
+    EXPECT_EQ(CalcAutoCorrelation(shortSeries->DData(), 2), -1);
+}
+
 TEST(SeriesStatisticsEdges, FiveRingsHaveNoShapeOrMedian)
 {
     auto r = recordOf({120, 80, 95, 160, 140});
