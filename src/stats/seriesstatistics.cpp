@@ -263,7 +263,7 @@ int partitionNotAbove(float *a, int lo, int hi, float pivot)
 
 // Puts the k-th smallest value at a[k], the smaller ones before it and the others after
 // it: a quickselect with a median-of-three pivot. Values equal to a pivot that is the
-// smallest of its part are split off, so that runs of equal values (common in ring
+// smallest of the stretch are split off, so that runs of equal values (common in ring
 // widths) cannot make it quadratic.
 void selectKth(float *a, int n, int k)
 {
@@ -282,7 +282,9 @@ void selectKth(float *a, int n, int k)
         } else {
             // Nothing lies below the pivot: split off the values equal to it.
             const int equalEnd = partitionNotAbove(a, lo, hi, pivot);
-            if (k < equalEnd)
+            // equalEnd == lo only for a pivot that equals nothing, a NaN from a damaged
+            // list: stop rather than loop for ever.
+            if (k < equalEnd || equalEnd == lo)
                 return;
             lo = equalEnd;
         }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -236,8 +237,7 @@ TEST(SeriesStatisticsEdges, AutoCorrelationAtLongerLags)
             saa += a * a;
             sbb += b * b;
         }
-        EXPECT_NEAR(CalcAutoCorrelation(r->DData(), lag), sab / std::sqrt(saa * sbb), 1e-6)
-            << lag;
+        EXPECT_NEAR(CalcAutoCorrelation(r->DData(), lag), sab / std::sqrt(saa * sbb), 1e-6) << lag;
     }
     auto shortSeries = recordOf({5, 6});
     EXPECT_EQ(CalcAutoCorrelation(shortSeries->DData(), 2), -1);
@@ -543,6 +543,16 @@ TEST(Median, SelectionMatchesASortedCopy)
             EXPECT_FLOAT_EQ(MedianInPlace(v.data(), n), float(want)) << n << " " << spread;
         }
     }
+    // A value that is not a number (a damaged list) gives some value, but returns.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int at = 0; at < 7; ++at) {
+        std::vector<float> v = {3, 1, 2, 5, 4, 6, 7};
+        v[size_t(at)] = nan;
+        MedianInPlace(v.data(), int(v.size()));
+        std::vector<float> all(7, nan);
+        MedianInPlace(all.data(), 7);
+    }
+
     std::vector<float> five = {5, 1, 4, 2, 3};
     EXPECT_EQ(MedianInPlace(five.data(), 5), 0);
 }
