@@ -1,5 +1,7 @@
 #include "stats/crossdatescan.h"
 
+#include "model/yearrule.h"
+
 #include <libalglib/statistics.h>
 
 #include <algorithm>
@@ -33,11 +35,16 @@ TCrossdateScan::TCrossdateScan(const TCrossdateSeries &sample, const TCrossdateS
 {
 }
 
+int TCrossdateScan::sampleOffsetForEndYear(int endYear) const
+{
+    return yearrule::offsetForDate(endYear, m_sample.length(), m_settings.UseYearZero);
+}
+
 TOverlap TCrossdateScan::overlap(int sampleOffset) const
 {
     TOverlap o;
-    const int first = std::max(sampleOffset + m_sample.evalFirst,
-                               m_reference.offset + m_reference.evalFirst);
+    const int first =
+        std::max(sampleOffset + m_sample.evalFirst, m_reference.offset + m_reference.evalFirst);
     const int end =
         std::min(sampleOffset + m_sample.evalEnd, m_reference.offset + m_reference.evalEnd);
     if (end < first) {
@@ -249,8 +256,8 @@ bool TCrossdateScan::pearson(int sampleOffset, int mode, double &r) const
     if (mode == 2 && (m_sample.cofechaBad[size_t(a + n)] != m_sample.cofechaBad[size_t(a)] ||
                       m_reference.cofechaBad[size_t(b + n)] != m_reference.cofechaBad[size_t(b)]))
         return false;
-    return pearsonOf(m_sample.correlationColumn(mode), a, m_reference.correlationColumn(mode), b,
-                     n, r);
+    return pearsonOf(m_sample.correlationColumn(mode), a, m_reference.correlationColumn(mode), b, n,
+                     r);
 }
 
 TCorResult TCrossdateScan::correlation(int sampleOffset, int mode) const

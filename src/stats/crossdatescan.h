@@ -9,12 +9,15 @@
 // per-series transforms are made once; each position then costs one pass over its
 // overlap. The reference stays at its own place; positions are given as the internal year
 // of the sample's first ring (its Offset). Safe to use from worker threads: it only reads
-// the two transforms and its copy of the settings.
+// the two transforms (which must outlive it) and its copy of the settings.
 class TCrossdateScan
 {
 public:
     TCrossdateScan(const TCrossdateSeries &sample, const TCrossdateSeries &reference,
                    const TStatSettings &settings);
+
+    // The sample's Offset that puts its last ring on a shown end year.
+    int sampleOffsetForEndYear(int endYear) const;
 
     TOverlap overlap(int sampleOffset) const;
 

@@ -7,8 +7,8 @@ namespace {
 
 // Runs one evaluation of the pair at the sample's current place.
 template <typename F>
-auto atCurrentPlace(const TRecord *sample, const TRecord *reference,
-                    const TStatSettings &settings, F &&evaluate)
+auto atCurrentPlace(const TRecord *sample, const TRecord *reference, const TStatSettings &settings,
+                    F &&evaluate)
 {
     const TCrossdateSeries s(sample, settings);
     const TCrossdateSeries r(reference, settings);
@@ -58,34 +58,31 @@ void CalcTTests(const TRecord *sample, const TRecord *reference, TTestResult &re
 void CalcTTestsClassic(const TRecord *sample, const TRecord *reference, TTestResult &result,
                        const TStatSettings &settings)
 {
-    result = atCurrentPlace(
-        sample, reference, settings,
-        [](const TCrossdateScan &scan, int at) { return scan.tTestsClassic(at); });
+    result = atCurrentPlace(sample, reference, settings, [](const TCrossdateScan &scan, int at) {
+        return scan.tTestsClassic(at);
+    });
 }
 
 void CalcTTestsCorrelated(const TRecord *sample, const TRecord *reference, TTestResult &result,
                           const TStatSettings &settings)
 {
-    result = atCurrentPlace(
-        sample, reference, settings,
-        [](const TCrossdateScan &scan, int at) { return scan.tTestsCorrelated(at); });
+    result = atCurrentPlace(sample, reference, settings, [](const TCrossdateScan &scan, int at) {
+        return scan.tTestsCorrelated(at);
+    });
 }
 
 void CalcGleichlauf(const TRecord *sample, const TRecord *reference, TGleichlaufResult &result,
                     const TStatSettings &settings)
 {
-    result = atCurrentPlace(sample, reference, settings, [](const TCrossdateScan &scan, int at) {
-        return scan.gleichlauf(at);
-    });
+    result = atCurrentPlace(sample, reference, settings,
+                            [](const TCrossdateScan &scan, int at) { return scan.gleichlauf(at); });
 }
 
-void CalcCorrelation(const TRecord *sample, const TRecord *reference, int mode,
-                     TCorResult &result)
+void CalcCorrelation(const TRecord *sample, const TRecord *reference, int mode, TCorResult &result)
 {
-    result = atCurrentPlace(sample, reference, TStatSettings(),
-                            [mode](const TCrossdateScan &scan, int at) {
-                                return scan.correlation(at, mode);
-                            });
+    result = atCurrentPlace(
+        sample, reference, TStatSettings(),
+        [mode](const TCrossdateScan &scan, int at) { return scan.correlation(at, mode); });
 }
 
 float CalcDatingIndex(const TTestResult &tTest, const TGleichlaufResult &gleichlauf,

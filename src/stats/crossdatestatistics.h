@@ -30,8 +30,7 @@ void CalcTTestsCorrelated(const TRecord *sample, const TRecord *reference, TTest
 void CalcGleichlauf(const TRecord *sample, const TRecord *reference, TGleichlaufResult &result,
                     const TStatSettings &settings = TStatSettings::current());
 // Mode: 0 ring values, 1 Hollstein values, 2 log10(x + mean/6) (the setting CCLogTrans).
-void CalcCorrelation(const TRecord *sample, const TRecord *reference, int mode,
-                     TCorResult &result);
+void CalcCorrelation(const TRecord *sample, const TRecord *reference, int mode, TCorResult &result);
 float CalcDatingIndex(const TTestResult &tTest, const TGleichlaufResult &gleichlauf,
                       const TStatSettings &settings = TStatSettings::current());
 

@@ -9,8 +9,7 @@ namespace {
 
 // Each statistic is computed on its own: a fault in one (a corrupt list, say) must not
 // keep the others from being current.
-template <typename Step>
-void guarded(Step &&step)
+template <typename Step> void guarded(Step &&step)
 {
     try {
         step();
@@ -32,7 +31,11 @@ void RecalcVersionStatistics(TDendroData *v, const TStatSettings &settings)
         n = GetValidValues(v, range);
         DescribeRange(v, range.data(), n, settings);
     });
-    guarded([&] { v->AutoCorr = CalcAutoCorrelation(v, 1); });
+    // Without markers the range is the whole series and already at hand in single precision.
+    guarded([&] {
+        v->AutoCorr = n == v->length() ? AutoCorrelationOf(range.data(), n, 1, v->MeanValue)
+                                       : CalcAutoCorrelation(v, 1);
+    });
     guarded([&] {
         try {
             CalcMeanSensitivity(v, v->MeanSensitivity);

@@ -52,15 +52,23 @@ void DescribeRange(TDendroData *v, const float *values, int nAll, const TStatSet
     v->MinVal = 100000;
     v->MaxVal = -100000;
 
-    double sum = 0;
+    // Missing rings are 0, so they add nothing to the sum; counted apart.
+    double sum0 = 0, sum1 = 0;
     int n = 0;
     float minVal = 100000;
     float maxVal = -100000;
-    for (int i = 0; i < nAll; ++i) {
+    int i = 0;
+    for (; i + 1 < nAll; i += 2) {
+        sum0 += values[i];
+        sum1 += values[i + 1];
+    }
+    for (; i < nAll; ++i)
+        sum0 += values[i];
+    const double sum = sum0 + sum1;
+    for (i = 0; i < nAll; ++i) {
         const float x = values[i];
         if (isMissingRing(x))
             continue;
-        sum += x;
         ++n;
         minVal = std::min(minVal, x);
         maxVal = std::max(maxVal, x);
@@ -83,17 +91,27 @@ void DescribeRange(TDendroData *v, const float *values, int nAll, const TStatSet
     // One pass for all central sums: the variance in its corrected two-pass form
     // (sum d^2 - (sum d)^2 / n), and the third and fourth powers for the shape.
     double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-    for (int i = 0; i < nAll; ++i) {
-        const float x = values[i];
+    double t1 = 0, t2 = 0, t3 = 0, t4 = 0;
+    auto central = [&](float x, double &c1, double &c2, double &c3, double &c4) {
         if (isMissingRing(x))
-            continue;
+            return;
         const double d = x - mean;
         const double d2 = d * d;
-        s1 += d;
-        s2 += d2;
-        s3 += d2 * d;
-        s4 += d2 * d2;
+        c1 += d;
+        c2 += d2;
+        c3 += d2 * d;
+        c4 += d2 * d2;
+    };
+    for (i = 0; i + 1 < nAll; i += 2) {
+        central(values[i], s1, s2, s3, s4);
+        central(values[i + 1], t1, t2, t3, t4);
     }
+    for (; i < nAll; ++i)
+        central(values[i], s1, s2, s3, s4);
+    s1 += t1;
+    s2 += t2;
+    s3 += t3;
+    s4 += t4;
     const double variance = (s2 - s1 * s1 / n) / (n - 1);
     if (!(variance > 0))
         return;
@@ -106,10 +124,10 @@ void DescribeRange(TDendroData *v, const float *values, int nAll, const TStatSet
     const double z4 = s4 / (variance * variance);
     const double dn = n;
     v->Skew = float(settings.UnbiasedSkew ? z3 * dn / ((dn - 1) * (dn - 2)) : z3 / dn);
-    v->Kurtosis = float(settings.UnbiasedKurtosis
-                            ? z4 * dn * (dn + 1) / ((dn - 1) * (dn - 2) * (dn - 3)) -
-                                  3 * (dn - 1) * (dn - 1) / ((dn - 2) * (dn - 3))
-                            : z4 / dn);
+    v->Kurtosis =
+        float(settings.UnbiasedKurtosis ? z4 * dn * (dn + 1) / ((dn - 1) * (dn - 2) * (dn - 3)) -
+                                              3 * (dn - 1) * (dn - 1) / ((dn - 2) * (dn - 3))
+                                        : z4 / dn);
 }
 
 void CalcDescriptiveStatistics(TDendroData *v, const TStatSettings &settings)
@@ -125,27 +143,58 @@ void CalcDescriptiveStatistics(TRecord *record, int versionIndex, const TStatSet
         CalcDescriptiveStatistics(record->version(versionIndex), settings);
 }
 
+namespace {
+
+template <typename T> float autoCorrelation(const T *x, int n, int lag, double mean)
+{
+    if (lag < 1)
+        lag = 1;
+    if (n <= lag)
+        return -1;
+    // In single precision, as the mean was stored: a constant series then has no
+    // deviations at all, whatever its value. The two sums of squares share all but
+    // their ends, so one sum serves both.
+    auto dev = [&](int t) { return double(float(x[t])) - mean; };
+    double sab0 = 0, sab1 = 0, q0 = 0, q1 = 0;
+    int t = lag;
+    for (; t + 1 < n; t += 2) {
+        const double a0 = dev(t), b0 = dev(t - lag);
+        const double a1 = dev(t + 1), b1 = dev(t + 1 - lag);
+        sab0 += a0 * b0;
+        sab1 += a1 * b1;
+        q0 += a0 * a0;
+        q1 += a1 * a1;
+    }
+    for (; t < n; ++t) {
+        const double a = dev(t), b = dev(t - lag);
+        sab0 += a * b;
+        q0 += a * a;
+    }
+    // q: the squares of rings lag .. n-1; the lagged side runs over 0 .. n-1-lag.
+    const double q = q0 + q1;
+    double head = 0, tail = 0;
+    for (int k = 0; k < lag; ++k) {
+        head += dev(k) * dev(k);
+        tail += dev(n - 1 - k) * dev(n - 1 - k);
+    }
+    const double saa = q;
+    const double sbb = q - tail + head;
+    if (saa == 0 || sbb <= 0)
+        return -1;
+    return float((sab0 + sab1) / (std::sqrt(saa) * std::sqrt(sbb)));
+}
+
+} // namespace
+
 float CalcAutoCorrelation(const TDendroData *version, int lag)
 {
     const auto &x = version->Data.values();
-    const double mean = version->MeanValue;
-    if (lag < 1)
-        lag = 1;
-    double sab = 0;
-    double saa = 0;
-    double sbb = 0;
-    // In single precision, as the mean was stored: a constant series then has no
-    // deviations at all, whatever its value.
-    for (size_t t = size_t(lag); t < x.size(); ++t) {
-        const double a = double(float(x[t])) - mean;
-        const double b = double(float(x[t - size_t(lag)])) - mean;
-        sab += a * b;
-        saa += a * a;
-        sbb += b * b;
-    }
-    if (saa == 0 || sbb == 0)
-        return -1;
-    return float(sab / (std::sqrt(saa) * std::sqrt(sbb)));
+    return autoCorrelation(x.data(), int(x.size()), lag, version->MeanValue);
+}
+
+float AutoCorrelationOf(const float *values, int n, int lag, float mean)
+{
+    return autoCorrelation(values, n, lag, mean);
 }
 
 void CalcMeanSensitivity(const TDendroData *version, TMeanSensitivity &result)
@@ -213,8 +262,9 @@ int partitionNotAbove(float *a, int lo, int hi, float pivot)
 }
 
 // Puts the k-th smallest value at a[k], the smaller ones before it and the others after
-// it: a quickselect with a median-of-three pivot and a three-way split, so that runs of
-// equal values (common in ring widths) cannot make it quadratic.
+// it: a quickselect with a median-of-three pivot. Values equal to a pivot that is the
+// smallest of the stretch are split off, so that runs of equal values (common in ring
+// widths) cannot make it quadratic.
 void selectKth(float *a, int n, int k)
 {
     int lo = 0;
@@ -225,13 +275,19 @@ void selectKth(float *a, int n, int k)
         const float z = a[hi - 1];
         const float pivot = std::max(std::min(x, y), std::min(std::max(x, y), z));
         const int below = partitionBelow(a, lo, hi, pivot);
-        const int equalEnd = partitionNotAbove(a, below, hi, pivot);
-        if (k < below)
-            hi = below;
-        else if (k >= equalEnd)
+        if (k < below) {
+            hi = below; // the pivot itself is not below it, so this shrinks
+        } else if (below > lo) {
+            lo = below;
+        } else {
+            // Nothing lies below the pivot: split off the values equal to it.
+            const int equalEnd = partitionNotAbove(a, lo, hi, pivot);
+            // equalEnd == lo only for a pivot that equals nothing, a NaN from a damaged
+            // list: stop rather than loop for ever.
+            if (k < equalEnd || equalEnd == lo)
+                return;
             lo = equalEnd;
-        else
-            return;
+        }
     }
 }
 
@@ -294,9 +350,9 @@ void GetWSCriticalValues(int n, float &lower, float &upper)
         float upper;
     };
     static constexpr Row table[] = {
-        {10, 2.67f, 3.685f}, {20, 3.18f, 4.49f},  {30, 3.47f, 4.89f},   {40, 3.67f, 5.16f},
-        {50, 3.83f, 5.35f},  {60, 3.96f, 5.51f},  {70, 4.06f, 5.63f},   {80, 4.16f, 5.73f},
-        {90, 4.24f, 5.82f},  {100, 4.31f, 5.90f}, {150, 4.59f, 6.18f},  {200, 4.78f, 6.39f},
+        {10, 2.67f, 3.685f}, {20, 3.18f, 4.49f},   {30, 3.47f, 4.89f},  {40, 3.67f, 5.16f},
+        {50, 3.83f, 5.35f},  {60, 3.96f, 5.51f},   {70, 4.06f, 5.63f},  {80, 4.16f, 5.73f},
+        {90, 4.24f, 5.82f},  {100, 4.31f, 5.90f},  {150, 4.59f, 6.18f}, {200, 4.78f, 6.39f},
         {500, 5.47f, 6.94f}, {1000, 5.79f, 7.33f},
     };
     lower = 5.79f;

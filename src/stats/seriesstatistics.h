@@ -29,12 +29,13 @@ void CalcDescriptiveStatistics(TRecord *record, int versionIndex,
                                const TStatSettings &settings = TStatSettings::current());
 void CalcDescriptiveStatistics(TDendroData *version, const TStatSettings &settings);
 // The same over an evaluated range already at hand.
-void DescribeRange(TDendroData *version, const float *values, int n,
-                   const TStatSettings &settings);
+void DescribeRange(TDendroData *version, const float *values, int n, const TStatSettings &settings);
 
 // Autocorrelation of the whole series at the given lag, around the stored mean; -1 when
 // either side has no spread.
 float CalcAutoCorrelation(const TDendroData *version, int lag);
+// The same over values at hand (the whole series in year order).
+float AutoCorrelationOf(const float *values, int n, int lag, float mean);
 
 // The two mean sensitivities of the whole series.
 void CalcMeanSensitivity(const TDendroData *version, TMeanSensitivity &result);

@@ -1,36 +1,43 @@
 #include "stats/yearstatistics.h"
 
+#include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/treenode.h"
 #include "stats/yearvalues.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
-void collectRecords(const TTreeNode *node, QList<TRecord *> &records)
+using RecordInGroup = std::pair<const TRecord *, const TGroup *>;
+
+// The records of the tree in tree order, each with the group whose node holds it.
+void collectRecords(const TTreeNode *node, const TGroup *group, std::vector<RecordInGroup> &out)
 {
     if (!node)
         return;
-    if (auto *record = GetNodeObjectAs<TRecord>(node))
-        records << record;
+    if (const auto *g = GetNodeObjectAs<TGroup>(node))
+        group = g;
+    if (const auto *record = GetNodeObjectAs<TRecord>(node))
+        out.emplace_back(record, group ? group : record->Group);
     for (const auto &child : node->children())
-        collectRecords(child.get(), records);
+        collectRecords(child.get(), group, out);
 }
 
-void share(int count, int total, float &percent)
+float share(int count, int total)
 {
-    percent = total > 0 ? float(count * 100.0 / total) : 0.0f;
+    return total > 0 ? float(count * 100.0 / total) : 0.0f;
 }
 
-} // namespace
-
-void CalcYearStatistics(const QList<TRecord *> &records, const TGroup *currentGroup, int year,
-                        TYearStatResult &result)
+void countYear(const std::vector<RecordInGroup> &records, const TGroup *currentGroup, int year,
+               TYearStatResult &result)
 {
     result = TYearStatResult();
     result.Year = year;
     int incAll = 0, incGroup = 0, incChecked = 0;
-    for (const TRecord *record : records) {
+    for (const auto &[record, group] : records) {
         if (!record)
             continue;
         TYear now;
@@ -39,10 +46,11 @@ void CalcYearStatistics(const QList<TRecord *> &records, const TGroup *currentGr
         ReadYearValues(record, year - 1, before);
         if (now.error || before.error)
             continue;
-        const bool rise = now.Data > before.Data;
+        // A level year counts as a decrease.
+        const int rise = now.Data > before.Data ? 1 : 0;
         ++result.DS_AllRecords;
         incAll += rise;
-        if (currentGroup && record->Group == currentGroup) {
+        if (currentGroup && group == currentGroup) {
             ++result.DS_CurrentGroup;
             incGroup += rise;
             if (record->Checked) {
@@ -51,21 +59,32 @@ void CalcYearStatistics(const QList<TRecord *> &records, const TGroup *currentGr
             }
         }
     }
-    share(incAll, result.DS_AllRecords, result.INC_AllRecords);
-    share(result.DS_AllRecords - incAll, result.DS_AllRecords, result.DEC_AllRecords);
-    share(incGroup, result.DS_CurrentGroup, result.INC_CurrentGroup);
-    share(result.DS_CurrentGroup - incGroup, result.DS_CurrentGroup, result.DEC_CurrentGroup);
-    share(incChecked, result.DS_CurrentGroupChecked, result.INC_CurrentGroupChecked);
-    share(result.DS_CurrentGroupChecked - incChecked, result.DS_CurrentGroupChecked,
-          result.DEC_CurrentGroupChecked);
+    result.INC_AllRecords = share(incAll, result.DS_AllRecords);
+    result.DEC_AllRecords = share(result.DS_AllRecords - incAll, result.DS_AllRecords);
+    result.INC_CurrentGroup = share(incGroup, result.DS_CurrentGroup);
+    result.DEC_CurrentGroup = share(result.DS_CurrentGroup - incGroup, result.DS_CurrentGroup);
+    result.INC_CurrentGroupChecked = share(incChecked, result.DS_CurrentGroupChecked);
+    result.DEC_CurrentGroupChecked =
+        share(result.DS_CurrentGroupChecked - incChecked, result.DS_CurrentGroupChecked);
     result.Valid = true;
+}
+
+} // namespace
+
+void CalcYearStatistics(const QList<TRecord *> &records, const TGroup *currentGroup, int year,
+                        TYearStatResult &result)
+{
+    std::vector<RecordInGroup> list;
+    for (const TRecord *r : records)
+        list.emplace_back(r, r ? r->Group : nullptr);
+    countYear(list, currentGroup, year, result);
 }
 
 void CalcYearStatistics(const TProject *project, const TGroup *currentGroup, int year,
                         TYearStatResult &result)
 {
-    QList<TRecord *> records;
+    std::vector<RecordInGroup> list;
     if (project)
-        collectRecords(project->Node, records);
-    CalcYearStatistics(records, currentGroup, year, result);
+        collectRecords(project->Node, nullptr, list);
+    countYear(list, currentGroup, year, result);
 }

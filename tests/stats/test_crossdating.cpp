@@ -41,8 +41,8 @@ std::vector<double> signal(int years, uint32_t seed)
     return s;
 }
 
-Series ringSeries(const std::vector<double> &common, int from, int count, int offset,
-                  uint32_t seed, double noise = 0.5)
+Series ringSeries(const std::vector<double> &common, int from, int count, int offset, uint32_t seed,
+                  double noise = 0.5)
 {
     Lcg g(seed);
     Series s;
@@ -69,11 +69,12 @@ std::vector<Pair> pairs()
 {
     const std::vector<double> common = signal(400, 7);
     std::vector<Pair> list;
-    list.push_back({"identical", ringSeries(common, 0, 40, 1000, 3), ringSeries(common, 0, 40, 1000, 3)});
+    list.push_back(
+        {"identical", ringSeries(common, 0, 40, 1000, 3), ringSeries(common, 0, 40, 1000, 3)});
     list.push_back({"well dated", ringSeries(common, 20, 120, 1020, 11),
                     ringSeries(common, 0, 300, 1000, 12)});
-    list.push_back({"misdated", ringSeries(common, 20, 120, 1057, 11),
-                    ringSeries(common, 0, 300, 1000, 12)});
+    list.push_back(
+        {"misdated", ringSeries(common, 20, 120, 1057, 11), ringSeries(common, 0, 300, 1000, 12)});
     list.push_back({"sample first", ringSeries(common, 0, 80, 940, 13),
                     ringSeries(common, 60, 200, 1000, 14)});
     list.push_back({"six-year overlap", ringSeries(common, 0, 50, 956, 15),
@@ -82,14 +83,15 @@ std::vector<Pair> pairs()
                     ringSeries(common, 50, 100, 1000, 16)});
     list.push_back({"three-year overlap", ringSeries(common, 0, 50, 953, 15),
                     ringSeries(common, 50, 100, 1000, 16)});
-    list.push_back({"touching", ringSeries(common, 0, 50, 950, 15),
-                    ringSeries(common, 50, 100, 1000, 16)});
-    list.push_back({"apart", ringSeries(common, 0, 50, 900, 15),
-                    ringSeries(common, 50, 100, 1000, 16)});
+    list.push_back(
+        {"touching", ringSeries(common, 0, 50, 950, 15), ringSeries(common, 50, 100, 1000, 16)});
+    list.push_back(
+        {"apart", ringSeries(common, 0, 50, 900, 15), ringSeries(common, 50, 100, 1000, 16)});
     list.push_back({"crossing year 0", ringSeries(common, 10, 90, -40, 17),
                     ringSeries(common, 0, 150, -50, 18)});
     {
-        Pair p{"missing rings", ringSeries(common, 0, 100, 500, 19), ringSeries(common, 0, 100, 500, 20)};
+        Pair p{"missing rings", ringSeries(common, 0, 100, 500, 19),
+               ringSeries(common, 0, 100, 500, 20)};
         for (int i : {5, 6, 30, 31, 32, 70, 99})
             p.sample.x[size_t(i)] = 0;
         for (int i : {0, 6, 50, 71})
@@ -117,7 +119,8 @@ std::vector<Pair> pairs()
         list.push_back(p);
     }
     {
-        Pair p{"equal neighbours", ringSeries(common, 0, 60, 0, 25), ringSeries(common, 0, 60, 3, 26)};
+        Pair p{"equal neighbours", ringSeries(common, 0, 60, 0, 25),
+               ringSeries(common, 0, 60, 3, 26)};
         for (size_t i = 10; i < 20; ++i)
             p.sample.x[i] = 100;
         list.push_back(p);
@@ -232,15 +235,42 @@ TEST_P(CrossdatePairs, CorrelationMatchesTheDefinitions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CrossdatePairs, ::testing::ValuesIn(pairs()),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
-                             for (char &c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return n;
-                         });
+                         [](const auto &info) { return oracle::caseName(info); });
 
 // Named cases with known answers.
+
+// Figures worked out separately (a short script in another language, straight from the
+// formulas, Baillie-Pilcher and Hollstein values rounded to single precision); tolerance
+// 1e-6. The pair runs against each other, so the t-values are negative.
+TEST(Crossdating, IndependentlyComputedPair)
+{
+    Series s;
+    s.x = {120, 95, 130, 88, 102, 140, 77, 99, 115, 108, 91, 125};
+    s.offset = 1000;
+    Series r;
+    r.x = {80, 110, 90, 135, 92, 105, 150, 70, 101, 118, 100, 89, 130, 96, 84};
+    r.offset = 998;
+    auto sr = oracle::toRecord(s);
+    auto rr = oracle::toRecord(r);
+    TTestResult t;
+    CalcTTestsClassic(sr.get(), rr.get(), t, TStatSettings());
+    EXPECT_EQ(t.Overlap, 12);
+    EXPECT_NEAR(t.TTestBP, -2.2981240359, 1e-6);
+    EXPECT_NEAR(t.TTestHO, -2.7815397735, 1e-6);
+    CalcTTestsCorrelated(sr.get(), rr.get(), t, TStatSettings());
+    EXPECT_NEAR(t.TTestBP, -2.2723101707, 1e-6);
+    EXPECT_NEAR(t.TTestHO, -2.7815397735, 1e-6);
+    TGleichlaufResult g;
+    CalcGleichlauf(sr.get(), rr.get(), g, TStatSettings());
+    EXPECT_NEAR(g.Gleichlauf, 29.1666666667, 1e-6); // 3 agreements, 1 tie, 8 against
+    EXPECT_EQ(g.SGrad, "");
+    TCorResult c;
+    CalcCorrelation(sr.get(), rr.get(), 0, c);
+    EXPECT_EQ(c.SegLen, 12);
+    EXPECT_NEAR(c.CCPearson, -0.6017086904, 1e-6);
+    EXPECT_NEAR(c.CCSpearman, -0.6853146853, 1e-6);
+    EXPECT_LT(c.CCPearsonSig, 0.05); // a strong negative correlation: small left tail
+}
 
 TEST(Crossdating, IdenticalSeriesAreAPerfectFit)
 {
@@ -406,6 +436,14 @@ TEST(Crossdating, TransformsOfSingleRings)
     EXPECT_FLOAT_EQ(CalcBPValue(r.get(), 6, exact), 300.0f * 40 / 170);
     exact.ExactTTestBP = false;
     EXPECT_FLOAT_EQ(CalcBPValue(r.get(), 6, exact), 500.0f * 40 / 170);
+
+    // Negative widths (corrupt input) have no logarithm: treated like missing rings.
+    Series negative;
+    negative.x = {100, -50, 80, 90};
+    auto neg = oracle::toRecord(negative);
+    EXPECT_EQ(CalcHollsteinValue(neg.get(), 1), 0);
+    EXPECT_EQ(CalcHollsteinValue(neg.get(), 2), 0);
+    EXPECT_FLOAT_EQ(CalcHollsteinValue(neg.get(), 3), float(std::log(90.0 / 80)));
 
     Series zeros;
     zeros.x = {0, 0, 0, 0};

@@ -5,14 +5,26 @@
 // work on their own copy of a series so they share no code with the program.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "model/record.h"
 
 namespace oracle {
+
+// Test-case name for a table row: letters and digits kept, everything else '_'.
+template <typename Info> std::string caseName(const Info &info)
+{
+    std::string n = info.param.name;
+    for (char &c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return n;
+}
 
 struct Series
 {

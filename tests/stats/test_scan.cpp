@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <thread>
 
 using oracle::Series;
 
@@ -118,8 +119,8 @@ TEST_P(ScanEngine, EveryPositionMatchesTheDefinitions)
             EXPECT_NEAR(k.TTestBP, kt.bp, 1e-7 * std::max(1.0, std::abs(kt.bp)));
             EXPECT_NEAR(k.TTestHO, kt.ho, 1e-7 * std::max(1.0, std::abs(kt.ho)));
         }
-        const oracle::GResult og = oracle::gleichlauf(moved, c.reference,
-                                                      c.settings.WeiserMinimalPercentage);
+        const oracle::GResult og =
+            oracle::gleichlauf(moved, c.reference, c.settings.WeiserMinimalPercentage);
         const TGleichlaufResult g = scan.gleichlauf(at);
         ASSERT_EQ(g.Error, og.error);
         EXPECT_EQ(g.Overlap, og.overlap);
@@ -133,11 +134,9 @@ TEST_P(ScanEngine, EveryPositionMatchesTheDefinitions)
             oracle::correlationPairs(moved, c.reference, mode, a, b);
             double fast = 0;
             const bool has = scan.pearson(at, mode, fast);
-            const bool flat = a.empty() || std::all_of(a.begin(), a.end(), [&](double v) {
-                                  return v == a[0];
-                              }) || std::all_of(b.begin(), b.end(), [&](double v) {
-                                  return v == b[0];
-                              });
+            const bool flat =
+                a.empty() || std::all_of(a.begin(), a.end(), [&](double v) { return v == a[0]; }) ||
+                std::all_of(b.begin(), b.end(), [&](double v) { return v == b[0]; });
             ASSERT_EQ(has, !flat) << mode;
             if (has) {
                 EXPECT_NEAR(fast, oracle::pearson(a, b), 1e-9) << mode;
@@ -148,13 +147,7 @@ TEST_P(ScanEngine, EveryPositionMatchesTheDefinitions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScanEngine, ::testing::ValuesIn(scanCases()),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
-                             for (char &ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+                         [](const auto &info) { return oracle::caseName(info); });
 
 // The record functions are the engine at the sample's current place: moving the record
 // and calling them gives what the scan gives at that offset.
@@ -188,6 +181,55 @@ TEST(ScanEngine, RecordFunctionsFollowTheSamplesPlace)
         EXPECT_EQ(c.CCSpearman, sc.CCSpearman);
         EXPECT_EQ(c.SegLen, sc.SegLen);
     }
+}
+
+// Positions are the sample's end years as the user sees them; without a year 0 the end
+// years -1 and 1 are neighbours.
+TEST(ScanEngine, EndYearsAcrossYearZero)
+{
+    const Series sample = wobbly(10, 0, 1, 0);
+    auto sRec = oracle::toRecord(sample);
+    const TStatSettings noZero;
+    TStatSettings withZero;
+    withZero.UseYearZero = true;
+    const TCrossdateSeries s(sRec.get(), noZero);
+    const TCrossdateScan a(s, s, noZero);
+    const TCrossdateScan b(s, s, withZero);
+    EXPECT_EQ(a.sampleOffsetForEndYear(1), -8);  // rings -8 .. 1 (internal)
+    EXPECT_EQ(a.sampleOffsetForEndYear(-1), -9); // last ring on internal 0, shown -1
+    EXPECT_EQ(b.sampleOffsetForEndYear(0), -9);
+    EXPECT_EQ(b.sampleOffsetForEndYear(-1), -10);
+}
+
+// Workers share one reference: the same positions give the same results on any thread.
+TEST(ScanEngine, ConcurrentScansAgree)
+{
+    const TStatSettings settings;
+    auto rRec = oracle::toRecord(wobbly(400, 0, 31, 0));
+    const TCrossdateSeries r(rRec.get(), settings);
+    std::vector<std::unique_ptr<TRecord>> samples;
+    std::vector<TCrossdateSeries> series;
+    for (uint32_t k = 0; k < 4; ++k) {
+        samples.push_back(oracle::toRecord(wobbly(80, 0, 40 + k, int(k))));
+        series.emplace_back(samples.back().get(), settings);
+    }
+    auto scanAll = [&](size_t k, std::vector<double> &out) {
+        const TCrossdateScan scan(series[k], r, settings);
+        for (int at = -80; at <= 400; ++at) {
+            const TTestResult t = scan.tTests(at);
+            const TCorResult c = scan.correlation(at, 0);
+            out.push_back(t.TTestBP + t.TTestHO + scan.gleichlauf(at).Gleichlauf + c.CCSpearman);
+        }
+    };
+    std::vector<std::vector<double>> alone(4), together(4);
+    for (size_t k = 0; k < 4; ++k)
+        scanAll(k, alone[k]);
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < 4; ++k)
+        threads.emplace_back(scanAll, k, std::ref(together[k]));
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(alone, together);
 }
 
 } // namespace

@@ -70,10 +70,9 @@ TEST(RealSites, SeriesStatisticsAreFinite)
         for (const auto &r : site.records) {
             const TDendroData *v = r->DData();
             for (float f : {v->MeanValue, v->StdDev, v->Skew, v->Kurtosis, v->MinVal, v->MaxVal,
-                            v->Med, v->AutoCorr, v->MeanSensitivity.MS1,
-                            v->MeanSensitivity.MS2})
-                ASSERT_TRUE(std::isfinite(f)) << site.file.toStdString() << " "
-                                              << r->Keycode.toStdString();
+                            v->Med, v->AutoCorr, v->MeanSensitivity.MS1, v->MeanSensitivity.MS2})
+                ASSERT_TRUE(std::isfinite(f))
+                    << site.file.toStdString() << " " << r->Keycode.toStdString();
             QStringList lines;
             StatisticsToText(r.get(), 0, lines, true, true, TStatSettings());
             ASSERT_FALSE(lines.join(' ').contains("nan", Qt::CaseInsensitive));
@@ -152,8 +151,8 @@ TEST(RealSites, EveryPairAtItsDatedPosition)
     EXPECT_GT(sitesJudged, 30);
     ASSERT_GT(glCount, 0);
     EXPECT_GT(glSum / glCount, 60);
-    std::cout << pairsCompared << " pairs; mean GL over " << glCount << " pairs of "
-              << sitesJudged << " sites: " << glSum / glCount << "\n";
+    std::cout << pairsCompared << " pairs; mean GL over " << glCount << " pairs of " << sitesJudged
+              << " sites: " << glSum / glCount << "\n";
 }
 
 // Scanning a series along another of the same site, its dated position is the best by

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -193,6 +194,55 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesStatistics, ::testing::ValuesIn(statCases(
                              return n;
                          });
 
+// Figures worked out separately from the formulas (unbiased skew and kurtosis); the
+// statistics are stored in single precision, so the tolerance is 1e-5 relative.
+TEST(SeriesStatisticsEdges, IndependentlyComputedSeries)
+{
+    auto r = recordOf({120, 95, 130, 88, 102, 140, 77, 99, 115, 108, 91, 125});
+    RecalcStatistics(r.get(), TStatSettings());
+    const TDendroData *v = r->DData();
+    struct Expect
+    {
+        const char *name;
+        double got, want;
+    };
+    const Expect table[] = {
+        {"mean", v->MeanValue, 107.5},
+        {"sd", v->StdDev, 18.8848183374},
+        {"skew", v->Skew, 0.1691027324},
+        {"kurtosis", v->Kurtosis, -0.8023364110},
+        {"AC1", v->AutoCorr, -0.5518170072},
+        {"MS1", v->MeanSensitivity.MS1, 0.2653668715},
+        {"MS2", v->MeanSensitivity.MS2, 0.2646934461},
+        {"median", v->Med, 105},
+        {"min", v->MinVal, 77},
+        {"max", v->MaxVal, 140},
+    };
+    for (const Expect &e : table)
+        EXPECT_NEAR(e.got, e.want, 1e-5 * std::max(1.0, std::abs(e.want))) << e.name;
+}
+
+// Longer lags read the ring Lag years back, from t = Lag on.
+TEST(SeriesStatisticsEdges, AutoCorrelationAtLongerLags)
+{
+    const std::vector<double> x = wavy(40, 100);
+    auto r = recordOf(x);
+    RecalcStatistics(r.get(), TStatSettings());
+    const double mean = r->DData()->MeanValue;
+    for (int lag : {1, 2, 3, 7}) {
+        double sab = 0, saa = 0, sbb = 0;
+        for (size_t t = size_t(lag); t < x.size(); ++t) {
+            const double a = x[t] - mean, b = x[t - size_t(lag)] - mean;
+            sab += a * b;
+            saa += a * a;
+            sbb += b * b;
+        }
+        EXPECT_NEAR(CalcAutoCorrelation(r->DData(), lag), sab / std::sqrt(saa * sbb), 1e-6) << lag;
+    }
+    auto shortSeries = recordOf({5, 6});
+    EXPECT_EQ(CalcAutoCorrelation(shortSeries->DData(), 2), -1);
+}
+
 TEST(SeriesStatisticsEdges, FiveRingsHaveNoShapeOrMedian)
 {
     auto r = recordOf({120, 80, 95, 160, 140});
@@ -226,7 +276,11 @@ TEST(SeriesStatisticsEdges, ConstantSeries)
 TEST(SeriesStatisticsEdges, DegenerateSeriesStayFinite)
 {
     const std::vector<std::vector<double>> table = {
-        {}, {150}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 120}, {120, 0, 0, 0, 0, 0, 0, 0},
+        {},
+        {150},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 120},
+        {120, 0, 0, 0, 0, 0, 0, 0},
         {-5, 5, -5, 5, 20, 30, 40}, // negative widths (corrupt input) cancel out in MS1
     };
     for (const auto &x : table) {
@@ -234,8 +288,8 @@ TEST(SeriesStatisticsEdges, DegenerateSeriesStayFinite)
         auto r = recordOf(x);
         RecalcStatistics(r.get(), TStatSettings());
         const TDendroData *v = r->DData();
-        for (float f : {v->MeanValue, v->StdDev, v->Skew, v->Kurtosis, v->MinVal, v->MaxVal,
-                        v->Med, v->AutoCorr, v->MeanSensitivity.MS1, v->MeanSensitivity.MS2})
+        for (float f : {v->MeanValue, v->StdDev, v->Skew, v->Kurtosis, v->MinVal, v->MaxVal, v->Med,
+                        v->AutoCorr, v->MeanSensitivity.MS1, v->MeanSensitivity.MS2})
             EXPECT_TRUE(std::isfinite(f));
         EXPECT_TRUE(std::isfinite(CalcWSRatio(r.get(), 0)));
         EXPECT_TRUE(std::isfinite(CalcJarqueBera(r.get(), 0, TStatSettings())));
@@ -325,9 +379,9 @@ TEST(SeriesStatisticsEdges, WSCriticalValues)
         int n;
         float lower, upper;
     };
-    const Row table[] = {{0, 5.79f, 7.33f},     {5, 5.79f, 7.33f},    {6, 2.67f, 3.685f},
-                         {10, 2.67f, 3.685f},   {11, 3.18f, 4.49f},   {100, 4.31f, 5.90f},
-                         {101, 4.59f, 6.18f},   {500, 5.47f, 6.94f},  {1000, 5.79f, 7.33f},
+    const Row table[] = {{0, 5.79f, 7.33f},   {5, 5.79f, 7.33f},   {6, 2.67f, 3.685f},
+                         {10, 2.67f, 3.685f}, {11, 3.18f, 4.49f},  {100, 4.31f, 5.90f},
+                         {101, 4.59f, 6.18f}, {500, 5.47f, 6.94f}, {1000, 5.79f, 7.33f},
                          {1001, 5.79f, 7.33f}};
     for (const Row &row : table) {
         float lower = 0, upper = 0;
@@ -438,9 +492,9 @@ TEST(Histogram, ClassesOfTheRingWidths)
     const QList<QPointF> pts = HistogramPoints(r.get(), 0);
     ASSERT_EQ(pts.size(), 22);
     EXPECT_EQ(pts.front(), QPointF(0, 0));
-    EXPECT_EQ(pts[1], QPointF(10, 2));  // 10, 14
-    EXPECT_EQ(pts[2], QPointF(20, 1));  // 16
-    EXPECT_EQ(pts[6], QPointF(60, 1));  // 55 rounds half to even: 5.5 -> 6
+    EXPECT_EQ(pts[1], QPointF(10, 2)); // 10, 14
+    EXPECT_EQ(pts[2], QPointF(20, 1)); // 16
+    EXPECT_EQ(pts[6], QPointF(60, 1)); // 55 rounds half to even: 5.5 -> 6
     EXPECT_EQ(pts[10], QPointF(100, 2));
     EXPECT_EQ(pts[20], QPointF(200, 2));
     EXPECT_EQ(pts.back(), QPointF(210, 0));
@@ -489,6 +543,16 @@ TEST(Median, SelectionMatchesASortedCopy)
             EXPECT_FLOAT_EQ(MedianInPlace(v.data(), n), float(want)) << n << " " << spread;
         }
     }
+    // A value that is not a number (a damaged list) gives some value, but returns.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int at = 0; at < 7; ++at) {
+        std::vector<float> v = {3, 1, 2, 5, 4, 6, 7};
+        v[size_t(at)] = nan;
+        MedianInPlace(v.data(), int(v.size()));
+        std::vector<float> all(7, nan);
+        MedianInPlace(all.data(), 7);
+    }
+
     std::vector<float> five = {5, 1, 4, 2, 3};
     EXPECT_EQ(MedianInPlace(five.data(), 5), 0);
 }
