@@ -4,9 +4,16 @@
 
 TStatSettings TStatSettings::current()
 {
-    // Only the settings the store already keeps are taken from it; the others keep their
-    // start-up defaults until the store holds them.
+    const TGlobalSettings &g = Globals().Settings;
     TStatSettings s;
-    s.UseYearZero = Globals().Settings.UseYearZero;
+    s.UseYearZero = g.UseYearZero;
+    s.UnbiasedSkew = g.UnbiasedSkew;
+    s.UnbiasedKurtosis = g.UnbiasedKurtosis;
+    s.ExactTTestBP = g.ExactTTestBP;
+    s.TTestClassic = g.TTestClassic;
+    s.WeiserMinimalPercentage = g.WeiserMinimalPercentage;
+    s.CCLogTrans = g.clampedCCLogTrans();
+    s.CCPearson = g.CCPearson;
+    s.SlotTest = g.clampedSlotTest();
     return s;
 }
