@@ -9,6 +9,8 @@
 #include "storage/messagelog.h"
 #include "storage/questions.h"
 #include "storage/ui/windowhelpers.h"
+#include "model/project.h"
+#include "workspace/projectwindow.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -104,6 +106,8 @@ void TF_DORVAMain::FormShow()
     }
     m_mdi->setBackground(
         wincolor::toQColor(Globals().ProgramColors[ColorRole::MainWindowBackground]));
+    if (Globals().Settings.CreateProjectOnStartup)
+        NewProjectWindow();
     loadListFiles();
     if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
         LoadProject(fileName, false);
@@ -125,6 +129,76 @@ void TF_DORVAMain::loadListFiles()
     load(s.SpeciesList, &LoadSpeciesList);
     load(s.LocationList, &LoadLocationList);
     load(s.KeyfieldList, &LoadKeyfieldList);
+}
+
+QList<TF_Project *> TF_DORVAMain::projectWindows() const
+{
+    QList<TF_Project *> out;
+    for (QMdiSubWindow *w : m_mdi->subWindowList()) {
+        if (auto *p = qobject_cast<TF_Project *>(w->widget()))
+            out.append(p);
+    }
+    return out;
+}
+
+TF_Project *TF_DORVAMain::ActiveProjectForm() const
+{
+    QMdiSubWindow *w = m_mdi->activeSubWindow();
+    if (!w) {
+        const auto list = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+        w = list.isEmpty() ? nullptr : list.last();
+    }
+    return w ? qobject_cast<TF_Project *>(w->widget()) : nullptr;
+}
+
+TF_Project *TF_DORVAMain::FindProjectByFilename(const QString &fileName) const
+{
+    TF_Project *found = nullptr;
+    for (TF_Project *p : projectWindows()) {
+        if (p->Project()->Filename == fileName)
+            found = p;
+    }
+    return found;
+}
+
+TF_Project *TF_DORVAMain::NewProjectWindow()
+{
+    auto *project = new TF_Project(int(projectWindows().size()) + 1);
+    project->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(project);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(project, &TF_Project::projectListChanged, this, &TF_DORVAMain::UpdateProjectList);
+    connect(project, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, &TF_DORVAMain::UpdateProjectList); });
+    if (Globals().Settings.OpenProjectsMaximized)
+        sub->showMaximized();
+    else
+        sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    UpdateProjectList();
+    return project;
+}
+
+void TF_DORVAMain::UpdateProjectList()
+{
+    MI_Projects->clear();
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+    TF_Project *active = ActiveProjectForm();
+    for (int i = 0; i < subs.size(); ++i) {
+        auto *p = qobject_cast<TF_Project *>(subs[i]->widget());
+        if (!p || p->IsPrintProject || p->Closing)
+            continue;
+        const TProject *data = p->Project();
+        const QString caption =
+            data->Name + (data->Filename.isEmpty() ? QStringLiteral(" [not saved]")
+                                                   : QStringLiteral(" [") + data->Filename +
+                                                         QStringLiteral("]"));
+        QAction *a = MI_Projects->addAction(caption);
+        a->setCheckable(true);
+        a->setChecked(p == active);
+        QMdiSubWindow *sub = subs[i];
+        connect(a, &QAction::triggered, this, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+    }
 }
 
 void TF_DORVAMain::LoadProject(const QString &fileName, bool recsOnly)

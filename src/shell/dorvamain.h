@@ -8,6 +8,7 @@ class QMenu;
 class QTimer;
 class QMimeData;
 class TF_Splash;
+class TF_Project;
 
 // The main window: the frame of every project window, with the program-wide reactions
 // (dropped files, a second start, shortcuts, timers) and the orderly shutdown.
@@ -33,6 +34,16 @@ public:
     QMenu *MI_Projects = nullptr;
     QTimer *T_Backup = nullptr;
     QTimer *T_QRVKeepAlive = nullptr;
+
+    // The active project window, or null when no project is open.
+    TF_Project *ActiveProjectForm() const;
+    QList<TF_Project *> projectWindows() const;
+    // The open project window of a file (exact, case-sensitive); the last one when several.
+    TF_Project *FindProjectByFilename(const QString &fileName) const;
+    // A new, empty project window.
+    TF_Project *NewProjectWindow();
+    // Rebuilds the "&Projects" menu from the open project windows.
+    void UpdateProjectList();
 
     // Opens a project file (the caller made sure it exists).
     void LoadProject(const QString &fileName, bool recsOnly);

@@ -1,0 +1,54 @@
+#include "workspace/graphpane.h"
+
+#include "workspace/projectwindow.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+TGraph::TGraph(TF_Project *owner, QWidget *parent)
+    : QWidget(parent), m_owner(owner)
+{
+    setMinimumHeight(100);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    SB_Y = new QScrollBar(Qt::Vertical, this);
+    SB_Y->setObjectName(QStringLiteral("SB_Y"));
+    SB_Y->setFixedWidth(17);
+    SB_Y->setEnabled(false);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    layout->addWidget(SB_Y);
+    connect(SB_Y, &QScrollBar::valueChanged, this,
+            [this](int value) { m_owner->SB_YMainChange(this, value); });
+}
+
+QSize TGraph::imageSize() const
+{
+    return QSize(std::max(1, width() - SB_Y->width()), std::max(1, height()));
+}
+
+void TGraph::SetGraphType(int type)
+{
+    SB_Y->setEnabled(type == 1 || type == 2);
+}
+
+void TGraph::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.drawImage(0, 0, Image);
+}
+
+void TGraph::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_owner->paneResized(this);
+}
+
+void TGraph::mousePressEvent(QMouseEvent *event)
+{
+    m_owner->paneClicked(this);
+    QWidget::mousePressEvent(event);
+}

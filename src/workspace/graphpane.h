@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class QScrollBar;
+class TF_Project;
+
+// One graph pane of a project window: the drawing surface and its vertical scrollbar.
+// The pane's settings (graph type, coordinate systems, display switches) live with the
+// project (TProject::Graphs, same index as the window's pane list).
+class TGraph : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TGraph(TF_Project *owner, QWidget *parent = nullptr);
+
+    QImage Image;
+    QScrollBar *SB_Y = nullptr;
+
+    // Size of the drawing surface (the pane less its scrollbar).
+    QSize imageSize() const;
+    // Enables the vertical scrollbar for the stacked and bar graphs only.
+    void SetGraphType(int type);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    TF_Project *m_owner;
+};

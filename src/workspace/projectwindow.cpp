@@ -1,0 +1,393 @@
+#include "workspace/projectwindow.h"
+
+#include "model/drawsettings.h"
+#include "model/globals.h"
+#include "model/graphsettings.h"
+#include "model/group.h"
+#include "model/panedrawing.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtree.h"
+#include "storage/questions.h"
+#include "workspace/graphpane.h"
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+TF_Project::TF_Project(int childNumber, QWidget *parent)
+    : QMainWindow(parent), m_project(std::make_unique<TProject>())
+{
+    // Creating the window.
+    setObjectName(QStringLiteral("F_Project"));
+    setMinimumSize(100, 100);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_project->Name = QStringLiteral("New Project ") + QString::number(childNumber);
+    m_project->Form = this;
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    P_Graph = new QSplitter(Qt::Vertical, central);
+    P_Graph->setObjectName(QStringLiteral("P_Graph"));
+    P_Graph->setChildrenCollapsible(false);
+    P_Graph->setOpaqueResize(true);
+    SB_X = new QScrollBar(Qt::Horizontal, central);
+    SB_X->setObjectName(QStringLiteral("SB_X"));
+    layout->addWidget(P_Graph, 1);
+    layout->addWidget(SB_X);
+    setCentralWidget(central);
+
+    SB = new QStatusBar(this);
+    SB->setObjectName(QStringLiteral("SB"));
+    setStatusBar(SB);
+
+    RecManDock = new QDockWidget(QStringLiteral("Record Manager"), this);
+    RecManDock->setObjectName(QStringLiteral("RecManDock"));
+    RecManDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::TopDockWidgetArea |
+                                Qt::RightDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, RecManDock);
+    connect(RecManDock, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea a) {
+        DockedAt = a == Qt::LeftDockWidgetArea ? 0 : a == Qt::TopDockWidgetArea ? 1 : 2;
+    });
+    connect(RecManDock, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        if (floating)
+            DockedAt = -1;
+    });
+
+    createActions();
+    const TGlobalSettings &s = Globals().Settings;
+    SB_X->setRange(s.DisplayLimitLeft, std::max(s.DisplayLimitLeft, s.DisplayLimitRight));
+    SB_X->setValue(0);
+    connect(SB_X, &QScrollBar::valueChanged, this, &TF_Project::SB_XChange);
+
+    // Showing the window: the first pane, its stacked and bar systems set apart.
+    TGraph *first = createPane();
+    CurrentGraph = first;
+    TGraphSettings &g = settingsOf(first);
+    g.CS[1].YMul[1] = 20;
+    g.CS[1].StackSpace = 20;
+    g.CS[2].YMul[1] = 15;
+    g.CS[2].StackSpace = 0;
+    switch (DockedAt) {
+    case 1:
+        addDockWidget(Qt::TopDockWidgetArea, RecManDock);
+        break;
+    case 2:
+        addDockWidget(Qt::RightDockWidgetArea, RecManDock);
+        break;
+    default:
+        break;
+    }
+    Running = true;
+    UpdateControls();
+    A_Draw();
+    updateWindowTitle();
+}
+
+TF_Project::~TF_Project()
+{
+    Closing = true;
+    m_project.reset();
+}
+
+int TF_Project::paneIndex(const TGraph *pane) const
+{
+    return int(GList.indexOf(const_cast<TGraph *>(pane)));
+}
+
+TGraphSettings &TF_Project::settingsOf(const TGraph *pane)
+{
+    const int i = std::max(0, paneIndex(pane));
+    return m_project->Graphs[size_t(i)];
+}
+
+TGraph *TF_Project::createPane()
+{
+    auto *pane = new TGraph(this, P_Graph);
+    pane->setObjectName(QStringLiteral("Graph%1").arg(GList.size()));
+    m_project->Graphs.emplace_back();
+    GList.append(pane);
+    P_Graph->addWidget(pane);
+    TemplateToGraph(int(GList.size()) - 1);
+    pane->SetGraphType(0);
+    RestoreGraphs();
+    return pane;
+}
+
+void TF_Project::TemplateToGraph(int paneIndex)
+{
+    TGraphSettings &g = m_project->Graphs[size_t(paneIndex)];
+    for (int t = 0; t < TCoordinateSystem::GraphTypeCount; ++t) {
+        const TCoordinateSystem &from = Globals().TemplateCoordinateSystems[size_t(t)];
+        TCoordinateSystem &to = g.CS[size_t(t)];
+        to.XMul = from.XMul;
+        to.YMul = from.YMul;
+        to.XPos = from.XPos;
+        to.YPos = from.YPos;
+        to.logarithmic = from.logarithmic;
+        to.StackSpace = from.StackSpace;
+        to.DisplayKeycode = from.DisplayKeycode;
+        to.DisplayInfo = from.DisplayInfo;
+        to.DisplayInfoText = from.DisplayInfoText;
+        to.DisplayDate = from.DisplayDate;
+        to.DisplayWeiser = from.DisplayWeiser;
+        to.DisplayMeanLine = from.DisplayMeanLine;
+        to.DisplayMinima = from.DisplayMinima;
+        to.DisplayPith = from.DisplayPith;
+        to.DisplaySapwood = from.DisplaySapwood;
+        to.DF_RefSam = from.DF_RefSam;
+        to.DF_CurGrp = from.DF_CurGrp;
+    }
+    g.DS = Globals().TemplateDisplaySettings;
+}
+
+void TF_Project::GraphToTemplate(int paneIndex)
+{
+    const TGraphSettings &g = m_project->Graphs[size_t(paneIndex)];
+    for (int t = 0; t < TCoordinateSystem::GraphTypeCount; ++t) {
+        const TCoordinateSystem &from = g.CS[size_t(t)];
+        TCoordinateSystem &to = Globals().TemplateCoordinateSystems[size_t(t)];
+        to.XMul = from.XMul;
+        to.YMul = from.YMul;
+        to.XPos = from.XPos;
+        to.YPos = from.YPos;
+        to.logarithmic = from.logarithmic;
+        to.StackSpace = from.StackSpace;
+        to.DisplayKeycode = from.DisplayKeycode;
+        to.DisplayInfo = from.DisplayInfo;
+        to.DisplayInfoText = from.DisplayInfoText;
+        to.DisplayDate = from.DisplayDate;
+        to.DisplayWeiser = from.DisplayWeiser;
+        to.DisplayMeanLine = from.DisplayMeanLine;
+        to.DisplayMinima = from.DisplayMinima;
+        to.DisplayPith = from.DisplayPith;
+        to.DisplaySapwood = from.DisplaySapwood;
+        to.DF_RefSam = from.DF_RefSam;
+        to.DF_CurGrp = from.DF_CurGrp;
+    }
+    Globals().TemplateDisplaySettings = g.DS;
+}
+
+void TF_Project::RestoreGraphs()
+{
+    // The first pane takes the room the others leave; they keep their heights below it.
+    for (int i = 0; i < GList.size(); ++i)
+        P_Graph->setStretchFactor(i, i == 0 ? 1 : 0);
+}
+
+void TF_Project::UpdateAll()
+{
+    Draw();
+    UpdateControls();
+    if (CurrentGraph)
+        GraphToTemplate(paneIndex(CurrentGraph));
+}
+
+void TF_Project::Draw()
+{
+    for (TGraph *pane : GList) {
+        DoAlternateDraw(pane);
+        GraphToTemplate(paneIndex(pane));
+    }
+}
+
+void TF_Project::DoAlternateDraw(TGraph *pane)
+{
+    if (!m_project || Closing || Loading || m_inDraw || !pane)
+        return;
+    m_inDraw = true;
+    const TGlobalSettings &s = Globals().Settings;
+    pane->Image = QImage(pane->imageSize(), QImage::Format_ARGB32_Premultiplied);
+    TPaneDrawState state;
+    state.paneIndex = paneIndex(pane);
+    state.isCurrentGraph = pane == CurrentGraph;
+    state.currentGroup = CurrentGroup;
+    state.cursorPos = CursorPos;
+    state.extendedYearCursor = std::clamp(s.ExtendedYearCursor, 0, 3);
+    state.yearStat = YearStatResult;
+    state.catrasMinimum = CatrasMinimum;
+    state.catrasMaximum = CatrasMaximum;
+    state.lastDrawSlow = LastDrawSlow;
+    state.fastYTDraw = s.FastYTDraw;
+    state.drawDuplicateSample = s.DrawDuplicateSample;
+    state.displayFrameSpeed = s.DisplayFrameSpeed;
+    state.useYearZero = s.UseYearZero;
+    state.ticksPerMillisecond = Globals().TicksPerMillisecond;
+    TGraphSettings &g = settingsOf(pane);
+    const TPaneDrawResult r = DrawPane(pane->Image, *m_project, g, state, DrawSettingsFromGlobals());
+    LastDrawSlow = r.slow;
+    if (g.GraphType == 1 || g.GraphType == 2) {
+        QSignalBlocker block(pane->SB_Y);
+        pane->SB_Y->setEnabled(r.scrollEnabled);
+        pane->SB_Y->setRange(0, r.scrollEnabled ? r.scrollMax : 0);
+        if (!r.scrollEnabled)
+            pane->SB_Y->setValue(0);
+    }
+    updateWindowTitle();
+    pane->update();
+    m_inDraw = false;
+}
+
+void TF_Project::updateWindowTitle()
+{
+    setWindowTitle(ProjectCaption(*m_project));
+}
+
+TTreeNode *TF_Project::AddItem(TTreeNode *insertionNode, std::unique_ptr<TRecord> record,
+                               bool updateVST)
+{
+    TRecord *r = record.get();
+    TTreeNode *node = m_project->Tree().AddItem(insertionNode, std::move(record));
+    m_project->RecordList.append(r);
+    if (updateVST)
+        emit treeChanged();
+    return node;
+}
+
+TTreeNode *TF_Project::AddItem(TTreeNode *insertionNode, std::unique_ptr<TGroup> group,
+                               bool updateVST)
+{
+    TGroup *g = group.get();
+    TTreeNode *node = m_project->Tree().AddItem(insertionNode, std::move(group));
+    m_project->GroupList.append(g);
+    if (updateVST)
+        emit treeChanged();
+    return node;
+}
+
+void TF_Project::ClearProject()
+{
+    CurrentGroup = nullptr;
+    m_project->Tree().ClearProject();
+    emit treeChanged();
+}
+
+void TF_Project::MakeVisible(TRecord *record)
+{
+    if (!record)
+        return;
+    const int x = record->DData()->Date() - record->DData()->length() - 10;
+    for (int k = 0; k < GList.size(); ++k) {
+        TGraphSettings &g = m_project->Graphs[size_t(k)];
+        TCoordinateSystem &stacked = g.CS[1];
+        TCoordinateSystem &bar = g.CS[2];
+        const int row = record->PosInGraph[size_t(std::min(k, 6))];
+        if (g.GraphType == 1)
+            GList[k]->SB_Y->setValue(row * stacked.StackSpace - GList[k]->height());
+        else if (g.GraphType == 2)
+            GList[k]->SB_Y->setValue((bar.yMul() + bar.StackSpace) * row + bar.TopMargin - 30);
+        for (TCoordinateSystem &cs : g.CS)
+            cs.XPos = x;
+    }
+    QSignalBlocker block(SB_X);
+    SB_X->setValue(x);
+}
+
+TRecord *TF_Project::FindRecordByQRVSignature(const QString &imageFile, const QString &guid) const
+{
+    return m_project->Tree().FindRecordByQRVSignature(imageFile, guid);
+}
+
+void TF_Project::SearchReplace(const QString &fieldName, const QString &oldString,
+                               const QString &newString, bool caseSensitive, bool selectedOnly,
+                               bool oldStringDontCare)
+{
+    m_project->Tree().SearchReplace(fieldName, oldString, newString, caseSensitive, selectedOnly,
+                                    oldStringDontCare);
+    Changed = true;
+}
+
+void TF_Project::showSampleDate(int) {}
+
+void TF_Project::moveRecordTo(TRecord *record, int date)
+{
+    record->DData()->SetDate(date);
+    Changed = true;
+}
+
+bool TF_Project::isCheckedMember(const TRecord *record) const
+{
+    return record && record->Node && record->Node->hasCheckBox && record->Node->checked;
+}
+
+void TF_Project::SB_XChange(int value)
+{
+    if (!CurrentGraph)
+        return;
+    const auto apply = [value](TGraphSettings &g) {
+        g.current().XPos = value;
+    };
+    if (LinkedAbszissa) {
+        for (TGraphSettings &g : m_project->Graphs)
+            apply(g);
+    } else {
+        apply(currentSettings());
+    }
+    Draw();
+}
+
+void TF_Project::SB_YMainChange(TGraph *pane, int value)
+{
+    TGraphSettings &g = settingsOf(pane);
+    g.current().YPos = value;
+    DoAlternateDraw(pane);
+}
+
+void TF_Project::paneResized(TGraph *pane)
+{
+    if (Running)
+        DoAlternateDraw(pane);
+}
+
+void TF_Project::paneClicked(TGraph *pane)
+{
+    if (CurrentGraph == pane)
+        return;
+    CurrentGraph = pane;
+    UpdateControls();
+    Draw();
+}
+
+void TF_Project::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        UpdateControls();
+        emit projectListChanged();
+    }
+}
+
+void TF_Project::closeEvent(QCloseEvent *event)
+{
+    if (HasOpenEditors && HasOpenEditors()) {
+        Questions().error(QStringLiteral("Please close all editor windows before proceeding!"));
+        event->ignore();
+        return;
+    }
+    if (m_project->Tree().root()->childCount() > 0 && Changed) {
+        const TModalResult answer = Questions().askYesNoCancel(
+            QStringLiteral("Save project %1?").arg(m_project->Name));
+        if (answer == TModalResult::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == TModalResult::Yes) {
+            const bool saved = SaveProject && SaveProject(this);
+            if (!saved || !m_project->Saved) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    hide();
+    Closing = true;
+    ClearProject();
+    event->accept();
+    emit projectListChanged();
+}
