@@ -21,11 +21,13 @@ namespace {
 // Far beyond any drawing area, yet safe for QPainter and int arithmetic.
 constexpr double PixelLimit = 1.0e7;
 
+// Rounds half to even like roundHalfEven (the default rounding mode), but inline: this
+// runs for every ring of every record drawn.
 int toPixel(double value)
 {
     if (std::isnan(value))
         return 0;
-    return int(roundHalfEven(std::clamp(value, -PixelLimit, PixelLimit)));
+    return int(std::lrint(std::clamp(value, -PixelLimit, PixelLimit)));
 }
 
 int clampPixel(long long value)

@@ -226,17 +226,22 @@ void TRecordPainter::drawRingMarks(const TDendroData &d, const TCoordinateSystem
                                    const TDisplaySettings &DS, int j, QPoint p, int missingY,
                                    bool pithFits, const Colors &c)
 {
+    const bool infos = (cs.DisplayInfo || cs.DisplayInfoText) && j < d.Info.size();
+    const bool pith = j == 0 && cs.DisplayPith && d.Pith && pithFits;
+    const bool validMark = j > 0 && (j == d.fFirstValidRing || j == d.fLastValidRing);
+    if (!infos && !pith && !validMark && !DS.DisplayPoints)
+        return; // the common case: a bare curve
     const QColor main = qc(c.main);
     const bool missing = isMissingRing(d.Data.values()[size_t(j)]);
     if ((cs.DisplayInfo || cs.DisplayInfoText) && j < d.Info.size() && !d.Info.at(j).isEmpty())
         drawRingInfo(d.Info.at(j), p.x(), missing ? missingY : p.y(), cs, main);
-    if (j == 0 && cs.DisplayPith && d.Pith && pithFits) {
+    if (pith) {
         m_painter.setRenderHint(QPainter::Antialiasing, true);
         m_painter.setPen(QPen(main, 0));
         m_painter.setBrush(qc(c.light));
         m_painter.drawEllipse(QRectF(p.x() - 4, p.y() - 4, 8, 8));
     }
-    if (j > 0)
+    if (validMark)
         drawValidRingMarks(d, j, p.x(), p.y(), main);
     // A missing ring has no height to mark.
     if (DS.DisplayPoints && !missing) {
