@@ -116,7 +116,7 @@ bool TRecordPainter::Draw(TRecord &record, const TCoordinateSystem &cs,
 {
     clearVectorState();
     const TDendroData *d = record.versionCount() > 0 ? record.DData() : nullptr;
-    if (!d || d->length() == 0)
+    if (!d || d->length() == 0 || !m_painter.isActive())
         return false;
     const int type = cs.graphType();
     const Colors c = colorsFor(record, type);

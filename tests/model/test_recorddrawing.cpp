@@ -141,6 +141,12 @@ TEST_F(RecordDrawingTest, EmptyAndSingleRingRecords)
         project.Sample = single.get();
         EXPECT_FALSE(draw(*single)) << type; // no segment
     }
+    // Nothing to draw into.
+    QImage none;
+    {
+        TRecordPainter painter(none, settings, context);
+        EXPECT_FALSE(painter.Draw(*single, cs, ds, 0, false));
+    }
     // A single ring still shows as a bar.
     cs.CoordinateSystemType = 2;
     cs.YMul[0] = 15;
