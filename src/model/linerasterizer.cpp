@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #if defined(__SSE2__)
@@ -34,10 +35,11 @@ inline void blend(QRgb *pixel, quint32 color, quint32 coverage)
 inline void blendPair(QRgb *pixel, __m128i color16, quint32 coverage0, quint32 coverage1)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i d16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<__m128i *>(pixel)), zero);
-    const __m128i cov = _mm_set_epi16(short(coverage1), short(coverage1), short(coverage1),
-                                      short(coverage1), short(coverage0), short(coverage0),
-                                      short(coverage0), short(coverage0));
+    const __m128i d16 =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<__m128i *>(pixel)), zero);
+    const __m128i cov =
+        _mm_set_epi16(short(coverage1), short(coverage1), short(coverage1), short(coverage1),
+                      short(coverage0), short(coverage0), short(coverage0), short(coverage0));
     const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(256), cov);
     const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(color16, cov), _mm_mullo_epi16(d16, inv));
     const __m128i out = _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero);
@@ -47,11 +49,11 @@ inline void blendPair(QRgb *pixel, __m128i color16, quint32 coverage0, quint32 c
 
 struct Walk
 {
-    uchar *base;          // pixel of the first step on the minor coordinate 0
+    uchar *base;           // pixel of the first step on the minor coordinate 0
     qsizetype majorStride; // bytes from one step to the next
     qsizetype minorStride; // bytes from one minor coordinate to the next
-    long long fixed;      // minor coordinate, 16.16
-    long long slope;      // its change per step
+    long long fixed;       // minor coordinate, 16.16
+    long long slope;       // its change per step
     long long steps;
     unsigned minorLimit;
     quint32 color;
@@ -63,8 +65,7 @@ struct Walk
 
 // One step per row or column. XMajor: the walk goes along a row and the coverage is split
 // between two rows; otherwise down a column, split between two neighbouring pixels.
-template <bool XMajor, bool Antialiased, bool Translucent>
-void walk(Walk w)
+template <bool XMajor, bool Antialiased, bool Translucent> void walk(Walk w)
 {
     const qsizetype stride = XMajor ? w.minorStride : qsizetype(sizeof(QRgb));
     for (long long i = 0; i < w.steps; ++i, w.fixed += w.slope, w.base += w.majorStride) {
@@ -98,8 +99,7 @@ void walk(Walk w)
     }
 }
 
-template <bool XMajor>
-void walkAxis(const Walk &w, bool antialiased, bool translucent)
+template <bool XMajor> void walkAxis(const Walk &w, bool antialiased, bool translucent)
 {
     if (antialiased)
         translucent ? walk<XMajor, true, true>(w) : walk<XMajor, true, false>(w);
@@ -121,7 +121,6 @@ TLineRasterizer::TLineRasterizer(QImage *image)
     m_width = image->width();
     m_height = image->height();
 }
-
 
 void TLineRasterizer::drawPolyline(const QPoint *points, int count, QRgb color, bool antialiased)
 {
@@ -169,7 +168,15 @@ void TLineRasterizer::drawSegment(int x0, int y0, int x1, int y1, bool includeEn
     const long long count = std::llabs(da) + (includeEnd ? 1 : 0);
     if (count <= 0)
         return;
-    const long long slope = da != 0 ? (db * 65536) / std::llabs(da) : 0; // per step
+    // Per step; the 32-bit division serves every segment shorter than 32768 pixels.
+    long long slope = 0;
+    if (da != 0) {
+        const long long steps = std::llabs(da);
+        if (db > -32768 && db < 32768 && steps <= INT_MAX)
+            slope = int(db * 65536) / int(steps);
+        else
+            slope = (db * 65536) / steps;
+    }
     // Keep the steps on the image.
     const long long lo = 0;
     const long long hi = (xMajor ? m_width : m_height) - 1;
