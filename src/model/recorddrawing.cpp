@@ -49,8 +49,10 @@ bool finiteNonZero(double v)
 } // namespace
 
 TRecordPainter::TRecordPainter(QImage &image, const TDrawSettings &settings, TDrawContext &context)
-    : m_image(image), m_painter(&image), m_raster(&image), m_settings(settings), m_context(context)
+    : m_image(image), m_raster(&image), m_settings(settings), m_context(context)
 {
+    if (image.isNull() || !m_painter.begin(&image))
+        return; // nothing to draw into: Draw draws nothing
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     setLabelFont(settings.Draw_FontSize);
 }
