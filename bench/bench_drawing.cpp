@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -59,7 +59,7 @@ static void BM_DrawPane(benchmark::State &state)
     }
     TCoordinateSystem cs;
     cs.logarithmic = 1;
-    cs.XMul[0] = 32; // 3.2 pixels per year: 500 years fill the 1920 pixels
+    cs.XMul[0] = int(state.range(2)); // 32: 3.2 pixels per year, 500 years fill the width
     TDisplaySettings ds;
     TDrawSettings settings;
     TProject project;
@@ -81,6 +81,14 @@ static void BM_DrawPane(benchmark::State &state)
     state.SetItemsProcessed(segments);
     state.counters["records"] = recordCount;
     state.counters["rings"] = rings;
+    state.counters["xmul"] = double(cs.XMul[0]);
     state.counters["pixels"] = 1920.0 * 1080.0;
 }
-BENCHMARK(BM_DrawPane)->Args({1000, 500})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Every ring on the image; and the default zoom of 5 pixels per year, at which the pane
+// shows the first 370 years of each record.
+BENCHMARK(BM_DrawPane)
+    ->ArgNames({"records", "rings", "xmul"})
+    ->Args({1000, 500, 32})
+    ->Args({1000, 500, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -21,11 +21,13 @@ namespace {
 // Far beyond any drawing area, yet safe for QPainter and int arithmetic.
 constexpr double PixelLimit = 1.0e7;
 
+// Rounds half to even like roundHalfEven (the default rounding mode), but inline: this
+// runs for every ring of every record drawn.
 int toPixel(double value)
 {
     if (std::isnan(value))
         return 0;
-    return int(roundHalfEven(std::clamp(value, -PixelLimit, PixelLimit)));
+    return int(std::lrint(std::clamp(value, -PixelLimit, PixelLimit)));
 }
 
 int clampPixel(long long value)
@@ -172,8 +174,8 @@ void TCoordinateSystem::Draw(QImage &image, const TDisplaySettings &DS,
              raster.usable() ? &raster : nullptr);
 }
 
-void TCoordinateSystem::Draw(QPainter &painter, int width, int height,
-                             const TDisplaySettings &DS, const TDrawSettings &settings)
+void TCoordinateSystem::Draw(QPainter &painter, int width, int height, const TDisplaySettings &DS,
+                             const TDrawSettings &settings)
 {
     painter.save();
     drawAxes(painter, width, height, DS, settings, nullptr, true);
@@ -214,8 +216,8 @@ void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplay
     }
 
     const QPen axisPen(axis, printing ? 1 : 0);
-    const QColor hGrid = printing ? wincolor::toQColor(LightenColor(axisColor, 30))
-                                  : withAlpha(axisColor, 30);
+    const QColor hGrid =
+        printing ? wincolor::toQColor(LightenColor(axisColor, 30)) : withAlpha(axisColor, 30);
     auto inArea = [&](int y) { return y >= T && y <= H - B; };
     // Lines go straight into the image where it allows: QPainter hands every row of a
     // translucent vertical line to its worker threads, which costs more than the line.
@@ -325,10 +327,10 @@ void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplay
         const long long first = roundHalfEven(double(XPos) / F);
         const long long last = (static_cast<long long>(XPos) + N + 100) / F;
         const int bottom = printing ? abscissa - 1 : abscissa;
-        const QColor major = printing ? wincolor::toQColor(LightenColor(axisColor, 30))
-                                      : withAlpha(axisColor, 60);
-        const QColor fine = printing ? wincolor::toQColor(LightenColor(axisColor, 15))
-                                     : withAlpha(axisColor, 20);
+        const QColor major =
+            printing ? wincolor::toQColor(LightenColor(axisColor, 30)) : withAlpha(axisColor, 60);
+        const QColor fine =
+            printing ? wincolor::toQColor(LightenColor(axisColor, 15)) : withAlpha(axisColor, 20);
         for (int k = first; k <= last; ++k) {
             const int x = xOffset(int(std::clamp<long long>(k * F, INT_MIN, INT_MAX)));
             if (x <= L || x >= W - R)

@@ -22,8 +22,7 @@ void DrawSkeletonGrid(QPainter &painter, int width, int height, const TCoordinat
 void DrawGleichlaufBars(const TProject *project, QPainter &painter, int width, int height,
                         const TCoordinateSystem &cs, const TDisplaySettings &DS);
 void DrawGleichlaufBarsCanvas(const TProject *project, QPainter &painter, int width,
-                              const TDisplaySettings &DS, const TCoordinateSystem &cs,
-                              int height);
+                              const TDisplaySettings &DS, const TCoordinateSystem &cs, int height);
 
 // The parts of a bar outside the valid rings as empty boxes: outline, inside background.
 void DrawInvalidBarSpans(QPainter &painter, const TDendroData &d, const TCoordinateSystem &cs,

@@ -3,7 +3,111 @@
 #include <QImage>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Opaque colour over any destination with a coverage of 0..256, two premultiplied
+// channels at a time.
+inline void blend(QRgb *pixel, quint32 color, quint32 coverage)
+{
+    if (coverage >= 256) {
+        *pixel = color;
+        return;
+    }
+    const quint32 d = *pixel;
+    const quint32 inv = 256 - coverage;
+    const quint32 rb =
+        (((color & 0x00FF00FFu) * coverage + (d & 0x00FF00FFu) * inv) >> 8) & 0x00FF00FFu;
+    const quint32 ag =
+        (((color >> 8) & 0x00FF00FFu) * coverage + ((d >> 8) & 0x00FF00FFu) * inv) & 0xFF00FF00u;
+    *pixel = rb | ag;
+}
+
+#if defined(__SSE2__)
+// Two neighbouring pixels of a row with their own coverages in one go: a steep line puts
+// both of its pixels of a row side by side.
+inline void blendPair(QRgb *pixel, __m128i color16, quint32 coverage0, quint32 coverage1)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d16 =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<__m128i *>(pixel)), zero);
+    const __m128i cov =
+        _mm_set_epi16(short(coverage1), short(coverage1), short(coverage1), short(coverage1),
+                      short(coverage0), short(coverage0), short(coverage0), short(coverage0));
+    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(256), cov);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(color16, cov), _mm_mullo_epi16(d16, inv));
+    const __m128i out = _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel), out);
+}
+#endif
+
+struct Walk
+{
+    uchar *base;           // pixel of the first step on the minor coordinate 0
+    qsizetype majorStride; // bytes from one step to the next
+    qsizetype minorStride; // bytes from one minor coordinate to the next
+    long long fixed;       // minor coordinate, 16.16
+    long long slope;       // its change per step
+    long long steps;
+    unsigned minorLimit;
+    quint32 color;
+    quint32 alpha; // 256 = opaque
+#if defined(__SSE2__)
+    __m128i color16; // the colour's channels as 16-bit lanes, twice
+#endif
+};
+
+// One step per row or column. XMajor: the walk goes along a row and the coverage is split
+// between two rows; otherwise down a column, split between two neighbouring pixels.
+template <bool XMajor, bool Antialiased, bool Translucent> void walk(Walk w)
+{
+    const qsizetype stride = XMajor ? w.minorStride : qsizetype(sizeof(QRgb));
+    for (long long i = 0; i < w.steps; ++i, w.fixed += w.slope, w.base += w.majorStride) {
+        const long long ib = w.fixed >> 16;
+        if constexpr (!Antialiased) {
+            if ((unsigned long long)ib < w.minorLimit)
+                blend(reinterpret_cast<QRgb *>(w.base + ib * stride), w.color,
+                      Translucent ? w.alpha : 256);
+        } else {
+            const quint32 upper = quint32((w.fixed >> 8) & 0xFF);
+            quint32 lower = 256 - upper;
+            quint32 up = upper;
+            if constexpr (Translucent) {
+                lower = (lower * w.alpha) >> 8;
+                up = (up * w.alpha) >> 8;
+            }
+            uchar *p = w.base + ib * stride;
+#if defined(__SSE2__)
+            if constexpr (!XMajor && !Translucent) {
+                if ((unsigned long long)(ib + 1) < w.minorLimit) {
+                    blendPair(reinterpret_cast<QRgb *>(p), w.color16, lower, up);
+                    continue;
+                }
+            }
+#endif
+            if ((unsigned long long)ib < w.minorLimit)
+                blend(reinterpret_cast<QRgb *>(p), w.color, lower);
+            if (up > 0 && (unsigned long long)(ib + 1) < w.minorLimit)
+                blend(reinterpret_cast<QRgb *>(p + stride), w.color, up);
+        }
+    }
+}
+
+template <bool XMajor> void walkAxis(const Walk &w, bool antialiased, bool translucent)
+{
+    if (antialiased)
+        translucent ? walk<XMajor, true, true>(w) : walk<XMajor, true, false>(w);
+    else
+        translucent ? walk<XMajor, false, true>(w) : walk<XMajor, false, false>(w);
+}
+
+} // namespace
 
 TLineRasterizer::TLineRasterizer(QImage *image)
 {
@@ -16,26 +120,6 @@ TLineRasterizer::TLineRasterizer(QImage *image)
     m_stride = image->bytesPerLine();
     m_width = image->width();
     m_height = image->height();
-}
-
-void TLineRasterizer::blendPixel(QRgb *pixel, int coverage) const
-{
-    if (m_alpha < 256)
-        coverage = (coverage * m_alpha) >> 8;
-    if (coverage >= 256) {
-        *pixel = m_color;
-        return;
-    }
-    // Opaque source over any destination, two premultiplied channels at a time.
-    const quint32 d = *pixel;
-    const quint32 s = m_color;
-    const quint32 inv = 256 - quint32(coverage);
-    const quint32 rb = (((s & 0x00FF00FFu) * quint32(coverage) + (d & 0x00FF00FFu) * inv) >> 8) &
-                       0x00FF00FFu;
-    const quint32 ag =
-        (((s >> 8) & 0x00FF00FFu) * quint32(coverage) + ((d >> 8) & 0x00FF00FFu) * inv) &
-        0xFF00FF00u;
-    *pixel = rb | ag;
 }
 
 void TLineRasterizer::drawPolyline(const QPoint *points, int count, QRgb color, bool antialiased)
@@ -84,37 +168,45 @@ void TLineRasterizer::drawSegment(int x0, int y0, int x1, int y1, bool includeEn
     const long long count = std::llabs(da) + (includeEnd ? 1 : 0);
     if (count <= 0)
         return;
-    const long long slope = da != 0 ? (db * 65536) / std::llabs(da) : 0; // per step
-    const int limit = xMajor ? m_width : m_height;
+    // Per step; the 32-bit division serves every segment shorter than 32768 pixels.
+    long long slope = 0;
+    if (da != 0) {
+        const long long steps = std::llabs(da);
+        if (db > -32768 && db < 32768 && steps <= INT_MAX)
+            slope = int(db * 65536) / int(steps);
+        else
+            slope = (db * 65536) / steps;
+    }
+    // Keep the steps on the image.
+    const long long lo = 0;
+    const long long hi = (xMajor ? m_width : m_height) - 1;
     long long firstIndex = 0;
     long long lastIndex = count - 1;
-    // Keep the steps on the image's rows or columns.
     if (step > 0) {
-        firstIndex = std::max<long long>(firstIndex, -(long long)a0);
-        lastIndex = std::min<long long>(lastIndex, (long long)limit - 1 - a0);
+        firstIndex = std::max<long long>(firstIndex, lo - a0);
+        lastIndex = std::min<long long>(lastIndex, hi - a0);
     } else {
-        firstIndex = std::max<long long>(firstIndex, (long long)a0 - (limit - 1));
-        lastIndex = std::min<long long>(lastIndex, a0);
+        firstIndex = std::max<long long>(firstIndex, a0 - hi);
+        lastIndex = std::min<long long>(lastIndex, a0 - lo);
     }
     if (firstIndex > lastIndex)
         return;
-    long long fixed = ((long long)b0 << 16) + slope * firstIndex + (m_antialiased ? 0 : 32768);
-    const int minorLimit = xMajor ? m_height : m_width;
-    const qsizetype majorStride = xMajor ? qsizetype(sizeof(QRgb)) * step : m_stride * step;
-    const qsizetype minorStride = xMajor ? m_stride : qsizetype(sizeof(QRgb));
+    Walk w;
+    w.fixed = ((long long)b0 << 16) + slope * firstIndex + (m_antialiased ? 0 : 32768);
+    w.slope = slope;
+    w.minorLimit = unsigned(xMajor ? m_height : m_width);
+    w.majorStride = xMajor ? qsizetype(sizeof(QRgb)) * step : m_stride * step;
+    w.minorStride = xMajor ? m_stride : qsizetype(sizeof(QRgb));
     const long long firstMajor = a0 + firstIndex * step;
-    uchar *base = m_bits + (xMajor ? firstMajor * qsizetype(sizeof(QRgb)) : firstMajor * m_stride);
-    for (long long i = firstIndex; i <= lastIndex; ++i, fixed += slope, base += majorStride) {
-        const long long ib = fixed >> 16;
-        if (!m_antialiased) {
-            if ((unsigned long long)ib < (unsigned long long)minorLimit)
-                blendPixel(reinterpret_cast<QRgb *>(base + ib * minorStride), 256);
-            continue;
-        }
-        const int upper = int((fixed >> 8) & 0xFF);
-        if ((unsigned long long)ib < (unsigned long long)minorLimit)
-            blendPixel(reinterpret_cast<QRgb *>(base + ib * minorStride), 256 - upper);
-        if (upper > 0 && (unsigned long long)(ib + 1) < (unsigned long long)minorLimit)
-            blendPixel(reinterpret_cast<QRgb *>(base + (ib + 1) * minorStride), upper);
-    }
+    w.base = m_bits + (xMajor ? firstMajor * qsizetype(sizeof(QRgb)) : firstMajor * m_stride);
+    w.steps = lastIndex - firstIndex + 1;
+    w.color = m_color;
+    w.alpha = quint32(m_alpha);
+#if defined(__SSE2__)
+    w.color16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(m_color)), _mm_setzero_si128());
+#endif
+    if (xMajor)
+        walkAxis<true>(w, m_antialiased, m_alpha < 256);
+    else
+        walkAxis<false>(w, m_antialiased, m_alpha < 256);
 }

@@ -25,7 +25,6 @@ public:
 
 private:
     void drawSegment(int x0, int y0, int x1, int y1, bool includeEnd);
-    void blendPixel(QRgb *pixel, int coverage) const;
 
     uchar *m_bits = nullptr;
     qsizetype m_stride = 0;

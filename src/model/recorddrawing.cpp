@@ -48,11 +48,11 @@ bool finiteNonZero(double v)
 
 } // namespace
 
-TRecordPainter::TRecordPainter(QImage &image, const TDrawSettings &settings,
-                               TDrawContext &context)
-    : m_image(image), m_painter(&image), m_raster(&image), m_settings(settings),
-      m_context(context)
+TRecordPainter::TRecordPainter(QImage &image, const TDrawSettings &settings, TDrawContext &context)
+    : m_image(image), m_raster(&image), m_settings(settings), m_context(context)
 {
+    if (image.isNull() || !m_painter.begin(&image))
+        return; // nothing to draw into: Draw draws nothing
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     setLabelFont(settings.Draw_FontSize);
 }
@@ -61,10 +61,13 @@ TRecordPainter::~TRecordPainter() = default;
 
 void TRecordPainter::setLabelFont(int pointSize)
 {
+    pointSize = std::max(1, pointSize);
+    if (pointSize == m_fontSize)
+        return;
     QFont font(drawFontFamily(m_settings.Draw_FontName));
-    font.setPointSize(std::max(1, pointSize));
-    if (m_painter.font() != font)
-        m_painter.setFont(font);
+    font.setPointSize(pointSize);
+    m_painter.setFont(font);
+    m_fontSize = pointSize;
 }
 
 int TRecordPainter::textWidth(const QString &text) const
@@ -111,12 +114,12 @@ void clearVectorState()
 }
 } // namespace
 
-bool TRecordPainter::Draw(TRecord &record, const TCoordinateSystem &cs,
-                          const TDisplaySettings &DS, int YOff, bool SlowGo)
+bool TRecordPainter::Draw(TRecord &record, const TCoordinateSystem &cs, const TDisplaySettings &DS,
+                          int YOff, bool SlowGo)
 {
     clearVectorState();
     const TDendroData *d = record.versionCount() > 0 ? record.DData() : nullptr;
-    if (!d || d->length() == 0)
+    if (!d || d->length() == 0 || !m_painter.isActive())
         return false;
     const int type = cs.graphType();
     const Colors c = colorsFor(record, type);
@@ -142,8 +145,7 @@ int TRecordPainter::visibility(const TRecord &record, const TDendroData &d,
 {
     const int W = m_image.width();
     const int L = cs.LeftMargin, R = cs.RightMargin;
-    const int dateWidth = textWidth(QString::number(d.Date()));
-    if (cs.DisplayDate ? (xe + dateWidth + 10 < L) : (xe < L))
+    if (cs.DisplayDate ? (xe + textWidth(QString::number(d.Date())) + 10 < L) : (xe < L))
         return -1;
     if (cs.DisplayKeycode ? (W - R < xs - textWidth(record.Keycode) - 10) : (W - R < xs))
         return 1;
@@ -169,23 +171,22 @@ void TRecordPainter::flushRuns()
         const QPoint *pts = m_points.data() + run.first;
         const int count = run.last - run.first + 1;
         const Style &s = run.style;
-        if (s.width == 1 && !s.dashed && s.color.alpha() == 255 && m_raster.usable() &&
-            m_painter.transform().isIdentity()) {
-            m_raster.drawPolyline(pts, count, s.color.rgb(), antialiased);
+        if (s.width == 1 && !s.dashed && m_raster.usable() && m_painter.transform().isIdentity()) {
+            m_raster.drawPolyline(pts, count, s.color, antialiased);
             continue;
         }
         m_painter.setRenderHint(QPainter::Antialiasing, antialiased);
         if (s.dashed) {
             // Sapwood: 2 pixels of background between 4 pixels of the curve colour.
-            m_painter.setPen(QPen(wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]),
-                                  0));
+            m_painter.setPen(
+                QPen(wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]), 0));
             m_painter.drawPolyline(pts, count);
-            QPen pen(s.color, 0);
+            QPen pen(QColor::fromRgb(s.color), 0);
             pen.setDashPattern({4, 2});
             pen.setDashOffset(4);
             m_painter.setPen(pen);
         } else {
-            QPen pen(s.color, s.width > 1 ? s.width : 0);
+            QPen pen(QColor::fromRgb(s.color), s.width > 1 ? s.width : 0);
             pen.setCapStyle(s.width > 1 ? Qt::RoundCap : Qt::SquareCap);
             pen.setJoinStyle(Qt::RoundJoin);
             m_painter.setPen(pen);
@@ -226,17 +227,22 @@ void TRecordPainter::drawRingMarks(const TDendroData &d, const TCoordinateSystem
                                    const TDisplaySettings &DS, int j, QPoint p, int missingY,
                                    bool pithFits, const Colors &c)
 {
+    const bool infos = (cs.DisplayInfo || cs.DisplayInfoText) && j < d.Info.size();
+    const bool pith = j == 0 && cs.DisplayPith && d.Pith && pithFits;
+    const bool validMark = j > 0 && (j == d.fFirstValidRing || j == d.fLastValidRing);
+    if (!infos && !pith && !validMark && !DS.DisplayPoints)
+        return; // the common case: a bare curve
     const QColor main = qc(c.main);
     const bool missing = isMissingRing(d.Data.values()[size_t(j)]);
     if ((cs.DisplayInfo || cs.DisplayInfoText) && j < d.Info.size() && !d.Info.at(j).isEmpty())
         drawRingInfo(d.Info.at(j), p.x(), missing ? missingY : p.y(), cs, main);
-    if (j == 0 && cs.DisplayPith && d.Pith && pithFits) {
+    if (pith) {
         m_painter.setRenderHint(QPainter::Antialiasing, true);
         m_painter.setPen(QPen(main, 0));
         m_painter.setBrush(qc(c.light));
         m_painter.drawEllipse(QRectF(p.x() - 4, p.y() - 4, 8, 8));
     }
-    if (j > 0)
+    if (validMark)
         drawValidRingMarks(d, j, p.x(), p.y(), main);
     // A missing ring has no height to mark.
     if (DS.DisplayPoints && !missing) {
@@ -291,8 +297,8 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
     if (record.FirstDraggedRing >= 0 && record.LastDraggedRing >= 0) {
         const int x1 = cs.xOffset(d.Offset + record.FirstDraggedRing);
         const int x2 = cs.xOffset(d.Offset + record.LastDraggedRing);
-        const QRect span = edgeRect(x1, cs.yOffset(d.MaxVal, H) + VS - 20, x2,
-                                    cs.yOffset(d.MinVal, H) + VS + 20);
+        const QRect span =
+            edgeRect(x1, cs.yOffset(d.MaxVal, H) + VS - 20, x2, cs.yOffset(d.MinVal, H) + VS + 20);
         m_painter.setRenderHint(QPainter::Antialiasing, false);
         m_painter.fillRect(span, QColor(0, 255, 255, 16));
         m_painter.setPen(QPen(Qt::black, 0));
@@ -319,11 +325,11 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
         if (plain) {
             const bool isLight =
                 (lightBefore && j <= d.fFirstValidRing) || (lightAfter && j > d.fLastValidRing);
-            style.color = isLight ? light : main;
+            style.color = (isLight ? light : main).rgb();
             if (emphasis)
                 weiser.emplace_back(QPointF(m_points[size_t(j)]), QPointF(m_points[size_t(j - 1)]));
         } else {
-            style.color = main;
+            style.color = main.rgb();
             style.width = emphasis ? 3 : 1;
             style.dashed = sapwood && j >= n - d.SapWood;
         }
@@ -340,8 +346,8 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
         if (j == 0 && cs.DisplayKeycode && x > L) {
             const int w = textWidth(record.Keycode);
             m_painter.setPen(main);
-            m_painter.drawText(QRect(x - 5 - w, y - 500, w, 1000), Qt::AlignRight | Qt::AlignVCenter,
-                               record.Keycode);
+            m_painter.drawText(QRect(x - 5 - w, y - 500, w, 1000),
+                               Qt::AlignRight | Qt::AlignVCenter, record.Keycode);
             bounds.setLeft(x - w - 5);
         }
         if (j == n - 1 && cs.DisplayDate && x + 5 < W - R) {
@@ -367,9 +373,8 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
     return n > 1;
 }
 
-bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d,
-                                 const TCoordinateSystem &cs, const TDisplaySettings &DS,
-                                 int YOff, const Colors &c)
+bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
+                                 const TDisplaySettings &DS, int YOff, const Colors &c)
 {
     const double mean = d.MeanValue;
     if (!finiteNonZero(mean))
@@ -383,8 +388,8 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d,
 
     if (YOff == 0)
         m_context.StackBase = cs.StackOffset(norm(d.MaxVal) + 150);
-    const int rb = d.VerticalShiftStacked + (cs.StackSpace + 1) * YOff + T - cs.YPos -
-                   m_context.StackBase;
+    const int rb =
+        d.VerticalShiftStacked + (cs.StackSpace + 1) * YOff + T - cs.YPos - m_context.StackBase;
     const int m = cs.StackOffset(10) + rb;
     record.MVPosition = m;
     const int yMin = cs.StackOffset(norm(d.MinVal)) + rb;
@@ -426,12 +431,15 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d,
         m_painter.setRenderHint(QPainter::Antialiasing, false);
         m_painter.setPen(Qt::NoPen);
         m_painter.setBrush(qc(c.light, m_settings.MinimaTransparency ? 150 : 255));
-        auto below = [&](int j) { return !isMissingRing(data[size_t(j)]) && data[size_t(j)] < mean; };
+        auto below = [&](int j) {
+            return !isMissingRing(data[size_t(j)]) && data[size_t(j)] < mean;
+        };
         auto crossing = [&](int a, int b) {
-            const TPointF32 p = LineIntersection(
-                {float(m_points[size_t(a)].x()), float(m_points[size_t(a)].y())},
-                {float(m_points[size_t(b)].x()), float(m_points[size_t(b)].y())},
-                {float(m_points[size_t(a)].x()), float(m)}, {float(m_points[size_t(b)].x()), float(m)});
+            const TPointF32 p =
+                LineIntersection({float(m_points[size_t(a)].x()), float(m_points[size_t(a)].y())},
+                                 {float(m_points[size_t(b)].x()), float(m_points[size_t(b)].y())},
+                                 {float(m_points[size_t(a)].x()), float(m)},
+                                 {float(m_points[size_t(b)].x()), float(m)});
             return QPointF(p.x, p.y);
         };
         for (int j = 0; j < n;) {
@@ -466,7 +474,7 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d,
     for (int j = 1; j < n; ++j) {
         if (isMissingRing(data[size_t(j)]) || isMissingRing(data[size_t(j - 1)]))
             continue;
-        collectRun(j - 1, j, Style{main, 1, false});
+        collectRun(j - 1, j, Style{main.rgb(), 1, false});
         if (cs.DisplayWeiser && ringWeiser(d, j) > weiserLimit)
             weiser.emplace_back(QPointF(m_points[size_t(j)]), QPointF(m_points[size_t(j - 1)]));
         if (firstDrawn < 0)
@@ -483,8 +491,8 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d,
         if (j == 0 && cs.DisplayKeycode) {
             const int w = textWidth(record.Keycode);
             m_painter.setPen(main);
-            m_painter.drawText(QRect(x - 5 - w, m - 500, w, 1000), Qt::AlignRight | Qt::AlignVCenter,
-                               record.Keycode);
+            m_painter.drawText(QRect(x - 5 - w, m - 500, w, 1000),
+                               Qt::AlignRight | Qt::AlignVCenter, record.Keycode);
             bounds.setLeft(bounds.left() - w);
         }
         if (j == n - 1 && cs.DisplayDate) {

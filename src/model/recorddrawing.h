@@ -35,8 +35,8 @@ public:
 
     // True when a curve was drawn (YT and stacked graphs only). SlowGo, like the
     // context's LastDrawSlow, draws the YT curve the plain way.
-    bool Draw(TRecord &record, const TCoordinateSystem &cs, const TDisplaySettings &DS,
-              int YOff, bool SlowGo);
+    bool Draw(TRecord &record, const TCoordinateSystem &cs, const TDisplaySettings &DS, int YOff,
+              bool SlowGo);
 
     struct Colors
     {
@@ -51,7 +51,7 @@ public:
 private:
     struct Style
     {
-        QColor color;
+        QRgb color = 0; // opaque
         int width = 1;
         bool dashed = false;
         bool operator==(const Style &) const = default;
@@ -76,8 +76,8 @@ private:
 
     // The horizontal extent test shared by the YT and stacked graphs: -1 left of the
     // visible years, 1 right of them, 0 visible.
-    int visibility(const TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
-                   int xs, int xe) const;
+    int visibility(const TRecord &record, const TDendroData &d, const TCoordinateSystem &cs, int xs,
+                   int xe) const;
     void collectRun(int first, int last, const Style &style);
     void flushRuns();
     void drawRingInfo(const QString &info, int x, int z, const TCoordinateSystem &cs,
@@ -98,5 +98,6 @@ private:
     const TDrawSettings &m_settings;
     TDrawContext &m_context;
     std::vector<QPoint> m_points;
+    int m_fontSize = 0;
     std::vector<Run> m_runs;
 };

@@ -144,8 +144,8 @@ void TRecordPainter::drawSkeleton(TRecord &record, const TDendroData &d,
     const int xe = cs.xOffset(d.Offset + n);
     if (xe < L || xs > W - R)
         return;
-    const int width = std::max(0, m_settings.SkeletonBarWidth != 0 ? m_settings.SkeletonBarWidth
-                                                                   : cs.XMul[4]);
+    const int width =
+        std::max(0, m_settings.SkeletonBarWidth != 0 ? m_settings.SkeletonBarWidth : cs.XMul[4]);
     const int middle = H / 2;
     const QColor fill = m_settings.SkeletonUseColors ? qc(c.main) : QColor(Qt::black);
     const QColor inset = m_settings.SkeletonUseColors ? qc(c.light) : QColor(127, 127, 127);

@@ -20,8 +20,7 @@
 
 TRecordPrinter::TRecordPrinter(QPainter &painter, int width, int height,
                                const TDrawSettings &settings, TDrawContext &context)
-    : m_painter(painter), m_width(width), m_height(height), m_settings(settings),
-      m_context(context)
+    : m_painter(painter), m_width(width), m_height(height), m_settings(settings), m_context(context)
 {
 }
 
@@ -44,8 +43,8 @@ void TRecordPrinter::drawInfoText(const QString &text, int x, int y)
     TextOutRotated(m_painter, x, y, text, m_settings.RingInfoAngle);
 }
 
-bool TRecordPrinter::Draw(TRecord &record, const TCoordinateSystem &cs,
-                          const TDisplaySettings &DS, int YOff, bool /*SlowGo*/)
+bool TRecordPrinter::Draw(TRecord &record, const TCoordinateSystem &cs, const TDisplaySettings &DS,
+                          int YOff, bool /*SlowGo*/)
 {
     const TDendroData *d = record.versionCount() > 0 ? record.DData() : nullptr;
     if (!d || d->length() == 0)
@@ -157,8 +156,8 @@ bool TRecordPrinter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
 
     m_points.resize(size_t(n));
     for (int j = 0; j < n; ++j)
-        m_points[size_t(j)] = QPoint(cs.xOffset(d.Offset + j),
-                                     YOff + cs.yOffset(d.Data.values()[size_t(j)], H));
+        m_points[size_t(j)] =
+            QPoint(cs.xOffset(d.Offset + j), YOff + cs.yOffset(d.Data.values()[size_t(j)], H));
     QRect &bounds = record.BoundsRect[0];
     bounds.setCoords(xs <= L ? L : xs, YOff + cs.yOffset(d.MaxVal, H), std::min(xe, W - R),
                      YOff + cs.yOffset(d.MinVal, H));
@@ -192,9 +191,8 @@ bool TRecordPrinter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
     return n > 1;
 }
 
-bool TRecordPrinter::drawStacked(TRecord &record, const TDendroData &d,
-                                 const TCoordinateSystem &cs, const TDisplaySettings &DS,
-                                 int YOff, const Colors &c)
+bool TRecordPrinter::drawStacked(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
+                                 const TDisplaySettings &DS, int YOff, const Colors &c)
 {
     const double mean = d.MeanValue;
     if (!std::isfinite(mean) || mean == 0)
@@ -281,7 +279,8 @@ bool TRecordPrinter::drawStacked(TRecord &record, const TDendroData &d,
         bounds.setRight(bounds.right() + w);
     }
     if (cs.DisplayMeanLine && drawn) {
-        m_painter.setPen(QPen(wincolor::toQColor(LightenColor(wincolor::fromQColor(c.main), 40)), 1));
+        m_painter.setPen(
+            QPen(wincolor::toQColor(LightenColor(wincolor::fromQColor(c.main), 40)), 1));
         m_painter.drawLine(std::max(first.x(), L), m, last.x(), m);
     }
     return drawn;

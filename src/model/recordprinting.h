@@ -23,8 +23,8 @@ public:
                    TDrawContext &context);
 
     // YOff: in the YT graph a pixel offset added to every y; elsewhere the row number.
-    bool Draw(TRecord &record, const TCoordinateSystem &cs, const TDisplaySettings &DS,
-              int YOff, bool SlowGo);
+    bool Draw(TRecord &record, const TCoordinateSystem &cs, const TDisplaySettings &DS, int YOff,
+              bool SlowGo);
 
 private:
     struct Colors

@@ -44,10 +44,9 @@ TEST_F(CoordinateSystemTest, DefaultsMapYearsToColumns)
 
 TEST_F(CoordinateSystemTest, LabelStepFollowsZoom)
 {
-    const std::pair<int, int> cases[] = {{1, 500},  {10, 500}, {11, 100}, {20, 100},
-                                         {21, 50},  {60, 50},  {61, 20},  {130, 20},
-                                         {131, 10}, {250, 10}, {251, 1},  {0, 1},
-                                         {-30, 1},  {INT_MAX, 1}};
+    const std::pair<int, int> cases[] = {{1, 500}, {10, 500}, {11, 100}, {20, 100},   {21, 50},
+                                         {60, 50}, {61, 20},  {130, 20}, {131, 10},   {250, 10},
+                                         {251, 1}, {0, 1},    {-30, 1},  {INT_MAX, 1}};
     for (const auto &[zoom, step] : cases) {
         TCoordinateSystem cs;
         cs.XMul[0] = zoom;
@@ -133,8 +132,8 @@ TEST_F(CoordinateSystemTest, ValueRoundTripPerOrdinate)
         int zoom;
         double tolerance; // relative
     };
-    const Case cases[] = {{0, 0, 5, 0}, {0, 0, 50, 0.01}, {0, 1, 50, 0.02},
-                          {0, 2, 300, 0.03}, {4, 0, 10, 0}};
+    const Case cases[] = {
+        {0, 0, 5, 0}, {0, 0, 50, 0.01}, {0, 1, 50, 0.02}, {0, 2, 300, 0.03}, {4, 0, 10, 0}};
     for (const Case &c : cases) {
         TCoordinateSystem cs;
         cs.CoordinateSystemType = uint8_t(c.type);
@@ -313,8 +312,7 @@ TEST_F(CoordinateSystemTest, ReplicationOrdinateLabelsCounts)
     cs.Draw(image, ds, TDrawSettings());
     const int y20 = cs.yOffset(20, image.height());
     EXPECT_EQ(image.pixel(cs.LeftMargin - 3, y20), qRgb(0, 0, 0)); // tick
-    EXPECT_EQ(QColor(image.pixel(200, y20)),
-              wincolor::toQColor(LightenColor(wincolor::Black, 20)));
+    EXPECT_EQ(QColor(image.pixel(200, y20)), wincolor::toQColor(LightenColor(wincolor::Black, 20)));
 }
 
 TEST_F(CoordinateSystemTest, GlobalsHoldFiveTemplates)

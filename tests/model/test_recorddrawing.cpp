@@ -141,6 +141,12 @@ TEST_F(RecordDrawingTest, EmptyAndSingleRingRecords)
         project.Sample = single.get();
         EXPECT_FALSE(draw(*single)) << type; // no segment
     }
+    // Nothing to draw into.
+    QImage none;
+    {
+        TRecordPainter painter(none, settings, context);
+        EXPECT_FALSE(painter.Draw(*single, cs, ds, 0, false));
+    }
     // A single ring still shows as a bar.
     cs.CoordinateSystemType = 2;
     cs.YMul[0] = 15;
@@ -176,7 +182,7 @@ TEST_F(RecordDrawingTest, LogarithmicOrdinateCopesWithNonPositiveValues)
 
 TEST_F(RecordDrawingTest, RecordOutsideTheVisibleYearsIsNotDrawn)
 {
-    auto left = makeRecord({100, 110, 120}, -20); // last ring x = 55 - 5 * 28 < 55
+    auto left = makeRecord({100, 110, 120}, -20);  // last ring x = 55 - 5 * 28 < 55
     auto right = makeRecord({100, 110, 120}, 100); // first ring x = 505 > 390
     EXPECT_FALSE(draw(*left));
     EXPECT_FALSE(draw(*right));
@@ -208,7 +214,7 @@ TEST_F(RecordDrawingTest, ValidRingMarkersInPlainMode)
     EXPECT_EQ(image.pixel(112, 200), rgbOf(c.light)); // segment into ring 2
     EXPECT_EQ(image.pixel(121, 200), rgbOf(c.light)); // segment into ring 4
     EXPECT_EQ(image.pixel(132, 200), rgbOf(c.main));  // segment into ring 6
-    EXPECT_EQ(image.pixel(125, 198), rgbOf(c.main)); // the triangle left of ring 5
+    EXPECT_EQ(image.pixel(125, 198), rgbOf(c.main));  // the triangle left of ring 5
     EXPECT_TRUE(isWhite(image, 125, 195));
 
     // The context's slow flag has the same effect as SlowGo.
@@ -246,8 +252,8 @@ TEST_F(RecordDrawingTest, KeycodeAndDateWidenTheBounds)
     const QRect &b = record->BoundsRect[0];
     EXPECT_LT(b.left(), 100);
     EXPECT_GT(b.right(), 125);
-    EXPECT_GT(nonWhiteIn(image, QRect(b.left(), 190, 100 - b.left(), 20)), 0);  // key code
-    EXPECT_GT(nonWhiteIn(image, QRect(126, 155, b.right() - 125, 30)), 0);      // end year
+    EXPECT_GT(nonWhiteIn(image, QRect(b.left(), 190, 100 - b.left(), 20)), 0); // key code
+    EXPECT_GT(nonWhiteIn(image, QRect(126, 155, b.right() - 125, 30)), 0);     // end year
 }
 
 TEST_F(RecordDrawingTest, StackedRowsShareTheBaseOfRowZero)
@@ -367,14 +373,14 @@ TEST_F(RecordDrawingTest, SkeletonBarLengthCases)
     TDrawSettings s;
     s.SkeletonType = 1;
     s.SkeletonThreshold2 = 1;
-    EXPECT_EQ(SkeletonBarLength(*record, 0, 100, s), 0);  // first ring
-    EXPECT_EQ(SkeletonBarLength(*record, 7, 100, s), 0);  // last ring
-    EXPECT_EQ(SkeletonBarLength(*record, 1, 100, s), 0);  // equal to a neighbour
-    EXPECT_EQ(SkeletonBarLength(*record, 6, 100, s), 0);  // missing
+    EXPECT_EQ(SkeletonBarLength(*record, 0, 100, s), 0); // first ring
+    EXPECT_EQ(SkeletonBarLength(*record, 7, 100, s), 0); // last ring
+    EXPECT_EQ(SkeletonBarLength(*record, 1, 100, s), 0); // equal to a neighbour
+    EXPECT_EQ(SkeletonBarLength(*record, 6, 100, s), 0); // missing
     const int len = SkeletonBarLength(*record, 4, 100, s);
     EXPECT_GT(len, 0);
     EXPECT_LT(len, 100);
-    EXPECT_EQ(SkeletonBarLength(*record, 4, 0, s), 0);    // no room
+    EXPECT_EQ(SkeletonBarLength(*record, 4, 0, s), 0); // no room
     d->StdDev = 0;
     EXPECT_EQ(SkeletonBarLength(*record, 4, 100, s), 0);
 
@@ -453,9 +459,9 @@ TEST_F(RecordDrawingTest, SkeletonGridLines)
     }
     EXPECT_EQ(image.pixel(cs.LeftMargin + 10, 103), qRgb(192, 192, 192));
     EXPECT_EQ(image.pixel(cs.LeftMargin + 100, 103), qRgb(127, 127, 127));
-    EXPECT_EQ(image.pixel(60, 150), qRgb(192, 192, 192));                 // middle
-    EXPECT_EQ(image.pixel(60, 250), qRgb(127, 127, 127));                 // 100 below
-    EXPECT_EQ(image.pixel(60, 50), qRgb(127, 127, 127));                  // 100 above
+    EXPECT_EQ(image.pixel(60, 150), qRgb(192, 192, 192)); // middle
+    EXPECT_EQ(image.pixel(60, 250), qRgb(127, 127, 127)); // 100 below
+    EXPECT_EQ(image.pixel(60, 50), qRgb(127, 127, 127));  // 100 above
     EXPECT_TRUE(isWhite(image, 62, 155));
 }
 

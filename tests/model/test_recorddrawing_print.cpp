@@ -25,7 +25,6 @@ using imageprobe::whiteImage;
 
 namespace {
 
-
 // Same layout as the screen fixture: x = 55 + 5 (year - 10), y = 300 - value; drawn
 // without antialiasing so that pixels can be compared exactly.
 class RecordPrintingTest : public ::testing::Test

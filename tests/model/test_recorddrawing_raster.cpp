@@ -1,0 +1,82 @@
+#include "model/linerasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include "imageprobe.h"
+
+#include <climits>
+
+using imageprobe::isWhite;
+using imageprobe::nonWhiteIn;
+using imageprobe::whiteImage;
+
+namespace {
+constexpr QRgb Black = 0xFF000000u;
+}
+
+TEST(LineRasterizer, WholePixelLinesCoverTheirRow)
+{
+    QImage image = whiteImage(100, 60);
+    TLineRasterizer raster(&image);
+    ASSERT_TRUE(raster.usable());
+    const QPoint pts[] = {{10, 20}, {50, 20}, {50, 40}};
+    raster.drawPolyline(pts, 3, Black, true);
+    for (int x = 10; x <= 50; ++x)
+        EXPECT_EQ(image.pixel(x, 20), Black) << x;
+    for (int y = 20; y <= 40; ++y)
+        EXPECT_EQ(image.pixel(50, y), Black) << y;
+    EXPECT_EQ(nonWhiteIn(image, image.rect()), 41 + 20);
+}
+
+// A steep line between pixel centres splits its coverage between the two neighbours.
+TEST(LineRasterizer, AntialiasedSteepLineSharesCoverage)
+{
+    QImage image = whiteImage(100, 60);
+    TLineRasterizer raster(&image);
+    raster.drawLine(QPoint(10, 10), QPoint(13, 40), Black, 255, true);
+    // Row 25: x = 11.5 exactly.
+    EXPECT_NEAR(qRed(image.pixel(11, 25)), 128, 2);
+    EXPECT_NEAR(qRed(image.pixel(12, 25)), 128, 2);
+    EXPECT_TRUE(isWhite(image, 10, 25));
+    EXPECT_TRUE(isWhite(image, 13, 25));
+    // Row 20: x = 11 exactly, one full pixel.
+    EXPECT_EQ(image.pixel(11, 20), Black);
+    EXPECT_TRUE(isWhite(image, 12, 20));
+
+    QImage hard = whiteImage(100, 60);
+    TLineRasterizer plain(&hard);
+    plain.drawLine(QPoint(10, 10), QPoint(13, 40), Black, 255, false);
+    EXPECT_EQ(nonWhiteIn(hard, QRect(0, 25, 100, 1)), 1);
+}
+
+TEST(LineRasterizer, TranslucentLinesBlend)
+{
+    QImage image = whiteImage(50, 50);
+    TLineRasterizer raster(&image);
+    raster.drawLine(QPoint(5, 5), QPoint(5, 45), Black, 64, false);
+    EXPECT_NEAR(qRed(image.pixel(5, 20)), 255 - 64, 2);
+    raster.drawLine(QPoint(5, 5), QPoint(45, 5), Black, 0, false);
+    EXPECT_TRUE(isWhite(image, 20, 5));
+}
+
+// Coordinates far outside the image are cut, not walked or written.
+TEST(LineRasterizer, FarCoordinatesAreClipped)
+{
+    QImage image = whiteImage(80, 40);
+    TLineRasterizer raster(&image);
+    raster.drawLine(QPoint(-10000000, 30), QPoint(10000000, 30), Black, 255, true);
+    EXPECT_EQ(nonWhiteIn(image, QRect(0, 30, 80, 1)), 80);
+    const QPoint wild[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {-5, 100000}, {90, -3}};
+    raster.drawPolyline(wild, 4, Black, true);
+    raster.drawLine(QPoint(200, 200), QPoint(300, 300), Black, 255, true);
+    SUCCEED();
+}
+
+TEST(LineRasterizer, OtherFormatsAreLeftToQPainter)
+{
+    QImage gray(20, 20, QImage::Format_Grayscale8);
+    EXPECT_FALSE(TLineRasterizer(&gray).usable());
+    EXPECT_FALSE(TLineRasterizer(nullptr).usable());
+    QImage rgb(20, 20, QImage::Format_RGB32);
+    EXPECT_TRUE(TLineRasterizer(&rgb).usable());
+}
