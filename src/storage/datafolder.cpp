@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -88,6 +89,22 @@ QString BackupFileName(const QString &dataFolder, const QString &projectPath,
     return dataFolder + QStringLiteral("/Backup/") + QFileInfo(projectPath).fileName() +
            QLatin1Char('_') + stamp.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
            QStringLiteral(".d4p");
+}
+
+QStringList TimedBackupFileNames(const QString &dataFolder, const QStringList &projectFiles,
+                                 const QString &stamp)
+{
+    QStringList out;
+    QHash<QString, int> used;
+    for (const QString &file : projectFiles) {
+        QString base = file.isEmpty() ? QStringLiteral("New project") : QFileInfo(file).fileName();
+        const int n = ++used[base.toLower()];
+        if (n > 1)
+            base += QStringLiteral(" (%1)").arg(n);
+        out.append(dataFolder + QStringLiteral("/Backup/") + base + QLatin1Char('_') + stamp +
+                   QStringLiteral(".d4p"));
+    }
+    return out;
 }
 
 bool BackupProjectFile(const QString &path)

@@ -24,6 +24,14 @@ bool CheckWriteAccess(const QString &path, bool report);
 // Backup copy name: <data folder>/Backup/<file name with extension>_yyyymmdd-hhmmss.d4p
 QString BackupFileName(const QString &dataFolder, const QString &projectPath,
                        const QDateTime &stamp);
+// Names of the timed backups of the open projects (their file paths, empty for a project
+// never saved) for one tick: <data folder>/Backup/<file name or "New project">_<stamp>.d4p.
+// Projects that would share a name (two unsaved ones, or files of the same name in
+// different folders) are told apart by " (2)", " (3)", ... after the name, so no backup
+// overwrites another project's.
+QStringList TimedBackupFileNames(const QString &dataFolder, const QStringList &projectFiles,
+                                 const QString &stamp);
+
 // Copies the project file into the backup folder under the current time. An existing
 // copy of the same name is never overwritten (the copy is skipped). True when a backup
 // of that name is in place afterwards; false when the copy failed.

@@ -192,3 +192,17 @@ TEST(UserAndVersion, Basics)
     EXPECT_TRUE(GetFileVersionNumbers(QCoreApplication::applicationFilePath(), &v));
     EXPECT_EQ(v.major, Globals().ProgramMajor);
 }
+
+TEST(DataFolder, TimedBackupNamesNeverCollide)
+{
+    const QStringList names = TimedBackupFileNames(
+        QStringLiteral("/d"),
+        {QString(), QStringLiteral("/a/site.d4p"), QString(), QStringLiteral("/b/site.d4p"),
+         QStringLiteral("/c/other.d4p")},
+        QStringLiteral("20260101-120000"));
+    EXPECT_EQ(names, (QStringList{"/d/Backup/New project_20260101-120000.d4p",
+                                  "/d/Backup/site.d4p_20260101-120000.d4p",
+                                  "/d/Backup/New project (2)_20260101-120000.d4p",
+                                  "/d/Backup/site.d4p (2)_20260101-120000.d4p",
+                                  "/d/Backup/other.d4p_20260101-120000.d4p"}));
+}
