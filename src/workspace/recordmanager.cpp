@@ -42,13 +42,13 @@ struct TColumnDesign
 
 // Width, designed position and visibility of each column as the window is created.
 constexpr std::array<TColumnDesign, TF_RecordManager::ColumnCount> ColumnDesign{{
-    {25, 0, true},   {150, 1, true},  {65, 3, true},   {60, 4, true},   {50, 6, false},
-    {55, 7, false},  {55, 8, false},  {55, 9, false},  {55, 10, false}, {150, 11, true},
-    {100, 12, true}, {60, 5, true},   {40, 13, true},  {35, 14, true},  {50, 15, true},
-    {50, 16, true},  {50, 17, true},  {50, 18, true},  {50, 19, true},  {50, 20, true},
-    {50, 21, true},  {50, 22, true},  {65, 23, true},  {50, 24, false}, {50, 25, false},
-    {55, 26, true},  {55, 27, true},  {55, 28, true},  {55, 29, true},  {55, 30, true},
-    {55, 31, true},  {55, 32, true},  {50, 33, false}, {50, 2, true},
+    {25, 0, true},   {150, 1, true}, {65, 3, true},   {60, 4, true},   {50, 6, false},
+    {55, 7, false},  {55, 8, false}, {55, 9, false},  {55, 10, false}, {150, 11, true},
+    {100, 12, true}, {60, 5, true},  {40, 13, true},  {35, 14, true},  {50, 15, true},
+    {50, 16, true},  {50, 17, true}, {50, 18, true},  {50, 19, true},  {50, 20, true},
+    {50, 21, true},  {50, 22, true}, {65, 23, true},  {50, 24, false}, {50, 25, false},
+    {55, 26, true},  {55, 27, true}, {55, 28, true},  {55, 29, true},  {55, 30, true},
+    {55, 31, true},  {55, 32, true}, {50, 33, false}, {50, 2, true},
 }};
 
 // Columns that are never shown: sync results of the group-mean check and the sort keys.
@@ -61,9 +61,9 @@ bool isAlwaysHidden(int column)
 // The header-field columns are shown only while the settings name a header key for them.
 bool isUnnamedHeaderColumn(int column)
 {
-    return column >= RecordColumn::FirstHeaderColumn &&
-           column <= RecordColumn::LastHeaderColumn &&
-           Globals().AdditionalColumnNames.value(column - RecordColumn::FirstHeaderColumn)
+    return column >= RecordColumn::FirstHeaderColumn && column <= RecordColumn::LastHeaderColumn &&
+           Globals()
+               .AdditionalColumnNames.value(column - RecordColumn::FirstHeaderColumn)
                .isEmpty();
 }
 
@@ -141,8 +141,8 @@ void TF_RecordManager::buildControls()
     P_Bottom->setObjectName(QStringLiteral("P_Bottom"));
     auto *bottom = new QHBoxLayout(P_Bottom);
     bottom->setContentsMargins(2, 1, 2, 1);
-    SB_Edit = toggleButton(P_Bottom, "SB_Edit", QStringLiteral("Edit"),
-                           QStringLiteral("Enable editor"));
+    SB_Edit =
+        toggleButton(P_Bottom, "SB_Edit", QStringLiteral("Edit"), QStringLiteral("Enable editor"));
     SB_Scrollbar = toggleButton(P_Bottom, "SB_Scrollbar", QStringLiteral("\u2194"),
                                 QStringLiteral("Enable/Disable horizontal scrolling"));
     SB_Header = toggleButton(P_Bottom, "SB_Header", QStringLiteral("CGMV"), QString());
@@ -162,9 +162,8 @@ void TF_RecordManager::FormCreate()
     setObjectName(QStringLiteral("F_RecordManager"));
     setWindowTitle(QStringLiteral("Record Manager"));
     m_model = new TRecordTreeModel(m_project, this);
-    m_model->setCurrentGroupSource([this]() -> const TGroup * {
-        return PF ? PF->currentGroup() : nullptr;
-    });
+    m_model->setCurrentGroupSource(
+        [this]() -> const TGroup * { return PF ? PF->currentGroup() : nullptr; });
     m_model->setCheckGate([this](TTreeNode *node) { return VST_RecordsChecking(node); });
     buildControls();
 
@@ -178,8 +177,7 @@ void TF_RecordManager::FormCreate()
         for (int i = 0; i < ColumnCount; ++i) {
             m_widths[size_t(i)] = ColumnDesign[size_t(i)].width;
             header->resizeSection(i, ColumnDesign[size_t(i)].width);
-            header->setSectionHidden(i, !ColumnDesign[size_t(i)].shown ||
-                                            isUnnamedHeaderColumn(i));
+            header->setSectionHidden(i, !ColumnDesign[size_t(i)].shown || isUnnamedHeaderColumn(i));
         }
         QList<int> order(ColumnCount);
         std::iota(order.begin(), order.end(), 0);
@@ -225,8 +223,7 @@ void TF_RecordManager::FormCreate()
 void TF_RecordManager::applyFont()
 {
     const TGlobalSettings &s = Globals().Settings;
-    const QString family = !s.RecManFontname.isEmpty() &&
-                                   QFontDatabase::hasFamily(s.RecManFontname)
+    const QString family = !s.RecManFontname.isEmpty() && QFontDatabase::hasFamily(s.RecManFontname)
                                ? s.RecManFontname
                                : QStringLiteral("Lucida Console");
     QFont font(family);
@@ -296,9 +293,8 @@ void TF_RecordManager::Splitter1Moved()
 
 void TF_RecordManager::SB_ScrollbarClick()
 {
-    VST_Records->setHorizontalScrollBarPolicy(SB_Scrollbar->isChecked()
-                                                  ? Qt::ScrollBarAlwaysOn
-                                                  : Qt::ScrollBarAlwaysOff);
+    VST_Records->setHorizontalScrollBarPolicy(SB_Scrollbar->isChecked() ? Qt::ScrollBarAlwaysOn
+                                                                        : Qt::ScrollBarAlwaysOff);
 }
 
 IProgress *TF_RecordManager::progressSink() const
@@ -471,8 +467,7 @@ TTreeNode *TF_RecordManager::GetInsertionPoint() const
     return tree().GetInsertionPoint();
 }
 
-void TF_RecordManager::SelectNodeByGUID(const QString &guid, bool resetSelection,
-                                        bool makeVisible)
+void TF_RecordManager::SelectNodeByGUID(const QString &guid, bool resetSelection, bool makeVisible)
 {
     if (resetSelection)
         VST_Records->clearSelection();

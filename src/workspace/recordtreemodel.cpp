@@ -15,10 +15,10 @@
 namespace {
 
 const char *const FixedCaptions[RecordColumn::Count] = {
-    "",       "Object", "Date",   "Len",  "MQ",   "TBP", "THO",  "GL",  "",
-    "Location", "Species", "Idx", "Q",    "F",    "QRV", "",     "",    "",
-    "",       "",       "",       "GUID", "Start", "CheckState", "LockState", "MinVal",
-    "MaxVal", "Mean",   "StdDev", "AC",   "MS1",  "MS2", "CC",   "VC"};
+    "",         "Object",  "Date", "Len",  "MQ",    "TBP",        "THO",       "GL",     "",
+    "Location", "Species", "Idx",  "Q",    "F",     "QRV",        "",          "",       "",
+    "",         "",        "",     "GUID", "Start", "CheckState", "LockState", "MinVal", "MaxVal",
+    "Mean",     "StdDev",  "AC",   "MS1",  "MS2",   "CC",         "VC"};
 
 bool isRightAligned(int column)
 {

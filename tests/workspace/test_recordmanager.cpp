@@ -6,7 +6,9 @@
 #include "workspace/recordtreemodel.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -129,7 +131,7 @@ TEST(RecordManager, NestedGroupMeansFollowUpward)
 
     click(rm, i1->Node, true);
     ASSERT_TRUE(innerGroup->HasMeanValue);
-    EXPECT_FALSE(f.oak->HasMeanValue); // the inner mean is not yet a member of Oak
+    EXPECT_FALSE(f.oak->HasMeanValue);   // the inner mean is not yet a member of Oak
     ASSERT_TRUE(click(rm, inner, true)); // the inner mean's node takes clicks now
     ASSERT_TRUE(f.oak->HasMeanValue);
     EXPECT_EQ(f.oak->MeanValue->DData()->GetStartYear(), 1890);
@@ -362,4 +364,45 @@ TEST(RecordManager, FontAndToggles)
     scroll->click();
     EXPECT_EQ(rm.VST_Records->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(rm.VST_Records->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST(RecordManager, MouseClickOnACheckBox)
+{
+    Project f;
+    FakeHost host;
+    TF_RecordManager rm(&f.project, &host);
+    rm.resize(700, 500);
+    rm.show();
+    QTreeView *view = rm.VST_Records;
+    const QModelIndex index = rm.model()->indexOf(f.o1->Node, 1);
+    view->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = f.o1->Keycode;
+    const QRect box =
+        view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    ASSERT_TRUE(box.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_TRUE(f.o1->Node->checked);
+    EXPECT_TRUE(f.oak->HasMeanValue);
+    EXPECT_EQ(host.updates, 1);
+}
+
+TEST(RecordManager, ClosingHidesUnlessKilled)
+{
+    Project f;
+    FakeHost host;
+    QPointer<TF_RecordManager> rm = new TF_RecordManager(&f.project, &host);
+    rm->show();
+    rm->close();
+    ASSERT_FALSE(rm.isNull());
+    EXPECT_TRUE(rm->isHidden());
+    EXPECT_TRUE(rm->isFloating());
+    rm->show();
+    rm->Kill = true;
+    rm->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(rm.isNull());
 }

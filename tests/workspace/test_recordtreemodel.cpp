@@ -32,11 +32,11 @@ struct WarningCatcher
     WarningCatcher()
     {
         warnings.clear();
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &,
-                                             const QString &text) {
-            if (type != QtDebugMsg && type != QtInfoMsg)
-                warnings.append(text);
-        });
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type != QtDebugMsg && type != QtInfoMsg)
+                    warnings.append(text);
+            });
     }
     ~WarningCatcher() { qInstallMessageHandler(previous); }
 };
