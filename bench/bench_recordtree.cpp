@@ -75,7 +75,7 @@ static void BM_RecordTreeModel(benchmark::State &state)
 }
 BENCHMARK(BM_RecordTreeModel)->Unit(benchmark::kMillisecond);
 
-static void BM_RecordTreeSortByKeycode(benchmark::State &state)
+static void BM_RecordTreeModelSortByKeycode(benchmark::State &state)
 {
     Globals().reset();
     const std::unique_ptr<TProject> project = makeProject();
@@ -91,4 +91,4 @@ static void BM_RecordTreeSortByKeycode(benchmark::State &state)
     state.counters["records"] = GroupCount * RecordsPerGroup;
     state.SetItemsProcessed(state.iterations() * GroupCount * RecordsPerGroup);
 }
-BENCHMARK(BM_RecordTreeSortByKeycode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordTreeModelSortByKeycode)->Unit(benchmark::kMillisecond);
