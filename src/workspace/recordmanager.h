@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QList>
+#include <QRect>
+#include <QStringList>
+
+#include <array>
+
+class IProgress;
+class IRecordManagerHost;
+class QLabel;
+class QSplitter;
+class QToolButton;
+class QTreeView;
+class TExtRegistry;
+class TGroup;
+class TObject;
+class TProject;
+class TRecord;
+class TRecordTree;
+class TRecordTreeModel;
+class TTreeNode;
+
+// The record manager ("Record Manager") of one project window: the tree of the project,
+// its groups, their mean values and the records, with the statistics panel above it.
+// The tree's logic lives in the project's TRecordTree; this window shows it, keeps the
+// view's selection and expansion in the nodes, rebuilds mean values when check boxes
+// change and keeps the column layout in the settings.
+class TF_RecordManager : public QDockWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int ColumnCount = 34;
+
+    TF_RecordManager(TProject *project, IRecordManagerHost *host, QWidget *parent = nullptr);
+    ~TF_RecordManager() override;
+
+    IRecordManagerHost *PF = nullptr;
+    bool HasEditors = false;
+    bool SortActive = false;
+    bool ChangeInProgress = false;
+    // A check-box change is being processed; further check-box clicks are refused.
+    bool Updating = false;
+    // Set by the project window before it closes: closing then frees the window.
+    bool Kill = false;
+    // A column was resized or moved since the layout was loaded.
+    bool HeaderChanged = false;
+    // Bounds of the project's Sync window, kept with the column layout.
+    QRect SyncWindowBounds{100, 100, 610, 306};
+
+    QTreeView *VST_Records = nullptr;
+    QWidget *FP_Main = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QWidget *P_Bottom = nullptr;
+    QToolButton *SB_Edit = nullptr;
+    QToolButton *SB_Scrollbar = nullptr;
+    QToolButton *SB_Header = nullptr;
+    QLabel *L_Hint = nullptr;
+
+    TProject *project() const { return m_project; }
+    TRecordTree &tree() const;
+    TRecordTreeModel *model() const { return m_model; }
+    // The progress shown while mean values are rebuilt (the shared progress window when
+    // none was set).
+    void setProgress(IProgress *progress) { m_progress = progress; }
+
+    // Shows the core tree as it is now (after nodes were added, removed or moved): the
+    // view's expansion and selection are taken from the nodes.
+    void refreshTree();
+    TTreeNode *nodeAt(const QModelIndex &index) const;
+
+    TTreeNode *GetNode(const TObject *object) const;
+    void UpdateNodes();
+    TGroup *GetGroup(const TRecord *record) const;
+    TGroup *GetGroup(const TGroup *group);
+    bool RecInGroup(const TRecord *record, const TGroup *group, bool updateNode);
+    bool GrpInGroup(const TGroup *inner, const TGroup *outer, bool updateNode);
+    TGroup *GetTopMostGroup(const TObject *object) const;
+    bool NodeIsLocked(const TTreeNode *node) const;
+    TTreeNode *GetUnlockedNode(TTreeNode *node) const;
+    bool CheckVisibility(const TTreeNode *node) const;
+    void UpdateRecordVisibility();
+    int CountRecords() const;
+    int CountChecked(const TTreeNode *parent) const;
+    void GetChildList(const TTreeNode *node, QList<TTreeNode *> &list) const;
+    int GetKeycodeList(QStringList *list) const;
+    bool KeycodeExists(const QString &keycode) const;
+    TGroup *GroupExists(const QString &name) const;
+    TRecord *GetRecordByGUID(const QString &guid) const;
+    void SelectNodeByGUID(const QString &guid, bool resetSelection, bool makeVisible);
+    void SelectNodeByRecord(const TRecord *record, bool resetSelection, bool makeVisible);
+    bool CheckForEditor(const TObject *checkObject = nullptr) const;
+    bool CheckIfEditorIsOpenedOnSelected() const;
+    TTreeNode *GetInsertionPoint() const;
+
+    // Rebuilds a group's mean value and those of the groups above it.
+    void RefreshMeanvalue(TGroup *group, bool showProgress, bool draw);
+    // Rebuilds a group's mean value after those of its sub-groups (after loading).
+    void RefreshMeanvalueTopDown(TGroup *group, bool showProgress);
+
+    // Collapses the nodes of locked groups' mean values.
+    void applyLocks();
+
+    void LoadRecordTreeLayout();
+    void LoadRecordTreeLayout(TExtRegistry &store);
+    void SaveRecordTreeLayout();
+    void SaveRecordTreeLayout(TExtRegistry &store);
+
+    // Tree events.
+    bool VST_RecordsChecking(TTreeNode *node);
+    void VST_RecordsChecked(TTreeNode *node);
+    void VST_RecordsChange(TTreeNode *node);
+    bool VST_RecordsExpanding(const TTreeNode *node) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void buildControls();
+    void applyFont();
+    void applySelectionColors();
+    void selectNode(TTreeNode *node, bool makeVisible);
+    void syncSelection();
+    void columnResized(int column, int oldSize, int newSize);
+    void columnMoved();
+    void applyColumnOrder(const QList<int> &order);
+    void Splitter1Moved();
+    void SB_ScrollbarClick();
+    IProgress *progressSink() const;
+
+    TProject *m_project;
+    TRecordTreeModel *m_model = nullptr;
+    IProgress *m_progress = nullptr;
+    // Widths of the columns, also of hidden ones (the header forgets those).
+    std::array<int, ColumnCount> m_widths{};
+    // Layout changes of our own are not the user's: they leave HeaderChanged alone.
+    bool m_applyingLayout = false;
+};

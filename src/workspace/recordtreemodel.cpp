@@ -1,0 +1,246 @@
+#include "workspace/recordtreemodel.h"
+
+#include "model/globals.h"
+#include "model/group.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtree.h"
+#include "workspace/recordtreemodelicons.h"
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+const char *const FixedCaptions[RecordColumn::Count] = {
+    "",         "Object",  "Date", "Len",  "MQ",    "TBP",        "THO",       "GL",     "",
+    "Location", "Species", "Idx",  "Q",    "F",     "QRV",        "",          "",       "",
+    "",         "",        "",     "GUID", "Start", "CheckState", "LockState", "MinVal", "MaxVal",
+    "Mean",     "StdDev",  "AC",   "MS1",  "MS2",   "CC",         "VC"};
+
+bool isRightAligned(int column)
+{
+    return column == RecordColumn::Date || column == RecordColumn::Length ||
+           column == RecordColumn::Start;
+}
+
+} // namespace
+
+TRecordTreeModel::TRecordTreeModel(TProject *project, QObject *parent)
+    : QAbstractItemModel(parent), m_project(project)
+{
+}
+
+TRecordTree &TRecordTreeModel::tree() const
+{
+    return m_project->Tree();
+}
+
+void TRecordTreeModel::setCurrentGroupSource(std::function<const TGroup *()> source)
+{
+    m_currentGroup = std::move(source);
+}
+
+void TRecordTreeModel::setCheckGate(std::function<bool(TTreeNode *)> gate)
+{
+    m_checkGate = std::move(gate);
+}
+
+TRecordColumnContext TRecordTreeModel::columnContext() const
+{
+    return TRecordColumnContext::fromSettings(m_project, &tree(),
+                                              m_currentGroup ? m_currentGroup() : nullptr);
+}
+
+TTreeNode *TRecordTreeModel::nodeOf(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    return static_cast<TTreeNode *>(index.internalPointer());
+}
+
+QModelIndex TRecordTreeModel::indexOf(const TTreeNode *node, int column) const
+{
+    if (!node || column < 0 || column >= RecordColumn::Count)
+        return {};
+    return createIndex(node->row(), column, const_cast<TTreeNode *>(node));
+}
+
+QModelIndex TRecordTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || column < 0 || column >= RecordColumn::Count)
+        return {};
+    if (!parent.isValid())
+        return row == 0 ? createIndex(0, column, tree().root()) : QModelIndex();
+    const TTreeNode *p = nodeOf(parent);
+    if (!p || row >= p->childCount())
+        return {};
+    return createIndex(row, column, p->child(row));
+}
+
+QModelIndex TRecordTreeModel::parent(const QModelIndex &child) const
+{
+    const TTreeNode *node = nodeOf(child);
+    if (!node || !node->parent())
+        return {};
+    return indexOf(node->parent(), 0);
+}
+
+int TRecordTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return 1;
+    // Only the first column's items have children, as views expect.
+    if (parent.column() != 0)
+        return 0;
+    const TTreeNode *node = nodeOf(parent);
+    return node ? node->childCount() : 0;
+}
+
+int TRecordTreeModel::columnCount(const QModelIndex &) const
+{
+    return RecordColumn::Count;
+}
+
+bool TRecordTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QVariant TRecordTreeModel::data(const QModelIndex &index, int role) const
+{
+    const TTreeNode *node = nodeOf(index);
+    if (!node)
+        return {};
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return RecordTreeGetText(columnContext(), node, column);
+    case Qt::DecorationRole:
+        return TRecordTreeIcons::icon(RecordTreeGetImageIndex(columnContext(), node, column));
+    case Qt::CheckStateRole:
+        if (column == CheckBoxColumn && node->hasCheckBox)
+            return node->checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (isRightAligned(column))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case NodeRole:
+        return QVariant::fromValue(reinterpret_cast<quintptr>(node));
+    default:
+        return {};
+    }
+}
+
+bool TRecordTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    TTreeNode *node = nodeOf(index);
+    if (!node || role != Qt::CheckStateRole || index.column() != CheckBoxColumn ||
+        !(flags(index) & Qt::ItemIsUserCheckable))
+        return false;
+    const bool checked = value.toInt() == Qt::Checked;
+    if (checked == node->checked)
+        return true;
+    if (m_checkGate && !m_checkGate(node))
+        return false;
+    node->checked = checked;
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit nodeChecked(node);
+    return true;
+}
+
+Qt::ItemFlags TRecordTreeModel::flags(const QModelIndex &index) const
+{
+    const TTreeNode *node = nodeOf(index);
+    if (!node)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // Only records (plain or mean values) are members; a group without a mean value may
+    // still show a box until its mean is first refreshed, but it does not take clicks.
+    if (index.column() == CheckBoxColumn && node->hasCheckBox && GetNodeObjectAs<TRecord>(node))
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QString TRecordTreeModel::columnCaption(int column)
+{
+    if (column < 0 || column >= RecordColumn::Count)
+        return QString();
+    if (column >= RecordColumn::FirstHeaderColumn && column <= RecordColumn::LastHeaderColumn)
+        return Globals().AdditionalColumnNames.value(column - RecordColumn::FirstHeaderColumn);
+    return QString::fromLatin1(FixedCaptions[column]);
+}
+
+QVariant TRecordTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
+        return columnCaption(section);
+    if (role == Qt::TextAlignmentRole && isRightAligned(section))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+void TRecordTreeModel::refresh()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void TRecordTreeModel::refreshNode(const TTreeNode *node)
+{
+    if (!node)
+        return;
+    emit dataChanged(indexOf(node, 0), indexOf(node, RecordColumn::Count - 1));
+}
+
+void TRecordTreeModel::refreshUpward(const TTreeNode *node)
+{
+    for (; node; node = node->parent())
+        refreshNode(node);
+}
+
+void TRecordTreeModel::sortChildren(TTreeNode *node, const TRecordColumnContext &ctx, int column,
+                                    Qt::SortOrder sortOrder)
+{
+    const int count = node->childCount();
+    if (count > 1) {
+        // The order is decided while the children still hang in their parent, which the
+        // comparison looks at (only the current group's children may be sorted).
+        std::vector<int> order(static_cast<size_t>(count));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int c = RecordTreeCompareNodes(ctx, node->child(a), node->child(b), column);
+            return sortOrder == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+        std::vector<std::unique_ptr<TTreeNode>> taken(static_cast<size_t>(count));
+        for (int row = count - 1; row >= 0; --row)
+            taken[size_t(row)] = node->takeChild(row);
+        for (int row : order)
+            node->insertChild(node->childCount(), std::move(taken[size_t(row)]));
+    }
+    for (const auto &child : node->children())
+        sortChildren(child.get(), ctx, column, sortOrder);
+}
+
+void TRecordTreeModel::sortByColumn(int column, Qt::SortOrder order, bool allGroups)
+{
+    if (column < 0 || column >= RecordColumn::Count)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    TRecordColumnContext ctx = columnContext();
+    if (allGroups)
+        ctx.sortActiveGroupOnly = false;
+    sortChildren(tree().root(), ctx, column, order);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &old : before)
+        after.append(indexOf(nodeOf(old), old.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "storage/recordcolumns.h"
+
+#include <QAbstractItemModel>
+
+#include <functional>
+
+class TGroup;
+class TProject;
+class TRecordTree;
+class TTreeNode;
+
+// The item model of a project's record tree: one row per tree node (the project node is
+// the only top-level row), the 34 columns of the shared column scheme. The nodes stay in
+// the core tree; the model only looks at them, so that the tree's order is the one the
+// project file and the drawing see. A node's check box lives in column 1.
+class TRecordTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    // Carries the node of an index for views and delegates.
+    static constexpr int NodeRole = Qt::UserRole + 1;
+    static constexpr int CheckBoxColumn = RecordColumn::Object;
+
+    explicit TRecordTreeModel(TProject *project, QObject *parent = nullptr);
+
+    TProject *project() const { return m_project; }
+    TRecordTree &tree() const;
+
+    // The group the icons and the sort treat as the current one.
+    void setCurrentGroupSource(std::function<const TGroup *()> source);
+    // Asked before a check box changes; false refuses the change.
+    void setCheckGate(std::function<bool(TTreeNode *)> gate);
+
+    TTreeNode *nodeOf(const QModelIndex &index) const;
+    QModelIndex indexOf(const TTreeNode *node, int column = 0) const;
+
+    // After nodes were added, taken out or moved in the core tree.
+    void refresh();
+    // After a node's object or state changed (a group shown through its mean value now).
+    void refreshNode(const TTreeNode *node);
+    // The node and every node above it.
+    void refreshUpward(const TTreeNode *node);
+
+    // Sorts the children of every node by a column, in the core tree itself. With
+    // allGroups false the settings decide which siblings take part (only the current
+    // group's by default); the others keep their order.
+    void sortByColumn(int column, Qt::SortOrder order, bool allGroups = false);
+
+    TRecordColumnContext columnContext() const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // The captions of the columns (15 to 20 from the additional column names).
+    static QString columnCaption(int column);
+
+signals:
+    // A check box was changed by the user (through setData).
+    void nodeChecked(TTreeNode *node);
+
+private:
+    void sortChildren(TTreeNode *node, const TRecordColumnContext &ctx, int column,
+                      Qt::SortOrder order);
+
+    TProject *m_project;
+    std::function<const TGroup *()> m_currentGroup;
+    std::function<bool(TTreeNode *)> m_checkGate;
+};
