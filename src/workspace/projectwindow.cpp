@@ -10,6 +10,7 @@
 #include "model/recordtree.h"
 #include "storage/questions.h"
 #include "workspace/graphpane.h"
+#include "workspace/recordmanager.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 TF_Project::TF_Project(int childNumber, QWidget *parent)
@@ -47,18 +49,18 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     SB->setObjectName(QStringLiteral("SB"));
     setStatusBar(SB);
 
-    RecManDock = new QDockWidget(QStringLiteral("Record Manager"), this);
-    RecManDock->setObjectName(QStringLiteral("RecManDock"));
-    RecManDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::TopDockWidgetArea |
-                                Qt::RightDockWidgetArea);
-    addDockWidget(Qt::LeftDockWidgetArea, RecManDock);
-    connect(RecManDock, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea a) {
+    RecMan = new TF_RecordManager(m_project.get(), this, this);
+    RecMan->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::TopDockWidgetArea |
+                            Qt::RightDockWidgetArea);
+    addDockWidget(Qt::LeftDockWidgetArea, RecMan);
+    connect(RecMan, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea a) {
         DockedAt = a == Qt::LeftDockWidgetArea ? 0 : a == Qt::TopDockWidgetArea ? 1 : 2;
     });
-    connect(RecManDock, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+    connect(RecMan, &QDockWidget::topLevelChanged, this, [this](bool floating) {
         if (floating)
             DockedAt = -1;
     });
+    connect(this, &TF_Project::treeChanged, RecMan, &TF_RecordManager::refreshTree);
 
     createActions();
     const TGlobalSettings &s = Globals().Settings;
@@ -76,14 +78,15 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     g.CS[2].StackSpace = 0;
     switch (DockedAt) {
     case 1:
-        addDockWidget(Qt::TopDockWidgetArea, RecManDock);
+        addDockWidget(Qt::TopDockWidgetArea, RecMan);
         break;
     case 2:
-        addDockWidget(Qt::RightDockWidgetArea, RecManDock);
+        addDockWidget(Qt::RightDockWidgetArea, RecMan);
         break;
     default:
         break;
     }
+    RecMan->LoadRecordTreeLayout();
     Running = true;
     UpdateControls();
     A_Draw();
@@ -93,6 +96,11 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
 TF_Project::~TF_Project()
 {
     Closing = true;
+    if (RecMan) {
+        RecMan->Kill = true;
+        delete RecMan; // before the project whose tree it shows
+        RecMan = nullptr;
+    }
     m_project.reset();
 }
 
@@ -184,6 +192,8 @@ void TF_Project::RestoreGraphs()
 void TF_Project::UpdateAll()
 {
     Draw();
+    if (RecMan)
+        RecMan->VST_Records->viewport()->update();
     UpdateControls();
     if (CurrentGraph)
         GraphToTemplate(paneIndex(CurrentGraph));
@@ -385,6 +395,8 @@ void TF_Project::closeEvent(QCloseEvent *event)
             }
         }
     }
+    if (RecMan)
+        RecMan->SaveRecordTreeLayout();
     hide();
     Closing = true;
     ClearProject();

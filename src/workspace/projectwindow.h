@@ -2,6 +2,7 @@
 
 #include "model/statresults.h"
 #include "stats/referencesample.h"
+#include "workspace/recordmanagerhost.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -18,6 +19,7 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 class TGraph;
+class TF_RecordManager;
 class TGroup;
 class TProject;
 class TRecord;
@@ -26,7 +28,7 @@ struct TGraphSettings;
 
 // The window of one open project: it owns the project (and with it every group and record
 // of its record tree), its record manager and one to three graph panes stacked vertically.
-class TF_Project : public QMainWindow, public IProjectWindow
+class TF_Project : public QMainWindow, public IProjectWindow, public IRecordManagerHost
 {
     Q_OBJECT
 public:
@@ -56,7 +58,7 @@ public:
     QScrollBar *SB_X = nullptr;
     QStatusBar *SB = nullptr;
     QSplitter *P_Graph = nullptr;
-    QDockWidget *RecManDock = nullptr;
+    TF_RecordManager *RecMan = nullptr;
 
     // Called by the close question to save the project; true when it was saved.
     std::function<bool(TF_Project *)> SaveProject;
@@ -66,7 +68,8 @@ public:
     // The full refresh after every change of records, groups, dates or display settings.
     void UpdateAll() override;
     // Redraws every pane and copies each into the graph templates.
-    void Draw();
+    void Draw() override;
+    TGroup *currentGroup() const override { return CurrentGroup; }
     void DoAlternateDraw(TGraph *pane);
     // Adds a record or group to the record tree (beside a plain record, inside anything
     // else) and hands it over to the project; returns the new node.

@@ -8,6 +8,8 @@
 #include "storage/questions.h"
 #include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
+#include "workspace/recordtreemodel.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -90,6 +92,36 @@ TEST(ProjectWindow, AddedRecordsAreDrawnInThePane)
     }
     EXPECT_TRUE(inked) << box.left() << "," << box.top() << " " << box.width() << "x"
                        << box.height() << " image " << img.width() << "x" << img.height();
+}
+
+TEST(ProjectWindow, TickingAMemberRebuildsTheMeanAndRedraws)
+{
+    Globals().reset();
+    TF_Project w(1);
+    w.resize(900, 600);
+    w.show();
+    for (TCoordinateSystem &cs : w.currentSettings().CS) {
+        cs.XPos = 1890;
+        cs.logarithmic = 1;
+    }
+    auto group = std::make_unique<TGroup>();
+    group->Name = QStringLiteral("Oaks");
+    TTreeNode *gn = w.AddItem(nullptr, std::move(group));
+    TGroup *g = GetNodeObjectAs<TGroup>(gn);
+    TTreeNode *a = w.AddItem(gn, series(QStringLiteral("a"), 1900));
+    w.AddItem(gn, series(QStringLiteral("b"), 1905));
+    TRecordTreeModel *model = w.RecMan->model();
+    // Both records show in the tree below the group.
+    const QModelIndex gi = model->indexOf(gn, 0);
+    ASSERT_TRUE(gi.isValid());
+    EXPECT_EQ(model->rowCount(gi), 2);
+    EXPECT_EQ(model->data(model->indexOf(a, 1), Qt::DisplayRole).toString(), QStringLiteral("a"));
+
+    ASSERT_TRUE(model->setData(model->indexOf(a, 1), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(g->HasMeanValue);
+    EXPECT_EQ(GetNodeObject(gn), g->MeanValue.get());
+    // The mean is drawn in the pane: it has a hit box now.
+    EXPECT_NE(g->MeanValue->BoundsRect[0].left(), -99999);
 }
 
 TEST(ProjectWindow, PanesAddRemoveAndTypes)
