@@ -262,11 +262,17 @@ bool TCrossdateScan::pearson(int sampleOffset, int mode, double &r) const
 
 TCorResult TCrossdateScan::correlation(int sampleOffset, int mode) const
 {
+    TRankState state;
+    return correlation(sampleOffset, mode, state);
+}
+
+TCorResult TCrossdateScan::correlation(int sampleOffset, int mode, TRankState &state) const
+{
     TCorResult c;
-    double check = 0;
+    double pearson = 0;
     // No overlap, no spread, or a transform without value (log of a non-positive
     // number): the coefficients are reported as not available.
-    if (!pearson(sampleOffset, mode, check)) {
+    if (!this->pearson(sampleOffset, mode, pearson)) {
         setCorrelationError(c);
         return c;
     }
@@ -274,12 +280,12 @@ TCorResult TCrossdateScan::correlation(int sampleOffset, int mode) const
     const int n = o.Length;
     const int a = o.First - sampleOffset;
     const int b = o.First - m_reference.offset;
-    alglib::real_1d_array xs;
-    alglib::real_1d_array ys;
-    xs.setcontent(n, m_sample.correlationColumn(mode).data() + a);
-    ys.setcontent(n, m_reference.correlationColumn(mode).data() + b);
-    const double pearson = alglib::pearsoncorr2(xs, ys, n);
-    const double spearman = alglib::spearmancorr2(xs, ys, n);
+    state.sample.moveTo(m_sample.correlationColumn(mode).data(), a, a + n);
+    state.reference.moveTo(m_reference.correlationColumn(mode).data(), b, b + n);
+    double spearman = 0;
+    if (!SpearmanFromWindows(state.sample, state.reference, state.sampleRanks,
+                             state.referenceRanks, spearman))
+        spearman = 0;
     double both = 0, left = 0, right = 0;
     alglib::pearsoncorrelationsignificance(pearson, n, both, left, right);
     c.CCPearsonSig = float(left);

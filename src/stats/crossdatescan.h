@@ -2,6 +2,7 @@
 
 #include "model/statresults.h"
 #include "stats/crossdateseries.h"
+#include "stats/rankwindow.h"
 #include "stats/statsettings.h"
 
 // Evaluates the cross-dating statistics of a sample against a reference with the sample
@@ -31,6 +32,16 @@ public:
     bool pearson(int sampleOffset, int mode, double &r) const;
     // Both coefficients and their significance (ALGLIB), as shown in the lists.
     TCorResult correlation(int sampleOffset, int mode) const;
+    // The same during a scan: the rank windows carry the sorted stretches from one
+    // position to the next, so Spearman's coefficient needs no sort per position.
+    struct TRankState
+    {
+        TRankWindow sample;
+        TRankWindow reference;
+        std::vector<double> sampleRanks;
+        std::vector<double> referenceRanks;
+    };
+    TCorResult correlation(int sampleOffset, int mode, TRankState &state) const;
 
     const TStatSettings &settings() const { return m_settings; }
 

@@ -110,6 +110,7 @@ TSyncRunResult RunSyncScan(const TCrossdateSeries &sample, const TCrossdateSerie
     const TThresholds &t = settings.thresholds;
     int done = 0;
     bool any = false;
+    TCrossdateScan::TRankState ranks;
     for (int p = result.range.first; p <= result.range.last; ++p) {
         if (!ScanVisitsYear(p, st.UseYearZero))
             continue;
@@ -125,7 +126,7 @@ TSyncRunResult RunSyncScan(const TCrossdateSeries &sample, const TCrossdateSerie
         if (tt.Overlap < minOverlap)
             continue;
         const TGleichlaufResult gl = scan.gleichlauf(offset);
-        const TCorResult cc = scan.correlation(offset, st.CCLogTrans);
+        const TCorResult cc = scan.correlation(offset, st.CCLogTrans, ranks);
         TStatisticsResult r;
         r.SamplePos = p;
         r.TTBP = float(tt.TTestBP);
