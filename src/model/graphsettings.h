@@ -18,6 +18,8 @@ struct TGraphSettings
     }
 
     int GraphType = 0;
+    // Height of the pane in pixels.
+    int GraphHeight = 150;
     std::array<TCoordinateSystem, TCoordinateSystem::GraphTypeCount> CS;
     TDisplaySettings DS;
 

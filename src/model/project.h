@@ -43,6 +43,10 @@ public:
     TTreeNode *Node = nullptr;
     // The graph panes in display order (one to three), as the project file keeps them.
     std::vector<TGraphSettings> Graphs;
+    // Where the window docks its record manager: 0 left, 1 top, 2 right, -1 floating.
+    int DockedAt = 0;
+    // The panes share their horizontal position and zoom.
+    bool LinkedAbszissa = true;
     // The record tree; it owns the project's groups and records.
     TRecordTree &Tree() const { return *m_tree; }
 

@@ -22,8 +22,9 @@ bool rebuild(TRecordTree &tree, TGroup *group, IProgress *progress)
         AddLogEntry(TLogType::Notice, QStringLiteral("Refreshing Mean value ") + group->Name);
     const int built = BuildMeanValue(members, mean, group->IsChrono, progress, group->MeanInfo);
     if (built > 0) {
-        group->HasMeanValue = mean->DData()->length() > 0;
-        mean->DData()->Dated = anyDated;
+        // The dynamic mean is version 0, whichever version is shown.
+        group->HasMeanValue = mean->version(0)->length() > 0;
+        mean->version(0)->Dated = anyDated;
     } else {
         group->HasMeanValue = false;
     }

@@ -1,17 +1,27 @@
 // dorva-dump: prints the records a ring-width file yields, one JSON object a line, so
 // that what the readers make of a file can be checked and compared from the shell.
 //
-//   dorva-dump [--format tucson|heidelberg] FILE
+//   dorva-dump [--format tucson|heidelberg|project] FILE
 //
 // Without --format the file's extension picks the reader. Exit code 0 when the file was
 // read, 1 when it could not be read (the reader's message goes to stderr), 2 for wrong
 // arguments.
+//
+// A project file (".d4p") prints the reader's result as {"result":N} first, then, when
+// the project was read, its groups and records in tree order, one object a line.
 
 #include "exchange/formaterror.h"
 #include "exchange/heidelbergreader.h"
 #include "exchange/tucsonreader.h"
+#include "model/group.h"
+#include "model/project.h"
 #include "model/record.h"
+#include "model/recordtree.h"
+#include "model/treenode.h"
+#include "storage/messagelog.h"
 #include "storage/progress.h"
+#include "storage/projectfileplacement.h"
+#include "storage/questions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -103,6 +113,96 @@ QJsonObject recordJson(const TRecord &record)
     return o;
 }
 
+QString nodeName(const TTreeNode *node)
+{
+    const TObject *object = GetNodeObject(node);
+    if (const auto *group = dynamic_cast<const TGroup *>(object))
+        return group->Name;
+    if (const auto *record = dynamic_cast<const TRecord *>(object))
+        return record->IsMeanValue && record->Group ? record->Group->Name : record->Keycode;
+    return QString();
+}
+
+QJsonArray versionsJson(const TRecord &record)
+{
+    QJsonArray versions;
+    for (int i = 0; i < record.versionCount(); ++i) {
+        const TDendroData *d = record.version(i);
+        QJsonObject v;
+        v.insert(QStringLiteral("descriptor"), d->Descriptor);
+        v.insert(QStringLiteral("offset"), d->Offset);
+        v.insert(QStringLiteral("rings"), d->length());
+        v.insert(QStringLiteral("dated"), d->Dated);
+        versions.append(v);
+    }
+    return versions;
+}
+
+QJsonObject nodeJson(const TTreeNode *node, const TTreeNode *root)
+{
+    QJsonObject o;
+    const TObject *object = GetNodeObject(node);
+    const TGroup *group = dynamic_cast<const TGroup *>(object);
+    const TRecord *record = dynamic_cast<const TRecord *>(object);
+    if (record && record->IsMeanValue)
+        group = record->Group;
+    if (group) {
+        o.insert(QStringLiteral("kind"), QStringLiteral("group"));
+        o.insert(QStringLiteral("name"), group->Name);
+        o.insert(QStringLiteral("hasMeanValue"), group->HasMeanValue);
+        o.insert(QStringLiteral("keycode"), group->MeanValue->Keycode);
+        o.insert(QStringLiteral("locked"), group->Locked);
+        record = group->MeanValue.get();
+    } else if (record) {
+        o.insert(QStringLiteral("kind"), QStringLiteral("record"));
+        o.insert(QStringLiteral("keycode"), record->Keycode);
+    }
+    const TTreeNode *parent = node->parent();
+    o.insert(QStringLiteral("parent"), parent == root ? QJsonValue() : QJsonValue(nodeName(parent)));
+    o.insert(QStringLiteral("hasCheckBox"), node->hasCheckBox);
+    o.insert(QStringLiteral("checked"), node->checked);
+    o.insert(QStringLiteral("expanded"), node->expanded);
+    if (record) {
+        o.insert(QStringLiteral("activeData"), record->ActiveData);
+        o.insert(QStringLiteral("versions"), versionsJson(*record));
+    }
+    return o;
+}
+
+// Reads a project file as the program opens it and prints its tree.
+int dumpProject(const QString &path)
+{
+    // Repairs and data errors go to stderr; questions are answered No.
+    SetLogHandler([](TLogType, const QString &text) { QTextStream(stderr) << text << '\n'; });
+    TScriptedQuestions questions;
+    SetQuestions(&questions);
+    TSilentProgress progress;
+    TProject project;
+    const int result = OpenProjectFile(project, path, progress);
+    QTextStream out(stdout);
+    QJsonObject head;
+    head.insert(QStringLiteral("result"), result);
+    out << QJsonDocument(head).toJson(QJsonDocument::Compact) << '\n';
+    if (result == 0) {
+        const TTreeNode *root = project.Tree().root();
+        project.Tree().forEachNode([&](TTreeNode *node) {
+            out << QJsonDocument(nodeJson(node, root)).toJson(QJsonDocument::Compact) << '\n';
+            return true;
+        });
+    }
+    out.flush();
+    SetQuestions(nullptr);
+    SetLogHandler(nullptr);
+    return result == 0 ? 0 : 1;
+}
+
+bool isProjectFormat(const QString &formatName, const QString &path)
+{
+    if (!formatName.isEmpty())
+        return formatName.compare(QLatin1String("project"), Qt::CaseInsensitive) == 0;
+    return QFileInfo(path).suffix().compare(QLatin1String("d4p"), Qt::CaseInsensitive) == 0;
+}
+
 int usage(const QString &message)
 {
     QTextStream err(stderr);
@@ -111,6 +211,7 @@ int usage(const QString &message)
     QStringList names;
     for (const Format &f : formats())
         names.append(f.name);
+    names.append(QStringLiteral("project"));
     err << "usage: dorva-dump [--format " << names.join(QLatin1Char('|')) << "] FILE\n";
     return 2;
 }
@@ -138,6 +239,8 @@ int main(int argc, char **argv)
     }
     if (path.isEmpty())
         return usage(QString());
+    if (isProjectFormat(formatName, path))
+        return dumpProject(path);
     const Format *format = formatName.isEmpty() ? formatByExtension(path)
                                                 : formatByName(formatName);
     if (!format)

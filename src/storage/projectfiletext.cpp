@@ -1,0 +1,246 @@
+#include "storage/projectfiletext.h"
+
+#include "storage/base64text.h"
+#include "storage/windows1252.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace projectfiletext {
+
+namespace {
+
+// Start of an escaped code unit: a private-use character no keyboard produces.
+constexpr char16_t kEscapeMarker = 0xE000;
+
+// Copies an ASCII number into a small buffer: blanks trimmed, either decimal separator
+// made a point, a leading '+' dropped. False for text that cannot be a number.
+bool toNumberBuffer(QStringView text, char *buffer, qsizetype capacity, qsizetype *length)
+{
+    text = text.trimmed();
+    if (text.startsWith(QLatin1Char('+')))
+        text = text.mid(1);
+    if (text.isEmpty() || text.size() >= capacity)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return false;
+        buffer[i] = c == ',' ? '.' : char(c);
+    }
+    *length = text.size();
+    return true;
+}
+
+bool needsEscape(char16_t c, bool escapeLineBreaks)
+{
+    if (c == kEscapeMarker)
+        return true;
+    if (c < 0x20)
+        return c != '\t' && (escapeLineBreaks || (c != '\n' && c != '\r'));
+    return c == 0xFFFE || c == 0xFFFF;
+}
+
+int hexValue(char16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The five bytes that Windows-1252 leaves without a character decode to the C1 control
+// of the same value; they go back to that byte.
+bool isUnassignedWindows1252(char16_t c)
+{
+    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+} // namespace
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+bool parseBool(QStringView text, bool defaultValue)
+{
+    const QStringView t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    char buffer[64];
+    qsizetype length = 0;
+    if (!toNumberBuffer(t, buffer, sizeof buffer, &length))
+        return defaultValue;
+    long long number = 0;
+    const auto [end, ec] = std::from_chars(buffer, buffer + length, number);
+    if (ec != std::errc() || end != buffer + length)
+        return defaultValue;
+    return number != 0;
+}
+
+int parseInt(QStringView text, int defaultValue)
+{
+    char buffer[64];
+    qsizetype length = 0;
+    if (!toNumberBuffer(text, buffer, sizeof buffer, &length))
+        return defaultValue;
+    int number = 0;
+    const auto [end, ec] = std::from_chars(buffer, buffer + length, number);
+    if (ec != std::errc() || end != buffer + length)
+        return defaultValue;
+    return number;
+}
+
+QString realText(double value, QChar decimalSeparator)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::general, 15);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    if (decimalSeparator != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), decimalSeparator);
+    return text;
+}
+
+bool parseReal(QStringView text, double *value)
+{
+    char buffer[64];
+    qsizetype length = 0;
+    if (!toNumberBuffer(text, buffer, sizeof buffer, &length))
+        return false;
+    double number = 0;
+    const auto [end, ec] = std::from_chars(buffer, buffer + length, number,
+                                           std::chars_format::general);
+    if (ec != std::errc() || end != buffer + length || !std::isfinite(number))
+        return false;
+    *value = number;
+    return true;
+}
+
+double parseRealDef(QStringView text, double defaultValue)
+{
+    double value = 0;
+    return parseReal(text, &value) ? value : defaultValue;
+}
+
+QString escapeText(const QString &text, bool escapeLineBreaks)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    // Most texts need nothing: return them without a copy.
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (needsEscape(c.unicode(), escapeLineBreaks) || c.isSurrogate())
+            break;
+    }
+    if (i == n)
+        return text;
+    QString out = text.left(i);
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        bool escape = needsEscape(c, escapeLineBreaks);
+        if (!escape && QChar::isHighSurrogate(c) && i + 1 < n
+            && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out.append(text[i]);
+            out.append(text[++i]);
+            continue;
+        }
+        if (!escape && QChar::isSurrogate(c))
+            escape = true;
+        if (!escape) {
+            out.append(QChar(c));
+            continue;
+        }
+        out.append(QChar(kEscapeMarker));
+        out.append(QStringLiteral("%1").arg(unsigned(c), 4, 16, QLatin1Char('0')).toUpper());
+    }
+    return out;
+}
+
+QString unescapeText(const QString &text)
+{
+    qsizetype i = text.indexOf(QChar(kEscapeMarker));
+    if (i < 0)
+        return text;
+    QString out = text.left(i);
+    const qsizetype n = text.size();
+    while (i < n) {
+        const char16_t c = text[i].unicode();
+        if (c == kEscapeMarker && i + 4 < n) {
+            int code = 0;
+            bool ok = true;
+            for (int k = 1; k <= 4 && ok; ++k) {
+                const int h = hexValue(text[i + k].unicode());
+                ok = h >= 0;
+                code = code * 16 + h;
+            }
+            if (ok) {
+                out.append(QChar(char16_t(code)));
+                i += 5;
+                continue;
+            }
+        }
+        out.append(QChar(c));
+        ++i;
+    }
+    return out;
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString joinLines(const QStringList &lines)
+{
+    QString out;
+    for (const QString &line : lines) {
+        out += line;
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+QString encodeBase64Text(const QString &text)
+{
+    QByteArray bytes = windows1252::encode(text);
+    // encode() gives one byte per code unit, so positions line up.
+    for (qsizetype i = 0; i < text.size() && i < bytes.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (isUnassignedWindows1252(c))
+            bytes[i] = char(c);
+    }
+    return QString::fromLatin1(Base64Encode(bytes));
+}
+
+bool decodeBase64Text(const QString &base64, QString *text)
+{
+    const auto bytes = Base64Decode(base64.toLatin1());
+    if (!bytes)
+        return false;
+    *text = windows1252::decode(*bytes);
+    return true;
+}
+
+} // namespace projectfiletext
