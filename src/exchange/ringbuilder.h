@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class TDendroData;
@@ -30,5 +31,6 @@ private:
     std::vector<double> m_data;
     std::vector<int32_t> m_members;
     std::vector<int32_t> m_ascending;
-    QStringList m_info;
+    // Most rings carry no information: only the others are kept, by ring index.
+    std::vector<std::pair<int, QString>> m_info;
 };

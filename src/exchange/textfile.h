@@ -69,5 +69,7 @@ std::string_view trimmedRight(std::string_view text);
 // A whole integer with optional blanks around it and an optional sign; false for
 // anything else, an empty text or a value beyond the 32-bit range.
 bool parseInt(std::string_view text, int *value);
+// The same for a token already cut at blanks.
+bool parseToken(std::string_view text, int *value);
 
 } // namespace fixedcol

@@ -36,14 +36,18 @@ struct BodyLine
     int year = 0;
     bool data = false;
     bool yearIsNumber = false;
+    int count = 0;
+    std::array<int, MaxValuesPerLine> values{};
 };
 
 // The values of a data line: at most ten integers from character 13 on. A token that
 // spans more than one six-column field is two values written without a blank between
 // them (values wider than their field), so it is cut at the field bounds.
-int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values)
+int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values,
+               bool *firstIsNumber)
 {
     int count = 0;
+    bool first = true;
     size_t p = ValuesColumn;
     const size_t n = line.size();
     while (p < n && count < MaxValuesPerLine) {
@@ -65,7 +69,12 @@ int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values)
             }
             int v = 0;
             // A token that is no integer is skipped.
-            if (fixedcol::parseInt(line.substr(s, e - s), &v))
+            const bool number = fixedcol::parseToken(line.substr(s, e - s), &v);
+            if (first) {
+                *firstIsNumber = number;
+                first = false;
+            }
+            if (number)
                 values[size_t(count++)] = v;
             s = e;
         }
@@ -84,17 +93,10 @@ BodyLine classify(std::string_view text, int lineIndex)
         fixedcol::parseInt(fixedcol::columns(text, shortId ? 7 : 8, shortId ? 5 : 4), &l.year);
     if (!l.yearIsNumber)
         return l;
-    std::array<int, MaxValuesPerLine> values{};
-    // A data line's first token after the year is a number; a text line is not.
-    size_t p = ValuesColumn;
-    while (p < text.size() && isBlank(text[p]))
-        ++p;
-    size_t e = p;
-    while (e < text.size() && !isBlank(text[e]))
-        ++e;
-    int first = 0;
-    l.data = p < text.size() && (fixedcol::parseInt(text.substr(p, e - p), &first) ||
-                                 lineValues(text, values) > 0);
+    // A data line's first token after the year is a number; a text line's is not.
+    bool firstIsNumber = false;
+    l.count = lineValues(text, l.values, &firstIsNumber);
+    l.data = firstIsNumber;
     return l;
 }
 
@@ -179,18 +181,16 @@ private:
 bool TucsonParser::runThousandths(size_t first, std::string_view id) const
 {
     bool hundredths = false;
-    std::array<int, MaxValuesPerLine> values{};
     for (size_t i = first; i < m_body.size(); ++i) {
         const BodyLine &l = m_body[i];
         if (!l.data)
             continue;
         if (!sameId(id, l.id))
             break;
-        const int n = lineValues(l.text, values);
-        for (int k = 0; k < n; ++k) {
-            if (values[size_t(k)] == StopThousandths)
+        for (int k = 0; k < l.count; ++k) {
+            if (l.values[size_t(k)] == StopThousandths)
                 return true;
-            if (values[size_t(k)] == StopHundredths)
+            if (l.values[size_t(k)] == StopHundredths)
                 hundredths = true;
         }
     }
@@ -221,7 +221,6 @@ bool TucsonParser::next(Series &series)
     };
 
     long long expected = firstLine.year;
-    std::array<int, MaxValuesPerLine> values{};
     while (m_pos < m_body.size()) {
         const BodyLine &l = m_body[m_pos];
         if (!l.data) {
@@ -265,10 +264,10 @@ bool TucsonParser::next(Series &series)
             expected = l.year;
         }
         ++m_pos;
-        const int n = lineValues(l.text, values);
+        const int n = l.count;
         bool stopped = false;
         for (int k = 0; k < n; ++k) {
-            const int v = values[size_t(k)];
+            const int v = l.values[size_t(k)];
             if (v == stop) {
                 // A stop mark with more values after it on the line, or followed by the
                 // next decade of the same series, fills a missing year.
