@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -75,6 +77,16 @@ bool TTextFile::setData(const QByteArray &bytes, const QString &fileName, TForma
     m_lines.reserve(size_t(n / 40 + 1));
     int lineStart = pos;
     while (pos < n) {
+        // Eight plain bytes at a time: none below a blank and none above ASCII.
+        while (pos + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, data + pos, 8);
+            constexpr std::uint64_t ones = 0x0101010101010101ULL;
+            constexpr std::uint64_t highs = 0x8080808080808080ULL;
+            if (((word - ones * 0x20) | word) & highs)
+                break;
+            pos += 8;
+        }
         while (pos < n && kByteClass[data[pos]] == Plain)
             ++pos;
         if (pos >= n)

@@ -12,6 +12,7 @@
 #include "stats/recalcstatistics.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -56,8 +57,34 @@ int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values,
         if (p >= n)
             break;
         const size_t start = p;
-        while (p < n && !isBlank(line[p]))
+        // Values are parsed while the token is scanned; only tokens wider than a
+        // field take the slow road below.
+        bool negative = false;
+        if (line[p] == '-' || line[p] == '+') {
+            negative = line[p] == '-';
             ++p;
+        }
+        const size_t digits = p;
+        int v = 0;
+        bool number = true;
+        while (p < n && !isBlank(line[p])) {
+            const unsigned d = unsigned(line[p]) - unsigned('0');
+            if (d > 9)
+                number = false;
+            else if (p - start < FieldWidth)
+                v = v * 10 + int(d);
+            ++p;
+        }
+        if (p - start <= FieldWidth) {
+            number = number && p > digits;
+            if (first) {
+                *firstIsNumber = number;
+                first = false;
+            }
+            if (number)
+                values[size_t(count++)] = negative ? -v : v;
+            continue;
+        }
         size_t s = start;
         while (s < p && count < MaxValuesPerLine) {
             size_t e = p;
@@ -102,11 +129,19 @@ BodyLine classify(std::string_view text, int lineIndex)
 
 bool sameId(std::string_view seriesId, std::string_view lineId)
 {
-    // The width chosen at the series' first line decides.
+    // The width chosen at the series' first line decides; a shorter line matches when
+    // the rest of the series' ID is blank.
     const size_t w = seriesId.size();
-    return fixedcol::columns(lineId, 0, w) == seriesId ||
-           (lineId.size() < w && seriesId.substr(0, lineId.size()) == lineId &&
-            fixedcol::trimmed(seriesId.substr(lineId.size())).empty());
+    const size_t common = std::min(w, lineId.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (seriesId[i] != lineId[i])
+            return false;
+    }
+    for (size_t i = common; i < w; ++i) {
+        if (!isBlank(seriesId[i]))
+            return false;
+    }
+    return true;
 }
 
 // A series found in the file, with its rings.
@@ -132,6 +167,7 @@ public:
         : m_file(file), m_error(error)
     {
         const int n = file.lineCount();
+        m_body.reserve(size_t(n));
         int skipped = 0;
         for (int i = 0; i < n; ++i) {
             const std::string_view text = file.line(i);
@@ -145,7 +181,6 @@ public:
             }
             m_body.push_back(classify(text, i));
         }
-        m_fileThousandths = file.contains("-9999");
     }
 
     const std::vector<std::string_view> &head() const { return m_head; }
@@ -174,7 +209,7 @@ private:
     std::vector<std::string_view> m_head;
     std::vector<BodyLine> m_body;
     size_t m_pos = 0;
-    bool m_fileThousandths = false;
+    mutable int m_fileThousandths = -1; // not looked up yet
     bool m_failed = false;
 };
 
@@ -194,7 +229,12 @@ bool TucsonParser::runThousandths(size_t first, std::string_view id) const
                 hundredths = true;
         }
     }
-    return hundredths ? false : m_fileThousandths;
+    if (hundredths)
+        return false;
+    // A series without any stop mark takes the unit of the file as a whole.
+    if (m_fileThousandths < 0)
+        m_fileThousandths = m_file.contains("-9999") ? 1 : 0;
+    return m_fileThousandths == 1;
 }
 
 bool TucsonParser::next(Series &series)
@@ -305,12 +345,16 @@ void joinBlocks(std::vector<Series> &all)
 {
     std::vector<Series> joined;
     joined.reserve(all.size());
+    QHash<QString, std::vector<size_t>> byId;
+    byId.reserve(qsizetype(all.size()));
     for (Series &s : all) {
         if (s.rings.size() == 0)
             continue;
         Series *target = nullptr;
-        for (Series &j : joined) {
-            if (j.id != s.id || j.thousandths != s.thousandths)
+        std::vector<size_t> &sameIds = byId[s.id];
+        for (const size_t index : sameIds) {
+            Series &j = joined[index];
+            if (j.thousandths != s.thousandths)
                 continue;
             const long long jEnd = (long long)j.year + j.rings.size() - 1;
             const long long sEnd = (long long)s.year + s.rings.size() - 1;
@@ -320,6 +364,7 @@ void joinBlocks(std::vector<Series> &all)
             }
         }
         if (!target) {
+            sameIds.push_back(joined.size());
             joined.push_back(std::move(s));
             continue;
         }
@@ -442,19 +487,19 @@ int ReadTucsonFile(const QString &fileName, TRecordList *list, IProgress &progre
                                   QStringLiteral("The file does not exist."));
         return tucsonresult::FileMissing;
     }
-    if (options.ForceChronology || IsTucsonChronology(fileName)) {
+    TTextFile file;
+    if (!file.load(fileName, error))
+        return tucsonresult::Unreadable;
+    if (options.ForceChronology || IsTucsonChronologyText(file)) {
         auto record = std::make_unique<TRecord>();
-        const int result = ReadITRDBChronology(record.get(), fileName, 0, options.BC,
-                                               options.UseHeader, settings, error);
+        const int result = ReadITRDBChronologyText(record.get(), file, 0, options.BC,
+                                                   options.UseHeader, settings, error);
         if (result == 0)
             list->push_back(std::move(record));
         else if (error && error->isError())
             return tucsonresult::Unreadable;
         return 0;
     }
-    TTextFile file;
-    if (!file.load(fileName, error))
-        return tucsonresult::Unreadable;
     return readFile(file, list, progress, options, settings, error);
 }
 
