@@ -22,9 +22,7 @@ void TRingBuilder::reserve(size_t rings)
 
 void TRingBuilder::add(double value, int members, int ascending, QString info)
 {
-    m_data.push_back(value);
-    m_members.push_back(members);
-    m_ascending.push_back(ascending);
+    add(value, members, ascending);
     if (!info.isEmpty())
         m_info.emplace_back(int(m_data.size()) - 1, std::move(info));
 }

@@ -15,7 +15,13 @@ class TRingBuilder
 public:
     void clear();
     void reserve(size_t rings);
-    void add(double value, int members, int ascending, QString info = QString());
+    void add(double value, int members, int ascending)
+    {
+        m_data.push_back(value);
+        m_members.push_back(members);
+        m_ascending.push_back(ascending);
+    }
+    void add(double value, int members, int ascending, QString info);
     int size() const { return int(m_data.size()); }
     double lastValue() const { return m_data.back(); }
     void removeLast();

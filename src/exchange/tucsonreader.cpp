@@ -109,9 +109,8 @@ int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values,
     return count;
 }
 
-BodyLine classify(std::string_view text, int lineIndex)
+void classify(BodyLine &l, std::string_view text, int lineIndex)
 {
-    BodyLine l;
     l.lineIndex = lineIndex;
     l.text = text;
     const bool shortId = text.size() > 7 && text[7] == '-';
@@ -119,12 +118,11 @@ BodyLine classify(std::string_view text, int lineIndex)
     l.yearIsNumber =
         fixedcol::parseInt(fixedcol::columns(text, shortId ? 7 : 8, shortId ? 5 : 4), &l.year);
     if (!l.yearIsNumber)
-        return l;
+        return;
     // A data line's first token after the year is a number; a text line's is not.
     bool firstIsNumber = false;
     l.count = lineValues(text, l.values, &firstIsNumber);
     l.data = firstIsNumber;
-    return l;
 }
 
 bool sameId(std::string_view seriesId, std::string_view lineId)
@@ -179,7 +177,7 @@ public:
                 ++skipped;
                 continue;
             }
-            m_body.push_back(classify(text, i));
+            classify(m_body.emplace_back(), text, i);
         }
     }
 
