@@ -492,10 +492,9 @@ int ReadTucsonFile(const QString &fileName, TRecordList *list, IProgress &progre
         auto record = std::make_unique<TRecord>();
         const int result = ReadITRDBChronologyText(record.get(), file, 0, options.BC,
                                                    options.UseHeader, settings, error);
-        if (result == 0)
-            list->push_back(std::move(record));
-        else if (error && error->isError())
+        if (result != 0)
             return tucsonresult::Unreadable;
+        list->push_back(std::move(record));
         return 0;
     }
     return readFile(file, list, progress, options, settings, error);
@@ -532,7 +531,9 @@ int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber,
             applyHeadLines(record, parser.head(), file);
         result = 0;
     }
-    if (parser.failed())
+    // A fault ends the reading: series after it are missing, and the last one read may
+    // be cut short.
+    if (parser.failed() && seriesNumber >= int(all.size()) - 1)
         result = tucsonresult::Unreadable;
     RecalcStatistics(record);
     return result;
