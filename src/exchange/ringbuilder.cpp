@@ -27,20 +27,52 @@ void TRingBuilder::add(double value, int members, int ascending, QString info)
         m_info.emplace_back(int(m_data.size()) - 1, std::move(info));
 }
 
+void TRingBuilder::addCounts(int members, int ascending)
+{
+    // The ring's value is in m_data already; the rings before it get their counts.
+    if (m_members.size() + 1 < m_data.size()) {
+        m_members.resize(m_data.size() - 1, 1);
+        m_ascending.resize(m_data.size() - 1, 1);
+    }
+    m_members.push_back(members);
+    m_ascending.push_back(ascending);
+}
+
+void TRingBuilder::materializeCounts()
+{
+    if (m_members.size() < m_data.size()) {
+        m_members.resize(m_data.size(), 1);
+        m_ascending.resize(m_data.size(), 1);
+    }
+}
+
 void TRingBuilder::removeLast()
 {
     m_data.pop_back();
-    m_members.pop_back();
-    m_ascending.pop_back();
+    if (!m_members.empty()) {
+        m_members.pop_back();
+        m_ascending.pop_back();
+    }
     if (!m_info.empty() && m_info.back().first == int(m_data.size()))
         m_info.pop_back();
 }
 
 void TRingBuilder::append(const TRingBuilder &other)
 {
+    if (!other.m_members.empty() || !m_members.empty()) {
+        materializeCounts();
+        TRingBuilder counted = other;
+        counted.materializeCounts();
+        m_data.insert(m_data.end(), counted.m_data.begin(), counted.m_data.end());
+        m_members.insert(m_members.end(), counted.m_members.begin(), counted.m_members.end());
+        m_ascending.insert(m_ascending.end(), counted.m_ascending.begin(),
+                           counted.m_ascending.end());
+        const int base = int(m_data.size() - other.m_data.size());
+        for (const auto &[index, text] : other.m_info)
+            m_info.emplace_back(base + index, text);
+        return;
+    }
     m_data.insert(m_data.end(), other.m_data.begin(), other.m_data.end());
-    m_members.insert(m_members.end(), other.m_members.begin(), other.m_members.end());
-    m_ascending.insert(m_ascending.end(), other.m_ascending.begin(), other.m_ascending.end());
     const int base = int(m_data.size() - other.m_data.size());
     for (const auto &[index, text] : other.m_info)
         m_info.emplace_back(base + index, text);
@@ -61,6 +93,7 @@ void TRingBuilder::scale(double factor)
 void TRingBuilder::moveInto(TDendroData *version)
 {
     const size_t n = m_data.size();
+    materializeCounts();
     version->Data.values() = m_data;
     version->BackupData.values() = std::move(m_data);
     version->Members.values() = std::move(m_members);

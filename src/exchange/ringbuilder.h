@@ -18,8 +18,9 @@ public:
     void add(double value, int members, int ascending)
     {
         m_data.push_back(value);
-        m_members.push_back(members);
-        m_ascending.push_back(ascending);
+        if (members == 1 && ascending == 1 && m_members.empty()) [[likely]]
+            return;
+        addCounts(members, ascending);
     }
     void add(double value, int members, int ascending, QString info);
     int size() const { return int(m_data.size()); }
@@ -34,6 +35,11 @@ public:
     void moveInto(TDendroData *version);
 
 private:
+    // Single series have one member rising; their counts are only stored once a ring
+    // differs, until then m_members and m_ascending stay empty.
+    void addCounts(int members, int ascending);
+    void materializeCounts();
+
     std::vector<double> m_data;
     std::vector<int32_t> m_members;
     std::vector<int32_t> m_ascending;

@@ -37,10 +37,15 @@ constexpr std::array<unsigned char, 256> kByteClass = byteClasses();
 
 } // namespace
 
+TTextFile::TTextFile() = default;
+TTextFile::~TTextFile() = default;
+
 bool TTextFile::load(const QString &fileName, TFormatError *error)
 {
     m_fileName = QFileInfo(fileName).fileName();
-    QFile file(fileName);
+    m_mapped.reset();
+    auto mapped = std::make_unique<QFile>(fileName);
+    QFile &file = *mapped;
     if (!file.exists()) {
         if (error)
             *error = TFormatError(m_fileName, 0, QStringLiteral("The file does not exist."));
@@ -52,6 +57,16 @@ bool TTextFile::load(const QString &fileName, TFormatError *error)
                                   QStringLiteral("The file cannot be read: %1")
                                       .arg(file.errorString()));
         return false;
+    }
+    // A mapped file is parsed where it lies, without copying it first.
+    const qint64 size = file.size();
+    if (size > 0 && size < std::numeric_limits<int>::max()) {
+        if (uchar *bytes = file.map(0, size)) {
+            m_mapped = std::move(mapped);
+            return setData(QByteArray::fromRawData(reinterpret_cast<const char *>(bytes),
+                                                   qsizetype(size)),
+                           fileName, error);
+        }
     }
     return setData(file.readAll(), fileName, error);
 }
