@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 #include <optional>
 
 using fixedcol::isBlank;
@@ -39,6 +41,9 @@ bool startsWithKey(std::string_view line, std::string_view key)
 // same text inside a head value or a ring's information (after "=" or ";") is text.
 bool isRecordStart(std::string_view line)
 {
+    // Data lines hold no colon: most lines are settled by one fast search.
+    if (line.find(':') == std::string_view::npos)
+        return false;
     for (size_t i = 0; i + 7 <= line.size(); ++i) {
         const char c = line[i];
         if (c == '=' || c == ';')
@@ -121,11 +126,26 @@ void tokenizeLine(const TTextFile &file, std::string_view line, std::vector<Toke
             ++p;
         if (p >= n)
             break;
-        const size_t start = p;
-        while (p < n && !isBlank(line[p]) && line[p] != ';')
+        bool negative = false;
+        if (line[p] == '-' || line[p] == '+') {
+            negative = line[p] == '-';
             ++p;
+        }
+        const size_t digits = p;
+        long long v = 0;
+        bool number = true;
+        // The value is taken while the token is scanned.
+        while (p < n && !isBlank(line[p]) && line[p] != ';') {
+            const unsigned d = unsigned(line[p]) - unsigned('0');
+            if (d > 9 || p - digits >= 10)
+                number = false;
+            else
+                v = v * 10 + d;
+            ++p;
+        }
         Token t;
-        t.number = fixedcol::parseInt(line.substr(start, p - start), &t.value);
+        t.number = number && p > digits && v <= std::numeric_limits<int>::max();
+        t.value = int(negative ? -v : v);
         if (p < n && line[p] == ';') {
             t.info = ringInfo(file, line.substr(p + 1));
             out.push_back(std::move(t));
@@ -208,6 +228,7 @@ private:
     TRecord *m_record = nullptr;
     HeadState m_head;
     TRingBuilder m_rings;
+    std::vector<Token> m_tokens;
     bool m_hadData = false;
     bool m_failed = false;
     int m_read = 0;
@@ -328,7 +349,9 @@ int FHReader::readSection(SectionKind kind, int firstLine)
     while (end < n && !isRecordStart(m_file.line(end)))
         ++end;
     m_rings.clear();
-    std::vector<Token> tokens;
+    m_rings.reserve(size_t(std::min(end - firstLine, 100000)) * 10);
+    std::vector<Token> &tokens = m_tokens;
+    tokens.clear();
     if (kind == SectionKind::Tree) {
         for (int i = firstLine; i < end; ++i) {
             tokens.clear();

@@ -17,31 +17,65 @@ void TRingBuilder::reserve(size_t rings)
     m_data.reserve(rings);
     m_members.reserve(rings);
     m_ascending.reserve(rings);
-    m_info.reserve(qsizetype(rings));
+
 }
 
 void TRingBuilder::add(double value, int members, int ascending, QString info)
 {
-    m_data.push_back(value);
+    add(value, members, ascending);
+    if (!info.isEmpty())
+        m_info.emplace_back(int(m_data.size()) - 1, std::move(info));
+}
+
+void TRingBuilder::addCounts(int members, int ascending)
+{
+    // The ring's value is in m_data already; the rings before it get their counts.
+    if (m_members.size() + 1 < m_data.size()) {
+        m_members.resize(m_data.size() - 1, 1);
+        m_ascending.resize(m_data.size() - 1, 1);
+    }
     m_members.push_back(members);
     m_ascending.push_back(ascending);
-    m_info.append(std::move(info));
+}
+
+void TRingBuilder::materializeCounts()
+{
+    if (m_members.size() < m_data.size()) {
+        m_members.resize(m_data.size(), 1);
+        m_ascending.resize(m_data.size(), 1);
+    }
 }
 
 void TRingBuilder::removeLast()
 {
     m_data.pop_back();
-    m_members.pop_back();
-    m_ascending.pop_back();
-    m_info.removeLast();
+    if (!m_members.empty()) {
+        m_members.pop_back();
+        m_ascending.pop_back();
+    }
+    if (!m_info.empty() && m_info.back().first == int(m_data.size()))
+        m_info.pop_back();
 }
 
 void TRingBuilder::append(const TRingBuilder &other)
 {
+    if (!other.m_members.empty() || !m_members.empty()) {
+        materializeCounts();
+        TRingBuilder counted = other;
+        counted.materializeCounts();
+        m_data.insert(m_data.end(), counted.m_data.begin(), counted.m_data.end());
+        m_members.insert(m_members.end(), counted.m_members.begin(), counted.m_members.end());
+        m_ascending.insert(m_ascending.end(), counted.m_ascending.begin(),
+                           counted.m_ascending.end());
+        const int base = int(m_data.size() - other.m_data.size());
+        for (const auto &[index, text] : other.m_info)
+            m_info.emplace_back(base + index, text);
+        return;
+    }
     m_data.insert(m_data.end(), other.m_data.begin(), other.m_data.end());
-    m_members.insert(m_members.end(), other.m_members.begin(), other.m_members.end());
-    m_ascending.insert(m_ascending.end(), other.m_ascending.begin(), other.m_ascending.end());
-    m_info.append(other.m_info);
+    const int base = int(m_data.size() - other.m_data.size());
+    for (const auto &[index, text] : other.m_info)
+        m_info.emplace_back(base + index, text);
 }
 
 void TRingBuilder::scale(double factor)
@@ -59,11 +93,14 @@ void TRingBuilder::scale(double factor)
 void TRingBuilder::moveInto(TDendroData *version)
 {
     const size_t n = m_data.size();
+    materializeCounts();
     version->Data.values() = m_data;
     version->BackupData.values() = std::move(m_data);
     version->Members.values() = std::move(m_members);
     version->Ascending.values() = std::move(m_ascending);
-    version->Info = std::move(m_info);
+    version->Info = QStringList(qsizetype(n));
+    for (auto &[index, text] : m_info)
+        version->Info[index] = std::move(text);
     version->LateWood.values().assign(n, 0.0);
     version->Weiser.values().assign(n, 0);
     version->Median.values().assign(n, 0.0);

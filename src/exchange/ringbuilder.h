@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class TDendroData;
@@ -14,7 +15,14 @@ class TRingBuilder
 public:
     void clear();
     void reserve(size_t rings);
-    void add(double value, int members, int ascending, QString info = QString());
+    void add(double value, int members, int ascending)
+    {
+        m_data.push_back(value);
+        if (members == 1 && ascending == 1 && m_members.empty()) [[likely]]
+            return;
+        addCounts(members, ascending);
+    }
+    void add(double value, int members, int ascending, QString info);
     int size() const { return int(m_data.size()); }
     double lastValue() const { return m_data.back(); }
     void removeLast();
@@ -27,8 +35,14 @@ public:
     void moveInto(TDendroData *version);
 
 private:
+    // Single series have one member rising; their counts are only stored once a ring
+    // differs, until then m_members and m_ascending stay empty.
+    void addCounts(int members, int ascending);
+    void materializeCounts();
+
     std::vector<double> m_data;
     std::vector<int32_t> m_members;
     std::vector<int32_t> m_ascending;
-    QStringList m_info;
+    // Most rings carry no information: only the others are kept, by ring index.
+    std::vector<std::pair<int, QString>> m_info;
 };

@@ -8,23 +8,44 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
 
-// Control bytes that never occur in a text file; they mark binary data.
-bool isBinaryByte(unsigned char c)
+// Byte classes of the line splitter: plain text, line ends, bytes above ASCII, and
+// control bytes that never occur in a text file (they mark binary data).
+enum ByteClass : unsigned char { Plain = 0, LineEnd = 1, High = 2, Binary = 3 };
+
+constexpr std::array<unsigned char, 256> byteClasses()
 {
-    return c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' &&
-           c != 0x1A;
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[size_t(c)] = Binary;
+    for (const int c : {int('\t'), int('\f'), int('\v'), 0x1A})
+        table[size_t(c)] = Plain;
+    table['\n'] = LineEnd;
+    table['\r'] = LineEnd;
+    for (int c = 0x80; c < 0x100; ++c)
+        table[size_t(c)] = High;
+    return table;
 }
 
+constexpr std::array<unsigned char, 256> kByteClass = byteClasses();
+
 } // namespace
+
+TTextFile::TTextFile() = default;
+TTextFile::~TTextFile() = default;
 
 bool TTextFile::load(const QString &fileName, TFormatError *error)
 {
     m_fileName = QFileInfo(fileName).fileName();
-    QFile file(fileName);
+    m_mapped.reset();
+    auto mapped = std::make_unique<QFile>(fileName);
+    QFile &file = *mapped;
     if (!file.exists()) {
         if (error)
             *error = TFormatError(m_fileName, 0, QStringLiteral("The file does not exist."));
@@ -36,6 +57,16 @@ bool TTextFile::load(const QString &fileName, TFormatError *error)
                                   QStringLiteral("The file cannot be read: %1")
                                       .arg(file.errorString()));
         return false;
+    }
+    // A mapped file is parsed where it lies, without copying it first.
+    const qint64 size = file.size();
+    if (size > 0 && size < std::numeric_limits<int>::max()) {
+        if (uchar *bytes = file.map(0, size)) {
+            m_mapped = std::move(mapped);
+            return setData(QByteArray::fromRawData(reinterpret_cast<const char *>(bytes),
+                                                   qsizetype(size)),
+                           fileName, error);
+        }
     }
     return setData(file.readAll(), fileName, error);
 }
@@ -57,12 +88,27 @@ bool TTextFile::setData(const QByteArray &bytes, const QString &fileName, TForma
         m_utf8 = true;
     }
     const int n = int(m_bytes.size());
-    const char *data = m_bytes.constData();
+    const auto *data = reinterpret_cast<const unsigned char *>(m_bytes.constData());
     m_lines.reserve(size_t(n / 40 + 1));
     int lineStart = pos;
     while (pos < n) {
-        const auto c = static_cast<unsigned char>(data[pos]);
-        if (c == '\n' || c == '\r') {
+        // Eight plain bytes at a time: none below a blank and none above ASCII.
+        while (pos + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, data + pos, 8);
+            constexpr std::uint64_t ones = 0x0101010101010101ULL;
+            constexpr std::uint64_t highs = 0x8080808080808080ULL;
+            if (((word - ones * 0x20) | word) & highs)
+                break;
+            pos += 8;
+        }
+        while (pos < n && kByteClass[data[pos]] == Plain)
+            ++pos;
+        if (pos >= n)
+            break;
+        const unsigned char c = data[pos];
+        switch (kByteClass[c]) {
+        case LineEnd:
             m_lines.push_back({lineStart, pos});
             ++pos;
             if (c == '\r') {
@@ -74,24 +120,23 @@ bool TTextFile::setData(const QByteArray &bytes, const QString &fileName, TForma
                     pos = p + 1;
             }
             lineStart = pos;
-            continue;
-        }
-        if (c >= 0x80) {
+            break;
+        case High:
             hasHighBytes = true;
-        } else if (isBinaryByte(c)) {
+            ++pos;
+            break;
+        default:
             if (error)
                 *error = TFormatError(m_fileName, int(m_lines.size()) + 1,
                                       QStringLiteral("The file is not a text file."));
             m_lines.clear();
             return false;
         }
-        ++pos;
     }
     if (lineStart < n)
         m_lines.push_back({lineStart, n});
-    if (m_lines.empty() || std::all_of(m_lines.begin(), m_lines.end(), [&](const Bounds &b) {
-            return fixedcol::trimmed(line(int(&b - m_lines.data()))).empty();
-        })) {
+    const bool blank = std::all_of(data, data + n, [](unsigned char c) { return c <= ' '; });
+    if (m_lines.empty() || blank) {
         if (error)
             *error = TFormatError(m_fileName, 0, QStringLiteral("The file is empty."));
         m_lines.clear();
@@ -142,30 +187,37 @@ std::string_view trimmedRight(std::string_view text)
     return text.substr(0, e);
 }
 
-bool parseInt(std::string_view text, int *value)
+bool parseToken(std::string_view text, int *value)
 {
-    text = trimmed(text);
-    if (text.empty())
+    const size_t n = text.size();
+    if (n == 0)
         return false;
     size_t i = 0;
     bool negative = false;
     if (text[0] == '-' || text[0] == '+') {
         negative = text[0] == '-';
         i = 1;
+        if (n == 1)
+            return false;
     }
-    if (i == text.size())
+    if (n - i > 10)
         return false;
     long long v = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9')
+    for (; i < n; ++i) {
+        const unsigned d = unsigned(text[i]) - unsigned('0');
+        if (d > 9)
             return false;
-        v = v * 10 + (c - '0');
-        if (v > std::numeric_limits<int>::max())
-            return false;
+        v = v * 10 + d;
     }
+    if (v > std::numeric_limits<int>::max())
+        return false;
     *value = int(negative ? -v : v);
     return true;
+}
+
+bool parseInt(std::string_view text, int *value)
+{
+    return parseToken(trimmed(text), value);
 }
 
 } // namespace fixedcol

@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <string_view>
 #include <vector>
+
+class QFile;
 
 class TFormatError;
 
@@ -20,6 +23,11 @@ public:
     bool load(const QString &fileName, TFormatError *error);
     // The same for bytes already in memory (fileName only names them in messages).
     bool setData(const QByteArray &bytes, const QString &fileName, TFormatError *error);
+
+    TTextFile();
+    ~TTextFile();
+    TTextFile(const TTextFile &) = delete;
+    TTextFile &operator=(const TTextFile &) = delete;
 
     int lineCount() const { return int(m_lines.size()); }
     // The line without its line end.
@@ -40,6 +48,8 @@ private:
         int begin;
         int end;
     };
+    // The open file while its bytes are mapped into memory.
+    std::unique_ptr<QFile> m_mapped;
     QByteArray m_bytes;
     std::vector<Bounds> m_lines;
     QString m_fileName;
@@ -69,5 +79,7 @@ std::string_view trimmedRight(std::string_view text);
 // A whole integer with optional blanks around it and an optional sign; false for
 // anything else, an empty text or a value beyond the 32-bit range.
 bool parseInt(std::string_view text, int *value);
+// The same for a token already cut at blanks.
+bool parseToken(std::string_view text, int *value);
 
 } // namespace fixedcol

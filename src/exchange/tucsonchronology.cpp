@@ -197,10 +197,21 @@ int ReadITRDBChronology(TRecord *record, const QString &fileName, int number, bo
     return readChronology(record, file, number, bc, useHeader, settings, error);
 }
 
+bool IsTucsonChronologyText(const TTextFile &file)
+{
+    return file.contains("9990") && !file.contains("-9999");
+}
+
 bool IsTucsonChronology(const QString &fileName)
 {
     TTextFile file;
-    if (!file.load(fileName, nullptr))
-        return false;
-    return file.contains("9990") && !file.contains("-9999");
+    return file.load(fileName, nullptr) && IsTucsonChronologyText(file);
+}
+
+int ReadITRDBChronologyText(TRecord *record, const TTextFile &file, int number, bool bc,
+                            bool useHeader, const TExchangeSettings &settings,
+                            TFormatError *error)
+{
+    ResetDataVersions(record);
+    return readChronology(record, file, number, bc, useHeader, settings, error);
 }

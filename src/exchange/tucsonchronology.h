@@ -7,6 +7,7 @@
 
 class TFormatError;
 class TRecord;
+class TTextFile;
 
 // Reads chronology number `number` (from 0) of a Tucson chronology (".crn") file into the
 // record. Returns 0 on success and 1 when the file does not exist or has no such
@@ -18,6 +19,12 @@ int ReadITRDBChronologyData(TRecord *record, const QByteArray &bytes, const QStr
                             int number, bool bc, bool useHeader,
                             const TExchangeSettings &settings = {},
                             TFormatError *error = nullptr);
+
+// The same on a file already loaded by a reader.
+int ReadITRDBChronologyText(TRecord *record, const TTextFile &file, int number, bool bc,
+                            bool useHeader, const TExchangeSettings &settings = {},
+                            TFormatError *error = nullptr);
+bool IsTucsonChronologyText(const TTextFile &file);
 
 // Whether the file holds a chronology: its missing-data mark 9990 occurs in it, and it
 // has none of the -9999 stop marks of a ring-width file in thousandths (where 9990 is an

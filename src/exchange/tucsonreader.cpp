@@ -12,6 +12,7 @@
 #include "stats/recalcstatistics.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -36,14 +37,18 @@ struct BodyLine
     int year = 0;
     bool data = false;
     bool yearIsNumber = false;
+    int count = 0;
+    std::array<int, MaxValuesPerLine> values{};
 };
 
 // The values of a data line: at most ten integers from character 13 on. A token that
 // spans more than one six-column field is two values written without a blank between
 // them (values wider than their field), so it is cut at the field bounds.
-int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values)
+int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values,
+               bool *firstIsNumber)
 {
     int count = 0;
+    bool first = true;
     size_t p = ValuesColumn;
     const size_t n = line.size();
     while (p < n && count < MaxValuesPerLine) {
@@ -52,8 +57,34 @@ int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values)
         if (p >= n)
             break;
         const size_t start = p;
-        while (p < n && !isBlank(line[p]))
+        // Values are parsed while the token is scanned; only tokens wider than a
+        // field take the slow road below.
+        bool negative = false;
+        if (line[p] == '-' || line[p] == '+') {
+            negative = line[p] == '-';
             ++p;
+        }
+        const size_t digits = p;
+        int v = 0;
+        bool number = true;
+        while (p < n && !isBlank(line[p])) {
+            const unsigned d = unsigned(line[p]) - unsigned('0');
+            if (d > 9)
+                number = false;
+            else if (p - start < FieldWidth)
+                v = v * 10 + int(d);
+            ++p;
+        }
+        if (p - start <= FieldWidth) {
+            number = number && p > digits;
+            if (first) {
+                *firstIsNumber = number;
+                first = false;
+            }
+            if (number)
+                values[size_t(count++)] = negative ? -v : v;
+            continue;
+        }
         size_t s = start;
         while (s < p && count < MaxValuesPerLine) {
             size_t e = p;
@@ -65,7 +96,12 @@ int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values)
             }
             int v = 0;
             // A token that is no integer is skipped.
-            if (fixedcol::parseInt(line.substr(s, e - s), &v))
+            const bool number = fixedcol::parseToken(line.substr(s, e - s), &v);
+            if (first) {
+                *firstIsNumber = number;
+                first = false;
+            }
+            if (number)
                 values[size_t(count++)] = v;
             s = e;
         }
@@ -73,9 +109,8 @@ int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values)
     return count;
 }
 
-BodyLine classify(std::string_view text, int lineIndex)
+void classify(BodyLine &l, std::string_view text, int lineIndex)
 {
-    BodyLine l;
     l.lineIndex = lineIndex;
     l.text = text;
     const bool shortId = text.size() > 7 && text[7] == '-';
@@ -83,28 +118,28 @@ BodyLine classify(std::string_view text, int lineIndex)
     l.yearIsNumber =
         fixedcol::parseInt(fixedcol::columns(text, shortId ? 7 : 8, shortId ? 5 : 4), &l.year);
     if (!l.yearIsNumber)
-        return l;
-    std::array<int, MaxValuesPerLine> values{};
-    // A data line's first token after the year is a number; a text line is not.
-    size_t p = ValuesColumn;
-    while (p < text.size() && isBlank(text[p]))
-        ++p;
-    size_t e = p;
-    while (e < text.size() && !isBlank(text[e]))
-        ++e;
-    int first = 0;
-    l.data = p < text.size() && (fixedcol::parseInt(text.substr(p, e - p), &first) ||
-                                 lineValues(text, values) > 0);
-    return l;
+        return;
+    // A data line's first token after the year is a number; a text line's is not.
+    bool firstIsNumber = false;
+    l.count = lineValues(text, l.values, &firstIsNumber);
+    l.data = firstIsNumber;
 }
 
 bool sameId(std::string_view seriesId, std::string_view lineId)
 {
-    // The width chosen at the series' first line decides.
+    // The width chosen at the series' first line decides; a shorter line matches when
+    // the rest of the series' ID is blank.
     const size_t w = seriesId.size();
-    return fixedcol::columns(lineId, 0, w) == seriesId ||
-           (lineId.size() < w && seriesId.substr(0, lineId.size()) == lineId &&
-            fixedcol::trimmed(seriesId.substr(lineId.size())).empty());
+    const size_t common = std::min(w, lineId.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (seriesId[i] != lineId[i])
+            return false;
+    }
+    for (size_t i = common; i < w; ++i) {
+        if (!isBlank(seriesId[i]))
+            return false;
+    }
+    return true;
 }
 
 // A series found in the file, with its rings.
@@ -130,6 +165,7 @@ public:
         : m_file(file), m_error(error)
     {
         const int n = file.lineCount();
+        m_body.reserve(size_t(n));
         int skipped = 0;
         for (int i = 0; i < n; ++i) {
             const std::string_view text = file.line(i);
@@ -141,9 +177,8 @@ public:
                 ++skipped;
                 continue;
             }
-            m_body.push_back(classify(text, i));
+            classify(m_body.emplace_back(), text, i);
         }
-        m_fileThousandths = file.contains("-9999");
     }
 
     const std::vector<std::string_view> &head() const { return m_head; }
@@ -172,29 +207,32 @@ private:
     std::vector<std::string_view> m_head;
     std::vector<BodyLine> m_body;
     size_t m_pos = 0;
-    bool m_fileThousandths = false;
+    mutable int m_fileThousandths = -1; // not looked up yet
     bool m_failed = false;
 };
 
 bool TucsonParser::runThousandths(size_t first, std::string_view id) const
 {
     bool hundredths = false;
-    std::array<int, MaxValuesPerLine> values{};
     for (size_t i = first; i < m_body.size(); ++i) {
         const BodyLine &l = m_body[i];
         if (!l.data)
             continue;
         if (!sameId(id, l.id))
             break;
-        const int n = lineValues(l.text, values);
-        for (int k = 0; k < n; ++k) {
-            if (values[size_t(k)] == StopThousandths)
+        for (int k = 0; k < l.count; ++k) {
+            if (l.values[size_t(k)] == StopThousandths)
                 return true;
-            if (values[size_t(k)] == StopHundredths)
+            if (l.values[size_t(k)] == StopHundredths)
                 hundredths = true;
         }
     }
-    return hundredths ? false : m_fileThousandths;
+    if (hundredths)
+        return false;
+    // A series without any stop mark takes the unit of the file as a whole.
+    if (m_fileThousandths < 0)
+        m_fileThousandths = m_file.contains("-9999") ? 1 : 0;
+    return m_fileThousandths == 1;
 }
 
 bool TucsonParser::next(Series &series)
@@ -221,7 +259,6 @@ bool TucsonParser::next(Series &series)
     };
 
     long long expected = firstLine.year;
-    std::array<int, MaxValuesPerLine> values{};
     while (m_pos < m_body.size()) {
         const BodyLine &l = m_body[m_pos];
         if (!l.data) {
@@ -265,10 +302,10 @@ bool TucsonParser::next(Series &series)
             expected = l.year;
         }
         ++m_pos;
-        const int n = lineValues(l.text, values);
+        const int n = l.count;
         bool stopped = false;
         for (int k = 0; k < n; ++k) {
-            const int v = values[size_t(k)];
+            const int v = l.values[size_t(k)];
             if (v == stop) {
                 // A stop mark with more values after it on the line, or followed by the
                 // next decade of the same series, fills a missing year.
@@ -306,12 +343,16 @@ void joinBlocks(std::vector<Series> &all)
 {
     std::vector<Series> joined;
     joined.reserve(all.size());
+    QHash<QString, std::vector<size_t>> byId;
+    byId.reserve(qsizetype(all.size()));
     for (Series &s : all) {
         if (s.rings.size() == 0)
             continue;
         Series *target = nullptr;
-        for (Series &j : joined) {
-            if (j.id != s.id || j.thousandths != s.thousandths)
+        std::vector<size_t> &sameIds = byId[s.id];
+        for (const size_t index : sameIds) {
+            Series &j = joined[index];
+            if (j.thousandths != s.thousandths)
                 continue;
             const long long jEnd = (long long)j.year + j.rings.size() - 1;
             const long long sEnd = (long long)s.year + s.rings.size() - 1;
@@ -321,6 +362,7 @@ void joinBlocks(std::vector<Series> &all)
             }
         }
         if (!target) {
+            sameIds.push_back(joined.size());
             joined.push_back(std::move(s));
             continue;
         }
@@ -443,19 +485,18 @@ int ReadTucsonFile(const QString &fileName, TRecordList *list, IProgress &progre
                                   QStringLiteral("The file does not exist."));
         return tucsonresult::FileMissing;
     }
-    if (options.ForceChronology || IsTucsonChronology(fileName)) {
-        auto record = std::make_unique<TRecord>();
-        const int result = ReadITRDBChronology(record.get(), fileName, 0, options.BC,
-                                               options.UseHeader, settings, error);
-        if (result == 0)
-            list->push_back(std::move(record));
-        else if (error && error->isError())
-            return tucsonresult::Unreadable;
-        return 0;
-    }
     TTextFile file;
     if (!file.load(fileName, error))
         return tucsonresult::Unreadable;
+    if (options.ForceChronology || IsTucsonChronologyText(file)) {
+        auto record = std::make_unique<TRecord>();
+        const int result = ReadITRDBChronologyText(record.get(), file, 0, options.BC,
+                                                   options.UseHeader, settings, error);
+        if (result != 0)
+            return tucsonresult::Unreadable;
+        list->push_back(std::move(record));
+        return 0;
+    }
     return readFile(file, list, progress, options, settings, error);
 }
 
@@ -490,7 +531,9 @@ int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber,
             applyHeadLines(record, parser.head(), file);
         result = 0;
     }
-    if (parser.failed())
+    // A fault ends the reading: series after it are missing, and the last one read may
+    // be cut short.
+    if (parser.failed() && seriesNumber >= int(all.size()) - 1)
         result = tucsonresult::Unreadable;
     RecalcStatistics(record);
     return result;

@@ -204,6 +204,15 @@ TEST(HeidelbergRead, ChronologySections)
     EXPECT_EQ(h->Members.values(), (std::vector<int32_t>{3, 1, 2}));
     EXPECT_EQ(h->Ascending.values(), (std::vector<int32_t>{3, 1, 1}));
     EXPECT_TRUE(records[1]->IsChrono);
+
+    // A mean that starts with single series and gains members later.
+    const TRecordList growing = readText("HEADER:\nDATA:Quad\n"
+                                         "  100    1    0    0  110    1    1    0"
+                                         "  120    3    2    1  130    1    1    0\n");
+    ASSERT_EQ(growing.size(), 1u);
+    EXPECT_EQ(growing[0]->DData()->Members.values(), (std::vector<int32_t>{1, 1, 3, 1}));
+    EXPECT_EQ(growing[0]->DData()->Ascending.values(), (std::vector<int32_t>{1, 1, 2, 1}));
+    EXPECT_TRUE(growing[0]->IsChrono);
 }
 
 TEST(HeidelbergRead, TheLastLineOfTheFileIsRead)

@@ -158,6 +158,20 @@ TEST(TucsonRead, OneSeriesByNumber)
               tucsonresult::NoSuchSeries);
     EXPECT_EQ(ReadTucsonSeries(&record, path + "x", 0, &thousandths, false, 0),
               tucsonresult::FileMissing);
+
+    // A fault in the second series leaves the first whole; the second keeps what was
+    // read before the fault and says where it stopped.
+    const QString faulty = formattest::writeTemp("faulty.rwl",
+                                                 "AA      1950   100   200   999\n"
+                                                 "BB      1950   300   400\n"
+                                                 "BB      19x0   500   999\n");
+    EXPECT_EQ(ReadTucsonSeries(&record, faulty, 0, &thousandths, false, 0), 0);
+    EXPECT_EQ(record.DData()->Data.values(), (std::vector<double>{100, 200}));
+    TFormatError error;
+    EXPECT_EQ(ReadTucsonSeries(&record, faulty, 1, &thousandths, false, 0, {}, &error),
+              tucsonresult::Unreadable);
+    EXPECT_EQ(record.DData()->Data.values(), (std::vector<double>{300, 400}));
+    EXPECT_EQ(error.Line, 3);
 }
 
 TEST(TucsonRead, CancelKeepsTheSeriesReadSoFar)

@@ -1,0 +1,83 @@
+#include "exchange/heidelbergreader.h"
+#include "exchange/heidelbergwriter.h"
+#include "exchange/tucsonreader.h"
+#include "model/record.h"
+#include "storage/progress.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString bigTucsonFile()
+{
+    return QStringLiteral(DORVA_SHARED_DATA_DIR "/bench/big600.rwl");
+}
+
+void countRecords(benchmark::State &state, const TRecordList &records, qint64 bytes)
+{
+    qint64 rings = 0;
+    for (const auto &r : records)
+        rings += r->DData()->length();
+    state.counters["series"] = double(records.size());
+    state.counters["rings"] = double(rings);
+    state.counters["file_bytes"] = double(bytes);
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+} // namespace
+
+// The 600 series of 400 rings of the shared benchmark file, read into records.
+static void BM_TucsonRead(benchmark::State &state)
+{
+    const QString path = bigTucsonFile();
+    const qint64 bytes = QFileInfo(path).size();
+    TSilentProgress progress;
+    TRecordList records;
+    for (auto _ : state) {
+        // Freeing the last round's records is the caller's work, not the reader's.
+        state.PauseTiming();
+        records.clear();
+        state.ResumeTiming();
+        if (ReadTucsonFile(path, &records, progress) != 0)
+            state.SkipWithError("big600.rwl cannot be read");
+        benchmark::DoNotOptimize(records.data());
+    }
+    countRecords(state, records, bytes);
+}
+BENCHMARK(BM_TucsonRead)->Unit(benchmark::kMillisecond);
+
+// The same series written as a Heidelberg file by our writer, read back.
+static void BM_HeidelbergRead(benchmark::State &state)
+{
+    TSilentProgress progress;
+    TRecordList source;
+    ReadTucsonFile(bigTucsonFile(), &source, progress);
+    QStringList lines;
+    for (const auto &r : source)
+        WriteFHRecord(r.get(), r->ActiveData, &lines, {});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big600.fh"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the Heidelberg file");
+            return;
+        }
+        f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    }
+    const qint64 bytes = QFileInfo(path).size();
+    TRecordList records;
+    for (auto _ : state) {
+        state.PauseTiming();
+        records.clear();
+        state.ResumeTiming();
+        ReadFHFile(path, records, false, progress);
+        benchmark::DoNotOptimize(records.data());
+    }
+    countRecords(state, records, bytes);
+}
+BENCHMARK(BM_HeidelbergRead)->Unit(benchmark::kMillisecond);
