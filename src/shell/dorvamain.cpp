@@ -6,6 +6,7 @@
 #include "storage/datafolder.h"
 #include "storage/listfiles.h"
 #include "storage/programsettings.h"
+#include "storage/extregistry.h"
 #include "storage/messagelog.h"
 #include "storage/questions.h"
 #include "storage/ui/windowhelpers.h"
@@ -43,11 +44,13 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     Panel1->setPalette(white);
     Panel1->hide();
 
+    createFileMenu();
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
 
     T_Backup = new QTimer(this);
     T_Backup->setObjectName(QStringLiteral("T_Backup"));
+    connect(T_Backup, &QTimer::timeout, this, &TF_DORVAMain::T_BackupTimer);
     T_QRVKeepAlive = new QTimer(this);
     T_QRVKeepAlive->setObjectName(QStringLiteral("T_QRVKeepAlive"));
     T_QRVKeepAlive->setInterval(1000);
@@ -106,8 +109,13 @@ void TF_DORVAMain::FormShow()
     }
     m_mdi->setBackground(
         wincolor::toQColor(Globals().ProgramColors[ColorRole::MainWindowBackground]));
+    if (LoadSettingsOnShow) {
+        TExtRegistry store;
+        RecentFiles.load(store);
+    }
     if (Globals().Settings.CreateProjectOnStartup)
         NewProjectWindow();
+    UpdateRecentFiles();
     loadListFiles();
     if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
         LoadProject(fileName, false);
@@ -201,10 +209,6 @@ void TF_DORVAMain::UpdateProjectList()
     }
 }
 
-void TF_DORVAMain::LoadProject(const QString &fileName, bool recsOnly)
-{
-    emit projectFileRequested(fileName, recsOnly);
-}
 
 void TF_DORVAMain::AcceptFiles(const QStringList &paths)
 {
@@ -246,8 +250,11 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
     }
     T_Backup->stop();
     T_QRVKeepAlive->stop();
-    if (LoadSettingsOnShow)
+    if (LoadSettingsOnShow) {
         SaveProgramSettings();
+        TExtRegistry store;
+        RecentFiles.save(store);
+    }
     setWindowOpacity(0.0);
     event->accept();
 }

@@ -3,12 +3,16 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "storage/recentfiles.h"
+
 class QMdiArea;
 class QMenu;
 class QTimer;
 class QMimeData;
+class IProgress;
 class TF_Splash;
 class TF_Project;
+class TF_Progress;
 
 // The main window: the frame of every project window, with the program-wide reactions
 // (dropped files, a second start, shortcuts, timers) and the orderly shutdown.
@@ -45,8 +49,21 @@ public:
     // Rebuilds the "&Projects" menu from the open project windows.
     void UpdateProjectList();
 
-    // Opens a project file (the caller made sure it exists).
-    void LoadProject(const QString &fileName, bool recsOnly);
+    // Opens a project file in a new project window; with recsOnly its records alone, at
+    // the tree's root. Returns the window, or null when the file could not be read (the
+    // user has been told why).
+    TF_Project *LoadProject(const QString &fileName, bool recsOnly);
+    // Save and Save as of a project window; true when the project was saved.
+    bool SaveProject(TF_Project *window);
+    bool SaveProjectAs(TF_Project *window);
+    // The recent-files list and its entries in the "&File" menu.
+    void AddRecentFile(const QString &fileName);
+    void UpdateRecentFiles();
+    TRecentFiles RecentFiles;
+    // The timed backup of every open project.
+    void T_BackupTimer();
+
+    QMenu *MI_File = nullptr;
     // Files dropped on the window: project files load, anything else is refused.
     void AcceptFiles(const QStringList &paths);
     // A second start's arguments: an open project comes to the front, a closed one loads,
@@ -59,8 +76,7 @@ public:
     static QString joinedCommandLine(const QStringList &parameters);
 
 signals:
-    // A project file is to be opened (until the project windows stand, this is where a
-    // request ends).
+    // A project file is being opened (before it is read).
     void projectFileRequested(const QString &fileName, bool recsOnly);
 
 protected:
@@ -72,6 +88,11 @@ protected:
 private:
     void FormShow();
     void createDataFolders();
+    void createFileMenu();
+    void openProjectFromDialog();
+    void openRecentFile(const QString &fileName);
+    void showCurtain(bool on);
+    IProgress &progress();
     void loadListFiles();
     QMdiArea *m_mdi = nullptr;
     bool m_shown = false;

@@ -115,17 +115,58 @@ TGraphSettings &TF_Project::settingsOf(const TGraph *pane)
     return m_project->Graphs[size_t(i)];
 }
 
-TGraph *TF_Project::createPane()
+TGraph *TF_Project::addPaneWidget()
 {
     auto *pane = new TGraph(this, P_Graph);
     pane->setObjectName(QStringLiteral("Graph%1").arg(GList.size()));
-    m_project->Graphs.emplace_back();
     GList.append(pane);
     P_Graph->addWidget(pane);
+    return pane;
+}
+
+TGraph *TF_Project::createPane()
+{
+    m_project->Graphs.emplace_back();
+    TGraph *pane = addPaneWidget();
     TemplateToGraph(int(GList.size()) - 1);
     pane->SetGraphType(0);
     RestoreGraphs();
     return pane;
+}
+
+void TF_Project::syncPanesToProject()
+{
+    auto &graphs = m_project->Graphs;
+    if (graphs.empty())
+        graphs.emplace_back();
+    while (GList.size() > int(graphs.size())) {
+        TGraph *pane = GList.takeLast();
+        pane->hide();
+        pane->deleteLater();
+    }
+    while (GList.size() < int(graphs.size()))
+        addPaneWidget();
+    for (int i = 0; i < GList.size(); ++i)
+        GList[i]->SetGraphType(graphs[size_t(i)].GraphType);
+    CurrentGraph = GList.first();
+    LinkedAbszissa = m_project->LinkedAbszissa;
+    DockedAt = m_project->DockedAt;
+    RestoreGraphs();
+    if (RecMan) {
+        RecMan->refreshTree();
+        RecMan->applyLocks();
+    }
+    {
+        QSignalBlocker block(SB_X);
+        SB_X->setValue(currentSettings().current().XPos);
+    }
+    UpdateControls();
+}
+
+void TF_Project::syncProjectFromWindow()
+{
+    m_project->LinkedAbszissa = LinkedAbszissa;
+    m_project->DockedAt = DockedAt;
 }
 
 void TF_Project::TemplateToGraph(int paneIndex)

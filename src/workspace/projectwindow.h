@@ -88,6 +88,12 @@ public:
     void SearchReplace(const QString &fieldName, const QString &oldString, const QString &newString,
                        bool caseSensitive, bool selectedOnly, bool oldStringDontCare);
 
+    // After a project file was read into the window: one pane per stored graph, the
+    // window's switches from the project.
+    void syncPanesToProject();
+    // Before the project is written: the window's own state into the project.
+    void syncProjectFromWindow();
+
     // Pane operations of the graph actions.
     enum class PaneKind { YT, Skeleton, Replication, RefSam };
     bool addGraph(PaneKind kind);
@@ -132,6 +138,7 @@ private:
     void createActions();
     void A_Draw();
     TGraph *createPane();
+    TGraph *addPaneWidget();
     void SB_XChange(int value);
     void updateWindowTitle();
     void setPaneHeight(TGraph *pane, int height);

@@ -5,6 +5,12 @@
 #include "model/globals.h"
 #include "storage/programsettings.h"
 #include "storage/questions.h"
+#include "storage/progress.h"
+#include "storage/projectfilewriter.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtree.h"
+#include "workspace/projectwindow.h"
 
 #include <QFile>
 #include <QLabel>
@@ -37,6 +43,22 @@ QString touch(const QTemporaryDir &dir, const QString &name)
     f.open(QIODevice::WriteOnly);
     return path;
 }
+
+// A small valid project file.
+QString projectFile(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.path() + QLatin1Char('/') + name;
+    TProject p;
+    p.Name = QStringLiteral("Test");
+    auto r = std::make_unique<TRecord>();
+    r->Keycode = QStringLiteral("R1");
+    for (int i = 0; i < 10; ++i)
+        r->AddYear(100, 1, 0, 0, QString(), false);
+    p.Tree().AddItem(nullptr, std::move(r));
+    TSilentProgress quiet;
+    EXPECT_EQ(SaveProjectFile(p, path, false, quiet), 0);
+    return path;
+}
 } // namespace
 
 TEST(MainWindow, DroppedFilesOnlyProjectFilesLoad)
@@ -45,8 +67,9 @@ TEST(MainWindow, DroppedFilesOnlyProjectFilesLoad)
     QTemporaryDir tmp;
     TF_DORVAMain window;
     QSignalSpy requested(&window, &TF_DORVAMain::projectFileRequested);
+    window.LoadSettingsOnShow = false;
     const QString txt = touch(tmp, QStringLiteral("notes.txt"));
-    const QString project = touch(tmp, QStringLiteral("site.D4P"));
+    const QString project = projectFile(tmp, QStringLiteral("site.D4P"));
 
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(txt), QUrl::fromLocalFile(project)});
@@ -58,9 +81,11 @@ TEST(MainWindow, DroppedFilesOnlyProjectFilesLoad)
     EXPECT_EQ(requested.at(0).at(0).toString(), project);
     EXPECT_FALSE(requested.at(0).at(1).toBool());
 
+    EXPECT_EQ(window.projectWindows().size(), 1);
     // The same file dropped again opens again.
     window.AcceptFiles({project});
     EXPECT_EQ(requested.size(), 2);
+    EXPECT_EQ(window.projectWindows().size(), 2);
 }
 
 TEST(MainWindow, SecondStartOverALocalSocket)
@@ -79,7 +104,8 @@ TEST(MainWindow, SecondStartOverALocalSocket)
     TSingleInstance second;
     EXPECT_FALSE(second.listen(name));
 
-    const QString project = touch(tmp, QStringLiteral("with blank.d4p"));
+    window.LoadSettingsOnShow = false;
+    const QString project = projectFile(tmp, QStringLiteral("with blank.d4p"));
     // The second start runs beside the receiving program, as a second process would.
     std::atomic<bool> taken{false};
     std::thread secondStart([&] { taken = TSingleInstance::handOver({project}, name); });
