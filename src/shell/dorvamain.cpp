@@ -176,6 +176,7 @@ TF_Project *TF_DORVAMain::NewProjectWindow()
     QMdiSubWindow *sub = m_mdi->addSubWindow(project);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(project, &TF_Project::projectListChanged, this, &TF_DORVAMain::UpdateProjectList);
+    project->SaveProject = [this](TF_Project *w) { return SaveProject(w); };
     connect(project, &QObject::destroyed, this,
             [this] { QTimer::singleShot(0, this, &TF_DORVAMain::UpdateProjectList); });
     if (Globals().Settings.OpenProjectsMaximized)
