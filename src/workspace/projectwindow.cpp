@@ -90,6 +90,7 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     Running = true;
     UpdateControls();
     A_Draw();
+    RecMan->StatUpdate();
     updateWindowTitle();
 }
 
@@ -236,6 +237,8 @@ void TF_Project::UpdateAll()
     if (RecMan)
         RecMan->VST_Records->viewport()->update();
     UpdateControls();
+    if (RecMan)
+        RecMan->StatUpdate();
     if (CurrentGraph)
         GraphToTemplate(paneIndex(CurrentGraph));
 }

@@ -1,5 +1,8 @@
 #include "workspace/recordmanager.h"
 
+#include "model/wincolor.h"
+#include "stats/statpanel.h"
+
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
@@ -117,6 +120,7 @@ void TF_RecordManager::buildControls()
     Splitter1->setChildrenCollapsible(false);
     FP_Main = new QWidget(Splitter1);
     FP_Main->setObjectName(QStringLiteral("FP_Main"));
+    buildStatPanel();
 
     VST_Records = new QTreeView(Splitter1);
     VST_Records->setObjectName(QStringLiteral("VST_Records"));
@@ -706,4 +710,76 @@ void TF_RecordManager::SaveRecordTreeLayout(TExtRegistry &store)
     store.WriteInteger(QStringLiteral("SyncHeight"), SyncWindowBounds.height());
     store.CloseKey();
     store.Flush();
+}
+
+void TF_RecordManager::buildStatPanel()
+{
+    FP_Main->setMinimumHeight(40);
+    FP_Main->setAutoFillBackground(true);
+    QPalette pal = FP_Main->palette();
+    pal.setColor(QPalette::Window, QColor(252, 247, 216));
+    FP_Main->setPalette(pal);
+    auto *flow = new QHBoxLayout(FP_Main);
+    flow->setContentsMargins(4, 2, 4, 2);
+    flow->setSpacing(6);
+    const auto label = [this](const char *name) {
+        auto *l = new QLabel(FP_Main);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAutoFillBackground(false);
+        return l;
+    };
+    const auto column = [&](const char *panel, QLabel *top, QLabel *bottom) {
+        auto *w = new QWidget(FP_Main);
+        w->setObjectName(QString::fromLatin1(panel));
+        auto *v = new QVBoxLayout(w);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        top->setParent(w);
+        v->addWidget(top);
+        if (bottom) {
+            bottom->setParent(w);
+            v->addWidget(bottom);
+        }
+        v->addStretch(1);
+        flow->addWidget(w);
+    };
+    L_TBP = label("L_TBP");
+    L_THO = label("L_THO");
+    L_CC = label("L_CC");
+    L_Olap = label("L_Olap");
+    L_GL = label("L_GL");
+    L_GlSig = label("L_GlSig");
+    L_Slot = label("L_Slot");
+    column("P_Stat1", L_TBP, L_THO);
+    column("P_Stat2", L_CC, L_Olap);
+    column("P_Stat3", L_GL, L_GlSig);
+    column("P_Stat4", L_Slot, nullptr);
+    flow->addStretch(1);
+}
+
+void TF_RecordManager::StatUpdate()
+{
+    const TStatPanel panel = ComputeStatPanel(*m_project);
+    const TGlobalSettings &s = Globals().Settings;
+    QFont font(QFontDatabase::hasFamily(s.RecManFontname) ? s.RecManFontname
+                                                          : QStringLiteral("Lucida Console"),
+               s.clampedRecManFontSize());
+    const auto show = [&font](QLabel *l, const TStatPanelLine &line) {
+        l->setFont(font);
+        l->setText(line.text);
+        l->setAutoFillBackground(line.highlighted);
+        QPalette pal = l->palette();
+        // 6405119 as a colour value: a light orange.
+        pal.setColor(QPalette::Window, wincolor::toQColor(6405119));
+        pal.setColor(QPalette::WindowText, Qt::black);
+        l->setPalette(pal);
+        l->setProperty("highlighted", line.highlighted);
+    };
+    show(L_TBP, panel.TBP);
+    show(L_THO, panel.THO);
+    show(L_CC, panel.CC);
+    show(L_Olap, panel.Olap);
+    show(L_GL, panel.GL);
+    show(L_GlSig, panel.GlSig);
+    show(L_Slot, panel.Slot);
 }

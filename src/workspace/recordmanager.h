@@ -57,6 +57,16 @@ public:
     QToolButton *SB_Scrollbar = nullptr;
     QToolButton *SB_Header = nullptr;
     QLabel *L_Hint = nullptr;
+    // The statistics panel's labels.
+    QLabel *L_TBP = nullptr;
+    QLabel *L_THO = nullptr;
+    QLabel *L_CC = nullptr;
+    QLabel *L_Olap = nullptr;
+    QLabel *L_GL = nullptr;
+    QLabel *L_GlSig = nullptr;
+    QLabel *L_Slot = nullptr;
+    // Recomputes the statistics panel for the project's sample and reference.
+    void StatUpdate();
 
     TProject *project() const { return m_project; }
     TRecordTree &tree() const;
@@ -121,6 +131,7 @@ private:
     void FormCreate();
     void FormShow();
     void buildControls();
+    void buildStatPanel();
     void applyFont();
     void applySelectionColors();
     void selectNode(TTreeNode *node, bool makeVisible);

@@ -1,0 +1,73 @@
+#include "stats/statpanel.h"
+
+#include "model/catalogs.h"
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "stats/crossdatestatistics.h"
+#include "stats/leaveoneout.h"
+#include "stats/statsettings.h"
+#include "storage/recordcolumns.h"
+
+namespace {
+
+QString number(double v)
+{
+    return formatSignificant(v, 2);
+}
+
+QString slotName(int slotTest)
+{
+    return DatingIndexLongNames().value(std::clamp(slotTest, 0, 2));
+}
+
+} // namespace
+
+TStatPanel ComputeStatPanel(const TProject &project)
+{
+    TStatPanel p;
+    const TStatSettings settings = TStatSettings::current();
+    TRecord *sample = project.Sample;
+    TRecord *reference = project.Reference;
+    if (!sample || !reference) {
+        p.TBP.text = QStringLiteral("TBP: -----");
+        p.THO.text = QStringLiteral("THO: -----");
+        p.Olap.text = QStringLiteral("OLP: -----");
+        p.GL.text = QStringLiteral("GL: -----");
+        p.CC.text = QStringLiteral("CC: ----");
+        p.GlSig.text = QStringLiteral("GlPtr: ----");
+        p.Slot.text = slotName(settings.SlotTest) + QStringLiteral(": -----");
+        return p;
+    }
+    TRecord *replaced = nullptr;
+    const std::unique_ptr<TRecord> temp = LeaveOneOutMean(sample, reference, &replaced);
+    const TRecord *s = replaced == sample ? temp.get() : sample;
+    const TRecord *r = replaced == reference ? temp.get() : reference;
+
+    TTestResult tt;
+    TGleichlaufResult gl;
+    TCorResult cc;
+    CalcTTests(s, r, tt, settings);
+    CalcCorrelation(s, r, settings.CCLogTrans, cc);
+    CalcGleichlauf(s, r, gl, settings);
+    const float slot = CalcDatingIndex(tt, gl, settings);
+
+    const TThresholds &t = Globals().SyncThresholdSet;
+    p.TBP = {QStringLiteral("TBP: ") + number(tt.TTestBP), tt.TTestBP >= t.Thres_TTestBP};
+    p.THO = {QStringLiteral("THO: ") + number(tt.TTestHO), tt.TTestHO >= t.Thres_TTestHO};
+    const float coefficient = settings.CCPearson ? cc.CCPearson : cc.CCSpearman;
+    const float significance = settings.CCPearson ? cc.CCPearsonSig : cc.CCSpearmanSig;
+    p.CC = {QStringLiteral("CC: ") + number(coefficient), significance >= t.Thres_CC};
+    QString glText = QStringLiteral("GL: ") + number(gl.Gleichlauf);
+    while (glText.size() <= 10)
+        glText += QLatin1Char(' ');
+    p.GL = {glText + gl.SGrad, gl.Gleichlauf >= t.Thres_GL};
+    p.Olap = {QStringLiteral("OLP: ") + QString::number(tt.Overlap), false};
+    p.GlSig = {QStringLiteral("GlPtr: ") + number(gl.GlWeiser) + QLatin1Char('/') +
+                   QString::number(gl.NumWeiser),
+               false};
+    if (settings.SlotTest >= 1)
+        p.Slot = {slotName(settings.SlotTest) + QStringLiteral(": ") + number(slot),
+                  slot >= t.Thres_Slot[size_t(std::clamp(settings.SlotTest, 0, 9))]};
+    return p;
+}
