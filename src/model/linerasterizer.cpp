@@ -85,7 +85,9 @@ template <bool XMajor, bool Antialiased, bool Translucent> void walk(Walk w)
             uchar *p = w.base + ib * stride;
 #if defined(__SSE2__)
             if constexpr (!XMajor && !Translucent) {
-                if ((unsigned long long)(ib + 1) < w.minorLimit) {
+                // Both pixels on the row: a minor coordinate of -1 has only its right one
+                // there, and must not reach back into the row before (or the buffer's start).
+                if (ib >= 0 && (unsigned long long)(ib + 1) < w.minorLimit) {
                     blendPair(reinterpret_cast<QRgb *>(p), w.color16, lower, up);
                     continue;
                 }

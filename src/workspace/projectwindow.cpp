@@ -11,6 +11,7 @@
 #include "storage/questions.h"
 #include "workspace/graphpane.h"
 #include "workspace/recordmanager.h"
+#include "stats/ui/syncwindow.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -62,6 +63,7 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     });
     connect(this, &TF_Project::treeChanged, RecMan, &TF_RecordManager::refreshTree);
 
+    Sync = new TF_Sync(m_project.get(), this, this);
     createActions();
     const TGlobalSettings &s = Globals().Settings;
     SB_X->setRange(s.DisplayLimitLeft, std::max(s.DisplayLimitLeft, s.DisplayLimitRight));
@@ -97,6 +99,8 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
 TF_Project::~TF_Project()
 {
     Closing = true;
+    delete Sync; // cancels and waits for a running scan
+    Sync = nullptr;
     if (RecMan) {
         RecMan->Kill = true;
         delete RecMan; // before the project whose tree it shows
@@ -359,6 +363,24 @@ void TF_Project::SearchReplace(const QString &fieldName, const QString &oldStrin
 
 void TF_Project::showSampleDate(int) {}
 
+void TF_Project::syncClearSample()
+{
+    if (Sync)
+        Sync->SetSample(nullptr);
+}
+
+void TF_Project::syncClearReference()
+{
+    if (Sync)
+        Sync->SetReference(nullptr);
+}
+
+void TF_Project::closeSync()
+{
+    if (Sync)
+        Sync->close();
+}
+
 void TF_Project::moveRecordTo(TRecord *record, int date)
 {
     record->DData()->SetDate(date);
@@ -441,6 +463,8 @@ void TF_Project::closeEvent(QCloseEvent *event)
     }
     if (RecMan)
         RecMan->SaveRecordTreeLayout();
+    if (Sync)
+        Sync->close();
     hide();
     Closing = true;
     ClearProject();

@@ -20,6 +20,7 @@ class QStatusBar;
 class QToolBar;
 class TGraph;
 class TF_RecordManager;
+class TF_Sync;
 class TGroup;
 class TProject;
 class TRecord;
@@ -59,6 +60,7 @@ public:
     QStatusBar *SB = nullptr;
     QSplitter *P_Graph = nullptr;
     TF_RecordManager *RecMan = nullptr;
+    TF_Sync *Sync = nullptr;
 
     // Called by the close question to save the project; true when it was saved.
     std::function<bool(TF_Project *)> SaveProject;
@@ -110,8 +112,9 @@ public:
     // IProjectWindow
     bool followSample() const override { return m_followSample; }
     void showSampleDate(int year) override;
-    void syncClearSample() override {}
-    void syncClearReference() override {}
+    void syncClearSample() override;
+    void syncClearReference() override;
+    void closeSync() override;
     void sendRefSamNotice() override {}
     void moveRecordTo(TRecord *record, int date) override;
     bool isCheckedMember(const TRecord *record) const override;

@@ -7,6 +7,7 @@
 #include "model/project.h"
 #include "storage/questions.h"
 #include "workspace/graphpane.h"
+#include "stats/ui/syncwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -168,6 +169,14 @@ void TF_Project::createActions()
             &QAction::triggered, this, &TF_Project::deleteGraph);
     for (const QString &n : {QStringLiteral("A_AddGraph"), QStringLiteral("A_DeleteGraph")})
         m_graphBar->addAction(m_actions.value(n));
+    m_graphBar->addSeparator();
+    QAction *sync = add(QStringLiteral("A_Sync"), QStringLiteral("Sync"), false);
+    connect(sync, &QAction::triggered, this, [this] {
+        Sync->show();
+        Sync->raise();
+        Sync->StartSync();
+    });
+    m_graphBar->addAction(sync);
 }
 
 void TF_Project::A_Draw()

@@ -80,3 +80,16 @@ TEST(LineRasterizer, OtherFormatsAreLeftToQPainter)
     QImage rgb(20, 20, QImage::Format_RGB32);
     EXPECT_TRUE(TLineRasterizer(&rgb).usable());
 }
+
+// A steep line whose minor coordinate starts just left of the image must not touch the
+// pixel before the row (the end of the previous row, or memory before the image).
+TEST(LineRasterizerEdges, SteepLineLeftOfTheImageStaysInside)
+{
+    QImage image(20, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    TLineRasterizer raster(&image);
+    raster.drawLine(QPoint(-1, 0), QPoint(0, 9), qRgb(0, 0, 0), 255, true);
+    // The last pixel of each row belongs to the right edge and must stay white.
+    for (int y = 0; y < 10; ++y)
+        EXPECT_EQ(image.pixel(19, y), qRgb(255, 255, 255)) << "row " << y;
+}

@@ -1,0 +1,571 @@
+#include "stats/ui/syncwindow.h"
+
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "shell/sharedwindows.h"
+#include "stats/crossdateseries.h"
+#include "stats/crossdatescan.h"
+#include "stats/leaveoneout.h"
+#include "stats/referencesample.h"
+#include "storage/progress.h"
+#include "storage/questions.h"
+#include "storage/recordcolumns.h"
+#include "storage/ui/filedialogs.h"
+#include "storage/ui/progresswindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Columns by index: 0 date, 1 TBP, 2 THO, 3 GL, 4 marks, 5 GlSig, 6 NumPtr, 7 dating
+// index, 8 overlap, 9 (tree column), 10 CC. Shown order of the two lists:
+constexpr int kOrder1[] = {0, 1, 2, 9, 10, 7, 3, 4, 5, 6, 8};
+constexpr int kOrder2[] = {9, 0, 1, 2, 10, 3, 4, 5, 6, 7, 8};
+
+QStringList captions(bool first, int slotTest)
+{
+    QStringList c{first ? QStringLiteral("Date ") : QStringLiteral("Date"),
+                  QStringLiteral("TBP"),
+                  QStringLiteral("THO"),
+                  QStringLiteral("GL"),
+                  QStringLiteral("   "),
+                  QStringLiteral("GlSig"),
+                  QStringLiteral("NumPtr"),
+                  DatingIndexShortName(slotTest).isEmpty() ? QStringLiteral("Slot")
+                                                           : DatingIndexShortName(slotTest),
+                  QStringLiteral("Overlap"),
+                  QString(),
+                  QStringLiteral("CC")};
+    return c;
+}
+
+void setColumnOrder(QTreeView *view, const int (&order)[11])
+{
+    QHeaderView *h = view->header();
+    for (int visual = 0; visual < 11; ++visual)
+        h->moveSection(h->visualIndex(order[visual]), visual);
+}
+
+} // namespace
+
+TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_project(project), m_window(window)
+{
+    setObjectName(QStringLiteral("F_Sync"));
+    setMinimumSize(400, 200);
+    const TGlobalSettings &s = Globals().Settings;
+    setGeometry(s.SyncLeft, s.SyncTop, std::max(400, s.SyncWidth), std::max(200, s.SyncHeight));
+    m_sortColumn = std::clamp(s.SyncSortColumn, 0, 10);
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ATB_Sync"));
+    A_ReSync = bar->addAction(QStringLiteral("Redo synchronization"), this, &TF_Sync::StartSync);
+    A_ReSync->setObjectName(QStringLiteral("A_ReSync"));
+    A_SyncType = bar->addAction(QStringLiteral("Change Sync result display"), this,
+                                [this] { PCE->setCurrentIndex(1 - PCE->currentIndex()); });
+    A_SyncType->setObjectName(QStringLiteral("A_SyncType"));
+    A_DisplaySample = bar->addAction(QStringLiteral("Follow sample"));
+    A_DisplaySample->setObjectName(QStringLiteral("A_DisplaySample"));
+    A_DisplaySample->setCheckable(true);
+    A_DisplaySample->setChecked(s.SyncFollowSample);
+    connect(A_DisplaySample, &QAction::toggled, this,
+            [](bool on) { Globals().Settings.SyncFollowSample = on; });
+    A_TestHighLighting = bar->addAction(QStringLiteral("Display statistical test values as bars"));
+    A_TestHighLighting->setObjectName(QStringLiteral("A_TestHighLighting"));
+    A_TestHighLighting->setCheckable(true);
+    A_TestHighLighting->setChecked(s.TestHighLighting);
+    connect(A_TestHighLighting, &QAction::toggled, this, [this](bool on) {
+        Globals().Settings.TestHighLighting = on;
+        fillFirstList();
+    });
+    A_Save = bar->addAction(QStringLiteral("Save results as HTML, RTF or CSV file"), this, [this] {
+        TFileDialogRequest request;
+        request.caption = QStringLiteral("Export result list");
+        request.filter = QStringLiteral(
+            "HTML files (*.html);;Rich Text Format files (*.rtf);;CSV file (*.txt)");
+        request.defaultSuffix = QStringLiteral("html");
+        request.start = Globals().DataFolderPath;
+        const QString path = FileDialogs().saveFile(this, request);
+        if (!path.isEmpty() && !exportList(path))
+            Questions().error(QStringLiteral("An error occured while saving to ") + path);
+    });
+    A_Save->setObjectName(QStringLiteral("A_Save"));
+
+    P_Warning1 = new QWidget(this);
+    P_Warning1->setObjectName(QStringLiteral("P_Warning1"));
+    auto *wl = new QVBoxLayout(P_Warning1);
+    L_Warning = new QLabel(P_Warning1);
+    L_Warning->setObjectName(QStringLiteral("L_Warning"));
+    L_Warning->setStyleSheet(QStringLiteral("color: #a00000;"));
+    wl->addWidget(L_Warning);
+    P_Warning1->hide();
+
+    m_model1 = new QStandardItemModel(0, 11, this);
+    m_model2 = new QStandardItemModel(0, 11, this);
+    VST1 = new QTreeView(this);
+    VST1->setObjectName(QStringLiteral("VST1"));
+    VST1->setRootIsDecorated(false);
+    VST1->setModel(m_model1);
+    VST1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    VST1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    VST1->setUniformRowHeights(true);
+    VST1->setAlternatingRowColors(true);
+    VST2 = new QTreeView(this);
+    VST2->setObjectName(QStringLiteral("VST2"));
+    VST2->setModel(m_model2);
+    VST2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    VST2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    VST2->setTreePosition(9);
+    PCE = new QStackedWidget(this);
+    PCE->setObjectName(QStringLiteral("PCE"));
+    PCE->addWidget(VST1);
+    PCE->addWidget(VST2);
+    m_model1->setHorizontalHeaderLabels(captions(true, s.SlotTest));
+    m_model2->setHorizontalHeaderLabels(captions(false, s.SlotTest));
+    setColumnOrder(VST1, kOrder1);
+    setColumnOrder(VST2, kOrder2);
+    VST1->header()->setSectionsClickable(true);
+    connect(VST1->header(), &QHeaderView::sectionClicked, this, &TF_Sync::sortByColumn);
+    connect(VST1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    pickPosition(current.row());
+            });
+    connect(VST2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (!current.isValid() || !current.parent().isValid() || m_calculating)
+                    return;
+                const int pos = current.siblingAtColumn(0).data(Qt::UserRole).toInt();
+                for (size_t i = 0; i < m_listed.size(); ++i) {
+                    if (m_listed[i].SamplePos == pos) {
+                        pickPosition(int(i));
+                        break;
+                    }
+                }
+            });
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("SB_Sync"));
+    for (int i = 0; i < 6; ++i) {
+        auto *l = new QLabel(status);
+        l->setMinimumWidth(i == 5 ? 50 : 100);
+        status->addWidget(l);
+        SB_Sync.append(l);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(P_Warning1);
+    layout->addWidget(PCE, 1);
+    layout->addWidget(status);
+
+    m_poll = new QTimer(this);
+    m_poll->setInterval(20);
+    connect(m_poll, &QTimer::timeout, this, &TF_Sync::pollScan);
+    ClearWindow();
+}
+
+TF_Sync::~TF_Sync()
+{
+    m_cancel = true;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+IProgress &TF_Sync::progressSink()
+{
+    if (m_progress)
+        return *m_progress;
+    if (TSharedWindows *shared = SharedWindows(); shared && shared->progress)
+        return *shared->progress;
+    static TSilentProgress silent;
+    return silent;
+}
+
+void TF_Sync::SetSample(TRecord *record)
+{
+    if (m_calculating)
+        return;
+    ClearWindow();
+    fSample = record;
+}
+
+void TF_Sync::SetReference(TRecord *record)
+{
+    if (m_calculating)
+        return;
+    ClearWindow();
+    fReference = record;
+}
+
+void TF_Sync::ClearWindow()
+{
+    m_model1->removeRows(0, m_model1->rowCount());
+    m_model2->removeRows(0, m_model2->rowCount());
+    m_listed.clear();
+    m_result = TSyncRunResult();
+    for (int i = 0; i < 4 && i < SB_Sync.size(); ++i)
+        SB_Sync[i]->clear();
+    setWindowTitle(QStringLiteral("Synchronizing - [Select Reference/Sample pair]"));
+}
+
+void TF_Sync::showWarning(const QString &text)
+{
+    L_Warning->setText(text);
+    P_Warning1->setVisible(!text.isEmpty());
+}
+
+QString TF_Sync::warning() const
+{
+    return P_Warning1->isHidden() ? QString() : L_Warning->text();
+}
+
+void TF_Sync::StartSync()
+{
+    if (m_calculating)
+        return;
+    showWarning(QString());
+    fSample = m_project->Sample;
+    fReference = m_project->Reference;
+    if (!fSample || !fReference) {
+        showWarning(QStringLiteral("No sample or reference selected!"));
+        return;
+    }
+    if (fSample == fReference) {
+        showWarning(QStringLiteral("Sample and reference must not be the same!"));
+        return;
+    }
+    m_pendingWarning.clear();
+    if (fSample->DData()->Dated || m_window->isCheckedMember(fSample))
+        m_pendingWarning = QStringLiteral(
+            "The sample is dated or part of a dynamic mean value and cannot be moved!");
+    fSample->DData()->OriginalDate = fSample->DData()->Date();
+
+    // Snapshots on this thread; the worker sees nothing else.
+    m_settings = TSyncRunSettings::current();
+    TRecord *replaced = nullptr;
+    const std::unique_ptr<TRecord> temp = LeaveOneOutMean(fSample, fReference, &replaced);
+    const TRecord *s = replaced == fSample ? temp.get() : fSample;
+    const TRecord *r = replaced == fReference ? temp.get() : fReference;
+    m_sampleSnap = std::make_unique<TCrossdateSeries>(s, m_settings.stat);
+    m_referenceSnap = std::make_unique<TCrossdateSeries>(r, m_settings.stat);
+    const int referenceDate = r->DData()->Date(m_settings.stat.UseYearZero);
+
+    ClearWindow();
+    m_calculating = true;
+    m_cancel = false;
+    m_done = false;
+    m_progressDone = 0;
+    const TScanRange range =
+        ScanPositionRange(referenceDate, m_referenceSnap->length(), m_sampleSnap->length(),
+                          m_settings.syncStartYear, m_settings.syncEndYear);
+    IProgress &progress = progressSink();
+    progress.Reset(QStringLiteral("Synchronizing ") + fReference->Keycode +
+                       QStringLiteral(" - ") + fSample->Keycode,
+                   0, std::abs(range.last - range.first));
+    m_worker = std::thread([this, referenceDate] {
+        m_pending = RunSyncScan(*m_sampleSnap, *m_referenceSnap, referenceDate, m_settings,
+                                &m_cancel, [this](int done) { m_progressDone = done; });
+        m_done = true;
+    });
+    m_poll->start();
+}
+
+void TF_Sync::pollScan()
+{
+    IProgress &progress = progressSink();
+    progress.SetMinMax(0, std::max(1, m_pending.range.last - m_pending.range.first),
+                       m_progressDone.load());
+    if (!m_done && CancelRequested(progress, Questions(), QStringLiteral("Cancel synchronization?")))
+        m_cancel = true;
+    if (m_done)
+        finishScan();
+}
+
+void TF_Sync::waitForScan()
+{
+    while (m_calculating) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (m_done)
+            finishScan();
+    }
+}
+
+void TF_Sync::finishScan()
+{
+    if (!m_calculating)
+        return;
+    m_poll->stop();
+    if (m_worker.joinable())
+        m_worker.join();
+    progressSink().Finish();
+    m_result = std::move(m_pending);
+    m_pending = TSyncRunResult();
+    m_sampleSnap.reset();
+    m_referenceSnap.reset();
+    m_calculating = false;
+
+    // A pair that changed meanwhile (records moved or deleted) gets no result.
+    const bool samePair = m_project->Sample == fSample && m_project->Reference == fReference;
+    if (samePair) {
+        m_listed = m_result.positions;
+        SortSyncResults(m_listed, m_sortColumn, m_sortDescending, m_settings.stat.CCPearson);
+        fillFirstList();
+        fillSecondList();
+        fillStatus();
+        if (!m_listed.empty())
+            SelectFirstResult();
+        if (fReference && fSample)
+            setWindowTitle(QStringLiteral("Synchronizing [") + fReference->Keycode +
+                           QStringLiteral(" - ") + fSample->Keycode + QStringLiteral("]"));
+    }
+    if (!m_pendingWarning.isEmpty())
+        showWarning(m_pendingWarning);
+    emit Finished();
+}
+
+QString TF_Sync::cellText(const TStatisticsResult &r, int column, bool marks) const
+{
+    const bool pearson = m_settings.stat.CCPearson;
+    const auto fmt = [](double v) { return formatSignificant(v, 2); };
+    const auto star = [marks](double v, double max) {
+        return marks && v >= max ? QStringLiteral("*") : QString();
+    };
+    switch (column) {
+    case 0:
+        return QString::number(r.SamplePos) + QLatin1Char(' ');
+    case 1:
+        return star(r.TTBP, m_result.maxTBP) + (r.TTBP > 0 ? fmt(r.TTBP) : QStringLiteral("0"));
+    case 2:
+        return star(r.TTHO, m_result.maxTHO) + (r.TTHO > 0 ? fmt(r.TTHO) : QStringLiteral("0"));
+    case 3:
+        return star(r.GL, m_result.maxGL) + fmt(r.GL);
+    case 4:
+        return r.SGrad;
+    case 5:
+        return fmt(r.GlWeiser);
+    case 6:
+        return QString::number(r.NumWeiser);
+    case 7:
+        return fmt(r.Slot);
+    case 8:
+        return QString::number(r.Overlap);
+    case 10: {
+        const double cc = pearson ? r.CCP : r.CCS;
+        return star(cc, m_result.maxCC) + fmt(cc);
+    }
+    default:
+        return QString();
+    }
+}
+
+void TF_Sync::fillFirstList()
+{
+    QSignalBlocker block(VST1->selectionModel());
+    m_model1->removeRows(0, m_model1->rowCount());
+    const bool marks = Globals().Settings.TestHighLighting;
+    for (const TStatisticsResult &r : m_listed) {
+        QList<QStandardItem *> row;
+        for (int c = 0; c < 11; ++c) {
+            auto *item = new QStandardItem(cellText(r, c, marks));
+            if (c != 4 && c != 9)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            row.append(item);
+        }
+        m_model1->appendRow(row);
+    }
+    VST1->setColumnHidden(7, m_settings.stat.SlotTest <= 0);
+    VST2->setColumnHidden(7, m_settings.stat.SlotTest <= 0);
+}
+
+void TF_Sync::fillSecondList()
+{
+    m_model2->removeRows(0, m_model2->rowCount());
+    for (const TSyncCategory &c : m_result.categories) {
+        QList<QStandardItem *> head;
+        for (int col = 0; col < 11; ++col)
+            head.append(new QStandardItem(col == 9 ? c.caption : QString()));
+        for (const TStatisticsResult &r : c.best) {
+            QList<QStandardItem *> row;
+            for (int col = 0; col < 11; ++col) {
+                QString text = col == 9 ? (r.Quality > 0 ? QString(r.Quality + 1, QLatin1Char('x'))
+                                                         : QString())
+                                        : cellText(r, col, false);
+                auto *item = new QStandardItem(text);
+                if (col == 0)
+                    item->setData(r.SamplePos, Qt::UserRole);
+                row.append(item);
+            }
+            head.first()->appendRow(row);
+        }
+        m_model2->appendRow(head);
+    }
+    VST2->expandAll();
+}
+
+void TF_Sync::fillStatus()
+{
+    const auto fmt = [](double v) { return formatSignificant(v, 2); };
+    SB_Sync[0]->setText(QStringLiteral("MaxTBP ") + fmt(m_result.maxTBP));
+    SB_Sync[1]->setText(QStringLiteral("MaxTHO ") + fmt(m_result.maxTHO));
+    SB_Sync[2]->setText(QStringLiteral("MaxCC ") + fmt(m_result.maxCC));
+    SB_Sync[4]->setText(QStringLiteral("MaxGL ") + fmt(m_result.maxGL));
+    SB_Sync[3]->setText(m_settings.stat.SlotTest < 1
+                            ? QStringLiteral("n/a")
+                            : QStringLiteral("Max") + DatingIndexShortName(m_settings.stat.SlotTest) +
+                                  QLatin1Char(' ') + fmt(m_result.maxSlot));
+    SB_Sync[5]->setText(QStringLiteral("Sync interval [%1 to %2]")
+                            .arg(m_result.lowest)
+                            .arg(m_result.highest));
+}
+
+void TF_Sync::SelectFirstResult()
+{
+    if (m_listed.empty())
+        return;
+    const QModelIndex first = m_model1->index(0, 0);
+    {
+        QSignalBlocker block(VST1->selectionModel());
+        VST1->setCurrentIndex(first);
+    }
+    VST1->scrollTo(first);
+    pickPosition(0);
+}
+
+void TF_Sync::pickPosition(int row)
+{
+    if (m_calculating || row < 0 || size_t(row) >= m_listed.size())
+        return;
+    TRecord *sample = m_project->Sample;
+    if (!sample || sample != fSample)
+        return;
+    m_window->moveRecordTo(sample, m_listed[size_t(row)].SamplePos);
+    if (A_DisplaySample->isChecked())
+        m_window->MakeVisible(sample);
+    m_window->UpdateAll();
+}
+
+void TF_Sync::sortByColumn(int column)
+{
+    if (column == 9)
+        return;
+    m_sortDescending = column == m_sortColumn ? !m_sortDescending : true;
+    m_sortColumn = column;
+    Globals().Settings.SyncSortColumn = column;
+    SortSyncResults(m_listed, column, m_sortDescending, m_settings.stat.CCPearson);
+    fillFirstList();
+    SelectFirstResult();
+}
+
+bool TF_Sync::exportList(const QString &path) const
+{
+    const bool first = PCE->currentIndex() == 0;
+    const QStandardItemModel *model = first ? m_model1 : m_model2;
+    const int(&order)[11] = first ? kOrder1 : kOrder2;
+    const QStringList heads = captions(first, m_settings.stat.SlotTest);
+    QList<QStringList> rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c : order)
+            row.append(model->item(r, c) ? model->item(r, c)->text() : QString());
+        rows.append(row);
+        const QStandardItem *parent = model->item(r, 0);
+        for (int k = 0; parent && k < parent->rowCount(); ++k) {
+            QStringList child;
+            for (int c : order)
+                child.append(parent->child(k, c) ? parent->child(k, c)->text() : QString());
+            rows.append(child);
+        }
+    }
+    QStringList headRow;
+    for (int c : order)
+        headRow.append(heads[c]);
+
+    QString out;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
+        out = QStringLiteral("<html><body><table border=\"1\">\n<tr>");
+        for (const QString &h : headRow)
+            out += QStringLiteral("<th>") + h.toHtmlEscaped() + QStringLiteral("</th>");
+        out += QStringLiteral("</tr>\n");
+        for (const QStringList &row : rows) {
+            out += QStringLiteral("<tr>");
+            for (const QString &cell : row)
+                out += QStringLiteral("<td>") + cell.toHtmlEscaped() + QStringLiteral("</td>");
+            out += QStringLiteral("</tr>\n");
+        }
+        out += QStringLiteral("</table></body></html>\n");
+    } else if (suffix == QLatin1String("rtf")) {
+        const auto escape = [](const QString &t) {
+            QString e;
+            for (const QChar ch : t) {
+                if (ch == QLatin1Char('\\') || ch == QLatin1Char('{') || ch == QLatin1Char('}'))
+                    e += QLatin1Char('\\') + QString(ch);
+                else if (ch.unicode() > 127)
+                    e += QStringLiteral("\\u%1?").arg(qint16(ch.unicode()));
+                else
+                    e += ch;
+            }
+            return e;
+        };
+        out = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Courier New;}}\\f0\\fs18\n");
+        for (const QStringList &row : QList<QStringList>{headRow} + rows)
+            out += escape(row.join(QLatin1Char('\t'))) + QStringLiteral("\\par\n");
+        out += QStringLiteral("}\n");
+    } else {
+        const auto csv = [](QStringList row) {
+            for (QString &cell : row) {
+                if (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')))
+                    cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                           QLatin1Char('"');
+            }
+            return row.join(QLatin1Char(','));
+        };
+        out = csv(headRow) + QStringLiteral("\r\n");
+        for (const QStringList &row : rows)
+            out += csv(row) + QStringLiteral("\r\n");
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(out.toUtf8());
+    return file.commit();
+}
+
+void TF_Sync::closeEvent(QCloseEvent *event)
+{
+    // Closing during a scan cancels it and waits for the worker; nothing is kept.
+    if (m_calculating) {
+        m_cancel = true;
+        if (m_worker.joinable())
+            m_worker.join();
+        m_poll->stop();
+        progressSink().Finish();
+        m_calculating = false;
+        m_pending = TSyncRunResult();
+        m_sampleSnap.reset();
+        m_referenceSnap.reset();
+        emit Finished();
+    }
+    Globals().Settings.SyncTop = y();
+    Globals().Settings.SyncLeft = x();
+    Globals().Settings.SyncWidth = width();
+    Globals().Settings.SyncHeight = height();
+    QWidget::closeEvent(event);
+}

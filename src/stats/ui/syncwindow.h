@@ -1,0 +1,114 @@
+#pragma once
+
+#include "stats/syncscan.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+class QAction;
+class QLabel;
+class QStackedWidget;
+class QStandardItemModel;
+class QTimer;
+class QTreeView;
+class IProgress;
+class IProjectWindow;
+class TCrossdateSeries;
+class TProject;
+class TRecord;
+
+// The Sync window: scans the sample year by year along the reference, lists every position
+// worth keeping and the three best of each test, and moves the sample to the position the
+// user picks. The scan runs on a worker over snapshots of the two series, so the records
+// stay untouched (and editable) until a position is picked.
+class TF_Sync : public QWidget
+{
+    Q_OBJECT
+public:
+    TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent = nullptr);
+    ~TF_Sync() override;
+
+    // Ignored while a scan runs.
+    void SetSample(TRecord *record);
+    void SetReference(TRecord *record);
+    void ClearWindow();
+    // Checks the pair and starts the scan (it ends in Finished()).
+    void StartSync();
+    bool Calculating() const { return m_calculating; }
+    // Blocks until a running scan has ended (tests, closing).
+    void waitForScan();
+    // The progress sink of the scans (the shared progress window when none is set).
+    void setProgress(IProgress *progress) { m_progress = progress; }
+
+    // Picks the listed position of a row of the first list: the sample moves there.
+    void pickPosition(int row);
+    void SelectFirstResult();
+    // Sorts the first list by a column (a new column descending, the same one reversed).
+    void sortByColumn(int column);
+    // Writes the visible list as HTML, RTF or comma-separated text by the file's suffix.
+    bool exportList(const QString &path) const;
+
+    const TSyncRunResult &result() const { return m_result; }
+    const std::vector<TStatisticsResult> &listed() const { return m_listed; }
+    QString warning() const;
+
+    QTreeView *VST1 = nullptr;
+    QTreeView *VST2 = nullptr;
+    QStackedWidget *PCE = nullptr;
+    QLabel *L_Warning = nullptr;
+    QWidget *P_Warning1 = nullptr;
+    QList<QLabel *> SB_Sync;
+    QAction *A_ReSync = nullptr;
+    QAction *A_SyncType = nullptr;
+    QAction *A_DisplaySample = nullptr;
+    QAction *A_TestHighLighting = nullptr;
+    QAction *A_Save = nullptr;
+    bool Kill = false;
+
+signals:
+    // A scan has ended (finished, cancelled, or dropped because the pair changed).
+    void Finished();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void finishScan();
+    void pollScan();
+    void fillFirstList();
+    void fillSecondList();
+    void fillStatus();
+    QString cellText(const TStatisticsResult &r, int column, bool marks) const;
+    void showWarning(const QString &text);
+    IProgress &progressSink();
+
+    TProject *m_project;
+    IProjectWindow *m_window;
+    TRecord *fSample = nullptr;
+    TRecord *fReference = nullptr;
+    bool m_calculating = false;
+    QString m_pendingWarning;
+
+    // The running scan: snapshots, worker, flags.
+    std::unique_ptr<TCrossdateSeries> m_sampleSnap;
+    std::unique_ptr<TCrossdateSeries> m_referenceSnap;
+    std::thread m_worker;
+    std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_progressDone{0};
+    TSyncRunResult m_pending;
+    TSyncRunSettings m_settings;
+    QTimer *m_poll = nullptr;
+    IProgress *m_progress = nullptr;
+
+    TSyncRunResult m_result;
+    std::vector<TStatisticsResult> m_listed; // the first list in its shown order
+    int m_sortColumn = 1;
+    bool m_sortDescending = true;
+    QStandardItemModel *m_model1 = nullptr;
+    QStandardItemModel *m_model2 = nullptr;
+};
