@@ -212,6 +212,7 @@ public:
 private:
     bool headLine(std::string_view line, int lineIndex);
     int readSection(SectionKind kind, int firstLine);
+    void readTreeLine(std::string_view line);
     void finishRecord(SectionKind kind);
     void fail(int lineIndex, const QString &message)
     {
@@ -340,6 +341,52 @@ bool FHReader::headLine(std::string_view line, int lineIndex)
     return true;
 }
 
+// One line of a tree section: values straight into the rings; a ';' after a value
+// gives that ring its information and ends the line.
+void FHReader::readTreeLine(std::string_view line)
+{
+    size_t p = 0;
+    const size_t n = line.size();
+    while (p < n) {
+        while (p < n && isBlank(line[p]))
+            ++p;
+        if (p >= n)
+            return;
+        const bool negative = line[p] == '-';
+        if (line[p] == '-' || line[p] == '+')
+            ++p;
+        const size_t digits = p;
+        long long v = 0;
+        bool number = true;
+        while (p < n && !isBlank(line[p]) && line[p] != ';') {
+            const unsigned d = unsigned(line[p]) - unsigned('0');
+            if (d > 9 || p - digits >= 10)
+                number = false;
+            else
+                v = v * 10 + d;
+            ++p;
+        }
+        // A token that is no whole number, or a negative one, is no ring.
+        const bool ring = number && p > digits && !negative &&
+                          v <= std::numeric_limits<int>::max();
+        if (p < n && line[p] == ';') {
+            if (ring) {
+                QString info = ringInfo(m_file, line.substr(p + 1));
+                if (v == 0 && info.isEmpty())
+                    info = QStringLiteral("Ring inserted");
+                m_rings.add(double(v), 1, 1, std::move(info));
+            }
+            return;
+        }
+        if (!ring)
+            continue;
+        if (v == 0)
+            m_rings.add(0, 1, 1, QStringLiteral("Ring inserted"));
+        else
+            m_rings.add(double(v), 1, 1);
+    }
+}
+
 // Reads the data lines from firstLine up to the next "HEADER:" line; returns the index
 // of the line after the section.
 int FHReader::readSection(SectionKind kind, int firstLine)
@@ -353,18 +400,8 @@ int FHReader::readSection(SectionKind kind, int firstLine)
     std::vector<Token> &tokens = m_tokens;
     tokens.clear();
     if (kind == SectionKind::Tree) {
-        for (int i = firstLine; i < end; ++i) {
-            tokens.clear();
-            tokenizeLine(m_file, m_file.line(i), tokens);
-            for (Token &t : tokens) {
-                if (!t.number || t.value < 0)
-                    continue;
-                QString info = std::move(t.info);
-                if (t.value == 0 && info.isEmpty())
-                    info = QStringLiteral("Ring inserted");
-                m_rings.add(t.value, 1, 1, std::move(info));
-            }
-        }
+        for (int i = firstLine; i < end; ++i)
+            readTreeLine(m_file.line(i));
         // Trailing zeros are the padding of the last line; the stated length, where
         // there is one, keeps missing rings at the end of the series.
         const int keep = m_head.length.value_or(1);
