@@ -6,9 +6,9 @@
 #include "model/numeric.h"
 #include "model/record.h"
 #include "model/recordtools.h"
+#include "stats/recalcstatistics.h"
 #include "storage/progress.h"
 #include "storage/questions.h"
-#include "stats/recalcstatistics.h"
 
 #include <QFileInfo>
 
@@ -79,8 +79,8 @@ double unitFactor(const QString &unitText)
         return 1;
     if (u == QLatin1String("1/1000mm") || u == QLatin1String("mm/1000") ||
         u == QLatin1String("0.001mm") || u == QLatin1String("1/1000") ||
-        u == QLatin1String("micron") || u == QLatin1String("microns") ||
-        u == QLatin1String("µm") || u == QLatin1String("um"))
+        u == QLatin1String("micron") || u == QLatin1String("microns") || u == QLatin1String("µm") ||
+        u == QLatin1String("um"))
         return 0.1;
     if (u == QLatin1String("1/10mm") || u == QLatin1String("mm/10") ||
         u == QLatin1String("0.1mm") || u == QLatin1String("1/10"))
@@ -202,8 +202,7 @@ class FHReader
 public:
     FHReader(const TTextFile &file, TRecordList &list, IProgress &progress,
              const TExchangeSettings &settings, TFormatError *error)
-        : m_file(file), m_list(list), m_progress(progress), m_settings(settings),
-          m_error(error)
+        : m_file(file), m_list(list), m_progress(progress), m_settings(settings), m_error(error)
     {
     }
 
@@ -256,8 +255,8 @@ int FHReader::run()
         if (m_record) {
             const bool isKey = headLine(line, i);
             if (m_record->Keycode.isEmpty())
-                m_record->Keycode = m_file.fileName() + QStringLiteral(" #") +
-                                    QString::number(m_read);
+                m_record->Keycode =
+                    m_file.fileName() + QStringLiteral(" #") + QString::number(m_read);
             const SectionKind kind = sectionOf(line);
             if (kind != SectionKind::None) {
                 i = readSection(kind, i + 1);
@@ -367,8 +366,7 @@ void FHReader::readTreeLine(std::string_view line)
             ++p;
         }
         // A token that is no whole number, or a negative one, is no ring.
-        const bool ring = number && p > digits && !negative &&
-                          v <= std::numeric_limits<int>::max();
+        const bool ring = number && p > digits && !negative && v <= std::numeric_limits<int>::max();
         if (p < n && line[p] == ';') {
             if (ring) {
                 QString info = ringInfo(m_file, line.substr(p + 1));
@@ -498,9 +496,8 @@ int readLoaded(const TTextFile &file, TRecordList &list, IProgress &progress,
 
 } // namespace
 
-int ReadFHData(const QByteArray &bytes, const QString &fileName, TRecordList &list,
-               bool append, IProgress &progress, const TExchangeSettings &settings,
-               TFormatError *error)
+int ReadFHData(const QByteArray &bytes, const QString &fileName, TRecordList &list, bool append,
+               IProgress &progress, const TExchangeSettings &settings, TFormatError *error)
 {
     if (!append)
         list.clear();

@@ -17,8 +17,7 @@ int ReadITRDBChronology(TRecord *record, const QString &fileName, int number, bo
                         TFormatError *error = nullptr);
 int ReadITRDBChronologyData(TRecord *record, const QByteArray &bytes, const QString &fileName,
                             int number, bool bc, bool useHeader,
-                            const TExchangeSettings &settings = {},
-                            TFormatError *error = nullptr);
+                            const TExchangeSettings &settings = {}, TFormatError *error = nullptr);
 
 // The same on a file already loaded by a reader.
 int ReadITRDBChronologyText(TRecord *record, const TTextFile &file, int number, bool bc,
