@@ -115,37 +115,55 @@ QString ringInfo(const TTextFile &file, std::string_view rest)
     return flags + QLatin1Char(';') + comment;
 }
 
+// One token of a data line from p on, up to the next blank or ';' (p is left there):
+// whether it is a whole number, and its value. Blanks before it are skipped; false at
+// the end of the line.
+struct ScannedToken
+{
+    int value = 0;
+    bool number = false;
+};
+
+bool scanToken(std::string_view line, size_t &p, ScannedToken &token)
+{
+    const size_t n = line.size();
+    while (p < n && isBlank(line[p]))
+        ++p;
+    if (p >= n)
+        return false;
+    bool negative = false;
+    if (line[p] == '-' || line[p] == '+') {
+        negative = line[p] == '-';
+        ++p;
+    }
+    const size_t digits = p;
+    long long v = 0;
+    bool number = true;
+    // The value is taken while the token is scanned.
+    while (p < n && !isBlank(line[p]) && line[p] != ';') {
+        const unsigned d = unsigned(line[p]) - unsigned('0');
+        if (d > 9 || p - digits >= 10)
+            number = false;
+        else
+            v = v * 10 + d;
+        ++p;
+    }
+    token.number = number && p > digits && v <= std::numeric_limits<int>::max();
+    token.value = int(negative ? -v : v);
+    return true;
+}
+
 // Splits one data line into tokens; a ';' after a token gives it the rest of the line as
 // its ring information and ends the line.
 void tokenizeLine(const TTextFile &file, std::string_view line, std::vector<Token> &out)
 {
     size_t p = 0;
     const size_t n = line.size();
-    while (p < n) {
-        while (p < n && isBlank(line[p]))
-            ++p;
-        if (p >= n)
-            break;
-        bool negative = false;
-        if (line[p] == '-' || line[p] == '+') {
-            negative = line[p] == '-';
-            ++p;
-        }
-        const size_t digits = p;
-        long long v = 0;
-        bool number = true;
-        // The value is taken while the token is scanned.
-        while (p < n && !isBlank(line[p]) && line[p] != ';') {
-            const unsigned d = unsigned(line[p]) - unsigned('0');
-            if (d > 9 || p - digits >= 10)
-                number = false;
-            else
-                v = v * 10 + d;
-            ++p;
-        }
+    ScannedToken scanned;
+    while (scanToken(line, p, scanned)) {
         Token t;
-        t.number = number && p > digits && v <= std::numeric_limits<int>::max();
-        t.value = int(negative ? -v : v);
+        t.number = scanned.number;
+        t.value = scanned.value;
         if (p < n && line[p] == ';') {
             t.info = ringInfo(file, line.substr(p + 1));
             out.push_back(std::move(t));
@@ -346,27 +364,11 @@ void FHReader::readTreeLine(std::string_view line)
 {
     size_t p = 0;
     const size_t n = line.size();
-    while (p < n) {
-        while (p < n && isBlank(line[p]))
-            ++p;
-        if (p >= n)
-            return;
-        const bool negative = line[p] == '-';
-        if (line[p] == '-' || line[p] == '+')
-            ++p;
-        const size_t digits = p;
-        long long v = 0;
-        bool number = true;
-        while (p < n && !isBlank(line[p]) && line[p] != ';') {
-            const unsigned d = unsigned(line[p]) - unsigned('0');
-            if (d > 9 || p - digits >= 10)
-                number = false;
-            else
-                v = v * 10 + d;
-            ++p;
-        }
+    ScannedToken scanned;
+    while (scanToken(line, p, scanned)) {
+        const int v = scanned.value;
         // A token that is no whole number, or a negative one, is no ring.
-        const bool ring = number && p > digits && !negative && v <= std::numeric_limits<int>::max();
+        const bool ring = scanned.number && v >= 0;
         if (p < n && line[p] == ';') {
             if (ring) {
                 QString info = ringInfo(m_file, line.substr(p + 1));
