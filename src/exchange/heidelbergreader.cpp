@@ -124,7 +124,8 @@ struct ScannedToken
     bool number = false;
 };
 
-bool scanToken(std::string_view line, size_t &p, ScannedToken &token)
+// Inlined: it runs once per value of a file.
+[[gnu::always_inline]] inline bool scanToken(std::string_view line, size_t &p, ScannedToken &token)
 {
     const size_t n = line.size();
     while (p < n && isBlank(line[p]))
