@@ -162,8 +162,8 @@ QString TTextFile::text(std::string_view bytes) const
 
 bool TTextFile::contains(std::string_view needle) const
 {
-    return std::string_view(m_bytes.constData(), size_t(m_bytes.size())).find(needle) !=
-           std::string_view::npos;
+    return memmem(m_bytes.constData(), size_t(m_bytes.size()), needle.data(), needle.size()) !=
+           nullptr;
 }
 
 namespace fixedcol {

@@ -198,7 +198,18 @@ int ReadITRDBChronology(TRecord *record, const QString &fileName, int number, bo
 
 bool IsTucsonChronologyText(const TTextFile &file)
 {
-    return file.contains("9990") && !file.contains("-9999");
+    // A line that ends with a stop mark makes a ring-width file: chronology lines end with
+    // a sample depth written right after its index value, never with a lone 999. The
+    // first series usually settles it, so the whole text is searched only for the rest.
+    for (int i = 0; i < file.lineCount(); ++i) {
+        const std::string_view line = fixedcol::trimmedRight(file.line(i));
+        const size_t blank = line.find_last_of(" \t");
+        const std::string_view last =
+            blank == std::string_view::npos ? line : line.substr(blank + 1);
+        if ((last == "999" || last == "-9999") && blank != std::string_view::npos)
+            return false;
+    }
+    return file.contains("9990");
 }
 
 bool IsTucsonChronology(const QString &fileName)

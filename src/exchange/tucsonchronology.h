@@ -25,7 +25,7 @@ int ReadITRDBChronologyText(TRecord *record, const TTextFile &file, int number, 
                             TFormatError *error = nullptr);
 bool IsTucsonChronologyText(const TTextFile &file);
 
-// Whether the file holds a chronology: its missing-data mark 9990 occurs in it, and it
-// has none of the -9999 stop marks of a ring-width file in thousandths (where 9990 is an
-// ordinary ring of 9.99 mm).
+// Whether the file holds a chronology: its no-data mark 9990 occurs in it, and no line
+// ends with the stop mark of a ring-width series (999 or -9999; in a thousandths file
+// 9990 is an ordinary ring of 9.99 mm).
 bool IsTucsonChronology(const QString &fileName);

@@ -233,6 +233,8 @@ TEST(TucsonChronology, TellsChronologiesFromThousandthsFiles)
     EXPECT_FALSE(
         IsTucsonChronology(formattest::writeTemp("rings.rwl", "AA      1950  9990  1000 -9999\n")));
     EXPECT_FALSE(IsTucsonChronology(formattest::writeTemp("plain.rwl", "AA 1950 100 999\n")));
+    EXPECT_FALSE(IsTucsonChronology(
+        formattest::writeTemp("wide.rwl", "AA      1950  9990   100\nAA      1952   100   999\n")));
 }
 
 namespace {
