@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                     qsizetype(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     for (const int skip : {0, 3}) {
         TRecordList records;
         TSilentProgress progress;
@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TTucsonReadOptions options;
         options.SkipLines = skip;
         options.UseHeader = skip > 0;
-        ReadTucsonData(bytes, QStringLiteral("fuzz.rwl"), &records, progress, options, {},
-                       &error);
+        ReadTucsonData(bytes, QStringLiteral("fuzz.rwl"), &records, progress, options, {}, &error);
         for (const auto &r : records) {
             if (!r->DData()->listsConsistent())
                 __builtin_trap();

@@ -6,9 +6,9 @@
 #include "model/numeric.h"
 #include "model/record.h"
 #include "model/recordtools.h"
+#include "stats/recalcstatistics.h"
 #include "storage/progress.h"
 #include "storage/questions.h"
-#include "stats/recalcstatistics.h"
 
 #include <QFileInfo>
 
@@ -79,8 +79,8 @@ double unitFactor(const QString &unitText)
         return 1;
     if (u == QLatin1String("1/1000mm") || u == QLatin1String("mm/1000") ||
         u == QLatin1String("0.001mm") || u == QLatin1String("1/1000") ||
-        u == QLatin1String("micron") || u == QLatin1String("microns") ||
-        u == QLatin1String("µm") || u == QLatin1String("um"))
+        u == QLatin1String("micron") || u == QLatin1String("microns") || u == QLatin1String("µm") ||
+        u == QLatin1String("um"))
         return 0.1;
     if (u == QLatin1String("1/10mm") || u == QLatin1String("mm/10") ||
         u == QLatin1String("0.1mm") || u == QLatin1String("1/10"))
@@ -115,37 +115,56 @@ QString ringInfo(const TTextFile &file, std::string_view rest)
     return flags + QLatin1Char(';') + comment;
 }
 
+// One token of a data line from p on, up to the next blank or ';' (p is left there):
+// whether it is a whole number, and its value. Blanks before it are skipped; false at
+// the end of the line.
+struct ScannedToken
+{
+    int value = 0;
+    bool number = false;
+};
+
+// Inlined: it runs once per value of a file.
+[[gnu::always_inline]] inline bool scanToken(std::string_view line, size_t &p, ScannedToken &token)
+{
+    const size_t n = line.size();
+    while (p < n && isBlank(line[p]))
+        ++p;
+    if (p >= n)
+        return false;
+    bool negative = false;
+    if (line[p] == '-' || line[p] == '+') {
+        negative = line[p] == '-';
+        ++p;
+    }
+    const size_t digits = p;
+    long long v = 0;
+    bool number = true;
+    // The value is taken while the token is scanned.
+    while (p < n && !isBlank(line[p]) && line[p] != ';') {
+        const unsigned d = unsigned(line[p]) - unsigned('0');
+        if (d > 9 || p - digits >= 10)
+            number = false;
+        else
+            v = v * 10 + d;
+        ++p;
+    }
+    token.number = number && p > digits && v <= std::numeric_limits<int>::max();
+    token.value = int(negative ? -v : v);
+    return true;
+}
+
 // Splits one data line into tokens; a ';' after a token gives it the rest of the line as
 // its ring information and ends the line.
 void tokenizeLine(const TTextFile &file, std::string_view line, std::vector<Token> &out)
 {
     size_t p = 0;
     const size_t n = line.size();
-    while (p < n) {
-        while (p < n && isBlank(line[p]))
-            ++p;
-        if (p >= n)
-            break;
-        bool negative = false;
-        if (line[p] == '-' || line[p] == '+') {
-            negative = line[p] == '-';
-            ++p;
-        }
-        const size_t digits = p;
-        long long v = 0;
-        bool number = true;
-        // The value is taken while the token is scanned.
-        while (p < n && !isBlank(line[p]) && line[p] != ';') {
-            const unsigned d = unsigned(line[p]) - unsigned('0');
-            if (d > 9 || p - digits >= 10)
-                number = false;
-            else
-                v = v * 10 + d;
-            ++p;
-        }
+    ScannedToken scanned;
+    while (scanToken(line, p, scanned)) {
         Token t;
-        t.number = number && p > digits && v <= std::numeric_limits<int>::max();
-        t.value = int(negative ? -v : v);
+        t.number = scanned.number;
+        t.value = scanned.value;
         if (p < n && line[p] == ';') {
             t.info = ringInfo(file, line.substr(p + 1));
             out.push_back(std::move(t));
@@ -202,8 +221,7 @@ class FHReader
 public:
     FHReader(const TTextFile &file, TRecordList &list, IProgress &progress,
              const TExchangeSettings &settings, TFormatError *error)
-        : m_file(file), m_list(list), m_progress(progress), m_settings(settings),
-          m_error(error)
+        : m_file(file), m_list(list), m_progress(progress), m_settings(settings), m_error(error)
     {
     }
 
@@ -212,6 +230,7 @@ public:
 private:
     bool headLine(std::string_view line, int lineIndex);
     int readSection(SectionKind kind, int firstLine);
+    void readTreeLine(std::string_view line);
     void finishRecord(SectionKind kind);
     void fail(int lineIndex, const QString &message)
     {
@@ -255,8 +274,8 @@ int FHReader::run()
         if (m_record) {
             const bool isKey = headLine(line, i);
             if (m_record->Keycode.isEmpty())
-                m_record->Keycode = m_file.fileName() + QStringLiteral(" #") +
-                                    QString::number(m_read);
+                m_record->Keycode =
+                    m_file.fileName() + QStringLiteral(" #") + QString::number(m_read);
             const SectionKind kind = sectionOf(line);
             if (kind != SectionKind::None) {
                 i = readSection(kind, i + 1);
@@ -340,6 +359,35 @@ bool FHReader::headLine(std::string_view line, int lineIndex)
     return true;
 }
 
+// One line of a tree section: values straight into the rings; a ';' after a value
+// gives that ring its information and ends the line.
+void FHReader::readTreeLine(std::string_view line)
+{
+    size_t p = 0;
+    const size_t n = line.size();
+    ScannedToken scanned;
+    while (scanToken(line, p, scanned)) {
+        const int v = scanned.value;
+        // A token that is no whole number, or a negative one, is no ring.
+        const bool ring = scanned.number && v >= 0;
+        if (p < n && line[p] == ';') {
+            if (ring) {
+                QString info = ringInfo(m_file, line.substr(p + 1));
+                if (v == 0 && info.isEmpty())
+                    info = QStringLiteral("Ring inserted");
+                m_rings.add(double(v), 1, 1, std::move(info));
+            }
+            return;
+        }
+        if (!ring)
+            continue;
+        if (v == 0)
+            m_rings.add(0, 1, 1, QStringLiteral("Ring inserted"));
+        else
+            m_rings.add(double(v), 1, 1);
+    }
+}
+
 // Reads the data lines from firstLine up to the next "HEADER:" line; returns the index
 // of the line after the section.
 int FHReader::readSection(SectionKind kind, int firstLine)
@@ -353,18 +401,8 @@ int FHReader::readSection(SectionKind kind, int firstLine)
     std::vector<Token> &tokens = m_tokens;
     tokens.clear();
     if (kind == SectionKind::Tree) {
-        for (int i = firstLine; i < end; ++i) {
-            tokens.clear();
-            tokenizeLine(m_file, m_file.line(i), tokens);
-            for (Token &t : tokens) {
-                if (!t.number || t.value < 0)
-                    continue;
-                QString info = std::move(t.info);
-                if (t.value == 0 && info.isEmpty())
-                    info = QStringLiteral("Ring inserted");
-                m_rings.add(t.value, 1, 1, std::move(info));
-            }
-        }
+        for (int i = firstLine; i < end; ++i)
+            readTreeLine(m_file.line(i));
         // Trailing zeros are the padding of the last line; the stated length, where
         // there is one, keeps missing rings at the end of the series.
         const int keep = m_head.length.value_or(1);
@@ -461,9 +499,8 @@ int readLoaded(const TTextFile &file, TRecordList &list, IProgress &progress,
 
 } // namespace
 
-int ReadFHData(const QByteArray &bytes, const QString &fileName, TRecordList &list,
-               bool append, IProgress &progress, const TExchangeSettings &settings,
-               TFormatError *error)
+int ReadFHData(const QByteArray &bytes, const QString &fileName, TRecordList &list, bool append,
+               IProgress &progress, const TExchangeSettings &settings, TFormatError *error)
 {
     if (!append)
         list.clear();

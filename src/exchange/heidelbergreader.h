@@ -16,6 +16,6 @@ int ReadFHFile(const QString &fileName, TRecordList &list, bool append, IProgres
                const TExchangeSettings &settings = {}, TFormatError *error = nullptr);
 
 // The same for file contents already in memory; fileName names the records and messages.
-int ReadFHData(const QByteArray &bytes, const QString &fileName, TRecordList &list,
-               bool append, IProgress &progress, const TExchangeSettings &settings = {},
+int ReadFHData(const QByteArray &bytes, const QString &fileName, TRecordList &list, bool append,
+               IProgress &progress, const TExchangeSettings &settings = {},
                TFormatError *error = nullptr);

@@ -19,8 +19,8 @@ QString valueText(double value, bool write1000s)
 
 } // namespace
 
-void WriteRingValues(const TRecord *record, int versionIndex, QStringList &lines,
-                     bool write1000s, int fieldWidth, bool addRingInfo, bool chronoLayout)
+void WriteRingValues(const TRecord *record, int versionIndex, QStringList &lines, bool write1000s,
+                     int fieldWidth, bool addRingInfo, bool chronoLayout)
 {
     const TDendroData *d = record->version(versionIndex);
     const int n = d->length();
@@ -85,8 +85,7 @@ void WriteRingValues(const TRecord *record, int versionIndex, QStringList &lines
         }
         QString line;
         for (int i = block; i < block + 10; ++i)
-            line += i < n ? rightAligned(valueText(data[size_t(i)], write1000s), fieldWidth)
-                          : zero;
+            line += i < n ? rightAligned(valueText(data[size_t(i)], write1000s), fieldWidth) : zero;
         lines.append(line);
     }
 }
@@ -118,8 +117,8 @@ int WriteFHRecord(const TRecord *record, int versionIndex, QStringList *lines,
     if (options.Write1000s)
         out.append(QStringLiteral("Unit=1/1000 mm"));
     for (const auto &property : Globals().KeyfieldCatalog) {
-        if (options.Write1000s && property->Name.compare(QLatin1String("Unit"),
-                                                         Qt::CaseInsensitive) == 0)
+        if (options.Write1000s &&
+            property->Name.compare(QLatin1String("Unit"), Qt::CaseInsensitive) == 0)
             continue;
         const QString value = GetHeaderValue(record->Header, property->Name);
         if (!value.isEmpty())

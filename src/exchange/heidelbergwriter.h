@@ -22,5 +22,5 @@ int WriteFHRecord(const TRecord *record, int versionIndex, QStringList *lines,
 
 // Appends the value lines of a data version: the chronology layout when chronoLayout is
 // set and the record is a chronology, else the tree layout.
-void WriteRingValues(const TRecord *record, int versionIndex, QStringList &lines,
-                     bool write1000s, int fieldWidth, bool addRingInfo, bool chronoLayout);
+void WriteRingValues(const TRecord *record, int versionIndex, QStringList &lines, bool write1000s,
+                     int fieldWidth, bool addRingInfo, bool chronoLayout);

@@ -17,7 +17,6 @@ void TRingBuilder::reserve(size_t rings)
     m_data.reserve(rings);
     m_members.reserve(rings);
     m_ascending.reserve(rings);
-
 }
 
 void TRingBuilder::add(double value, int members, int ascending, QString info)

@@ -53,9 +53,9 @@ bool TTextFile::load(const QString &fileName, TFormatError *error)
     }
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = TFormatError(m_fileName, 0,
-                                  QStringLiteral("The file cannot be read: %1")
-                                      .arg(file.errorString()));
+            *error =
+                TFormatError(m_fileName, 0,
+                             QStringLiteral("The file cannot be read: %1").arg(file.errorString()));
         return false;
     }
     // A mapped file is parsed where it lies, without copying it first.
@@ -63,9 +63,9 @@ bool TTextFile::load(const QString &fileName, TFormatError *error)
     if (size > 0 && size < std::numeric_limits<int>::max()) {
         if (uchar *bytes = file.map(0, size)) {
             m_mapped = std::move(mapped);
-            return setData(QByteArray::fromRawData(reinterpret_cast<const char *>(bytes),
-                                                   qsizetype(size)),
-                           fileName, error);
+            return setData(
+                QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), qsizetype(size)),
+                fileName, error);
         }
     }
     return setData(file.readAll(), fileName, error);
@@ -162,8 +162,8 @@ QString TTextFile::text(std::string_view bytes) const
 
 bool TTextFile::contains(std::string_view needle) const
 {
-    return std::string_view(m_bytes.constData(), size_t(m_bytes.size())).find(needle) !=
-           std::string_view::npos;
+    return memmem(m_bytes.constData(), size_t(m_bytes.size()), needle.data(), needle.size()) !=
+           nullptr;
 }
 
 namespace fixedcol {

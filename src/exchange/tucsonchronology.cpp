@@ -45,8 +45,7 @@ int pairIndex(std::string_view text, int j)
     return index;
 }
 
-void applyHead(TRecord *record, const std::vector<std::string_view> &head,
-               const TTextFile &file)
+void applyHead(TRecord *record, const std::vector<std::string_view> &head, const TTextFile &file)
 {
     using fixedcol::columns;
     using fixedcol::trimmedRight;
@@ -67,8 +66,8 @@ void applyHead(TRecord *record, const std::vector<std::string_view> &head,
     }
 }
 
-int readChronology(TRecord *record, const TTextFile &file, int number, bool bc,
-                   bool useHeader, const TExchangeSettings &settings, TFormatError *error)
+int readChronology(TRecord *record, const TTextFile &file, int number, bool bc, bool useHeader,
+                   const TExchangeSettings &settings, TFormatError *error)
 {
     std::vector<ChronoLine> lines;
     for (int i = 0; i < file.lineCount(); ++i) {
@@ -86,9 +85,9 @@ int readChronology(TRecord *record, const TTextFile &file, int number, bool bc,
             ++pos;
         if (pos >= lines.size()) {
             if (error)
-                *error = TFormatError(file.fileName(), 0,
-                                      QStringLiteral("The file holds no chronology %1.")
-                                          .arg(number + 1));
+                *error = TFormatError(
+                    file.fileName(), 0,
+                    QStringLiteral("The file holds no chronology %1.").arg(number + 1));
             return 1;
         }
         const std::string_view id = lines[pos].id;
@@ -177,8 +176,8 @@ int readChronology(TRecord *record, const TTextFile &file, int number, bool bc,
 } // namespace
 
 int ReadITRDBChronologyData(TRecord *record, const QByteArray &bytes, const QString &fileName,
-                            int number, bool bc, bool useHeader,
-                            const TExchangeSettings &settings, TFormatError *error)
+                            int number, bool bc, bool useHeader, const TExchangeSettings &settings,
+                            TFormatError *error)
 {
     ResetDataVersions(record);
     TTextFile file;
@@ -199,7 +198,18 @@ int ReadITRDBChronology(TRecord *record, const QString &fileName, int number, bo
 
 bool IsTucsonChronologyText(const TTextFile &file)
 {
-    return file.contains("9990") && !file.contains("-9999");
+    // A line that ends with a stop mark makes a ring-width file: chronology lines end with
+    // a sample depth written right after its index value, never with a lone 999. The
+    // first series usually settles it, so the whole text is searched only for the rest.
+    for (int i = 0; i < file.lineCount(); ++i) {
+        const std::string_view line = fixedcol::trimmedRight(file.line(i));
+        const size_t blank = line.find_last_of(" \t");
+        const std::string_view last =
+            blank == std::string_view::npos ? line : line.substr(blank + 1);
+        if ((last == "999" || last == "-9999") && blank != std::string_view::npos)
+            return false;
+    }
+    return file.contains("9990");
 }
 
 bool IsTucsonChronology(const QString &fileName)
@@ -209,8 +219,7 @@ bool IsTucsonChronology(const QString &fileName)
 }
 
 int ReadITRDBChronologyText(TRecord *record, const TTextFile &file, int number, bool bc,
-                            bool useHeader, const TExchangeSettings &settings,
-                            TFormatError *error)
+                            bool useHeader, const TExchangeSettings &settings, TFormatError *error)
 {
     ResetDataVersions(record);
     return readChronology(record, file, number, bc, useHeader, settings, error);

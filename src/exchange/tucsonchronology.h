@@ -17,8 +17,7 @@ int ReadITRDBChronology(TRecord *record, const QString &fileName, int number, bo
                         TFormatError *error = nullptr);
 int ReadITRDBChronologyData(TRecord *record, const QByteArray &bytes, const QString &fileName,
                             int number, bool bc, bool useHeader,
-                            const TExchangeSettings &settings = {},
-                            TFormatError *error = nullptr);
+                            const TExchangeSettings &settings = {}, TFormatError *error = nullptr);
 
 // The same on a file already loaded by a reader.
 int ReadITRDBChronologyText(TRecord *record, const TTextFile &file, int number, bool bc,
@@ -26,7 +25,7 @@ int ReadITRDBChronologyText(TRecord *record, const TTextFile &file, int number, 
                             TFormatError *error = nullptr);
 bool IsTucsonChronologyText(const TTextFile &file);
 
-// Whether the file holds a chronology: its missing-data mark 9990 occurs in it, and it
-// has none of the -9999 stop marks of a ring-width file in thousandths (where 9990 is an
-// ordinary ring of 9.99 mm).
+// Whether the file holds a chronology: its no-data mark 9990 occurs in it, and no line
+// ends with the stop mark of a ring-width series (999 or -9999; in a thousandths file
+// 9990 is an ordinary ring of 9.99 mm).
 bool IsTucsonChronology(const QString &fileName);

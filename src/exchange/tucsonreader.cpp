@@ -7,9 +7,9 @@
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/yearrule.h"
+#include "stats/recalcstatistics.h"
 #include "storage/progress.h"
 #include "storage/questions.h"
-#include "stats/recalcstatistics.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -275,8 +275,8 @@ bool TucsonParser::next(Series &series)
                     message = QStringLiteral("The line of series %1 ends before its values.")
                                   .arg(series.id);
                 else
-                    message = QStringLiteral("The values of series %1 are not numbers.")
-                                  .arg(series.id);
+                    message =
+                        QStringLiteral("The values of series %1 are not numbers.").arg(series.id);
                 fail(l.lineIndex, message);
                 // The rings read before the fault are kept.
                 return series.rings.size() > 0;
@@ -413,8 +413,8 @@ void fillRecord(TRecord *record, Series &series, const TExchangeSettings &settin
     d->Clear();
     series.rings.moveInto(d);
     d->Offset = series.year;
-    d->OriginalDate = yearrule::shownFromInternal(d->Offset + d->length() - 1,
-                                                  settings.UseYearZero);
+    d->OriginalDate =
+        yearrule::shownFromInternal(d->Offset + d->length() - 1, settings.UseYearZero);
 }
 
 int readFile(const TTextFile &file, TRecordList *list, IProgress &progress,
@@ -500,9 +500,9 @@ int ReadTucsonFile(const QString &fileName, TRecordList *list, IProgress &progre
     return readFile(file, list, progress, options, settings, error);
 }
 
-int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber,
-                     bool *thousandths, bool useHeader, int headLines,
-                     const TExchangeSettings &settings, TFormatError *error)
+int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber, bool *thousandths,
+                     bool useHeader, int headLines, const TExchangeSettings &settings,
+                     TFormatError *error)
 {
     if (!record)
         return tucsonresult::NoList;
@@ -510,8 +510,7 @@ int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber,
     TTextFile file;
     if (!file.load(fileName, error)) {
         RecalcStatistics(record);
-        return QFileInfo::exists(fileName) ? tucsonresult::Unreadable
-                                           : tucsonresult::FileMissing;
+        return QFileInfo::exists(fileName) ? tucsonresult::Unreadable : tucsonresult::FileMissing;
     }
     TucsonParser parser(file, useHeader ? std::clamp(headLines, 0, 20) : 0, error);
     std::vector<Series> all;

@@ -32,8 +32,8 @@ inline constexpr int NoList = 255;
 // into new records appended to the list. Returns 0 when read (also after a cancel),
 // FileMissing, Unreadable with the error filled, or NoList.
 int ReadTucsonFile(const QString &fileName, TRecordList *list, IProgress &progress,
-                   const TTucsonReadOptions &options = {},
-                   const TExchangeSettings &settings = {}, TFormatError *error = nullptr);
+                   const TTucsonReadOptions &options = {}, const TExchangeSettings &settings = {},
+                   TFormatError *error = nullptr);
 
 // The same for ring-width file contents already in memory.
 int ReadTucsonData(const QByteArray &bytes, const QString &fileName, TRecordList *list,
@@ -43,6 +43,6 @@ int ReadTucsonData(const QByteArray &bytes, const QString &fileName, TRecordList
 // Reads series number seriesNumber (from 0) of a ring-width file into the record, which
 // keeps one data version. thousandths receives whether that series is in thousandths.
 // Returns 0, NoSuchSeries, FileMissing or Unreadable (error filled).
-int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber,
-                     bool *thousandths, bool useHeader, int headLines,
-                     const TExchangeSettings &settings = {}, TFormatError *error = nullptr);
+int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber, bool *thousandths,
+                     bool useHeader, int headLines, const TExchangeSettings &settings = {},
+                     TFormatError *error = nullptr);

@@ -8,8 +8,9 @@ class TRecord;
 // Appends the lines of the record's active data version as one series of a Tucson
 // ring-width file with the given series ID (at most seven characters are written).
 // Returns 0; 1 when a year does not fit the four-digit year field and 2 when a value
-// does not fit its six columns (nothing is written then). A series with a value that would read back as the 999 stop mark of
-// hundredths is written in thousandths, which the stop mark of each series tells.
+// does not fit its six columns (nothing is written then). A series with a value that would read
+// back as the 999 stop mark of hundredths is written in thousandths, which the stop mark of each
+// series tells.
 int WriteTucsonRecord(const TRecord *record, const QString &id, QStringList &lines,
                       bool thousandths);
 

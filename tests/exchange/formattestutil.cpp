@@ -13,8 +13,7 @@
 
 namespace formattest {
 
-TRecordList readFile(const QString &path, const TExchangeSettings &settings,
-                     TFormatError *error)
+TRecordList readFile(const QString &path, const TExchangeSettings &settings, TFormatError *error)
 {
     TRecordList records;
     TSilentProgress progress;

@@ -136,7 +136,7 @@ TEST(HeidelbergRead, EndYearsInBothCalendars)
         bool dated;
     };
     const std::vector<Case> cases{
-        {"DateEnd=-1", false, -2, true},   // 1 BC is the internal year 0
+        {"DateEnd=-1", false, -2, true}, // 1 BC is the internal year 0
         {"DateEnd=-1", true, -3, true},
         {"DateEnd=1950", false, 1948, true},
         {"DateEndRel=10", false, 8, false},
@@ -145,8 +145,8 @@ TEST(HeidelbergRead, EndYearsInBothCalendars)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
-        const TRecordList records = readText(
-            QByteArray("HEADER:\n") + c.key + "\nDATA:Tree\n1 2 3\n", c.yearZero);
+        const TRecordList records =
+            readText(QByteArray("HEADER:\n") + c.key + "\nDATA:Tree\n1 2 3\n", c.yearZero);
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0]->DData()->Offset, c.offset);
         EXPECT_EQ(records[0]->DData()->Dated, c.dated);
@@ -164,10 +164,8 @@ TEST(HeidelbergRead, UnitsTheFileStates)
         bool inHeader;
     };
     const std::vector<Case> cases{
-        {"Unit=1/100 mm", 1234, false, false},
-        {"Unit=1/1000 mm", 123.4, true, false},
-        {"Unit=mm/1000", 123.4, true, false},
-        {"Unit=1/10 mm", 12340, false, false},
+        {"Unit=1/100 mm", 1234, false, false}, {"Unit=1/1000 mm", 123.4, true, false},
+        {"Unit=mm/1000", 123.4, true, false},  {"Unit=1/10 mm", 12340, false, false},
         {"Unit=furlongs", 1234, false, true},
     };
     for (const Case &c : cases) {
@@ -244,8 +242,7 @@ TEST(HeidelbergRead, CancelKeepsTheRecordsReadSoFar)
     TRecordList records;
     ReadFHData(text, "c.fh", records, false, progress);
     SetQuestions(nullptr);
-    EXPECT_EQ(questions.asked,
-              (QStringList{"Cancel parsing FH file?", "Cancel parsing FH file?"}));
+    EXPECT_EQ(questions.asked, (QStringList{"Cancel parsing FH file?", "Cancel parsing FH file?"}));
     EXPECT_GT(records.size(), 0u);
     EXPECT_LT(records.size(), 300u);
     EXPECT_EQ(progress.info(), "200 lines read");

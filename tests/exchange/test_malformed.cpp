@@ -75,8 +75,9 @@ TEST_P(Malformed, NamesFileAndLine)
     EXPECT_EQ(error.FileName, "bad.rwl");
     EXPECT_EQ(error.Line, c.line);
     EXPECT_EQ(error.Message, c.message);
-    EXPECT_TRUE(error.text().startsWith(c.line > 0 ? QStringLiteral("bad.rwl, line %1: ").arg(c.line)
-                                                   : QStringLiteral("bad.rwl: ")));
+    EXPECT_TRUE(error.text().startsWith(c.line > 0
+                                            ? QStringLiteral("bad.rwl, line %1: ").arg(c.line)
+                                            : QStringLiteral("bad.rwl: ")));
     EXPECT_EQ(records, c.recordsBefore);
 }
 
@@ -126,8 +127,7 @@ TEST(Malformed, FilesOnDiskNameThemselves)
     EXPECT_EQ(ReadTucsonFile(dir.filePath("missing.rwl"), &records, progress, {}, {}, &error),
               tucsonresult::FileMissing);
     EXPECT_EQ(error.text(), "missing.rwl: The file does not exist.");
-    EXPECT_EQ(ReadTucsonFile(dir.filePath("garbage.rwl"), nullptr, progress),
-              tucsonresult::NoList);
+    EXPECT_EQ(ReadTucsonFile(dir.filePath("garbage.rwl"), nullptr, progress), tucsonresult::NoList);
 }
 
 // Damaged copies of real files: flipped bytes, cut lines, stray signs and digits. None
@@ -135,8 +135,8 @@ TEST(Malformed, FilesOnDiskNameThemselves)
 TEST(Malformed, DamagedRealFilesNeverCrash)
 {
     const QDir root(testsupport::sharedDataDir());
-    const QStringList sources{"tucson/dfio-Tucson7.rwl", "tucson/dplpy-min.rwl",
-                              "tucson/dfio-Tucson2.crn", "heidelberg/dfio-commented.fh",
+    const QStringList sources{"tucson/dfio-Tucson7.rwl",          "tucson/dplpy-min.rwl",
+                              "tucson/dfio-Tucson2.crn",          "heidelberg/dfio-commented.fh",
                               "heidelberg/fellingdater-DOEL1.fh", "heidelberg/dfio-quadchron.fh"};
     QRandomGenerator random(20261212);
     const QByteArray alphabet = "0123456789-+ ;=\n\r\t:HEADERDATA999";

@@ -4,6 +4,7 @@
 #include "formattestutil.h"
 #include "testsupport.h"
 
+#include "exchange/tucsonchronology.h"
 #include "model/record.h"
 
 #include <QDir>
@@ -154,6 +155,10 @@ TEST(ReferenceFiles, EveryFileGivesItsSeriesYearsAndUnits)
         const Expected &e = it->second;
         const TRecordList records = read(file);
         ASSERT_EQ(int(records.size()), e.series);
+        if (file.startsWith("tucson/")) {
+            EXPECT_EQ(IsTucsonChronology(QDir(testsupport::sharedDataDir()).filePath(file)),
+                      file.endsWith(".crn"));
+        }
         int first = INT_MAX;
         int last = INT_MIN;
         int thousandths = 0;

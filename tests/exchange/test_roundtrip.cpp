@@ -59,8 +59,7 @@ void expectSameSeries(const TRecord &original, const TRecord &copy, bool useYear
     EXPECT_EQ(copy.DData()->Data.values(), original.DData()->Data.values());
     EXPECT_EQ(formattest::firstYear(copy, useYearZero),
               formattest::firstYear(original, useYearZero));
-    EXPECT_EQ(formattest::lastYear(copy, useYearZero),
-              formattest::lastYear(original, useYearZero));
+    EXPECT_EQ(formattest::lastYear(copy, useYearZero), formattest::lastYear(original, useYearZero));
     EXPECT_EQ(copy.DData()->Offset, original.DData()->Offset);
 }
 
@@ -131,14 +130,13 @@ TEST(RoundTrip, Heidelberg)
             options.AddRingInfo = true;
             options.Write1000s = !wholeHundredths(original);
             QStringList lines;
-            ASSERT_EQ(WriteFHRecord(&original, original.ActiveData, &lines, options, settings),
-                      0);
+            ASSERT_EQ(WriteFHRecord(&original, original.ActiveData, &lines, options, settings), 0);
             TRecordList back;
             TSilentProgress progress;
             TFormatError error;
-            ASSERT_EQ(ReadFHData(joined(lines), "roundtrip.fh", back, false, progress, settings,
-                                 &error),
-                      1)
+            ASSERT_EQ(
+                ReadFHData(joined(lines), "roundtrip.fh", back, false, progress, settings, &error),
+                1)
                 << error.text().toStdString();
             const TRecord &copy = *back[0];
             EXPECT_EQ(copy.Keycode, original.Keycode);

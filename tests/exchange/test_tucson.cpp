@@ -38,8 +38,8 @@ TRecordList readText(const QByteArray &text, TFormatError *error = nullptr,
     TRecordList records;
     TSilentProgress progress;
     TFormatError ignored;
-    const int result = ReadTucsonData(text, "case.rwl", &records, progress, options, {},
-                                      error ? error : &ignored);
+    const int result =
+        ReadTucsonData(text, "case.rwl", &records, progress, options, {}, error ? error : &ignored);
     if (!error) {
         EXPECT_EQ(result, 0) << ignored.text().toStdString();
     }
@@ -81,48 +81,46 @@ TEST_P(TucsonRead, SeriesYearsAndValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TucsonRead,
-    ::testing::Values(
-        ReadCase{"EightCharacterIdAndSeventhDash",
-                 "ABC123451950   100   200   999\n"
-                 "ABC1234-0123    10    20   999\n",
-                 {{"ABC12345", 1950, {100, 200}}, {"ABC1234", -123, {10, 20}}}},
-        ReadCase{"ThousandthsKeep999AsARing",
-                 "XY01    1950  1234   999  2000 -9999\n",
-                 {{"XY01", 1950, {123.4, 99.9, 200}, true}}},
-        ReadCase{"MissingRingsAndMinusOne",
-                 "XY01    1950   100     0    -1   -50   200   999\n",
-                 {{"XY01", 1950, {100, 0, 0, 200}}}},
-        ReadCase{"OneLineSeriesAtTheEnd",
-                 "AA      1950   100   200   999\n"
-                 "BB      1960   300   999",
-                 {{"AA", 1950, {100, 200}}, {"BB", 1960, {300}}}},
-        ReadCase{"MissingDecadeLineKeepsLaterYears",
-                 "AA      1958   100   200\n"
-                 "AA      1970   300   400   999\n",
-                 {{"AA", 1958,
-                   {100, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 300, 400}}}},
-        ReadCase{"TabsAndCommentLines",
-                 "AA      1958\t100\t200\t\n"
-                 "# measured again in 2003\n"
-                 "AA      1960   300   400   999\n",
-                 {{"AA", 1958, {100, 200, 300, 400}}}},
-        ReadCase{"UnitPerSeriesByItsStopMark",
-                 "AA      1950   100   200   999\n"
-                 "BB      1950  1000  2000 -9999\n",
-                 {{"AA", 1950, {100, 200}}, {"BB", 1950, {100, 200}, true}}},
-        ReadCase{"CarriageReturnLineEnds",
-                 "AA      1950   100   200   999\rBB      1950   300   999\r",
-                 {{"AA", 1950, {100, 200}}, {"BB", 1950, {300}}}},
-        ReadCase{"HeadLinesWithoutSkipArePassedOver",
-                 "SITE   1 Some Site Name                                    PISY\n"
-                 "SITE   2 Finland      Scots pine          200M  6500 02500\n"
-                 "SITE   3 A. Person\n"
-                 "AA      1950   100   200   999\n",
-                 {{"AA", 1950, {100, 200}}}},
-        ReadCase{"StopMarkInsideASeriesFillsYears",
-                 "AA      1958   100   999\n"
-                 "AA      1960   999   300   999\n",
-                 {{"AA", 1958, {100, 0, 0, 300}}}}));
+    ::testing::Values(ReadCase{"EightCharacterIdAndSeventhDash",
+                               "ABC123451950   100   200   999\n"
+                               "ABC1234-0123    10    20   999\n",
+                               {{"ABC12345", 1950, {100, 200}}, {"ABC1234", -123, {10, 20}}}},
+                      ReadCase{"ThousandthsKeep999AsARing",
+                               "XY01    1950  1234   999  2000 -9999\n",
+                               {{"XY01", 1950, {123.4, 99.9, 200}, true}}},
+                      ReadCase{"MissingRingsAndMinusOne",
+                               "XY01    1950   100     0    -1   -50   200   999\n",
+                               {{"XY01", 1950, {100, 0, 0, 200}}}},
+                      ReadCase{"OneLineSeriesAtTheEnd",
+                               "AA      1950   100   200   999\n"
+                               "BB      1960   300   999",
+                               {{"AA", 1950, {100, 200}}, {"BB", 1960, {300}}}},
+                      ReadCase{"MissingDecadeLineKeepsLaterYears",
+                               "AA      1958   100   200\n"
+                               "AA      1970   300   400   999\n",
+                               {{"AA", 1958, {100, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 300, 400}}}},
+                      ReadCase{"TabsAndCommentLines",
+                               "AA      1958\t100\t200\t\n"
+                               "# measured again in 2003\n"
+                               "AA      1960   300   400   999\n",
+                               {{"AA", 1958, {100, 200, 300, 400}}}},
+                      ReadCase{"UnitPerSeriesByItsStopMark",
+                               "AA      1950   100   200   999\n"
+                               "BB      1950  1000  2000 -9999\n",
+                               {{"AA", 1950, {100, 200}}, {"BB", 1950, {100, 200}, true}}},
+                      ReadCase{"CarriageReturnLineEnds",
+                               "AA      1950   100   200   999\rBB      1950   300   999\r",
+                               {{"AA", 1950, {100, 200}}, {"BB", 1950, {300}}}},
+                      ReadCase{"HeadLinesWithoutSkipArePassedOver",
+                               "SITE   1 Some Site Name                                    PISY\n"
+                               "SITE   2 Finland      Scots pine          200M  6500 02500\n"
+                               "SITE   3 A. Person\n"
+                               "AA      1950   100   200   999\n",
+                               {{"AA", 1950, {100, 200}}}},
+                      ReadCase{"StopMarkInsideASeriesFillsYears",
+                               "AA      1958   100   999\n"
+                               "AA      1960   999   300   999\n",
+                               {{"AA", 1958, {100, 0, 0, 300}}}}));
 
 TEST(TucsonRead, HeadLinesGiveSiteFactsWhenAskedFor)
 {
@@ -145,9 +143,9 @@ TEST(TucsonRead, HeadLinesGiveSiteFactsWhenAskedFor)
 
 TEST(TucsonRead, OneSeriesByNumber)
 {
-    const QString path = formattest::writeTemp("series.rwl",
-                                               "AA      1950   100   200   999\n"
-                                               "BB      1950  1234   999  2000 -9999\n");
+    const QString path =
+        formattest::writeTemp("series.rwl", "AA      1950   100   200   999\n"
+                                            "BB      1950  1234   999  2000 -9999\n");
     TRecord record;
     bool thousandths = false;
     EXPECT_EQ(ReadTucsonSeries(&record, path, 1, &thousandths, false, 0), 0);
@@ -161,10 +159,9 @@ TEST(TucsonRead, OneSeriesByNumber)
 
     // A fault in the second series leaves the first whole; the second keeps what was
     // read before the fault and says where it stopped.
-    const QString faulty = formattest::writeTemp("faulty.rwl",
-                                                 "AA      1950   100   200   999\n"
-                                                 "BB      1950   300   400\n"
-                                                 "BB      19x0   500   999\n");
+    const QString faulty = formattest::writeTemp("faulty.rwl", "AA      1950   100   200   999\n"
+                                                               "BB      1950   300   400\n"
+                                                               "BB      19x0   500   999\n");
     EXPECT_EQ(ReadTucsonSeries(&record, faulty, 0, &thousandths, false, 0), 0);
     EXPECT_EQ(record.DData()->Data.values(), (std::vector<double>{100, 200}));
     TFormatError error;
@@ -230,12 +227,14 @@ TEST(TucsonChronology, PairsDepthsAndTheStartYear)
 
 TEST(TucsonChronology, TellsChronologiesFromThousandthsFiles)
 {
-    EXPECT_TRUE(IsTucsonChronology(formattest::writeTemp(
-        "chrono.crn", "CHR00112309990  0 100  4\n")));
+    EXPECT_TRUE(
+        IsTucsonChronology(formattest::writeTemp("chrono.crn", "CHR00112309990  0 100  4\n")));
     // 9.99 mm is an ordinary ring in thousandths.
-    EXPECT_FALSE(IsTucsonChronology(formattest::writeTemp(
-        "rings.rwl", "AA      1950  9990  1000 -9999\n")));
+    EXPECT_FALSE(
+        IsTucsonChronology(formattest::writeTemp("rings.rwl", "AA      1950  9990  1000 -9999\n")));
     EXPECT_FALSE(IsTucsonChronology(formattest::writeTemp("plain.rwl", "AA 1950 100 999\n")));
+    EXPECT_FALSE(IsTucsonChronology(
+        formattest::writeTemp("wide.rwl", "AA      1950  9990   100\nAA      1952   100   999\n")));
 }
 
 namespace {
@@ -261,14 +260,14 @@ TEST(TucsonWrite, LinesEndAtDecadesWithTheUnitsStopMark)
         QStringList lines;
     };
     const std::vector<Case> cases{
-        {1234, {1, 2, 3, 4}, false,
-         {"AB0001  1234     1     2     3     4   999"}},
-        {1234, {1, 2, 3, 4, 5, 6}, false,
+        {1234, {1, 2, 3, 4}, false, {"AB0001  1234     1     2     3     4   999"}},
+        {1234,
+         {1, 2, 3, 4, 5, 6},
+         false,
          {"AB0001  1234     1     2     3     4     5     6", "AB0001  1240   999"}},
         {1234, {12.34, 5}, true, {"AB0001  1234   123    50 -9999"}},
         // Across year 0: file years count with a year 0, as internal years do.
-        {-2, {1, 2, 3, 4}, false,
-         {"AB0001 -0002     1     2", "AB0001  0000     3     4   999"}},
+        {-2, {1, 2, 3, 4}, false, {"AB0001 -0002     1     2", "AB0001  0000     3     4   999"}},
         // A value of 999 would read back as the stop mark: the series goes in thousandths.
         {1950, {999, 5}, false, {"AB0001  1950  9990    50 -9999"}},
         // Six digits fill their field exactly.
@@ -276,9 +275,8 @@ TEST(TucsonWrite, LinesEndAtDecadesWithTheUnitsStopMark)
     };
     for (const Case &c : cases) {
         QStringList lines;
-        EXPECT_EQ(WriteTucsonRecord(series(c.offset, c.values).get(), "AB0001", lines,
-                                    c.thousandths),
-                  0);
+        EXPECT_EQ(
+            WriteTucsonRecord(series(c.offset, c.values).get(), "AB0001", lines, c.thousandths), 0);
         EXPECT_EQ(lines, c.lines);
     }
 }
@@ -287,8 +285,8 @@ TEST(TucsonWrite, IdsNeverOverrunTheirColumns)
 {
     // Seven characters with a year of either sign, and a longer ID cut to seven.
     for (const int offset : {1950, -123}) {
-        for (const QString &id : {QStringLiteral("ABCDEFG"), QStringLiteral("ABCDEFGHIJ"),
-                                  QStringLiteral("7")}) {
+        for (const QString &id :
+             {QStringLiteral("ABCDEFG"), QStringLiteral("ABCDEFGHIJ"), QStringLiteral("7")}) {
             QStringList lines;
             ASSERT_EQ(WriteTucsonRecord(series(offset, {10, 20}).get(), id, lines, false), 0);
             TRecordList back = readText((lines.join("\n") + "\n").toLatin1());

@@ -49,12 +49,12 @@ bool readTucson(const QString &path, TRecordList &records, TFormatError &error)
 {
     TSilentProgress progress;
     TTucsonReadOptions options;
-    options.ForceChronology = QFileInfo(path).suffix().compare(QLatin1String("crn"),
-                                                               Qt::CaseInsensitive) == 0;
+    options.ForceChronology =
+        QFileInfo(path).suffix().compare(QLatin1String("crn"), Qt::CaseInsensitive) == 0;
     const int result = ReadTucsonFile(path, &records, progress, options, {}, &error);
     if (result != 0 && !error.isError())
-        error = TFormatError(QFileInfo(path).fileName(), 0,
-                             QStringLiteral("The file cannot be read."));
+        error =
+            TFormatError(QFileInfo(path).fileName(), 0, QStringLiteral("The file cannot be read."));
     return result == 0 && !error.isError();
 }
 
@@ -70,7 +70,8 @@ const std::vector<Format> &formats()
 {
     static const std::vector<Format> table{
         {QStringLiteral("tucson"), {QStringLiteral("rwl"), QStringLiteral("crn")}, readTucson},
-        {QStringLiteral("heidelberg"), {QStringLiteral("fh"), QStringLiteral("rh")},
+        {QStringLiteral("heidelberg"),
+         {QStringLiteral("fh"), QStringLiteral("rh")},
          readHeidelberg},
     };
     return table;
@@ -241,12 +242,13 @@ int main(int argc, char **argv)
         return usage(QString());
     if (isProjectFormat(formatName, path))
         return dumpProject(path);
-    const Format *format = formatName.isEmpty() ? formatByExtension(path)
-                                                : formatByName(formatName);
+    const Format *format =
+        formatName.isEmpty() ? formatByExtension(path) : formatByName(formatName);
     if (!format)
         return usage(formatName.isEmpty()
                          ? QStringLiteral("The file type of %1 is not known; name it with "
-                                          "--format.").arg(path)
+                                          "--format.")
+                               .arg(path)
                          : QStringLiteral("Unknown format %1.").arg(formatName));
 
     TRecordList records;
