@@ -1,5 +1,7 @@
 #include "exchange/heidelbergreader.h"
 
+#include "stats/meanvalue.h"
+
 #include "exchange/formaterror.h"
 #include "exchange/ringbuilder.h"
 #include "exchange/textfile.h"
@@ -174,29 +176,6 @@ void tokenizeLine(const TTextFile &file, std::string_view line, std::vector<Toke
     }
 }
 
-// Fills the signature percentages of a chronology from its members and ascending counts;
-// true when some ring has more than one member.
-bool calcWeiser(TDendroData *d, int minimalReplication)
-{
-    bool chrono = false;
-    auto &weiser = d->Weiser.values();
-    const auto &members = d->Members.values();
-    const auto &ascending = d->Ascending.values();
-    for (size_t i = 0; i < weiser.size(); ++i) {
-        const int m = members[i];
-        if (m <= 0)
-            continue;
-        int b = ascending[i];
-        if (double(b) / m > 0.5)
-            b = m - b;
-        weiser[i] = int(roundHalfEven((m - b) * 100.0 / m));
-        if (m < minimalReplication)
-            weiser[i] = 0;
-        if (m > 1)
-            chrono = true;
-    }
-    return chrono;
-}
 
 // Head facts of the record being read, applied once its rings are known.
 struct HeadState
@@ -455,7 +434,7 @@ void FHReader::finishRecord(SectionKind kind)
     m_rings.moveInto(d);
     const int length = d->length();
     if (kind == SectionKind::Chrono)
-        r->IsChrono = calcWeiser(d, m_settings.WeiserMinimalReplication);
+        r->IsChrono = CalcWeiser(d, m_settings.WeiserMinimalReplication);
     else if (kind == SectionKind::HalfChrono)
         r->IsChrono = true;
     d->SetFirstValidRing(m_head.firstValidRing);

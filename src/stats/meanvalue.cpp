@@ -257,9 +257,8 @@ bool HasIsolatedRecord(const QList<TRecord *> &members)
     return false;
 }
 
-bool CalcWeiser(TRecord *mean, int minimalReplication)
+bool CalcWeiser(TDendroData *v, int minimalReplication)
 {
-    TDendroData *v = mean->DData();
     bool replicated = false;
     const int n = v->length();
     for (int i = 0; i < n; ++i) {
@@ -276,6 +275,11 @@ bool CalcWeiser(TRecord *mean, int minimalReplication)
             replicated = true;
     }
     return replicated;
+}
+
+bool CalcWeiser(TRecord *mean, int minimalReplication)
+{
+    return CalcWeiser(mean->DData(), minimalReplication);
 }
 
 int BuildMeanValue(const QList<TRecord *> &members, TRecord *mean, bool asChronology,

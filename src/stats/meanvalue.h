@@ -8,6 +8,7 @@
 #include <vector>
 
 class TRecord;
+class TDendroData;
 class IProgress;
 
 // Dynamic mean values: a group's mean record built year by year from its checked members.
@@ -44,3 +45,5 @@ bool HasIsolatedRecord(const QList<TRecord *> &members);
 // some year has a replication above 1.
 bool CalcWeiser(TRecord *mean,
                 int minimalReplication = CurrentMeanValueSettings().WeiserMinimalReplication);
+// The same for one data version (a chronology read from a file).
+bool CalcWeiser(TDendroData *version, int minimalReplication);
