@@ -1,5 +1,6 @@
 #include "shell/sharedwindows.h"
 
+#include "shell/clipboardwindow.h"
 #include "shell/errorlog.h"
 #include "storage/ui/busywindow.h"
 #include "storage/ui/progresswindow.h"
@@ -56,6 +57,11 @@ void TSharedWindows::create(QWidget *owner, const std::function<void()> &step)
         } else if (name == QLatin1String("F_Progress")) {
             progress = new TF_Progress(owner);
             w = progress;
+        } else if (name == QLatin1String("F_Clipboard")) {
+            clipboard = new TF_Clipboard(TRecordClipboard::Mode::Clipboard, owner);
+            w = clipboard;
+        } else if (name == QLatin1String("F_Undo")) {
+            w = new TF_Clipboard(TRecordClipboard::Mode::Undo, owner);
         } else {
             w = emptyShell(owner, name);
         }

@@ -8,6 +8,7 @@
 class QWidget;
 class QDialog;
 class TF_ErrorLog;
+class TF_Clipboard;
 class TF_Progress;
 class TF_Progress2;
 class TF_YesNoDa;
@@ -22,6 +23,7 @@ struct TSharedWindows
     TF_Progress2 *progress2 = nullptr;
     TF_YesNoDa *yesNoDa = nullptr;
     TF_Progress *progress = nullptr;
+    TF_Clipboard *clipboard = nullptr;
     QList<QWidget *> all; // in creation order
 
     // Names of the windows in creation order.
