@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 using namespace projectfiletext;
 
@@ -82,8 +83,7 @@ int clampYear(int value)
     return std::clamp(value, -kYearLimit, kYearLimit);
 }
 
-// Parses one ring line into its six fields; false when the line has no fifth TAB or a
-// numeric field is no number.
+// One ring line's six fields.
 struct TRingLine
 {
     double value = 0;
@@ -94,30 +94,52 @@ struct TRingLine
     QString info;
 };
 
-bool parseRingLine(QStringView line, TRingLine &ring)
+// Reads the numeric field that starts at `pos` up to its TAB, in either decimal
+// separator; `pos` ends after the TAB. False when there is no TAB or no number.
+template <typename T>
+bool numericField(const QChar *text, qsizetype end, qsizetype &pos, T *value)
 {
-    qsizetype tabs[5];
-    qsizetype from = 0;
-    for (int k = 0; k < 5; ++k) {
-        const qsizetype t = line.indexOf(QLatin1Char('\t'), from);
-        if (t < 0)
+    char buffer[48];
+    int length = 0;
+    qsizetype i = pos;
+    for (; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == '\t')
+            break;
+        if (c == ' ')
+            continue;
+        if (c >= 0x80 || length >= int(sizeof buffer))
             return false;
-        tabs[k] = t;
-        from = t + 1;
+        buffer[length++] = c == ',' ? '.' : char(c);
     }
-    auto field = [&](int k) {
-        const qsizetype start = k == 0 ? 0 : tabs[k - 1] + 1;
-        return line.mid(start, tabs[k] - start);
-    };
-    const int noInt = std::numeric_limits<int>::min();
-    if (!parseReal(field(0), &ring.value) || !parseReal(field(3), &ring.lateWood)
-        || !parseReal(field(4), &ring.backup))
+    if (i >= end)
         return false;
-    ring.members = parseInt(field(1), noInt);
-    ring.ascending = parseInt(field(2), noInt);
-    if (ring.members == noInt || ring.ascending == noInt)
+    pos = i + 1;
+    const char *first = buffer;
+    if (length > 0 && buffer[0] == '+')
+        ++first;
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>) {
+        r = std::from_chars(first, buffer + length, *value, std::chars_format::general);
+        if (r.ec == std::errc() && !std::isfinite(*value))
+            return false;
+    } else {
+        r = std::from_chars(first, buffer + length, *value);
+    }
+    return r.ec == std::errc() && r.ptr == buffer + length && first != buffer + length;
+}
+
+// Parses one line; false when it has no fifth TAB or a numeric field is no number.
+bool parseRingLine(const QChar *text, qsizetype begin, qsizetype end, TRingLine &ring)
+{
+    qsizetype pos = begin;
+    if (!numericField(text, end, pos, &ring.value) || !numericField(text, end, pos, &ring.members)
+        || !numericField(text, end, pos, &ring.ascending)
+        || !numericField(text, end, pos, &ring.lateWood)
+        || !numericField(text, end, pos, &ring.backup))
         return false;
-    ring.info = unescapeText(line.mid(tabs[4] + 1).toString());
+    // The info runs to the end of the line, TABs included.
+    ring.info = pos < end ? unescapeText(QString(text + pos, end - pos)) : QString();
     return true;
 }
 
@@ -694,22 +716,31 @@ int TextToRingData(TRecord *record, const QString &text, int versionIndex)
         return 0;
     TDendroData *d = record->version(versionIndex);
     d->Clear();
+    const QChar *chars = text.constData();
+    const qsizetype n = text.size();
+    // Sized by the text itself, never by a count from the file.
+    const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+    for (auto *list : {&d->Data.values(), &d->LateWood.values(), &d->BackupData.values(),
+                       &d->Median.values(), &d->Minimum.values(), &d->Maximum.values()})
+        list->reserve(size_t(lines));
+    for (auto *list : {&d->Members.values(), &d->Ascending.values(), &d->Weiser.values()})
+        list->reserve(size_t(lines));
+    d->Info.reserve(lines);
+
     int bad = 0;
     TRingLine ring;
     qsizetype start = 0;
-    const qsizetype n = text.size();
-    const QStringView all(text);
     while (start < n) {
         qsizetype end = start;
-        while (end < n && all[end] != QLatin1Char('\n') && all[end] != QLatin1Char('\r'))
+        while (end < n && chars[end] != QLatin1Char('\n') && chars[end] != QLatin1Char('\r'))
             ++end;
-        const QStringView line = all.mid(start, end - start);
-        if (end < n && all[end] == QLatin1Char('\r') && end + 1 < n
-            && all[end + 1] == QLatin1Char('\n'))
+        const bool ok = parseRingLine(chars, start, end, ring);
+        if (end < n && chars[end] == QLatin1Char('\r') && end + 1 < n
+            && chars[end + 1] == QLatin1Char('\n'))
             ++end;
         start = end + 1;
 
-        if (parseRingLine(line, ring)) {
+        if (ok) {
             const bool differ = float(ring.value) != float(ring.backup);
             const double backup = differ ? (d->HasFilter ? ring.backup : ring.value) : ring.backup;
             d->Data.Add(ring.value);

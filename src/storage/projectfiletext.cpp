@@ -3,6 +3,7 @@
 #include "storage/base64text.h"
 #include "storage/windows1252.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -98,15 +99,117 @@ int parseInt(QStringView text, int defaultValue)
     return number;
 }
 
+namespace {
+
+// Ring widths are nearly always whole or two-place numbers of hundredths; such a value
+// is the double nearest to k / 100, and the general format shows exactly that decimal.
+int formatHundredths(char *buffer, double value, char decimalSeparator)
+{
+    if (value == 0) {
+        char *out = buffer;
+        if (std::signbit(value))
+            *out++ = '-';
+        *out++ = '0';
+        return int(out - buffer);
+    }
+    if (!(std::fabs(value) < 1e9))
+        return -1;
+    const double k = std::nearbyint(value * 100);
+    if (k / 100 != value)
+        return -1;
+    long long units = static_cast<long long>(std::fabs(k));
+    char *out = buffer;
+    if (value < 0)
+        *out++ = '-';
+    out = std::to_chars(out, out + 16, units / 100).ptr;
+    const int cents = int(units % 100);
+    if (cents != 0) {
+        *out++ = decimalSeparator;
+        *out++ = char('0' + cents / 10);
+        if (cents % 10 != 0)
+            *out++ = char('0' + cents % 10);
+    }
+    return int(out - buffer);
+}
+
+} // namespace
+
+int formatReal(char *buffer, double value, char decimalSeparator)
+{
+    if (const int length = formatHundredths(buffer, value, decimalSeparator); length > 0)
+        return length;
+    // The shortest digits that read back to the value are fast to find; when they are at
+    // most 15, they are exactly what rounding to 15 digits gives, and only the layout of
+    // the general format remains to be done. Longer ones take the slow rounding path.
+    char digits[40];
+    const auto shortest = std::to_chars(digits, digits + sizeof digits, value,
+                                        std::chars_format::scientific);
+    const char *p = digits;
+    const char *end = shortest.ptr;
+    const char *e = std::find(p, end, 'e');
+    char mantissa[24];
+    int count = 0;
+    bool negative = false;
+    if (p < e && *p == '-') {
+        negative = true;
+        ++p;
+    }
+    for (const char *q = p; q < e; ++q) {
+        if (*q == '.')
+            continue;
+        if (count >= 16)
+            break;
+        mantissa[count++] = *q;
+    }
+    int length = 0;
+    if (!(std::isnormal(value) || value == 0) || e == end || count > 15) {
+        const auto r = std::to_chars(buffer, buffer + 32, value, std::chars_format::general, 15);
+        length = int(r.ptr - buffer);
+    } else {
+        int exponent = 0;
+        std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
+        char *out = buffer;
+        if (negative)
+            *out++ = '-';
+        if (value == 0) {
+            *out++ = '0';
+        } else if (exponent < -4 || exponent >= 15) {
+            // Scientific, as the shortest form already is.
+            std::copy(p, end, out);
+            out += end - p;
+        } else if (exponent >= 0) {
+            for (int i = 0; i <= exponent; ++i)
+                *out++ = i < count ? mantissa[i] : '0';
+            if (count > exponent + 1) {
+                *out++ = '.';
+                for (int i = exponent + 1; i < count; ++i)
+                    *out++ = mantissa[i];
+            }
+        } else {
+            *out++ = '0';
+            *out++ = '.';
+            for (int i = 0; i < -exponent - 1; ++i)
+                *out++ = '0';
+            for (int i = 0; i < count; ++i)
+                *out++ = mantissa[i];
+        }
+        length = int(out - buffer);
+    }
+    if (decimalSeparator != '.') {
+        for (int i = 0; i < length; ++i) {
+            if (buffer[i] == '.')
+                buffer[i] = decimalSeparator;
+        }
+    }
+    return length;
+}
+
 QString realText(double value, QChar decimalSeparator)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, 15);
-    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
-    if (decimalSeparator != QLatin1Char('.'))
-        text.replace(QLatin1Char('.'), decimalSeparator);
-    return text;
+    char buffer[40];
+    const int length = formatReal(buffer, value,
+                                  decimalSeparator.toLatin1() ? decimalSeparator.toLatin1() : '.');
+    return QString::fromLatin1(buffer, length);
 }
 
 bool parseReal(QStringView text, double *value)

@@ -18,7 +18,9 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 using namespace projectfiletext;
 
@@ -27,33 +29,57 @@ namespace {
 // The version the writer stamps on every file; readers do not look at it.
 constexpr int kFileVersion = 500;
 
-void appendReal(QString &out, double value, QChar separator)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, 15);
-    const qsizetype start = out.size();
-    out.append(QLatin1String(buffer, result.ptr - buffer));
-    if (separator != QLatin1Char('.')) {
-        for (qsizetype i = start; i < out.size(); ++i) {
-            if (out[i] == QLatin1Char('.'))
-                out[i] = separator;
-        }
-    }
-}
-
-void appendInt(QString &out, int value)
-{
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(QLatin1String(buffer, result.ptr - buffer));
-}
-
 template <typename List>
 auto itemOrZero(const List &list, int i)
 {
     const auto &v = list.values();
     return size_t(i) < v.size() ? v[size_t(i)] : typename List::value_type(0);
+}
+
+// The ring lines of one version as UTF-8. Written through a raw pointer into a buffer
+// sized per line: this is most of a project file's bytes.
+QByteArray ringDataUtf8(const TRecord *record, int versionIndex, QChar decimalSeparator,
+                        bool *hasInfo = nullptr)
+{
+    QByteArray out;
+    if (!record || versionIndex < 0 || versionIndex >= record->versionCount())
+        return out;
+    const TDendroData *d = record->version(versionIndex);
+    const int n = d->length();
+    const char separator = decimalSeparator.toLatin1() ? decimalSeparator.toLatin1() : '.';
+    // Three reals, two integers, five TABs and the line end.
+    constexpr qsizetype kMaxNumbers = 3 * 40 + 2 * 12 + 5 + 2;
+    qsizetype used = 0;
+    out.resize(qsizetype(n) * 48 + kMaxNumbers);
+    for (int i = 0; i < n; ++i) {
+        const QByteArray info = (i < d->Info.size() && !d->Info[i].isEmpty())
+                                    ? escapeText(d->Info[i], true).toUtf8()
+                                    : QByteArray();
+        if (out.size() - used < kMaxNumbers + info.size())
+            out.resize(std::max(out.size() * 2, used + kMaxNumbers + info.size()));
+        char *p = out.data() + used;
+        p += formatReal(p, d->Data.values()[size_t(i)], separator);
+        *p++ = '\t';
+        p = std::to_chars(p, p + 12, itemOrZero(d->Members, i)).ptr;
+        *p++ = '\t';
+        p = std::to_chars(p, p + 12, itemOrZero(d->Ascending, i)).ptr;
+        *p++ = '\t';
+        p += formatReal(p, itemOrZero(d->LateWood, i), separator);
+        *p++ = '\t';
+        p += formatReal(p, itemOrZero(d->BackupData, i), separator);
+        *p++ = '\t';
+        if (!info.isEmpty()) {
+            if (hasInfo)
+                *hasInfo = true;
+            std::memcpy(p, info.constData(), size_t(info.size()));
+            p += info.size();
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        used = p - out.data();
+    }
+    out.truncate(used);
+    return out;
 }
 
 // Writes one project; keeps the group and record lists of the tree walk.
@@ -90,11 +116,13 @@ private:
     void writeRecord(TRecord *record);
     void writeVersionAttributes(const TDendroData *d);
     void writeFilterAttributes(const TDendroData *d);
+    void writeRingData(const TRecord *record, int versionIndex);
 
     TProject &m_project;
     IProgress &m_progress;
     TProjectFileOptions m_options;
     QXmlStreamWriter m_xml;
+    QIODevice *m_device = nullptr;
     QList<TGroup *> m_groups;
     QList<TRecord *> m_records;
     QHash<const TGroup *, int> m_groupIndex;
@@ -150,6 +178,7 @@ void TProjectFileWriter::write(QIODevice *device, const QString &fileName)
     collect();
     m_progress.SetMinMax(0, int(m_groups.size() + m_records.size()), 0);
 
+    m_device = device;
     m_xml.setDevice(device);
     if (m_options.xmlWhiteSpace) {
         m_xml.setAutoFormatting(true);
@@ -269,6 +298,22 @@ void TProjectFileWriter::writeVersionAttributes(const TDendroData *d)
     attr(QStringLiteral("OriginalDate"), d->OriginalDate);
 }
 
+void TProjectFileWriter::writeRingData(const TRecord *record, int versionIndex)
+{
+    // Ring lines are most of the file: they go to the device as the bytes they are,
+    // rather than through UTF-16 and back. An empty text first closes the open start tag.
+    bool hasInfo = false;
+    QByteArray bytes = ringDataUtf8(record, versionIndex, m_options.decimalSeparator, &hasInfo);
+    // Only an info text can hold the end marker; it is split over two sections, which
+    // the reader joins again.
+    if (hasInfo && bytes.contains("]]>"))
+        bytes.replace("]]>", "]]]]><![CDATA[>");
+    m_xml.writeCharacters(QString());
+    m_device->write("<![CDATA[");
+    m_device->write(bytes);
+    m_device->write("]]>");
+}
+
 void TProjectFileWriter::writeGroup(TGroup *group)
 {
     TRecord *mean = group->MeanValue.get();
@@ -323,7 +368,7 @@ void TProjectFileWriter::writeGroup(TGroup *group)
     for (int i = 1; i < mean->versionCount(); ++i) {
         m_xml.writeStartElement(QStringLiteral("MVDATA"));
         writeVersionAttributes(mean->version(i));
-        m_xml.writeCDATA(RingDataToText(mean, i, m_options.decimalSeparator));
+        writeRingData(mean, i);
         m_xml.writeEndElement();
     }
     m_xml.writeEndElement(); // MVRECORD
@@ -375,7 +420,7 @@ void TProjectFileWriter::writeRecord(TRecord *record)
     for (int i = 0; i < record->versionCount(); ++i) {
         m_xml.writeStartElement(QStringLiteral("DATA"));
         writeVersionAttributes(record->version(i));
-        m_xml.writeCDATA(RingDataToText(record, i, m_options.decimalSeparator));
+        writeRingData(record, i);
         m_xml.writeEndElement();
     }
     m_xml.writeEndElement();
@@ -385,29 +430,7 @@ void TProjectFileWriter::writeRecord(TRecord *record)
 
 QString RingDataToText(const TRecord *record, int versionIndex, QChar decimalSeparator)
 {
-    QString out;
-    if (!record || versionIndex < 0 || versionIndex >= record->versionCount())
-        return out;
-    const TDendroData *d = record->version(versionIndex);
-    const int n = d->length();
-    out.reserve(qsizetype(n) * 32);
-    const QChar tab = QLatin1Char('\t');
-    for (int i = 0; i < n; ++i) {
-        appendReal(out, d->Data.values()[size_t(i)], decimalSeparator);
-        out.append(tab);
-        appendInt(out, itemOrZero(d->Members, i));
-        out.append(tab);
-        appendInt(out, itemOrZero(d->Ascending, i));
-        out.append(tab);
-        appendReal(out, itemOrZero(d->LateWood, i), decimalSeparator);
-        out.append(tab);
-        appendReal(out, itemOrZero(d->BackupData, i), decimalSeparator);
-        out.append(tab);
-        if (i < d->Info.size())
-            out.append(escapeText(d->Info[i], true));
-        out.append(QLatin1String("\r\n"));
-    }
-    return out;
+    return QString::fromUtf8(ringDataUtf8(record, versionIndex, decimalSeparator));
 }
 
 QByteArray ProjectFileBytes(TProject &project, const QString &fileName, IProgress &progress,

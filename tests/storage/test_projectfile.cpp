@@ -17,42 +17,6 @@ using namespace projectfixture;
 
 namespace {
 
-// Captures log entries and answers questions for one test.
-struct Session
-{
-    QStringList log;
-    TScriptedQuestions questions;
-    Session()
-    {
-        SetLogHandler([this](TLogType, const QString &text) { log.append(text); });
-        SetQuestions(&questions);
-    }
-    ~Session()
-    {
-        SetQuestions(nullptr);
-        SetLogHandler(nullptr);
-    }
-};
-
-struct Opened
-{
-    TProject project;
-    int result = -2;
-};
-
-std::unique_ptr<Opened> openBytes(const QByteArray &bytes, const TProjectFileOptions &o,
-                                  bool recordsOnly = false)
-{
-    static QTemporaryDir dir;
-    static int n = 0;
-    const QString path = dir.filePath(QStringLiteral("p%1.d4p").arg(++n));
-    writeFile(path, bytes);
-    auto opened = std::make_unique<Opened>();
-    TSilentProgress progress;
-    opened->result = OpenProjectFile(opened->project, path, progress, o, recordsOnly);
-    return opened;
-}
-
 // The first line where two documents differ, with its neighbour; empty when equal.
 std::string firstDifference(const QByteArray &a, const QByteArray &b)
 {
@@ -463,4 +427,29 @@ TEST(ProjectFileLoad, FileThatCannotBeOpenedGivesMinusOneAndNoFilename)
                               options()),
               -1);
     EXPECT_TRUE(project.Filename.isEmpty());
+}
+
+TEST(ProjectFileValues, RealsMatchTheGeneralFormatWithFifteenDigits)
+{
+    // Against the C library's %.15g, over values of every magnitude and digit count.
+    std::vector<double> values = {0.0,   -0.0,     1.0,      -1.5,    1200,    123456789012345.0,
+                                  1e15,  1.5e15,   1e16,     1e-4,    1.25e-5, 0.1,
+                                  1e300, -2.5e-300, 4.9e-324, 1.0 / 3, 2.0 / 3, 100.0 / 7,
+                                  double(0.1f), double(166.38f), 99999.99999999999};
+    unsigned seed = 7;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double mantissa = double(seed % 1000003) / 997.0;
+        const int exponent = int(seed >> 20) % 40 - 20;
+        values.push_back(mantissa * std::pow(10.0, exponent) * (seed & 1 ? 1 : -1));
+        values.push_back(double(float(mantissa)));
+        values.push_back(std::round(mantissa * 100) / 100);
+    }
+    for (const double v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15g", v);
+        ASSERT_EQ(projectfiletext::realText(v, QLatin1Char('.')).toStdString(),
+                  std::string(expected))
+            << v;
+    }
 }
