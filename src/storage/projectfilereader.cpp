@@ -710,6 +710,9 @@ void TProjectFileReader::finish()
 
 } // namespace
 
+TLoadedProject::TLoadedProject() = default;
+TLoadedProject::~TLoadedProject() = default;
+
 int TextToRingData(TRecord *record, const QString &text, int versionIndex)
 {
     if (!record || versionIndex < 0 || versionIndex >= record->versionCount())

@@ -18,6 +18,11 @@ class TRecord;
 // index them in file order meanwhile.
 struct TLoadedProject
 {
+    TLoadedProject();
+    ~TLoadedProject();
+    TLoadedProject(const TLoadedProject &) = delete;
+    TLoadedProject &operator=(const TLoadedProject &) = delete;
+
     std::vector<std::unique_ptr<TGroup>> groups;
     std::vector<std::unique_ptr<TRecord>> records;
 };
