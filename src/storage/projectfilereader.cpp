@@ -31,6 +31,8 @@ namespace {
 // the year arithmetic of the drawing and the statistics.
 constexpr int kYearLimit = 1000000;
 constexpr int kMaxPanes = 3;
+// A pane taller than any screen would only size a huge image.
+constexpr int kMaxGraphHeight = 10000;
 
 const QString kCancelQuestion = QStringLiteral("Cancel loading project?");
 
@@ -329,7 +331,13 @@ void TProjectFileReader::readGraph(const TAttributes &a)
     TGraphSettings &pane = graphs[size_t(m_currentPane)];
     const int type = a.integer(QLatin1String("GraphType"), 0);
     pane.GraphType = (type >= 0 && type < TCoordinateSystem::GraphTypeCount) ? type : 0;
-    pane.GraphHeight = a.integer(QLatin1String("GraphHeight"), 150);
+    const int height = a.integer(QLatin1String("GraphHeight"), 150);
+    pane.GraphHeight = std::clamp(height, 0, kMaxGraphHeight);
+    if (pane.GraphHeight != height)
+        repair(QStringLiteral("A graph of the project file is %1 pixels high; it is made %2 "
+                              "pixels high.")
+                   .arg(height)
+                   .arg(pane.GraphHeight));
     TDisplaySettings &ds = pane.DS;
     ds.DisplayHorGrid = a.boolean(QLatin1String("DisplayHorGrid"), false);
     ds.DisplayVerGrid = a.boolean(QLatin1String("DisplayVerGrid"), false);
@@ -525,8 +533,9 @@ void TProjectFileReader::readData(const TAttributes &a, bool meanData)
     d->UseMarker = a.boolean(QLatin1String("UseValidRingsOnly"), false);
     d->Pith = a.boolean(QLatin1String("Pith"), false);
     d->SapWood = a.integer(QLatin1String("Sapwood"), 0);
-    d->VerticalShift = a.integer(QLatin1String("VerticalShift"), 0);
-    d->VerticalShiftStacked = a.integer(QLatin1String("VerticalShiftStacked"), 0);
+    // Pixel shifts; kept within the range that the drawing can add up without overflow.
+    d->VerticalShift = clampYear(a.integer(QLatin1String("VerticalShift"), 0));
+    d->VerticalShiftStacked = clampYear(a.integer(QLatin1String("VerticalShiftStacked"), 0));
     d->SetFirstAndLastValidRing(clampYear(a.integer(QLatin1String("FirstValidRing"), 0)),
                                 clampYear(a.integer(QLatin1String("LastValidRing"), 0)));
     d->HasFilter = a.boolean(QLatin1String("Filter"), false);

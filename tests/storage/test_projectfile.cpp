@@ -453,3 +453,18 @@ TEST(ProjectFileValues, RealsMatchTheGeneralFormatWithFifteenDigits)
             << v;
     }
 }
+
+TEST(ProjectFileSave, IndentedFilePutsOneElementOnEachLine)
+{
+    TProject project;
+    build(project);
+    const QByteArray bytes = saveBytes(project, options(QLatin1Char('.'), true));
+    const QList<QByteArray> lines = bytes.split('\n');
+    EXPECT_TRUE(lines.value(1).startsWith("<DORVA_4_PROJECT_FILE>"));
+    EXPECT_TRUE(lines.value(2).startsWith("  <PROJECT "));
+    EXPECT_TRUE(lines.value(3).startsWith("  <GRAPH "));
+    int recordLines = 0;
+    for (const QByteArray &line : lines)
+        recordLines += line.startsWith("  <RECORD ") ? 1 : 0;
+    EXPECT_EQ(recordLines, 6);
+}
