@@ -10,6 +10,7 @@
 #include "storage/datafolder.h"
 #include "storage/messagelog.h"
 #include "storage/progress.h"
+#include "storage/projectfileringdata.h"
 #include "storage/projectfiletext.h"
 
 #include <QBuffer>
@@ -19,8 +20,6 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 
 using namespace projectfiletext;
 
@@ -29,58 +28,6 @@ namespace {
 // The version the writer stamps on every file; readers do not look at it.
 constexpr int kFileVersion = 500;
 
-template <typename List>
-auto itemOrZero(const List &list, int i)
-{
-    const auto &v = list.values();
-    return size_t(i) < v.size() ? v[size_t(i)] : typename List::value_type(0);
-}
-
-// The ring lines of one version as UTF-8. Written through a raw pointer into a buffer
-// sized per line: this is most of a project file's bytes.
-QByteArray ringDataUtf8(const TRecord *record, int versionIndex, QChar decimalSeparator,
-                        bool *hasInfo = nullptr)
-{
-    QByteArray out;
-    if (!record || versionIndex < 0 || versionIndex >= record->versionCount())
-        return out;
-    const TDendroData *d = record->version(versionIndex);
-    const int n = d->length();
-    const char separator = decimalSeparator.toLatin1() ? decimalSeparator.toLatin1() : '.';
-    // Three reals, two integers, five TABs and the line end.
-    constexpr qsizetype kMaxNumbers = 3 * 40 + 2 * 12 + 5 + 2;
-    qsizetype used = 0;
-    out.resize(qsizetype(n) * 48 + kMaxNumbers);
-    for (int i = 0; i < n; ++i) {
-        const QByteArray info = (i < d->Info.size() && !d->Info[i].isEmpty())
-                                    ? escapeText(d->Info[i], true).toUtf8()
-                                    : QByteArray();
-        if (out.size() - used < kMaxNumbers + info.size())
-            out.resize(std::max(out.size() * 2, used + kMaxNumbers + info.size()));
-        char *p = out.data() + used;
-        p += formatReal(p, d->Data.values()[size_t(i)], separator);
-        *p++ = '\t';
-        p = std::to_chars(p, p + 12, itemOrZero(d->Members, i)).ptr;
-        *p++ = '\t';
-        p = std::to_chars(p, p + 12, itemOrZero(d->Ascending, i)).ptr;
-        *p++ = '\t';
-        p += formatReal(p, itemOrZero(d->LateWood, i), separator);
-        *p++ = '\t';
-        p += formatReal(p, itemOrZero(d->BackupData, i), separator);
-        *p++ = '\t';
-        if (!info.isEmpty()) {
-            if (hasInfo)
-                *hasInfo = true;
-            std::memcpy(p, info.constData(), size_t(info.size()));
-            p += info.size();
-        }
-        *p++ = '\r';
-        *p++ = '\n';
-        used = p - out.data();
-    }
-    out.truncate(used);
-    return out;
-}
 
 // Writes one project; keeps the group and record lists of the tree walk.
 class TProjectFileWriter
@@ -303,7 +250,7 @@ void TProjectFileWriter::writeRingData(const TRecord *record, int versionIndex)
     // Ring lines are most of the file: they go to the device as the bytes they are,
     // rather than through UTF-16 and back. An empty text first closes the open start tag.
     bool hasInfo = false;
-    QByteArray bytes = ringDataUtf8(record, versionIndex, m_options.decimalSeparator, &hasInfo);
+    QByteArray bytes = RingDataToUtf8(record, versionIndex, m_options.decimalSeparator, &hasInfo);
     // Only an info text can hold the end marker; it is split over two sections, which
     // the reader joins again.
     if (hasInfo && bytes.contains("]]>"))
@@ -427,11 +374,6 @@ void TProjectFileWriter::writeRecord(TRecord *record)
 }
 
 } // namespace
-
-QString RingDataToText(const TRecord *record, int versionIndex, QChar decimalSeparator)
-{
-    return QString::fromUtf8(ringDataUtf8(record, versionIndex, decimalSeparator));
-}
 
 QByteArray ProjectFileBytes(TProject &project, const QString &fileName, IProgress &progress,
                             const TProjectFileOptions &options)

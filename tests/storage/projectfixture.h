@@ -123,7 +123,6 @@ inline void build(TProject &project)
     treeB->Checked = true;
     treeB->MeanInfo = true;
     TTreeNode *nB = tree.AddItem(nA, std::move(treeB));
-    TGroup *B = GetNodeObjectAs<TGroup>(nB);
     tree.AddItem(nB, makeRecord(QStringLiteral("b1"), 40, 90, 1690))->checked = true;
     tree.AddItem(nB, makeRecord(QStringLiteral("b2"), 45, 95, 1695))->checked = true;
 
@@ -186,7 +185,6 @@ inline void build(TProject &project)
     fillVersion(frozen, 55, 110, 1705);
     frozen->Dated = true;
     meanA->ActiveData = 1;
-    (void)B;
     for (TGroup *g : tree.allGroups()) {
         if (g->Node && !g->Locked)
             g->Node->expanded = g->Expanded;
