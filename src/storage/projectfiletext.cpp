@@ -134,66 +134,110 @@ int formatHundredths(char *buffer, double value, char decimalSeparator)
 
 } // namespace
 
+namespace {
+
+// Lays out up to 15 significant digits (first digit at the decimal exponent `exponent`)
+// as the general format does: trailing zeros dropped, scientific below 1e-4 and from
+// 1e15 on, plain otherwise.
+int layoutGeneral(char *buffer, bool negative, char *digits, int count, int exponent)
+{
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    char *out = buffer;
+    if (negative)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= 15) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            for (int i = 1; i < count; ++i)
+                *out++ = digits[i];
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int e = exponent < 0 ? -exponent : exponent;
+        if (e < 10)
+            *out++ = '0';
+        out = std::to_chars(out, out + 4, e).ptr;
+    } else if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            *out++ = i < count ? digits[i] : '0';
+        if (count > exponent + 1) {
+            *out++ = '.';
+            for (int i = exponent + 1; i < count; ++i)
+                *out++ = digits[i];
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = 0; i < -exponent - 1; ++i)
+            *out++ = '0';
+        for (int i = 0; i < count; ++i)
+            *out++ = digits[i];
+    }
+    return int(out - buffer);
+}
+
+// %.15g through the shortest digits that read back to the value, which are found much
+// faster than a correctly rounded 15-digit form. Up to 15 of them are the answer as they
+// stand. Longer ones are rounded at the 16th digit: the shortest digits never lie on
+// the other side of a rounding boundary than the value itself, except when they end
+// exactly on it (a 16th digit 5 and nothing after), which is left to the slow path.
+// -1 when the slow path must decide.
+int formatGeneral15(char *buffer, double value)
+{
+    if (!std::isnormal(value))
+        return -1;
+    char text[40];
+    const auto shortest = std::to_chars(text, text + sizeof text, value,
+                                        std::chars_format::scientific);
+    const char *end = shortest.ptr;
+    const char *e = std::find(static_cast<const char *>(text), end, 'e');
+    if (e == end)
+        return -1;
+    const bool negative = text[0] == '-';
+    char digits[24];
+    int count = 0;
+    for (const char *q = text + (negative ? 1 : 0); q < e && count < 20; ++q) {
+        if (*q != '.')
+            digits[count++] = *q;
+    }
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
+    if (count > 15) {
+        if (digits[15] == '5' && count == 16)
+            return -1;
+        const bool up = digits[15] >= '5';
+        count = 15;
+        if (up) {
+            int i = 14;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                // 9.99..9 became 10.00..0.
+                digits[0] = '1';
+                std::fill(digits + 1, digits + 15, '0');
+                ++exponent;
+            }
+        }
+    }
+    return layoutGeneral(buffer, negative, digits, count, exponent);
+}
+
+} // namespace
+
 int formatReal(char *buffer, double value, char decimalSeparator)
 {
-    if (const int length = formatHundredths(buffer, value, decimalSeparator); length > 0)
+    int length = formatHundredths(buffer, value, decimalSeparator);
+    if (length > 0)
         return length;
-    // The shortest digits that read back to the value are fast to find; when they are at
-    // most 15, they are exactly what rounding to 15 digits gives, and only the layout of
-    // the general format remains to be done. Longer ones take the slow rounding path.
-    char digits[40];
-    const auto shortest = std::to_chars(digits, digits + sizeof digits, value,
-                                        std::chars_format::scientific);
-    const char *p = digits;
-    const char *end = shortest.ptr;
-    const char *e = std::find(p, end, 'e');
-    char mantissa[24];
-    int count = 0;
-    bool negative = false;
-    if (p < e && *p == '-') {
-        negative = true;
-        ++p;
-    }
-    for (const char *q = p; q < e; ++q) {
-        if (*q == '.')
-            continue;
-        if (count >= 16)
-            break;
-        mantissa[count++] = *q;
-    }
-    int length = 0;
-    if (!(std::isnormal(value) || value == 0) || e == end || count > 15) {
+    length = formatGeneral15(buffer, value);
+    if (length < 0) {
+        // Exactly printf's %.15g, without its locale.
         const auto r = std::to_chars(buffer, buffer + 32, value, std::chars_format::general, 15);
         length = int(r.ptr - buffer);
-    } else {
-        int exponent = 0;
-        std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
-        char *out = buffer;
-        if (negative)
-            *out++ = '-';
-        if (value == 0) {
-            *out++ = '0';
-        } else if (exponent < -4 || exponent >= 15) {
-            // Scientific, as the shortest form already is.
-            std::copy(p, end, out);
-            out += end - p;
-        } else if (exponent >= 0) {
-            for (int i = 0; i <= exponent; ++i)
-                *out++ = i < count ? mantissa[i] : '0';
-            if (count > exponent + 1) {
-                *out++ = '.';
-                for (int i = exponent + 1; i < count; ++i)
-                    *out++ = mantissa[i];
-            }
-        } else {
-            *out++ = '0';
-            *out++ = '.';
-            for (int i = 0; i < -exponent - 1; ++i)
-                *out++ = '0';
-            for (int i = 0; i < count; ++i)
-                *out++ = mantissa[i];
-        }
-        length = int(out - buffer);
     }
     if (decimalSeparator != '.') {
         for (int i = 0; i < length; ++i) {

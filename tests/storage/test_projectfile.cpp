@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace projectfixture;
@@ -437,13 +441,21 @@ TEST(ProjectFileValues, RealsMatchTheGeneralFormatWithFifteenDigits)
                                   1e300, -2.5e-300, 4.9e-324, 1.0 / 3, 2.0 / 3, 100.0 / 7,
                                   double(0.1f), double(166.38f), 99999.99999999999};
     unsigned seed = 7;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 200000; ++i) {
         seed = seed * 1103515245u + 12345u;
         const double mantissa = double(seed % 1000003) / 997.0;
         const int exponent = int(seed >> 20) % 40 - 20;
         values.push_back(mantissa * std::pow(10.0, exponent) * (seed & 1 ? 1 : -1));
         values.push_back(double(float(mantissa)));
         values.push_back(std::round(mantissa * 100) / 100);
+        values.push_back(mantissa / 3 * std::pow(10.0, exponent / 2));
+        // Values just below a carry into the next power of ten.
+        values.push_back(std::nextafter(std::pow(10.0, exponent % 20), 0.0));
+        std::uint64_t bits = (std::uint64_t(seed) << 32) ^ (std::uint64_t(seed) * 2654435761u);
+        double raw = 0;
+        std::memcpy(&raw, &bits, sizeof raw);
+        if (std::isfinite(raw))
+            values.push_back(raw);
     }
     for (const double v : values) {
         char expected[64];
