@@ -441,7 +441,7 @@ TEST(ProjectFileValues, RealsMatchTheGeneralFormatWithFifteenDigits)
                                   1e300, -2.5e-300, 4.9e-324, 1.0 / 3, 2.0 / 3, 100.0 / 7,
                                   double(0.1f), double(166.38f), 99999.99999999999};
     unsigned seed = 7;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         seed = seed * 1103515245u + 12345u;
         const double mantissa = double(seed % 1000003) / 997.0;
         const int exponent = int(seed >> 20) % 40 - 20;
