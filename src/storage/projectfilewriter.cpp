@@ -160,8 +160,8 @@ void TProjectFileWriter::writeProject(const QString &fileName)
     attr(QStringLiteral("Sample"), -1);
     attr(QStringLiteral("Groups"), int(m_groups.size()));
     attr(QStringLiteral("Records"), int(m_records.size()));
-    // Read by every version of the reader; written so that a lock and the dates survive.
-    attr(QStringLiteral("Locked"), m_project.Locked);
+    // Read by every version of the reader; written so that the dates survive. The lock
+    // is not: its password is never stored, so a lock lasts for the session only.
     attr(QStringLiteral("CreationDate"), m_project.CreationDate);
     attr(QStringLiteral("EditDate"), m_project.EditDate);
     m_xml.writeCharacters(QStringLiteral("D4Compatibility"));

@@ -98,7 +98,7 @@ TEST(ProjectFileRoundTrip, TreeAndFieldsComeBack)
 
     EXPECT_EQ(p.Name, QStringLiteral("every.d4p"));
     EXPECT_EQ(p.Notes, original.Notes);
-    EXPECT_TRUE(p.Locked);
+    EXPECT_FALSE(p.Locked); // a lock lasts for the session; its password is never saved
     EXPECT_EQ(p.CreationDate, QStringLiteral("2024-01-02"));
     EXPECT_EQ(p.DockedAt, 2);
     EXPECT_FALSE(p.LinkedAbszissa);
@@ -244,6 +244,13 @@ TEST(ProjectFileValues, EscapedTextComesBackExactly)
         EXPECT_EQ(unescapeText(escaped), text);
     }
     EXPECT_EQ(escapeText(QStringLiteral("keep\r\n"), false), QStringLiteral("keep\r\n"));
+}
+
+TEST(ProjectFileValues, ALockedProjectFromAnOlderFileOpensLocked)
+{
+    auto loaded = openBytes(minimalFile("<PROJECT Locked=\"true\"/>"), options());
+    ASSERT_EQ(loaded->result, 0);
+    EXPECT_TRUE(loaded->project.Locked);
 }
 
 TEST(ProjectFileValues, AttributeNamesAreCaseSensitive)
