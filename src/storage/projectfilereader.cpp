@@ -11,6 +11,7 @@
 #include "storage/datafolder.h"
 #include "storage/messagelog.h"
 #include "storage/progress.h"
+#include "storage/projectfileringdata.h"
 #include "storage/projectfiletext.h"
 #include "storage/questions.h"
 
@@ -19,8 +20,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 using namespace projectfiletext;
 
@@ -30,6 +29,8 @@ namespace {
 // the year arithmetic of the drawing and the statistics.
 constexpr int kYearLimit = 1000000;
 constexpr int kMaxPanes = 3;
+// A pane taller than any screen would only size a huge image.
+constexpr int kMaxGraphHeight = 10000;
 
 const QString kCancelQuestion = QStringLiteral("Cancel loading project?");
 
@@ -80,45 +81,6 @@ struct TRecordDataAttributes
 int clampYear(int value)
 {
     return std::clamp(value, -kYearLimit, kYearLimit);
-}
-
-// Parses one ring line into its six fields; false when the line has no fifth TAB or a
-// numeric field is no number.
-struct TRingLine
-{
-    double value = 0;
-    int members = 0;
-    int ascending = 0;
-    double lateWood = 0;
-    double backup = 0;
-    QString info;
-};
-
-bool parseRingLine(QStringView line, TRingLine &ring)
-{
-    qsizetype tabs[5];
-    qsizetype from = 0;
-    for (int k = 0; k < 5; ++k) {
-        const qsizetype t = line.indexOf(QLatin1Char('\t'), from);
-        if (t < 0)
-            return false;
-        tabs[k] = t;
-        from = t + 1;
-    }
-    auto field = [&](int k) {
-        const qsizetype start = k == 0 ? 0 : tabs[k - 1] + 1;
-        return line.mid(start, tabs[k] - start);
-    };
-    const int noInt = std::numeric_limits<int>::min();
-    if (!parseReal(field(0), &ring.value) || !parseReal(field(3), &ring.lateWood)
-        || !parseReal(field(4), &ring.backup))
-        return false;
-    ring.members = parseInt(field(1), noInt);
-    ring.ascending = parseInt(field(2), noInt);
-    if (ring.members == noInt || ring.ascending == noInt)
-        return false;
-    ring.info = unescapeText(line.mid(tabs[4] + 1).toString());
-    return true;
 }
 
 class TProjectFileReader
@@ -307,7 +269,13 @@ void TProjectFileReader::readGraph(const TAttributes &a)
     TGraphSettings &pane = graphs[size_t(m_currentPane)];
     const int type = a.integer(QLatin1String("GraphType"), 0);
     pane.GraphType = (type >= 0 && type < TCoordinateSystem::GraphTypeCount) ? type : 0;
-    pane.GraphHeight = a.integer(QLatin1String("GraphHeight"), 150);
+    const int height = a.integer(QLatin1String("GraphHeight"), 150);
+    pane.GraphHeight = std::clamp(height, 0, kMaxGraphHeight);
+    if (pane.GraphHeight != height)
+        repair(QStringLiteral("A graph of the project file is %1 pixels high; it is made %2 "
+                              "pixels high.")
+                   .arg(height)
+                   .arg(pane.GraphHeight));
     TDisplaySettings &ds = pane.DS;
     ds.DisplayHorGrid = a.boolean(QLatin1String("DisplayHorGrid"), false);
     ds.DisplayVerGrid = a.boolean(QLatin1String("DisplayVerGrid"), false);
@@ -503,8 +471,9 @@ void TProjectFileReader::readData(const TAttributes &a, bool meanData)
     d->UseMarker = a.boolean(QLatin1String("UseValidRingsOnly"), false);
     d->Pith = a.boolean(QLatin1String("Pith"), false);
     d->SapWood = a.integer(QLatin1String("Sapwood"), 0);
-    d->VerticalShift = a.integer(QLatin1String("VerticalShift"), 0);
-    d->VerticalShiftStacked = a.integer(QLatin1String("VerticalShiftStacked"), 0);
+    // Pixel shifts; kept within the range that the drawing can add up without overflow.
+    d->VerticalShift = clampYear(a.integer(QLatin1String("VerticalShift"), 0));
+    d->VerticalShiftStacked = clampYear(a.integer(QLatin1String("VerticalShiftStacked"), 0));
     d->SetFirstAndLastValidRing(clampYear(a.integer(QLatin1String("FirstValidRing"), 0)),
                                 clampYear(a.integer(QLatin1String("LastValidRing"), 0)));
     d->HasFilter = a.boolean(QLatin1String("Filter"), false);
@@ -688,56 +657,8 @@ void TProjectFileReader::finish()
 
 } // namespace
 
-int TextToRingData(TRecord *record, const QString &text, int versionIndex)
-{
-    if (!record || versionIndex < 0 || versionIndex >= record->versionCount())
-        return 0;
-    TDendroData *d = record->version(versionIndex);
-    d->Clear();
-    int bad = 0;
-    TRingLine ring;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    const QStringView all(text);
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && all[end] != QLatin1Char('\n') && all[end] != QLatin1Char('\r'))
-            ++end;
-        const QStringView line = all.mid(start, end - start);
-        if (end < n && all[end] == QLatin1Char('\r') && end + 1 < n
-            && all[end + 1] == QLatin1Char('\n'))
-            ++end;
-        start = end + 1;
-
-        if (parseRingLine(line, ring)) {
-            const bool differ = float(ring.value) != float(ring.backup);
-            const double backup = differ ? (d->HasFilter ? ring.backup : ring.value) : ring.backup;
-            d->Data.Add(ring.value);
-            d->Members.Add(ring.members);
-            d->Ascending.Add(ring.ascending);
-            d->LateWood.Add(ring.lateWood);
-            d->BackupData.Add(double(float(backup)));
-            d->Info.append(ring.info);
-        } else {
-            ++bad;
-            d->Data.Add(0);
-            d->Members.Add(0);
-            d->Ascending.Add(0);
-            d->LateWood.Add(0);
-            d->BackupData.Add(0);
-            d->Info.append(QStringLiteral("Error"));
-        }
-        d->Weiser.Add(0);
-        d->Median.Add(0);
-        d->Minimum.Add(0);
-        d->Maximum.Add(0);
-    }
-    if (bad > 0)
-        AddLogEntry(TLogType::Error,
-                    QStringLiteral("File data error in record ") + record->Keycode
-                        + QStringLiteral("!"));
-    return bad;
-}
+TLoadedProject::TLoadedProject() = default;
+TLoadedProject::~TLoadedProject() = default;
 
 int ReadProjectFile(TProject &project, QIODevice &device, TLoadedProject &loaded,
                     IProgress &progress, const TProjectFileOptions &options)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/projectfileoptions.h"
+#include "storage/projectfileringdata.h"
 
 #include <QString>
 
@@ -18,6 +19,11 @@ class TRecord;
 // index them in file order meanwhile.
 struct TLoadedProject
 {
+    TLoadedProject();
+    ~TLoadedProject();
+    TLoadedProject(const TLoadedProject &) = delete;
+    TLoadedProject &operator=(const TLoadedProject &) = delete;
+
     std::vector<std::unique_ptr<TGroup>> groups;
     std::vector<std::unique_ptr<TRecord>> records;
 };
@@ -41,9 +47,3 @@ int LoadProjectFile(TProject &project, const QString &path, TLoadedProject &load
 // The same from an open device, without the file checks; the Filename is left alone.
 int ReadProjectFile(TProject &project, QIODevice &device, TLoadedProject &loaded,
                     IProgress &progress, const TProjectFileOptions &options);
-
-// Empties a data version and fills it from ring lines (value, members, ascending, late
-// wood, backup value, info; TAB-separated, one ring a line). A line that cannot be read
-// becomes a ring of zeros with the info "Error" and is logged. Returns the number of
-// such lines.
-int TextToRingData(TRecord *record, const QString &text, int versionIndex);

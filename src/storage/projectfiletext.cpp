@@ -3,6 +3,7 @@
 #include "storage/base64text.h"
 #include "storage/windows1252.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -98,15 +99,161 @@ int parseInt(QStringView text, int defaultValue)
     return number;
 }
 
+namespace {
+
+// Ring widths are nearly always whole or two-place numbers of hundredths; such a value
+// is the double nearest to k / 100, and the general format shows exactly that decimal.
+int formatHundredths(char *buffer, double value, char decimalSeparator)
+{
+    if (value == 0) {
+        char *out = buffer;
+        if (std::signbit(value))
+            *out++ = '-';
+        *out++ = '0';
+        return int(out - buffer);
+    }
+    if (!(std::fabs(value) < 1e9))
+        return -1;
+    const double k = std::nearbyint(value * 100);
+    if (k / 100 != value)
+        return -1;
+    long long units = static_cast<long long>(std::fabs(k));
+    char *out = buffer;
+    if (value < 0)
+        *out++ = '-';
+    out = std::to_chars(out, out + 16, units / 100).ptr;
+    const int cents = int(units % 100);
+    if (cents != 0) {
+        *out++ = decimalSeparator;
+        *out++ = char('0' + cents / 10);
+        if (cents % 10 != 0)
+            *out++ = char('0' + cents % 10);
+    }
+    return int(out - buffer);
+}
+
+} // namespace
+
+namespace {
+
+// Lays out up to 15 significant digits (first digit at the decimal exponent `exponent`)
+// as the general format does: trailing zeros dropped, scientific below 1e-4 and from
+// 1e15 on, plain otherwise.
+int layoutGeneral(char *buffer, bool negative, char *digits, int count, int exponent)
+{
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    char *out = buffer;
+    if (negative)
+        *out++ = '-';
+    if (exponent < -4 || exponent >= 15) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            for (int i = 1; i < count; ++i)
+                *out++ = digits[i];
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int e = exponent < 0 ? -exponent : exponent;
+        if (e < 10)
+            *out++ = '0';
+        out = std::to_chars(out, out + 4, e).ptr;
+    } else if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            *out++ = i < count ? digits[i] : '0';
+        if (count > exponent + 1) {
+            *out++ = '.';
+            for (int i = exponent + 1; i < count; ++i)
+                *out++ = digits[i];
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = 0; i < -exponent - 1; ++i)
+            *out++ = '0';
+        for (int i = 0; i < count; ++i)
+            *out++ = digits[i];
+    }
+    return int(out - buffer);
+}
+
+// %.15g through the shortest digits that read back to the value, which are found much
+// faster than a correctly rounded 15-digit form. Up to 15 of them are the answer as they
+// stand. Longer ones are rounded at the 16th digit: the shortest digits never lie on
+// the other side of a rounding boundary than the value itself, except when they end
+// exactly on it (a 16th digit 5 and nothing after), which is left to the slow path.
+// -1 when the slow path must decide.
+int formatGeneral15(char *buffer, double value)
+{
+    if (!std::isnormal(value))
+        return -1;
+    char text[40];
+    const auto shortest = std::to_chars(text, text + sizeof text, value,
+                                        std::chars_format::scientific);
+    const char *end = shortest.ptr;
+    const char *e = std::find(static_cast<const char *>(text), end, 'e');
+    if (e == end)
+        return -1;
+    const bool negative = text[0] == '-';
+    char digits[24];
+    int count = 0;
+    for (const char *q = text + (negative ? 1 : 0); q < e && count < 20; ++q) {
+        if (*q != '.')
+            digits[count++] = *q;
+    }
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
+    if (count > 15) {
+        if (digits[15] == '5' && count == 16)
+            return -1;
+        const bool up = digits[15] >= '5';
+        count = 15;
+        if (up) {
+            int i = 14;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                // 9.99..9 became 10.00..0.
+                digits[0] = '1';
+                std::fill(digits + 1, digits + 15, '0');
+                ++exponent;
+            }
+        }
+    }
+    return layoutGeneral(buffer, negative, digits, count, exponent);
+}
+
+} // namespace
+
+int formatReal(char *buffer, double value, char decimalSeparator)
+{
+    int length = formatHundredths(buffer, value, decimalSeparator);
+    if (length > 0)
+        return length;
+    length = formatGeneral15(buffer, value);
+    if (length < 0) {
+        // Exactly printf's %.15g, without its locale.
+        const auto r = std::to_chars(buffer, buffer + 32, value, std::chars_format::general, 15);
+        length = int(r.ptr - buffer);
+    }
+    if (decimalSeparator != '.') {
+        for (int i = 0; i < length; ++i) {
+            if (buffer[i] == '.')
+                buffer[i] = decimalSeparator;
+        }
+    }
+    return length;
+}
+
 QString realText(double value, QChar decimalSeparator)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, 15);
-    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
-    if (decimalSeparator != QLatin1Char('.'))
-        text.replace(QLatin1Char('.'), decimalSeparator);
-    return text;
+    char buffer[40];
+    const int length = formatReal(buffer, value,
+                                  decimalSeparator.toLatin1() ? decimalSeparator.toLatin1() : '.');
+    return QString::fromLatin1(buffer, length);
 }
 
 bool parseReal(QStringView text, double *value)

@@ -17,6 +17,8 @@ int parseInt(QStringView text, int defaultValue);
 // A real in the general format with at most 15 significant digits and the given
 // decimal separator.
 QString realText(double value, QChar decimalSeparator);
+// The same into a buffer of at least 32 characters; returns the length.
+int formatReal(char *buffer, double value, char decimalSeparator);
 // A finite real written with either decimal separator; nullopt-like false otherwise.
 bool parseReal(QStringView text, double *value);
 double parseRealDef(QStringView text, double defaultValue);

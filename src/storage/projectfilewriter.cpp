@@ -10,6 +10,7 @@
 #include "storage/datafolder.h"
 #include "storage/messagelog.h"
 #include "storage/progress.h"
+#include "storage/projectfileringdata.h"
 #include "storage/projectfiletext.h"
 
 #include <QBuffer>
@@ -18,7 +19,7 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
-#include <charconv>
+#include <algorithm>
 
 using namespace projectfiletext;
 
@@ -27,34 +28,6 @@ namespace {
 // The version the writer stamps on every file; readers do not look at it.
 constexpr int kFileVersion = 500;
 
-void appendReal(QString &out, double value, QChar separator)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, 15);
-    const qsizetype start = out.size();
-    out.append(QLatin1String(buffer, result.ptr - buffer));
-    if (separator != QLatin1Char('.')) {
-        for (qsizetype i = start; i < out.size(); ++i) {
-            if (out[i] == QLatin1Char('.'))
-                out[i] = separator;
-        }
-    }
-}
-
-void appendInt(QString &out, int value)
-{
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(QLatin1String(buffer, result.ptr - buffer));
-}
-
-template <typename List>
-auto itemOrZero(const List &list, int i)
-{
-    const auto &v = list.values();
-    return size_t(i) < v.size() ? v[size_t(i)] : typename List::value_type(0);
-}
 
 // Writes one project; keeps the group and record lists of the tree walk.
 class TProjectFileWriter
@@ -90,11 +63,13 @@ private:
     void writeRecord(TRecord *record);
     void writeVersionAttributes(const TDendroData *d);
     void writeFilterAttributes(const TDendroData *d);
+    void writeRingData(const TRecord *record, int versionIndex);
 
     TProject &m_project;
     IProgress &m_progress;
     TProjectFileOptions m_options;
     QXmlStreamWriter m_xml;
+    QIODevice *m_device = nullptr;
     QList<TGroup *> m_groups;
     QList<TRecord *> m_records;
     QHash<const TGroup *, int> m_groupIndex;
@@ -150,6 +125,7 @@ void TProjectFileWriter::write(QIODevice *device, const QString &fileName)
     collect();
     m_progress.SetMinMax(0, int(m_groups.size() + m_records.size()), 0);
 
+    m_device = device;
     m_xml.setDevice(device);
     if (m_options.xmlWhiteSpace) {
         m_xml.setAutoFormatting(true);
@@ -184,8 +160,8 @@ void TProjectFileWriter::writeProject(const QString &fileName)
     attr(QStringLiteral("Sample"), -1);
     attr(QStringLiteral("Groups"), int(m_groups.size()));
     attr(QStringLiteral("Records"), int(m_records.size()));
-    // Read by every version of the reader; written so that a lock and the dates survive.
-    attr(QStringLiteral("Locked"), m_project.Locked);
+    // Read by every version of the reader; written so that the dates survive. The lock
+    // is not: its password is never stored, so a lock lasts for the session only.
     attr(QStringLiteral("CreationDate"), m_project.CreationDate);
     attr(QStringLiteral("EditDate"), m_project.EditDate);
     m_xml.writeCharacters(QStringLiteral("D4Compatibility"));
@@ -269,6 +245,22 @@ void TProjectFileWriter::writeVersionAttributes(const TDendroData *d)
     attr(QStringLiteral("OriginalDate"), d->OriginalDate);
 }
 
+void TProjectFileWriter::writeRingData(const TRecord *record, int versionIndex)
+{
+    // Ring lines are most of the file: they go to the device as the bytes they are,
+    // rather than through UTF-16 and back. An empty text first closes the open start tag.
+    bool hasInfo = false;
+    QByteArray bytes = RingDataToUtf8(record, versionIndex, m_options.decimalSeparator, &hasInfo);
+    // Only an info text can hold the end marker; it is split over two sections, which
+    // the reader joins again.
+    if (hasInfo && bytes.contains("]]>"))
+        bytes.replace("]]>", "]]]]><![CDATA[>");
+    m_xml.writeCharacters(QString());
+    m_device->write("<![CDATA[");
+    m_device->write(bytes);
+    m_device->write("]]>");
+}
+
 void TProjectFileWriter::writeGroup(TGroup *group)
 {
     TRecord *mean = group->MeanValue.get();
@@ -323,7 +315,7 @@ void TProjectFileWriter::writeGroup(TGroup *group)
     for (int i = 1; i < mean->versionCount(); ++i) {
         m_xml.writeStartElement(QStringLiteral("MVDATA"));
         writeVersionAttributes(mean->version(i));
-        m_xml.writeCDATA(RingDataToText(mean, i, m_options.decimalSeparator));
+        writeRingData(mean, i);
         m_xml.writeEndElement();
     }
     m_xml.writeEndElement(); // MVRECORD
@@ -375,40 +367,13 @@ void TProjectFileWriter::writeRecord(TRecord *record)
     for (int i = 0; i < record->versionCount(); ++i) {
         m_xml.writeStartElement(QStringLiteral("DATA"));
         writeVersionAttributes(record->version(i));
-        m_xml.writeCDATA(RingDataToText(record, i, m_options.decimalSeparator));
+        writeRingData(record, i);
         m_xml.writeEndElement();
     }
     m_xml.writeEndElement();
 }
 
 } // namespace
-
-QString RingDataToText(const TRecord *record, int versionIndex, QChar decimalSeparator)
-{
-    QString out;
-    if (!record || versionIndex < 0 || versionIndex >= record->versionCount())
-        return out;
-    const TDendroData *d = record->version(versionIndex);
-    const int n = d->length();
-    out.reserve(qsizetype(n) * 32);
-    const QChar tab = QLatin1Char('\t');
-    for (int i = 0; i < n; ++i) {
-        appendReal(out, d->Data.values()[size_t(i)], decimalSeparator);
-        out.append(tab);
-        appendInt(out, itemOrZero(d->Members, i));
-        out.append(tab);
-        appendInt(out, itemOrZero(d->Ascending, i));
-        out.append(tab);
-        appendReal(out, itemOrZero(d->LateWood, i), decimalSeparator);
-        out.append(tab);
-        appendReal(out, itemOrZero(d->BackupData, i), decimalSeparator);
-        out.append(tab);
-        if (i < d->Info.size())
-            out.append(escapeText(d->Info[i], true));
-        out.append(QLatin1String("\r\n"));
-    }
-    return out;
-}
 
 QByteArray ProjectFileBytes(TProject &project, const QString &fileName, IProgress &progress,
                             const TProjectFileOptions &options)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/projectfileoptions.h"
+#include "storage/projectfileringdata.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +21,3 @@ int SaveProjectFile(TProject &project, const QString &path, bool backup, IProgre
 // The document SaveProjectFile writes, for a project whose file is named `fileName`.
 QByteArray ProjectFileBytes(TProject &project, const QString &fileName, IProgress &progress,
                             const TProjectFileOptions &options);
-
-// The ring lines of one data version: value, members, ascending, late wood, backup
-// value and info, TAB-separated, each line ended by CR LF.
-QString RingDataToText(const TRecord *record, int versionIndex, QChar decimalSeparator);

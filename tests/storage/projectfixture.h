@@ -13,11 +13,14 @@
 #include "stats/meanrefresh.h"
 #include "stats/meanvalue.h"
 #include "stats/recalcstatistics.h"
+#include "storage/messagelog.h"
 #include "storage/progress.h"
 #include "storage/projectfileplacement.h"
 #include "storage/projectfilewriter.h"
+#include "storage/questions.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace projectfixture {
 
@@ -120,7 +123,6 @@ inline void build(TProject &project)
     treeB->Checked = true;
     treeB->MeanInfo = true;
     TTreeNode *nB = tree.AddItem(nA, std::move(treeB));
-    TGroup *B = GetNodeObjectAs<TGroup>(nB);
     tree.AddItem(nB, makeRecord(QStringLiteral("b1"), 40, 90, 1690))->checked = true;
     tree.AddItem(nB, makeRecord(QStringLiteral("b2"), 45, 95, 1695))->checked = true;
 
@@ -183,7 +185,6 @@ inline void build(TProject &project)
     fillVersion(frozen, 55, 110, 1705);
     frozen->Dated = true;
     meanA->ActiveData = 1;
-    (void)B;
     for (TGroup *g : tree.allGroups()) {
         if (g->Node && !g->Locked)
             g->Node->expanded = g->Expanded;
@@ -201,6 +202,51 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
+}
+
+// Collects log entries and answers questions while it lives.
+struct Session
+{
+    QStringList log;
+    TScriptedQuestions questions;
+    Session()
+    {
+        SetLogHandler([this](TLogType, const QString &text) { log.append(text); });
+        SetQuestions(&questions);
+    }
+    ~Session()
+    {
+        SetQuestions(nullptr);
+        SetLogHandler(nullptr);
+    }
+    bool mentions(const QString &part) const
+    {
+        for (const QString &line : log) {
+            if (line.contains(part))
+                return true;
+        }
+        return false;
+    }
+};
+
+// A project opened from bytes written to a real file, as the program opens it.
+struct Opened
+{
+    TProject project;
+    int result = -2;
+};
+
+inline std::unique_ptr<Opened> openBytes(const QByteArray &bytes, const TProjectFileOptions &o,
+                                         bool recordsOnly = false)
+{
+    static QTemporaryDir dir;
+    static int n = 0;
+    const QString path = dir.filePath(QStringLiteral("p%1.d4p").arg(++n));
+    writeFile(path, bytes);
+    auto opened = std::make_unique<Opened>();
+    TSilentProgress progress;
+    opened->result = OpenProjectFile(opened->project, path, progress, o, recordsOnly);
+    return opened;
 }
 
 } // namespace projectfixture

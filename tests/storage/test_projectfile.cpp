@@ -11,47 +11,15 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace projectfixture;
 
 namespace {
-
-// Captures log entries and answers questions for one test.
-struct Session
-{
-    QStringList log;
-    TScriptedQuestions questions;
-    Session()
-    {
-        SetLogHandler([this](TLogType, const QString &text) { log.append(text); });
-        SetQuestions(&questions);
-    }
-    ~Session()
-    {
-        SetQuestions(nullptr);
-        SetLogHandler(nullptr);
-    }
-};
-
-struct Opened
-{
-    TProject project;
-    int result = -2;
-};
-
-std::unique_ptr<Opened> openBytes(const QByteArray &bytes, const TProjectFileOptions &o,
-                                  bool recordsOnly = false)
-{
-    static QTemporaryDir dir;
-    static int n = 0;
-    const QString path = dir.filePath(QStringLiteral("p%1.d4p").arg(++n));
-    writeFile(path, bytes);
-    auto opened = std::make_unique<Opened>();
-    TSilentProgress progress;
-    opened->result = OpenProjectFile(opened->project, path, progress, o, recordsOnly);
-    return opened;
-}
 
 // The first line where two documents differ, with its neighbour; empty when equal.
 std::string firstDifference(const QByteArray &a, const QByteArray &b)
@@ -130,7 +98,7 @@ TEST(ProjectFileRoundTrip, TreeAndFieldsComeBack)
 
     EXPECT_EQ(p.Name, QStringLiteral("every.d4p"));
     EXPECT_EQ(p.Notes, original.Notes);
-    EXPECT_TRUE(p.Locked);
+    EXPECT_FALSE(p.Locked); // a lock lasts for the session; its password is never saved
     EXPECT_EQ(p.CreationDate, QStringLiteral("2024-01-02"));
     EXPECT_EQ(p.DockedAt, 2);
     EXPECT_FALSE(p.LinkedAbszissa);
@@ -276,6 +244,13 @@ TEST(ProjectFileValues, EscapedTextComesBackExactly)
         EXPECT_EQ(unescapeText(escaped), text);
     }
     EXPECT_EQ(escapeText(QStringLiteral("keep\r\n"), false), QStringLiteral("keep\r\n"));
+}
+
+TEST(ProjectFileValues, ALockedProjectFromAnOlderFileOpensLocked)
+{
+    auto loaded = openBytes(minimalFile("<PROJECT Locked=\"true\"/>"), options());
+    ASSERT_EQ(loaded->result, 0);
+    EXPECT_TRUE(loaded->project.Locked);
 }
 
 TEST(ProjectFileValues, AttributeNamesAreCaseSensitive)
@@ -463,4 +438,52 @@ TEST(ProjectFileLoad, FileThatCannotBeOpenedGivesMinusOneAndNoFilename)
                               options()),
               -1);
     EXPECT_TRUE(project.Filename.isEmpty());
+}
+
+TEST(ProjectFileValues, RealsMatchTheGeneralFormatWithFifteenDigits)
+{
+    // Against the C library's %.15g, over values of every magnitude and digit count.
+    std::vector<double> values = {0.0,   -0.0,     1.0,      -1.5,    1200,    123456789012345.0,
+                                  1e15,  1.5e15,   1e16,     1e-4,    1.25e-5, 0.1,
+                                  1e300, -2.5e-300, 4.9e-324, 1.0 / 3, 2.0 / 3, 100.0 / 7,
+                                  double(0.1f), double(166.38f), 99999.99999999999};
+    unsigned seed = 7;
+    for (int i = 0; i < 50000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double mantissa = double(seed % 1000003) / 997.0;
+        const int exponent = int(seed >> 20) % 40 - 20;
+        values.push_back(mantissa * std::pow(10.0, exponent) * (seed & 1 ? 1 : -1));
+        values.push_back(double(float(mantissa)));
+        values.push_back(std::round(mantissa * 100) / 100);
+        values.push_back(mantissa / 3 * std::pow(10.0, exponent / 2));
+        // Values just below a carry into the next power of ten.
+        values.push_back(std::nextafter(std::pow(10.0, exponent % 20), 0.0));
+        std::uint64_t bits = (std::uint64_t(seed) << 32) ^ (std::uint64_t(seed) * 2654435761u);
+        double raw = 0;
+        std::memcpy(&raw, &bits, sizeof raw);
+        if (std::isfinite(raw))
+            values.push_back(raw);
+    }
+    for (const double v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15g", v);
+        ASSERT_EQ(projectfiletext::realText(v, QLatin1Char('.')).toStdString(),
+                  std::string(expected))
+            << v;
+    }
+}
+
+TEST(ProjectFileSave, IndentedFilePutsOneElementOnEachLine)
+{
+    TProject project;
+    build(project);
+    const QByteArray bytes = saveBytes(project, options(QLatin1Char('.'), true));
+    const QList<QByteArray> lines = bytes.split('\n');
+    EXPECT_TRUE(lines.value(1).startsWith("<DORVA_4_PROJECT_FILE>"));
+    EXPECT_TRUE(lines.value(2).startsWith("  <PROJECT "));
+    EXPECT_TRUE(lines.value(3).startsWith("  <GRAPH "));
+    int recordLines = 0;
+    for (const QByteArray &line : lines)
+        recordLines += line.startsWith("  <RECORD ") ? 1 : 0;
+    EXPECT_EQ(recordLines, 6);
 }

@@ -19,46 +19,9 @@ using namespace projectfixture;
 
 namespace {
 
-struct LogCapture
-{
-    QStringList log;
-    TScriptedQuestions questions;
-    LogCapture()
-    {
-        SetLogHandler([this](TLogType, const QString &text) { log.append(text); });
-        SetQuestions(&questions);
-    }
-    ~LogCapture()
-    {
-        SetQuestions(nullptr);
-        SetLogHandler(nullptr);
-    }
-    bool mentions(const QString &part) const
-    {
-        for (const QString &line : log) {
-            if (line.contains(part))
-                return true;
-        }
-        return false;
-    }
-};
-
-struct Opened
-{
-    TProject project;
-    int result = -2;
-};
-
 std::unique_ptr<Opened> open(const QByteArray &bytes)
 {
-    static QTemporaryDir dir;
-    static int n = 0;
-    const QString path = dir.filePath(QStringLiteral("m%1.d4p").arg(++n));
-    writeFile(path, bytes);
-    auto opened = std::make_unique<Opened>();
-    TSilentProgress progress;
-    opened->result = OpenProjectFile(opened->project, path, progress, options());
-    return opened;
+    return openBytes(bytes, options());
 }
 
 QByteArray file(const QByteArray &body)
@@ -102,7 +65,7 @@ TEST(ProjectFileMalformed, CutOffFilesGive999AndStayUsable)
     const QByteArray whole = saveBytes(original, options());
     QTemporaryDir dir;
     for (qsizetype cut = 0; cut < whole.size() - 30; cut += whole.size() / 97 + 1) {
-        LogCapture capture;
+        Session capture;
         const QString path = dir.filePath(QStringLiteral("cut%1.d4p").arg(cut));
         writeFile(path, whole.left(cut));
         TProject project;
@@ -127,7 +90,7 @@ TEST(ProjectFileMalformed, ForeignDocumentsGive999)
         "<DORVA_4_PROJECT_FILE><PROJECT Name=\"&e;\"/></DORVA_4_PROJECT_FILE>",
     };
     for (const QByteArray &bytes : cases) {
-        LogCapture capture;
+        Session capture;
         auto opened = open(bytes);
         EXPECT_EQ(opened->result, 999) << bytes.left(60).toStdString();
         EXPECT_FALSE(opened->project.Name.contains(QStringLiteral("root:")));
@@ -143,7 +106,7 @@ TEST(ProjectFileMalformed, EntityExpansionEndsQuickly)
                    .arg(i - 1)
                    .toLatin1();
     doc += "]><DORVA_4_PROJECT_FILE><PROJECT Name=\"&a11;\"/></DORVA_4_PROJECT_FILE>";
-    LogCapture capture;
+    Session capture;
     auto opened = open(doc);
     EXPECT_NE(opened->result, 0);
     EXPECT_LT(opened->project.Name.size(), 1000000);
@@ -205,13 +168,16 @@ TEST(ProjectFileMalformed, HostileValuesAreRepairedAndLogged)
         {"more panes than a window shows",
          "<GRAPH/><GRAPH/><GRAPH/><GRAPH GraphType=\"1\"/><GRAPH/>", "more than 3 graphs",
          [](TProject &p) { EXPECT_EQ(p.Graphs.size(), 3u); }},
+        {"pane taller than any screen", "<GRAPH GraphHeight=\"2000000000\"/>",
+         "made 10000 pixels high",
+         [](TProject &p) { EXPECT_EQ(p.Graphs[0].GraphHeight, 10000); }},
         {"damaged notes", record("Owner=\"-1\" Notes=\"%%%not base64\"", kData),
          "kept as stored",
          [](TProject &p) { EXPECT_EQ(p.RecordList[0]->Notes, QStringLiteral("%%%not base64")); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture capture;
+        Session capture;
         auto opened = open(file(c.body));
         ASSERT_EQ(opened->result, 0);
         EXPECT_TRUE(capture.mentions(c.logged)) << capture.log.join('\n').toStdString();
@@ -222,7 +188,7 @@ TEST(ProjectFileMalformed, HostileValuesAreRepairedAndLogged)
 
 TEST(ProjectFileMalformed, HugeCountsSizeNothing)
 {
-    LogCapture capture;
+    Session capture;
     auto opened = open(
         "<?xml version=\"1.0\"?><DORVA_4_PROJECT_FILE><PROJECT Groups=\"2147483647\" "
         "Records=\"2147483647\"/>"
@@ -242,7 +208,7 @@ TEST(ProjectFileMalformed, ParentCirclesArePlacedWithoutHanging)
                     .arg(owners[i])
                     .toLatin1();
     body += record("Owner=\"2\"", kData);
-    LogCapture capture;
+    Session capture;
     auto opened = open(file(body));
     ASSERT_EQ(opened->result, 0);
     EXPECT_TRUE(capture.mentions("is its own parent group"));
@@ -266,7 +232,7 @@ TEST(ProjectFileMalformed, TextXmlCannotHoldStillGivesAReadableFile)
     r->version(0)->appendRing(5, 1, 0, 0, QStringLiteral("one\ntwo\r\x0c"));
     project.Tree().AddItem(project.Tree().root(), std::move(r));
     const QByteArray bytes = saveBytes(project, options());
-    LogCapture capture;
+    Session capture;
     auto opened = open(bytes);
     ASSERT_EQ(opened->result, 0) << capture.log.join('\n').toStdString();
     TRecord *back = opened->project.RecordList.value(0);
@@ -300,7 +266,7 @@ TEST(ProjectFileMalformed, AFailedSaveLeavesTheOldFileWhole)
     rlimit limited = saved;
     limited.rlim_cur = rlim_t(old.size() + 4096);
     setrlimit(RLIMIT_FSIZE, &limited);
-    LogCapture capture;
+    Session capture;
     const int result = SaveProjectFile(big, path, false, progress, options());
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
