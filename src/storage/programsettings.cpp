@@ -182,9 +182,11 @@ void addGraphTemplates(std::vector<TSettingEntry> &list)
     }
     // Three switches carry no index: one stored value serves all five systems (the last
     // system's value is the one kept).
-    for (const auto &[name, field] : {std::pair{QStringLiteral("DF_RefSam"), &CS::DF_RefSam},
-                                      std::pair{QStringLiteral("DF_Checked"), &CS::DF_checked},
-                                      std::pair{QStringLiteral("DF_CurGrp"), &CS::DF_CurGrp}}) {
+    for (const auto &entry : {std::pair{QStringLiteral("DF_RefSam"), &CS::DF_RefSam},
+                              std::pair{QStringLiteral("DF_Checked"), &CS::DF_checked},
+                              std::pair{QStringLiteral("DF_CurGrp"), &CS::DF_CurGrp}}) {
+        const QString &name = entry.first;
+        bool CS::*const field = entry.second;
         list.push_back(makeEntry(
             name, K::Boolean,
             [field](const TGlobals &g) {
@@ -198,7 +200,7 @@ void addGraphTemplates(std::vector<TSettingEntry> &list)
     }
 
     using DSet = TDisplaySettings;
-    for (const auto &[name, field, def] :
+    for (const auto &entry :
          {std::tuple{QStringLiteral("DisplayHGrid"), &DSet::DisplayHorGrid, false},
           std::tuple{QStringLiteral("DisplayVGrid"), &DSet::DisplayVerGrid, true},
           std::tuple{QStringLiteral("DisplayPoints"), &DSet::DisplayPoints, false},
@@ -206,7 +208,9 @@ void addGraphTemplates(std::vector<TSettingEntry> &list)
           std::tuple{QStringLiteral("DisplayGLBars"), &DSet::DisplayGLBars, true},
           std::tuple{QStringLiteral("HLock"), &DSet::HLock, false},
           std::tuple{QStringLiteral("VLock"), &DSet::VLock, false}}) {
-        const bool d = def;
+        const QString &name = std::get<0>(entry);
+        bool DSet::*const field = std::get<1>(entry);
+        const bool d = std::get<2>(entry);
         list.push_back(makeEntry(
             name, K::Boolean,
             [field](const TGlobals &g) { return QVariant(g.TemplateDisplaySettings.*field); },
