@@ -210,3 +210,38 @@ TEST(ImportFH, OpeningOnTheLastFolderReadsNothing)
     EXPECT_FALSE(f.window.BB_Import->isEnabled());
     f.window.close();
 }
+
+namespace {
+
+// Progress whose Cancel button is pressed at the given steps.
+class TCancellingProgress : public TSilentProgress
+{
+public:
+    QList<int> cancelAt;
+    void StepInfo(const QString &text, int delta) override
+    {
+        TSilentProgress::StepInfo(text, delta);
+        if (cancelAt.contains(position()))
+            cancel();
+    }
+};
+
+} // namespace
+
+TEST(ImportFH, NoToTheCancelQuestionGoesOnUntilCancelIsPressedAgain)
+{
+    ImportFixture f;
+    TCancellingProgress progress;
+    progress.cancelAt = {1, 3};
+    f.window.setProgress(&progress);
+    const QString file = writeFH(f.dir.filePath(QStringLiteral("many.fh")),
+                                 {QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M3"),
+                                  QStringLiteral("M4"), QStringLiteral("M5")});
+    f.window.selectPaths({file});
+    f.answers.questions.push(TModalResult::No);  // go on after the first
+    f.answers.questions.push(TModalResult::Yes); // stop after the third
+    EXPECT_EQ(f.window.Import(&f.target), 3);
+    EXPECT_EQ(f.answers.questions.asked, (QStringList{QStringLiteral("Cancel importing data?"),
+                                                      QStringLiteral("Cancel importing data?")}));
+    EXPECT_EQ(progress.info(), QStringLiteral("\r\n3 records imported"));
+}
