@@ -75,7 +75,8 @@ QStringList TRecordTreeModel::mimeTypes() const
 
 Qt::DropActions TRecordTreeModel::supportedDragActions() const
 {
-    return Qt::CopyAction | Qt::MoveAction;
+    // Tool windows take copies; the records themselves never leave the tree by a drag.
+    return Qt::CopyAction;
 }
 
 QMimeData *TRecordTreeModel::mimeData(const QModelIndexList &indexes) const

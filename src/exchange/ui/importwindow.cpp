@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -325,6 +326,8 @@ int TImportWindow::Import(TF_Project *target)
 {
     if (!target || m_importing)
         return 0;
+    // The project window may go while questions and progress let events run.
+    const QPointer<TF_Project> guard(target);
     TRecordTree &tree = target->Project()->Tree();
     QStringList keycodes;
     tree.GetKeycodeList(&keycodes);
@@ -364,6 +367,8 @@ int TImportWindow::Import(TF_Project *target)
                     answer = reply.result;
                     if (reply.checked)
                         remembered = answer;
+                    if (!guard)
+                        break;
                 }
             }
             if (answer == TModalResult::Yes) {
@@ -382,6 +387,8 @@ int TImportWindow::Import(TF_Project *target)
             ++position;
             progress.StepInfo(QStringLiteral("\r\n") + m_traits.progressFormat.arg(position), 1);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!guard)
+                break;
             if (progress.Tag() != 0 &&
                 CancelRequested(progress, Questions(), QStringLiteral("Cancel importing data?")))
                 break;
@@ -391,8 +398,13 @@ int TImportWindow::Import(TF_Project *target)
         if (readAgain)
             VETChange();
     }
-    if (imported > 0)
+    if (!guard)
+        return imported;
+    if (imported > 0) {
+        // The close question asks only for changed projects; imported records count.
+        target->Changed = true;
         emit target->treeChanged();
+    }
     target->Draw();
     repaintPreview();
     return imported;

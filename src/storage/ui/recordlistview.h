@@ -13,7 +13,8 @@ class TRecordListModel;
 
 // The record list of a tool window: filled by dragging records from a project's record
 // tree, it holds copies that remember their original (`CopiedFrom`) and the project
-// window they came from (`TRecord::Project`), and frees them with itself.
+// window they came from (`TRecord::Project`), and frees them with itself. The original
+// lives only as long as that window: reach it only while `Project` is still set.
 class TRecordListView : public QTreeView
 {
     Q_OBJECT

@@ -91,6 +91,7 @@ TEST(ImportFH, OneDuplicateQuestionAnswersTheRestWhenApplyToAllIsTicked)
     const TRecord *c = f.target.Project()->Tree().allRecords().last();
     EXPECT_TRUE(c->Header.contains(QStringLiteral("Import_FH=") + file));
     EXPECT_FALSE(c->GUID.isEmpty());
+    EXPECT_TRUE(f.target.Changed);
 
     // A new import asks again; Load anyway without the box asks for each duplicate.
     f.answers.questions.push(TModalResult::Yes);
@@ -176,6 +177,7 @@ TEST(ImportFH, NothingHappensWithoutAProjectOrWithAFolderSelected)
     EXPECT_TRUE(f.window.previewRecords().empty());
     EXPECT_EQ(f.window.Import(&f.target), 0);
     EXPECT_EQ(f.target.Project()->RecordList.size(), 2);
+    EXPECT_FALSE(f.target.Changed);
 }
 
 TEST(ImportFH, AMalformedFileKeepsWhatWasReadBeforeTheFault)
