@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -272,4 +273,50 @@ TEST(ExportTucson, WithoutAutoIdTheKeycodeGivesTheIdAndSavesToRwl)
     ASSERT_TRUE(window.Save());
     EXPECT_EQ(f.answers.files.asked.front().defaultSuffix, QStringLiteral("rwl"));
     EXPECT_EQ(fileText(path), preview.split('\n').join("\r\n") + "\r\n");
+}
+
+TEST(ExportTucson, RecordsTheWriterCannotTakeAreNamedNotDropped)
+{
+    ExportFixture f;
+    auto wide = series(QStringLiteral("WIDE"), 1950, {1234567, 10});
+    TF_ExportTucson window;
+    window.VST_Records->AddRecordCopyToList(f.a, nullptr);
+    window.VST_Records->AddRecordCopyToList(wide.get(), nullptr);
+    window.BuildText();
+    EXPECT_TRUE(window.TextBox->toPlainText().startsWith(QStringLiteral("ALPHA1")));
+    EXPECT_FALSE(window.TextBox->toPlainText().contains(QStringLiteral("WIDE")));
+    EXPECT_FALSE(window.L_Problems->isHidden());
+    EXPECT_TRUE(window.L_Problems->text().contains(QStringLiteral("WIDE")));
+}
+
+TEST(ExportFH, OptionsAndFolderAreKeptFromRunToRun)
+{
+    ExportFixture f;
+    {
+        TF_ExportFH window;
+        window.show();
+        window.CB_1000s->setChecked(true);
+        window.CB_ExportDynMeanContent->setChecked(true);
+        window.VST_Records->AddRecordCopyToList(f.a, nullptr);
+        f.answers.files.answers.push_back(f.dir.filePath(QStringLiteral("kept.fh")));
+        ASSERT_TRUE(window.Save()); // closes the window, which writes the settings
+    }
+    TF_ExportFH again;
+    again.show();
+    EXPECT_TRUE(again.CB_1000s->isChecked());
+    EXPECT_FALSE(again.CB_AddRingInfo->isChecked());
+    EXPECT_TRUE(again.CB_ExportDynMeanContent->isChecked());
+    EXPECT_EQ(again.lastFolder(), f.dir.path());
+    EXPECT_FALSE(again.B_Save->isEnabled());
+    again.close();
+}
+
+TEST(ExportFH, TheRecordTreeStartsDragsOfItsRecords)
+{
+    ExportFixture f;
+    QTreeView *view = f.project.RecMan->VST_Records;
+    EXPECT_EQ(view->dragDropMode(), QAbstractItemView::DragOnly);
+    const QModelIndex index = f.project.RecMan->model()->indexOf(f.a->Node, 0);
+    EXPECT_TRUE(f.project.RecMan->model()->flags(index) & Qt::ItemIsDragEnabled);
+    EXPECT_EQ(f.project.RecMan->model()->supportedDragActions(), Qt::CopyAction);
 }
