@@ -289,6 +289,9 @@ void TImportWindow::repaintPreview()
             icon = QStyle::SP_MessageBoxWarning;
         item->setIcon(0, style()->standardIcon(icon));
     }
+    VSTP->header()->resizeSection(0, 48);
+    for (int c = 1; c < VSTP->columnCount(); ++c)
+        VSTP->resizeColumnToContents(c);
     updateContent();
 }
 
