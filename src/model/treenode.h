@@ -2,6 +2,8 @@
 
 #include "model/tobject.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,11 @@ public:
     bool expanded = false;
     bool selected = false;
 
+    // Unique among all nodes of the run and never reused: a drag names its nodes by this
+    // number, so that a drop after a node was freed finds nothing instead of a stale
+    // pointer.
+    const std::uint64_t serial = nextSerial();
+
     // The object this node owns (freed with the node); may differ from the object it
     // shows, as a group's node shows the group's mean value while it owns the group.
     TObject *ownedObject() const { return m_owned.get(); }
@@ -38,6 +45,12 @@ public:
     std::unique_ptr<TObject> takeOwnedObject();
 
 private:
+    static std::uint64_t nextSerial()
+    {
+        static std::atomic<std::uint64_t> counter{0};
+        return ++counter;
+    }
+
     friend void SetNodeObject(TTreeNode *, TObject *);
     friend TObject *GetNodeObject(const TTreeNode *);
 

@@ -6,6 +6,7 @@
 #include "storage/datafolder.h"
 #include "storage/listfiles.h"
 #include "storage/programsettings.h"
+#include "exchange/ui/exchangemenus.h"
 #include "storage/extregistry.h"
 #include "storage/messagelog.h"
 #include "storage/questions.h"
@@ -45,6 +46,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     Panel1->hide();
 
     createFileMenu();
+    AddExchangeMenus(this);
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
 

@@ -89,3 +89,13 @@ void SetSharedWindows(TSharedWindows *windows)
 {
     g_shared = windows;
 }
+
+IProgress &ProgressOrShared(IProgress *own)
+{
+    if (own)
+        return *own;
+    if (TSharedWindows *shared = SharedWindows(); shared && shared->progress)
+        return *shared->progress;
+    static TSilentProgress silent;
+    return silent;
+}

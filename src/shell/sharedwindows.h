@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class IProgress;
 class QWidget;
 class QDialog;
 class TF_ErrorLog;
@@ -38,3 +39,7 @@ struct TSharedWindows
 // The shared windows of this run (set once by start-up; null in tests that build none).
 TSharedWindows *SharedWindows();
 void SetSharedWindows(TSharedWindows *windows);
+
+// The progress a window reports to: its own when it was given one, else the shared
+// progress window, else (tests without shared windows) one that shows nothing.
+IProgress &ProgressOrShared(IProgress *own);

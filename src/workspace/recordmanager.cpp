@@ -126,6 +126,8 @@ void TF_RecordManager::buildControls()
     VST_Records->setObjectName(QStringLiteral("VST_Records"));
     VST_Records->setSelectionMode(QAbstractItemView::ExtendedSelection);
     VST_Records->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Records are dragged from here into the record lists of tool windows.
+    VST_Records->setDragDropMode(QAbstractItemView::DragOnly);
     VST_Records->setUniformRowHeights(true);
     VST_Records->setAllColumnsShowFocus(true);
     VST_Records->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -7,6 +7,12 @@
 #include "model/recordtree.h"
 #include "workspace/recordtreemodelicons.h"
 
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QHash>
+#include <QMimeData>
+#include <QSet>
+
 #include <algorithm>
 #include <memory>
 #include <numeric>
@@ -28,9 +34,111 @@ bool isRightAligned(int column)
 
 } // namespace
 
-TRecordTreeModel::TRecordTreeModel(TProject *project, QObject *parent)
-    : QAbstractItemModel(parent), m_project(project)
+namespace {
+
+// The record trees alive in this run, by their number; drops look their source up here so
+// that a tree closed during the drag is simply not found.
+QHash<quint64, TRecordTreeModel *> &liveTrees()
 {
+    static QHash<quint64, TRecordTreeModel *> trees;
+    return trees;
+}
+
+quint64 nextTreeId()
+{
+    static quint64 counter = 0;
+    return ++counter;
+}
+
+} // namespace
+
+TRecordTreeModel::TRecordTreeModel(TProject *project, QObject *parent)
+    : QAbstractItemModel(parent), m_project(project), m_treeId(nextTreeId())
+{
+    liveTrees().insert(m_treeId, this);
+}
+
+TRecordTreeModel::~TRecordTreeModel()
+{
+    liveTrees().remove(m_treeId);
+}
+
+QString TRecordTreeModel::recordsMimeType()
+{
+    return QStringLiteral("application/x-dorva5-records");
+}
+
+QStringList TRecordTreeModel::mimeTypes() const
+{
+    return {recordsMimeType()};
+}
+
+Qt::DropActions TRecordTreeModel::supportedDragActions() const
+{
+    // Tool windows take copies; the records themselves never leave the tree by a drag.
+    return Qt::CopyAction;
+}
+
+QMimeData *TRecordTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<quint64> serials;
+    QSet<quint64> seen;
+    for (const QModelIndex &index : indexes) {
+        const TTreeNode *node = nodeOf(index);
+        if (node && !seen.contains(node->serial)) {
+            seen.insert(node->serial);
+            serials.append(node->serial);
+        }
+    }
+    if (serials.isEmpty())
+        return nullptr;
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    // The process id keeps a drag from another running copy from naming our trees.
+    out << qint64(QCoreApplication::applicationPid()) << m_treeId << qint32(serials.size());
+    for (quint64 serial : serials)
+        out << serial;
+    auto *data = new QMimeData;
+    data->setData(recordsMimeType(), payload);
+    return data;
+}
+
+bool TRecordTreeModel::carriesRecords(const QMimeData *data)
+{
+    return data && data->hasFormat(recordsMimeType());
+}
+
+TRecordTreeModel::TDraggedNodes TRecordTreeModel::resolveDraggedNodes(const QMimeData *data)
+{
+    TDraggedNodes result;
+    if (!carriesRecords(data))
+        return result;
+    QDataStream in(data->data(recordsMimeType()));
+    qint64 pid = 0;
+    quint64 treeId = 0;
+    qint32 count = 0;
+    in >> pid >> treeId >> count;
+    if (in.status() != QDataStream::Ok || pid != QCoreApplication::applicationPid() || count < 0)
+        return result;
+    TRecordTreeModel *model = liveTrees().value(treeId);
+    if (!model || !model->m_project)
+        return result;
+    QSet<quint64> wanted;
+    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        quint64 serial = 0;
+        in >> serial;
+        wanted.insert(serial);
+    }
+    result.model = model;
+    TRecordTree &tree = model->tree();
+    if (wanted.contains(tree.root()->serial))
+        result.nodes.append(tree.root());
+    tree.forEachNode([&](TTreeNode *node) {
+        if (wanted.contains(node->serial))
+            result.nodes.append(node);
+        return true;
+    });
+    return result;
 }
 
 TRecordTree &TRecordTreeModel::tree() const
@@ -157,7 +265,7 @@ Qt::ItemFlags TRecordTreeModel::flags(const QModelIndex &index) const
     const TTreeNode *node = nodeOf(index);
     if (!node)
         return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
     // Only records (plain or mean values) are members; a group without a mean value may
     // still show a box until its mean is first refreshed, but it does not take clicks.
     if (index.column() == CheckBoxColumn && node->hasCheckBox && GetNodeObjectAs<TRecord>(node))

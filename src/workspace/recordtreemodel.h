@@ -3,6 +3,8 @@
 #include "storage/recordcolumns.h"
 
 #include <QAbstractItemModel>
+#include <QList>
+#include <QPointer>
 
 #include <functional>
 
@@ -10,6 +12,7 @@ class TGroup;
 class TProject;
 class TRecordTree;
 class TTreeNode;
+class QMimeData;
 
 // The item model of a project's record tree: one row per tree node (the project node is
 // the only top-level row), the 34 columns of the shared column scheme. The nodes stay in
@@ -24,6 +27,23 @@ public:
     static constexpr int CheckBoxColumn = RecordColumn::Object;
 
     explicit TRecordTreeModel(TProject *project, QObject *parent = nullptr);
+    ~TRecordTreeModel() override;
+
+    // Drags of records out of a record tree carry this type: the model's run-wide number
+    // and the serials of the dragged nodes, never pointers.
+    static QString recordsMimeType();
+    // Number of this model among the record trees of the run.
+    quint64 treeId() const { return m_treeId; }
+
+    // What a drag of records still names when it is dropped: the model it came from (null
+    // when that window has gone) and the dragged nodes still in its tree, in tree order.
+    struct TDraggedNodes
+    {
+        QPointer<TRecordTreeModel> model;
+        QList<TTreeNode *> nodes;
+    };
+    static bool carriesRecords(const QMimeData *data);
+    static TDraggedNodes resolveDraggedNodes(const QMimeData *data);
 
     TProject *project() const { return m_project; }
     TRecordTree &tree() const;
@@ -60,6 +80,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
 
     // The captions of the columns (15 to 20 from the additional column names).
     static QString columnCaption(int column);
@@ -75,4 +98,5 @@ private:
     TProject *m_project;
     std::function<const TGroup *()> m_currentGroup;
     std::function<bool(TTreeNode *)> m_checkGate;
+    quint64 m_treeId = 0;
 };

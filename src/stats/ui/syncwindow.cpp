@@ -190,12 +190,7 @@ TF_Sync::~TF_Sync()
 
 IProgress &TF_Sync::progressSink()
 {
-    if (m_progress)
-        return *m_progress;
-    if (TSharedWindows *shared = SharedWindows(); shared && shared->progress)
-        return *shared->progress;
-    static TSilentProgress silent;
-    return silent;
+    return ProgressOrShared(m_progress);
 }
 
 void TF_Sync::SetSample(TRecord *record)

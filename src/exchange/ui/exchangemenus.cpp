@@ -1,0 +1,68 @@
+#include "exchange/ui/exchangemenus.h"
+
+#include "exchange/ui/exportfhwindow.h"
+#include "exchange/ui/exporttucsonwindow.h"
+#include "exchange/ui/importfhwindow.h"
+#include "shell/dorvamain.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// Shows the window behind `slot`, creating it first when there is none.
+template <typename Window, typename Setup>
+void showOnce(TF_DORVAMain *main, const std::shared_ptr<QPointer<Window>> &slot, Setup setup)
+{
+    if (!*slot) {
+        auto *window = new Window(main);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        setup(window);
+        *slot = window;
+    }
+    (*slot)->show();
+    (*slot)->raise();
+    (*slot)->activateWindow();
+}
+
+QAction *addAction(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+} // namespace
+
+void AddExchangeMenus(TF_DORVAMain *main)
+{
+    QMenu *import = main->menuBar()->addMenu(QStringLiteral("&Import"));
+    import->setObjectName(QStringLiteral("MI_Import"));
+    QMenu *exportMenu = main->menuBar()->addMenu(QStringLiteral("E&xport"));
+    exportMenu->setObjectName(QStringLiteral("MI_Export"));
+
+    auto importFH = std::make_shared<QPointer<TF_ImportFH>>();
+    QObject::connect(
+        addAction(import, QStringLiteral("A_ImportFH"), QStringLiteral("&Format Heidelberg")),
+        &QAction::triggered, main, [main, importFH] {
+            showOnce(main, importFH, [main](TF_ImportFH *w) {
+                w->setTargetSource([main] { return main->ActiveProjectForm(); });
+            });
+        });
+
+    auto exportFH = std::make_shared<QPointer<TF_ExportFH>>();
+    QObject::connect(
+        addAction(exportMenu, QStringLiteral("A_ExportFH"), QStringLiteral("&Format Heidelberg")),
+        &QAction::triggered, main,
+        [main, exportFH] { showOnce(main, exportFH, [](TF_ExportFH *) {}); });
+    auto exportTucson = std::make_shared<QPointer<TF_ExportTucson>>();
+    QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportTucson"),
+                               QStringLiteral("&Tucson file format")),
+                     &QAction::triggered, main, [main, exportTucson] {
+                         showOnce(main, exportTucson, [](TF_ExportTucson *) {});
+                     });
+}

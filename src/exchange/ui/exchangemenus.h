@@ -1,0 +1,7 @@
+#pragma once
+
+class TF_DORVAMain;
+
+// The main window's "&Import" and "E&xport" menus with the ring-width windows built so
+// far. Each window is created on first use, shown without waiting, and freed when closed.
+void AddExchangeMenus(TF_DORVAMain *main);

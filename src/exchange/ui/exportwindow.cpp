@@ -1,0 +1,292 @@
+#include "exchange/ui/exportwindow.h"
+
+#include "model/globals.h"
+#include "model/record.h"
+#include "storage/datafolder.h"
+#include "storage/extregistry.h"
+#include "storage/questions.h"
+#include "storage/ui/filedialogs.h"
+#include "storage/ui/recordlistview.h"
+#include "storage/windows1252.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_prefix(prefix)
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(splitter, 1);
+
+    auto *left = new QWidget(splitter);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto *settings = new QGroupBox(QStringLiteral("Export Settings"), left);
+    settings->setObjectName(QStringLiteral("CP_Settings"));
+    m_settingsLayout = new QVBoxLayout(settings);
+    CB_ExportDynMeanContent =
+        new QCheckBox(QStringLiteral("Export Dynamic mean value members"), settings);
+    CB_ExportDynMeanContent->setObjectName(QStringLiteral("CB_ExportDynMeanContent"));
+    m_settingsLayout->addWidget(CB_ExportDynMeanContent);
+    leftLayout->addWidget(settings);
+
+    auto *recordsBox = new QGroupBox(QStringLiteral("Selected records"), left);
+    recordsBox->setObjectName(QStringLiteral("CP_Records"));
+    auto *recordsLayout = new QVBoxLayout(recordsBox);
+    VST_Records = new TRecordListView(recordsBox);
+    VST_Records->setContextMenuPolicy(Qt::ActionsContextMenu);
+    recordsLayout->addWidget(VST_Records);
+    leftLayout->addWidget(recordsBox, 1);
+
+    TextBox = new QPlainTextEdit(splitter);
+    TextBox->setObjectName(textBoxName);
+    TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextBox->setMouseTracking(true);
+    TextBox->installEventFilter(this);
+    TextBox->viewport()->installEventFilter(this);
+    splitter->setStretchFactor(1, 1);
+
+    L_Problems = new QLabel(this);
+    L_Problems->setObjectName(QStringLiteral("L_Problems"));
+    L_Problems->setWordWrap(true);
+    L_Problems->hide();
+    layout->addWidget(L_Problems);
+
+    auto *buttons = new QHBoxLayout;
+    B_Save = new QPushButton(QStringLiteral("&Save"), this);
+    B_Save->setObjectName(QStringLiteral("B_Save"));
+    B_Cancel = new QPushButton(QStringLiteral("&Close"), this);
+    B_Cancel->setObjectName(QStringLiteral("B_Cancel"));
+    buttons->addStretch();
+    buttons->addWidget(B_Save);
+    buttons->addSpacing(20);
+    buttons->addWidget(B_Cancel);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    A_SelectAll = new QAction(QStringLiteral("Select All"), this);
+    A_SelectAll->setObjectName(QStringLiteral("A_SelectAll"));
+    A_SelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    A_SelectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    A_Delete = new QAction(QStringLiteral("Remove selected records"), this);
+    A_Delete->setObjectName(QStringLiteral("A_Delete"));
+    A_Delete->setShortcut(QKeySequence(Qt::Key_Delete));
+    A_Delete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    VST_Records->addAction(A_SelectAll);
+    VST_Records->addAction(A_Delete);
+    connect(A_SelectAll, &QAction::triggered, VST_Records, &QTreeView::selectAll);
+    connect(A_Delete, &QAction::triggered, this, [this] {
+        if (VST_Records->RemoveRecordsFromList(true, true))
+            BuildText();
+    });
+
+    // The drop takes a dynamic mean's members as this window's box says, not as the
+    // global drop setting does.
+    VST_Records->setDropOptionsSource([this] {
+        TRecordDropOptions options = TRecordDropOptions::fromSettings();
+        options.getDynMeanContent = CB_ExportDynMeanContent->isChecked();
+        return options;
+    });
+    connect(VST_Records, &TRecordListView::recordsChanged, this, &TExportWindow::BuildText);
+    connect(VST_Records->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TExportWindow::updateActions);
+    connect(TextBox, &QPlainTextEdit::textChanged, this,
+            [this] { B_Save->setEnabled(!TextBox->document()->isEmpty()); });
+    connect(B_Save, &QPushButton::clicked, this, [this] { Save(); });
+    connect(B_Cancel, &QPushButton::clicked, this, &QWidget::close);
+
+    const QString fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    QFont font(fixedFont.isEmpty() ? QStringLiteral("DejaVu Sans Mono") : fixedFont);
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSize(10);
+    TextBox->setFont(font);
+
+    B_Save->setEnabled(false);
+    resize(800, 520);
+    updateActions();
+}
+
+TExportWindow::~TExportWindow() = default;
+
+void TExportWindow::rebuildOn(QCheckBox *box)
+{
+    connect(box, &QCheckBox::toggled, this, &TExportWindow::BuildText);
+}
+
+void TExportWindow::BuildText()
+{
+    TextBox->clear();
+    QStringList problems;
+    const QStringList lines = writeLines(VST_Records->records(), &problems);
+    if (!lines.isEmpty())
+        TextBox->setPlainText(lines.join(QLatin1Char('\n')));
+    L_Problems->setText(problems.join(QLatin1Char('\n')));
+    L_Problems->setVisible(!problems.isEmpty());
+    B_Save->setEnabled(!TextBox->document()->isEmpty());
+    updateActions();
+}
+
+void TExportWindow::updateActions()
+{
+    A_Delete->setEnabled(VST_Records->selectionModel()->hasSelection());
+    A_SelectAll->setEnabled(VST_Records->count() > 0);
+}
+
+bool TExportWindow::Save()
+{
+    TFileDialogRequest request;
+    request.start = m_lastPath;
+    request.filter = fileFilter();
+    request.defaultSuffix = defaultSuffix();
+    // Existing files get the program's own question (append, overwrite or cancel).
+    request.confirmOverwrite = false;
+    const QString path = FileDialogs().saveFile(this, request);
+    if (path.isEmpty())
+        return false;
+    m_lastPath = QFileInfo(path).absolutePath();
+    const bool exists = QFileInfo::exists(path);
+    if (!CheckWriteAccess(path, true))
+        return false;
+    bool append = false;
+    if (exists) {
+        TYesNoDaRequest question;
+        question.message = existsMessage(path);
+        question.b1Caption = QStringLiteral("Append");
+        question.b2Caption = QStringLiteral("Overwrite");
+        question.b3Caption = QStringLiteral("Cancel");
+        const TModalResult answer = Questions().yesNoDa(question).result;
+        if (answer == TModalResult::Yes)
+            append = true;
+        else if (answer != TModalResult::No)
+            return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool written = writeFile(path, append);
+    QApplication::restoreOverrideCursor();
+    if (!written)
+        return false;
+    close();
+    return true;
+}
+
+bool TExportWindow::writeFile(const QString &path, bool append)
+{
+    QStringList lines;
+    if (append) {
+        QFile existing(path);
+        if (!existing.open(QIODevice::ReadOnly)) {
+            Questions().error(QStringLiteral("Could not read the file ") + path);
+            return false;
+        }
+        QString present = windows1252::decodeAuto(existing.readAll());
+        present.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        present.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (present.endsWith(QLatin1Char('\n')))
+            present.chop(1);
+        if (!present.isEmpty())
+            lines = present.split(QLatin1Char('\n'));
+    }
+    lines += TextBox->toPlainText().split(QLatin1Char('\n'));
+    // A save that fails half-way leaves the old file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Questions().error(QStringLiteral("Could not write the file ") + path);
+        return false;
+    }
+    file.write(windows1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    if (!file.commit()) {
+        Questions().error(QStringLiteral("Could not write the file ") + path);
+        return false;
+    }
+    return true;
+}
+
+void TExportWindow::readSettings()
+{
+    TExtRegistry store;
+    store.OpenKey(QString(), true);
+    const int x = store.ReadInteger(m_prefix + QStringLiteral("_X1"), 100);
+    const int y = store.ReadInteger(m_prefix + QStringLiteral("_Y1"), 100);
+    const int w = store.ReadInteger(m_prefix + QStringLiteral("_X2"), width());
+    const int h = store.ReadInteger(m_prefix + QStringLiteral("_Y2"), height());
+    setGeometry(x, y, std::max(w, 200), std::max(h, 150));
+    m_lastPath = store.ReadString(m_prefix + QStringLiteral("_LastPath"), GetDataFolder());
+    CB_ExportDynMeanContent->setChecked(
+        store.ReadBool(m_prefix + QStringLiteral("ExportDynMeanContent"), false));
+    readOptions(store);
+    store.CloseKey();
+}
+
+void TExportWindow::writeSettings()
+{
+    TExtRegistry store;
+    store.OpenKey(QString(), true);
+    store.WriteInteger(m_prefix + QStringLiteral("_X1"), x());
+    store.WriteInteger(m_prefix + QStringLiteral("_Y1"), y());
+    store.WriteInteger(m_prefix + QStringLiteral("_X2"), width());
+    store.WriteInteger(m_prefix + QStringLiteral("_Y2"), height());
+    store.WriteString(m_prefix + QStringLiteral("_LastPath"), m_lastPath);
+    store.WriteBool(m_prefix + QStringLiteral("ExportDynMeanContent"),
+                    CB_ExportDynMeanContent->isChecked());
+    writeOptions(store);
+    store.CloseKey();
+    store.Flush();
+}
+
+void TExportWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_settingsRead)
+        return;
+    m_settingsRead = true;
+    readSettings();
+    B_Save->setEnabled(false);
+    BuildText();
+}
+
+void TExportWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_settingsRead)
+        writeSettings();
+    TextBox->clear();
+    event->accept();
+}
+
+bool TExportWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TextBox || watched == TextBox->viewport()) {
+        if (event->type() == QEvent::MouseMove && !TextBox->hasFocus() &&
+            QApplication::activeWindow())
+            TextBox->setFocus();
+        if (event->type() == QEvent::Wheel) {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            if ((wheel->modifiers() & Qt::ControlModifier) && TextBox->hasFocus()) {
+                // Each notch away from the user makes the text smaller.
+                QFont font = TextBox->font();
+                const int notches = wheel->angleDelta().y() / 120;
+                font.setPointSize(std::clamp(font.pointSize() - notches, 6, 24));
+                TextBox->setFont(font);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,480 @@
+#include "exchange/ui/importwindow.h"
+
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtools.h"
+#include "model/recordtree.h"
+#include "shell/sharedwindows.h"
+#include "stats/recalcstatistics.h"
+#include "storage/datafolder.h"
+#include "storage/extregistry.h"
+#include "storage/progress.h"
+#include "storage/questions.h"
+#include "storage/ui/progresswindow.h"
+#include "workspace/projectwindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Shows folders and the files the window's filter lets through.
+class TFolderFilter : public QSortFilterProxyModel
+{
+public:
+    std::function<bool(const QFileInfo &)> accepts;
+
+    using QSortFilterProxyModel::invalidateFilter;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *fs = static_cast<const QFileSystemModel *>(sourceModel());
+        const QFileInfo info = fs->fileInfo(fs->index(row, 0, parent));
+        return info.isDir() || !accepts || accepts(info);
+    }
+};
+
+constexpr int RecordRole = Qt::UserRole + 1;
+
+} // namespace
+
+TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_traits(traits)
+{
+    setWindowTitle(traits.caption);
+    auto *layout = new QVBoxLayout(this);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(m_splitter, 1);
+
+    auto *left = new QWidget(m_splitter);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_fs = new QFileSystemModel(this);
+    m_fs->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+    m_fs->setRootPath(QDir::rootPath());
+    auto *proxy = new TFolderFilter;
+    proxy->setParent(this);
+    proxy->setSourceModel(m_fs);
+    proxy->accepts = [this](const QFileInfo &info) {
+        const int index = FCB_Mask ? FCB_Mask->currentIndex() : 0;
+        if (FCB_Mask && FCB_Mask->currentData().toString() == QLatin1String("*.*"))
+            return true;
+        return fileShown(info.fileName().toUpper(), index);
+    };
+    m_proxy = proxy;
+    VET = new QTreeView(left);
+    VET->setObjectName(QStringLiteral("VET"));
+    VET->setModel(m_proxy);
+    for (int c = 1; c < m_fs->columnCount(); ++c)
+        VET->hideColumn(c);
+    VET->setHeaderHidden(true);
+    VET->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    leftLayout->addWidget(VET, 1);
+    FCB_Mask = new QComboBox(left);
+    FCB_Mask->setObjectName(QStringLiteral("FCB_Mask"));
+    const QStringList parts = traits.filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        FCB_Mask->addItem(parts[i], parts[i + 1]);
+    leftLayout->addWidget(FCB_Mask);
+
+    auto *right = new QWidget(m_splitter);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    L_Content = new QLabel(right);
+    L_Content->setObjectName(QStringLiteral("L_Content"));
+    rightLayout->addWidget(L_Content);
+    VSTP = new QTreeWidget(right);
+    VSTP->setObjectName(QStringLiteral("VSTP"));
+    VSTP->setRootIsDecorated(false);
+    VSTP->setUniformRowHeights(true);
+    VSTP->setContextMenuPolicy(Qt::CustomContextMenu);
+    rightLayout->addWidget(VSTP, 1);
+    m_options = new QWidget(right);
+    auto *optionsLayout = new QHBoxLayout(m_options);
+    optionsLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(m_options);
+    m_splitter->setStretchFactor(1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    BB_Import = new QPushButton(QStringLiteral("Import"), this);
+    BB_Import->setObjectName(QStringLiteral("BB_Import"));
+    B_Close = new QPushButton(QStringLiteral("&Close"), this);
+    B_Close->setObjectName(QStringLiteral("B_Close"));
+    buttons->addStretch();
+    buttons->addWidget(BB_Import);
+    buttons->addWidget(B_Close);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    PM_Content = new QMenu(this);
+    PM_Content->setObjectName(QStringLiteral("PM_Content"));
+    QAction *all = PM_Content->addAction(QStringLiteral("Select all records"));
+    all->setObjectName(QStringLiteral("PM_SelectAll"));
+    QAction *none = PM_Content->addAction(QStringLiteral("Unselect all records"));
+    none->setObjectName(QStringLiteral("PM_SelectNone"));
+    QAction *invert = PM_Content->addAction(QStringLiteral("Invert selection"));
+    invert->setObjectName(QStringLiteral("PM_InvertSelection"));
+    connect(all, &QAction::triggered, this, &TImportWindow::PM_SelectAllClick);
+    connect(none, &QAction::triggered, this, &TImportWindow::PM_SelectNoneClick);
+    connect(invert, &QAction::triggered, this, &TImportWindow::PM_InvertSelectionClick);
+    connect(VSTP, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PM_Content->popup(VSTP->viewport()->mapToGlobal(pos)); });
+
+    connect(FCB_Mask, &QComboBox::currentIndexChanged, this,
+            [proxy] { proxy->invalidateFilter(); });
+    connect(VET->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TImportWindow::VETChange);
+    connect(VET, &QTreeView::doubleClicked, this,
+            [this] { Import(m_target ? m_target() : nullptr); });
+    connect(VSTP, &QTreeWidget::itemDoubleClicked, this,
+            [this] { Import(m_target ? m_target() : nullptr); });
+    connect(VSTP, &QTreeWidget::itemChanged, this, &TImportWindow::updateContent);
+    connect(BB_Import, &QPushButton::clicked, this,
+            [this] { Import(m_target ? m_target() : nullptr); });
+    connect(B_Close, &QPushButton::clicked, this, &QWidget::close);
+    resize(640, 480);
+    updateContent();
+}
+
+TImportWindow::~TImportWindow() = default;
+
+void TImportWindow::setTargetSource(std::function<TF_Project *()> source)
+{
+    m_target = std::move(source);
+}
+
+TF_Project *TImportWindow::previewProject() const
+{
+    return m_target ? m_target() : nullptr;
+}
+
+IProgress &TImportWindow::progressSink()
+{
+    return ProgressOrShared(m_progress);
+}
+
+QModelIndex TImportWindow::folderIndex(const QString &path)
+{
+    QModelIndex index = m_proxy->mapFromSource(m_fs->index(path));
+    if (index.isValid())
+        return index;
+    // The folder model lists a folder in the background; wait a moment for it.
+    const QString folder = QFileInfo(path).absolutePath();
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_fs, &QFileSystemModel::directoryLoaded, &loop, [&](const QString &loaded) {
+        if (QFileInfo(loaded) == QFileInfo(folder))
+            loop.quit();
+    });
+    m_fs->fetchMore(m_fs->index(folder));
+    timeout.start(2000);
+    index = m_proxy->mapFromSource(m_fs->index(path));
+    if (!index.isValid()) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        index = m_proxy->mapFromSource(m_fs->index(path));
+    }
+    return index;
+}
+
+void TImportWindow::selectPaths(const QStringList &paths)
+{
+    QItemSelection selection;
+    QModelIndex current;
+    for (const QString &path : paths) {
+        const QModelIndex index = folderIndex(path);
+        if (!index.isValid())
+            continue;
+        selection.select(index, index);
+        current = index;
+    }
+    VET->selectionModel()->select(selection,
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (current.isValid())
+        VET->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+}
+
+QModelIndexList TImportWindow::selectedFolderItems() const
+{
+    QModelIndexList out;
+    for (const QModelIndex &index : VET->selectionModel()->selectedIndexes()) {
+        if (index.column() == 0)
+            out.append(index);
+    }
+    return out;
+}
+
+QString TImportWindow::selectedPath() const
+{
+    QModelIndex index = VET->currentIndex();
+    const QModelIndexList rows = selectedFolderItems();
+    if ((!index.isValid() || !VET->selectionModel()->isSelected(index)) && !rows.isEmpty())
+        index = rows.last();
+    if (!index.isValid())
+        return QString();
+    return m_fs->filePath(m_proxy->mapToSource(index));
+}
+
+void TImportWindow::VETChange()
+{
+    if (m_importing)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    VSTP->clear();
+    m_preview.clear();
+    QStringList paths;
+    const QModelIndexList rows = selectedFolderItems();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const QString path = m_fs->filePath(m_proxy->mapToSource(*it));
+        if (QFileInfo(path).isFile())
+            paths.append(path);
+    }
+    readFiles(paths, m_preview, progressSink());
+    fillPreview();
+    QApplication::restoreOverrideCursor();
+}
+
+void TImportWindow::fillPreview()
+{
+    QSignalBlocker block(VSTP);
+    VSTP->clear();
+    QStringList headers{QString()};
+    headers += previewColumns();
+    VSTP->setHeaderLabels(headers);
+    for (int i = 0; i < int(m_preview.size()); ++i) {
+        auto *item = new QTreeWidgetItem(VSTP);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Checked);
+        item->setData(0, RecordRole, i);
+    }
+    block.unblock();
+    repaintPreview();
+}
+
+void TImportWindow::repaintPreview()
+{
+    const QSignalBlocker block(VSTP);
+    TF_Project *target = previewProject();
+    for (int row = 0; row < VSTP->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = VSTP->topLevelItem(row);
+        const TRecord &record = *m_preview[size_t(item->data(0, RecordRole).toInt())];
+        const QStringList texts = previewTexts(record);
+        for (int c = 0; c < texts.size(); ++c)
+            item->setText(c + 1, texts[c]);
+        QStyle::StandardPixmap icon =
+            record.IsChrono ? QStyle::SP_FileDialogDetailedView : QStyle::SP_FileIcon;
+        if (target && target->Project()->Tree().KeycodeExists(record.Keycode))
+            icon = QStyle::SP_MessageBoxWarning;
+        item->setIcon(0, style()->standardIcon(icon));
+    }
+    VSTP->header()->resizeSection(0, 48);
+    for (int c = 1; c < VSTP->columnCount(); ++c)
+        VSTP->resizeColumnToContents(c);
+    updateContent();
+}
+
+void TImportWindow::updateContent()
+{
+    bool anyChecked = false;
+    for (int row = 0; row < VSTP->topLevelItemCount() && !anyChecked; ++row)
+        anyChecked = VSTP->topLevelItem(row)->checkState(0) == Qt::Checked;
+    BB_Import->setEnabled(anyChecked);
+    L_Content->setText(QStringLiteral(" Content: ") + QString::number(VSTP->topLevelItemCount()) +
+                       QStringLiteral(" records found"));
+}
+
+void TImportWindow::PM_SelectAllClick()
+{
+    for (int row = 0; row < VSTP->topLevelItemCount(); ++row)
+        VSTP->topLevelItem(row)->setCheckState(0, Qt::Checked);
+}
+
+void TImportWindow::PM_SelectNoneClick()
+{
+    for (int row = 0; row < VSTP->topLevelItemCount(); ++row)
+        VSTP->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+}
+
+void TImportWindow::PM_InvertSelectionClick()
+{
+    for (int row = 0; row < VSTP->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = VSTP->topLevelItem(row);
+        item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+int TImportWindow::Import(TF_Project *target)
+{
+    if (!target || m_importing)
+        return 0;
+    // The project window may go while questions and progress let events run.
+    const QPointer<TF_Project> guard(target);
+    TRecordTree &tree = target->Project()->Tree();
+    QStringList keycodes;
+    tree.GetKeycodeList(&keycodes);
+    TTreeNode *insertion = tree.GetInsertionPoint();
+    const QString path = selectedPath();
+    int imported = 0;
+    if (QFileInfo(path).isFile()) {
+        m_importing = true;
+        QList<int> checked;
+        for (int row = 0; row < VSTP->topLevelItemCount(); ++row) {
+            QTreeWidgetItem *item = VSTP->topLevelItem(row);
+            if (item->checkState(0) == Qt::Checked)
+                checked.append(item->data(0, RecordRole).toInt());
+        }
+        IProgress &progress = progressSink();
+        progress.Reset(m_traits.progressTitle, 0, int(checked.size()));
+        // The answer given with "Apply to all future issues" ticked, for this import only.
+        TModalResult remembered = TModalResult::None;
+        bool readAgain = false;
+        int position = 0;
+        for (int index : checked) {
+            const TRecord &source = *m_preview[size_t(index)];
+            TModalResult answer = TModalResult::Yes;
+            if (keycodes.contains(source.Keycode)) {
+                if (remembered != TModalResult::None) {
+                    answer = remembered;
+                } else {
+                    TYesNoDaRequest question;
+                    question.message =
+                        QStringLiteral("A record with the keycode %1 already exists!")
+                            .arg(source.Keycode);
+                    question.b1Caption = QStringLiteral("Load anyway");
+                    question.b2Caption = QStringLiteral("Skip record");
+                    question.b3Caption = QStringLiteral("Cancel");
+                    question.checkCaption = QStringLiteral("Apply to all future issues");
+                    const TCheckedAnswer reply = Questions().yesNoDa(question);
+                    answer = reply.result;
+                    if (reply.checked)
+                        remembered = answer;
+                    if (!guard)
+                        break;
+                }
+            }
+            if (answer == TModalResult::Yes) {
+                auto record = std::make_unique<TRecord>();
+                AssignRecord(&source, record.get());
+                prepareImport(*record);
+                record->Header.append(m_traits.headerKey + QLatin1Char('=') + path);
+                EnsureRecordGUID(record.get());
+                RecalcStatistics(record.get());
+                target->AddItem(insertion, std::move(record), false);
+                ++imported;
+            } else if (answer != TModalResult::No) {
+                readAgain = true;
+                break;
+            }
+            ++position;
+            progress.StepInfo(QStringLiteral("\r\n") + m_traits.progressFormat.arg(position), 1);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!guard)
+                break;
+            if (progress.Tag() != 0 &&
+                CancelRequested(progress, Questions(), QStringLiteral("Cancel importing data?")))
+                break;
+        }
+        progress.Finish();
+        m_importing = false;
+        if (readAgain)
+            VETChange();
+    }
+    if (!guard)
+        return imported;
+    if (imported > 0) {
+        // The close question asks only for changed projects; imported records count.
+        target->Changed = true;
+        emit target->treeChanged();
+    }
+    target->Draw();
+    repaintPreview();
+    return imported;
+}
+
+void TImportWindow::browseTo(const QString &path)
+{
+    const QModelIndex index = folderIndex(path);
+    if (!index.isValid())
+        return;
+    // Only the current item moves: nothing is read until the user selects a file.
+    VET->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    VET->expand(index);
+    VET->scrollTo(index);
+}
+
+void TImportWindow::readSettings()
+{
+    TExtRegistry store;
+    store.OpenKey(QString(), true);
+    const QString p = m_traits.prefix;
+    const int x = store.ReadInteger(p + QStringLiteral("_X1"), 100);
+    const int y = store.ReadInteger(p + QStringLiteral("_Y1"), 100);
+    const int w = store.ReadInteger(p + QStringLiteral("_X2"), 640);
+    const int h = store.ReadInteger(p + QStringLiteral("_Y2"), 480);
+    setGeometry(x, y, std::max(w, 200), std::max(h, 150));
+    m_lastPath = store.ReadString(p + QStringLiteral("_LastPath"), GetDataFolder());
+    const int dirWidth = store.ReadInteger(m_traits.dirWidthName, 220);
+    m_splitter->setSizes({std::max(dirWidth, 50), std::max(width() - dirWidth, 50)});
+    // The stored filter is read, but the window always starts with the first entry.
+    store.ReadInteger(p + QStringLiteral("_LastFileType"), FCB_Mask->currentIndex());
+    store.CloseKey();
+    FCB_Mask->setCurrentIndex(0);
+}
+
+void TImportWindow::writeSettings()
+{
+    TExtRegistry store;
+    store.OpenKey(QString(), true);
+    const QString p = m_traits.prefix;
+    store.WriteInteger(p + QStringLiteral("_X1"), x());
+    store.WriteInteger(p + QStringLiteral("_Y1"), y());
+    store.WriteInteger(p + QStringLiteral("_X2"), width());
+    store.WriteInteger(p + QStringLiteral("_Y2"), height());
+    store.WriteString(p + QStringLiteral("_LastPath"), m_lastPath);
+    store.WriteInteger(m_traits.dirWidthName, m_splitter->sizes().value(0));
+    store.WriteInteger(p + QStringLiteral("_LastFileType"), FCB_Mask->currentIndex());
+    store.CloseKey();
+    store.Flush();
+}
+
+void TImportWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_settingsRead)
+        return;
+    m_settingsRead = true;
+    readSettings();
+    browseTo(m_lastPath);
+}
+
+void TImportWindow::closeEvent(QCloseEvent *event)
+{
+    const QString path = selectedPath();
+    if (!path.isEmpty())
+        m_lastPath = path;
+    if (m_settingsRead)
+        writeSettings();
+    event->accept();
+}

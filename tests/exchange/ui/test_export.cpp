@@ -1,0 +1,322 @@
+#include "exchangeuitestutil.h"
+
+#include "exchange/ui/exportfhwindow.h"
+#include "exchange/ui/exporttucsonwindow.h"
+#include "model/globals.h"
+#include "model/group.h"
+#include "model/project.h"
+#include "model/recordtree.h"
+#include "storage/ui/recordlistview.h"
+#include "storage/windows1252.h"
+#include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
+#include "workspace/recordtreemodel.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using exchangeui::series;
+
+namespace {
+
+// Selects the nodes in the record manager's view, as the user's clicks do.
+void selectInTree(TF_Project &w, const QList<const TTreeNode *> &nodes)
+{
+    QTreeView *view = w.RecMan->VST_Records;
+    view->clearSelection();
+    for (const TTreeNode *node : nodes)
+        view->selectionModel()->select(w.RecMan->model()->indexOf(node, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// The drag the record manager's view would start from its selection.
+std::unique_ptr<QMimeData> dragFromTree(TF_Project &w)
+{
+    QTreeView *view = w.RecMan->VST_Records;
+    return std::unique_ptr<QMimeData>(
+        w.RecMan->model()->mimeData(view->selectionModel()->selectedIndexes()));
+}
+
+// Delivers a drag and drop on the list as the window system would.
+bool dropOn(TRecordListView *list, const QMimeData *data)
+{
+    const QPoint at = list->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
+    return drop.isAccepted();
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return windows1252::decode(file.readAll());
+}
+
+QStringList keycodes(const TRecordListView *list)
+{
+    QStringList out;
+    for (const TRecord *r : list->records())
+        out.append(r->Keycode);
+    return out;
+}
+
+struct ExportFixture
+{
+    ExportFixture()
+    {
+        Globals().reset();
+        a = GetNodeObjectAs<TRecord>(
+            project.AddItem(nullptr, series(QStringLiteral("ALPHA1"), 1950, {100, 120, 90})));
+        b = GetNodeObjectAs<TRecord>(
+            project.AddItem(nullptr, series(QStringLiteral("BETA22"), 1960, {80, 85, 95, 70})));
+        project.RecMan->refreshTree();
+    }
+    QTemporaryDir dir;
+    exchangeui::Answers answers;
+    TF_Project project{1};
+    TRecord *a = nullptr;
+    TRecord *b = nullptr;
+};
+
+} // namespace
+
+TEST(ExportFH, DraggedRecordsAreWrittenAsThePreviewShowsThem)
+{
+    ExportFixture f;
+    TF_ExportFH window;
+    selectInTree(f.project, {f.b->Node, f.a->Node});
+    auto data = dragFromTree(f.project);
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(dropOn(window.VST_Records, data.get()));
+    // Tree order, not the order of the clicks.
+    EXPECT_EQ(keycodes(window.VST_Records), (QStringList{"ALPHA1", "BETA22"}));
+    const TRecord *copy = window.VST_Records->records()[0];
+    EXPECT_EQ(copy->CopiedFrom, f.a);
+    EXPECT_EQ(copy->Project.data(), f.project.Project()->Form.data());
+
+    const QString preview = window.TextBox->toPlainText();
+    ASSERT_TRUE(preview.contains(QStringLiteral("Keycode=ALPHA1")));
+    EXPECT_TRUE(window.B_Save->isEnabled());
+    const QString path = f.dir.filePath(QStringLiteral("out.fh"));
+    f.answers.files.answers.push_back(path);
+    ASSERT_TRUE(window.Save());
+    EXPECT_EQ(fileText(path), preview.split('\n').join("\r\n") + "\r\n");
+    EXPECT_EQ(f.answers.files.asked.front().defaultSuffix, QStringLiteral("fh"));
+    EXPECT_EQ(window.lastFolder(), f.dir.path());
+}
+
+TEST(ExportFH, ExistingFilesAreAppendedToOverwrittenOrLeftAlone)
+{
+    ExportFixture f;
+    const QString path = f.dir.filePath(QStringLiteral("old.fh"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("HEADER:\r\nKeyCode=OLD\r\n");
+    }
+    struct Case
+    {
+        TModalResult answer;
+        bool saved;
+        bool keepsOld;
+    };
+    for (const Case &c :
+         {Case{TModalResult::Abort, false, true}, Case{TModalResult::Yes, true, true},
+          Case{TModalResult::No, true, false}}) {
+        TF_ExportFH window;
+        window.VST_Records->AddRecordCopyToList(f.b, nullptr);
+        window.BuildText();
+        const QString before = fileText(path);
+        f.answers.files.answers.push_back(path);
+        f.answers.questions.push(c.answer);
+        EXPECT_EQ(window.Save(), c.saved);
+        EXPECT_EQ(f.answers.questions.asked.last(),
+                  QStringLiteral("The file ") + path + QStringLiteral(" already exists!"));
+        const QString after = fileText(path);
+        if (!c.saved) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(after.startsWith(QStringLiteral("HEADER:\r\nKeyCode=OLD\r\n")), c.keepsOld);
+        EXPECT_TRUE(after.contains(QStringLiteral("Keycode=BETA22")));
+    }
+}
+
+TEST(ExportFH, HandEditsAreSavedUntilAnOptionRebuildsTheText)
+{
+    ExportFixture f;
+    TF_ExportFH window;
+    window.VST_Records->AddRecordCopyToList(f.a, nullptr);
+    window.BuildText();
+    window.TextBox->setPlainText(QStringLiteral("edited by hand"));
+    const QString path = f.dir.filePath(QStringLiteral("edit.fh"));
+    f.answers.files.answers.push_back(path);
+    ASSERT_TRUE(window.Save());
+    EXPECT_EQ(fileText(path), QStringLiteral("edited by hand\r\n"));
+
+    window.TextBox->setPlainText(QStringLiteral("edited again"));
+    window.CB_1000s->setChecked(true);
+    EXPECT_TRUE(window.TextBox->toPlainText().contains(QStringLiteral("Keycode=ALPHA1")));
+    window.TextBox->clear();
+    EXPECT_FALSE(window.B_Save->isEnabled());
+    // A cancelled dialog writes nothing.
+    EXPECT_FALSE(window.Save());
+}
+
+TEST(ExportFH, ADropFromAClosedWindowAddsNothing)
+{
+    Globals().reset();
+    TF_ExportFH window;
+    std::unique_ptr<QMimeData> data;
+    {
+        auto *project = new TF_Project(1);
+        project->AddItem(nullptr, series(QStringLiteral("GONE"), 1950, {1, 2, 3}));
+        project->RecMan->refreshTree();
+        selectInTree(*project, {project->Project()->Tree().root()});
+        data = dragFromTree(*project);
+        ASSERT_TRUE(data);
+        delete project;
+    }
+    dropOn(window.VST_Records, data.get());
+    EXPECT_EQ(window.VST_Records->count(), 0);
+    EXPECT_TRUE(window.TextBox->toPlainText().isEmpty());
+
+    // A node freed after the drag began is not found either; the others still are.
+    ExportFixture f;
+    selectInTree(f.project, {f.a->Node, f.b->Node});
+    data = dragFromTree(f.project);
+    delete f.project.Project()->Tree().takeNode(f.b->Node).release();
+    f.project.Project()->RecordList.removeAll(f.b);
+    f.project.RecMan->refreshTree();
+    EXPECT_EQ(window.VST_Records->AddSelectedRecordsToList(data.get()), 1);
+    EXPECT_EQ(keycodes(window.VST_Records), (QStringList{"ALPHA1"}));
+}
+
+TEST(ExportFH, RemovingAndSortingRowsRebuildTheText)
+{
+    ExportFixture f;
+    TF_ExportFH window;
+    window.VST_Records->AddRecordCopyToList(f.b, nullptr);
+    window.VST_Records->AddRecordCopyToList(f.a, nullptr);
+    window.BuildText();
+    window.VST_Records->ToggleSortColumn(1); // descending first
+    window.VST_Records->ToggleSortColumn(1);
+    QString text = window.TextBox->toPlainText();
+    EXPECT_LT(text.indexOf("ALPHA1"), text.indexOf("BETA22"));
+
+    window.VST_Records->selectionModel()->select(window.VST_Records->model()->index(0, 0),
+                                                 QItemSelectionModel::Select |
+                                                     QItemSelectionModel::Rows);
+    f.answers.questions.push(TModalResult::No);
+    window.A_Delete->trigger();
+    EXPECT_EQ(window.VST_Records->count(), 2);
+    f.answers.questions.push(TModalResult::Yes);
+    window.A_Delete->trigger();
+    EXPECT_EQ(keycodes(window.VST_Records), (QStringList{"BETA22"}));
+    EXPECT_FALSE(window.TextBox->toPlainText().contains("ALPHA1"));
+}
+
+TEST(ExportTucson, AutoIdsFollowPrefixAndStart)
+{
+    ExportFixture f;
+    struct Case
+    {
+        QString prefix;
+        double start;
+        QStringList ids;
+    };
+    for (const Case &c :
+         {Case{"AB", 7, {"AB0007", "AB0008"}}, Case{"ABCDEFG", 12, {"DEFG12", "DEFG13"}}}) {
+        TF_ExportTucson window;
+        window.VST_Records->AddRecordCopyToList(f.a, nullptr);
+        window.VST_Records->AddRecordCopyToList(f.b, nullptr);
+        window.CB_CreateIdentifier->setChecked(true);
+        window.E_IdAbrev->setText(c.prefix);
+        window.FE_StartWith->setValue(c.start);
+        const QStringList lines = window.TextBox->toPlainText().split('\n');
+        QStringList ids;
+        for (const QString &line : lines) {
+            if (!ids.contains(line.left(6)))
+                ids.append(line.left(6));
+        }
+        EXPECT_EQ(ids, c.ids) << c.prefix.toStdString();
+    }
+}
+
+TEST(ExportTucson, WithoutAutoIdTheKeycodeGivesTheIdAndSavesToRwl)
+{
+    ExportFixture f;
+    TF_ExportTucson window;
+    window.VST_Records->AddRecordCopyToList(f.b, nullptr);
+    window.BuildText();
+    EXPECT_TRUE(window.TextBox->toPlainText().startsWith(QStringLiteral("BETA22")));
+    const QString preview = window.TextBox->toPlainText();
+    const QString path = f.dir.filePath(QStringLiteral("t.rwl"));
+    f.answers.files.answers.push_back(path);
+    ASSERT_TRUE(window.Save());
+    EXPECT_EQ(f.answers.files.asked.front().defaultSuffix, QStringLiteral("rwl"));
+    EXPECT_EQ(fileText(path), preview.split('\n').join("\r\n") + "\r\n");
+}
+
+TEST(ExportTucson, RecordsTheWriterCannotTakeAreNamedNotDropped)
+{
+    ExportFixture f;
+    auto wide = series(QStringLiteral("WIDE"), 1950, {1234567, 10});
+    TF_ExportTucson window;
+    window.VST_Records->AddRecordCopyToList(f.a, nullptr);
+    window.VST_Records->AddRecordCopyToList(wide.get(), nullptr);
+    window.BuildText();
+    EXPECT_TRUE(window.TextBox->toPlainText().startsWith(QStringLiteral("ALPHA1")));
+    EXPECT_FALSE(window.TextBox->toPlainText().contains(QStringLiteral("WIDE")));
+    EXPECT_FALSE(window.L_Problems->isHidden());
+    EXPECT_TRUE(window.L_Problems->text().contains(QStringLiteral("WIDE")));
+}
+
+TEST(ExportFH, OptionsAndFolderAreKeptFromRunToRun)
+{
+    ExportFixture f;
+    {
+        TF_ExportFH window;
+        window.show();
+        window.CB_1000s->setChecked(true);
+        window.CB_ExportDynMeanContent->setChecked(true);
+        window.VST_Records->AddRecordCopyToList(f.a, nullptr);
+        f.answers.files.answers.push_back(f.dir.filePath(QStringLiteral("kept.fh")));
+        ASSERT_TRUE(window.Save()); // closes the window, which writes the settings
+    }
+    TF_ExportFH again;
+    again.show();
+    EXPECT_TRUE(again.CB_1000s->isChecked());
+    EXPECT_FALSE(again.CB_AddRingInfo->isChecked());
+    EXPECT_TRUE(again.CB_ExportDynMeanContent->isChecked());
+    EXPECT_EQ(again.lastFolder(), f.dir.path());
+    EXPECT_FALSE(again.B_Save->isEnabled());
+    again.close();
+}
+
+TEST(ExportFH, TheRecordTreeStartsDragsOfItsRecords)
+{
+    ExportFixture f;
+    QTreeView *view = f.project.RecMan->VST_Records;
+    EXPECT_EQ(view->dragDropMode(), QAbstractItemView::DragOnly);
+    const QModelIndex index = f.project.RecMan->model()->indexOf(f.a->Node, 0);
+    EXPECT_TRUE(f.project.RecMan->model()->flags(index) & Qt::ItemIsDragEnabled);
+    EXPECT_EQ(f.project.RecMan->model()->supportedDragActions(), Qt::CopyAction);
+}
