@@ -60,7 +60,10 @@ bool TComboEditLink::PrepareEdit(QTreeView *tree, TTreeNode *node, int column,
         combo->addItem(editEntry());
         combo->setCurrentIndex(std::clamp(selected, 0, int(choices.size())));
         // Picking a version is the whole edit.
-        connect(combo, &QComboBox::activated, this, [this] { emit finished(true); });
+        connect(combo, &QComboBox::activated, this, [this, combo](int index) {
+            combo->setCurrentIndex(index);
+            emit finished(true);
+        });
         FEdit = combo;
     } else {
         return false;
