@@ -3,7 +3,9 @@
 #include "storage/recordcolumns.h"
 #include "workspace/recordtreemodelicons.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -149,6 +151,17 @@ int TComboEditLink::chosenIndex() const
 
 bool TComboEditLink::eventFilter(QObject *watched, QEvent *event)
 {
+    // Clicking elsewhere keeps what was typed, as Enter would; a combo's own list taking
+    // the focus does not end the edit.
+    if (event->type() == QEvent::FocusOut && FEdit && FEdit->isVisible() &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        // The combo's list is a window of its own, so the walk crosses window borders.
+        QWidget *focus = QApplication::focusWidget();
+        while (focus && focus != FEdit)
+            focus = focus->parentWidget();
+        if (!focus)
+            emit finished(true);
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

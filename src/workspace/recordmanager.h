@@ -198,4 +198,6 @@ private:
     bool m_versionControlRequested = false;
     // The row under a press was selected before it: a click there starts an edit.
     bool m_pressOnSelected = false;
+    // Counts clicks that may start an edit; a double click or a new click voids the last.
+    int m_editTicket = 0;
 };

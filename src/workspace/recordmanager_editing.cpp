@@ -65,11 +65,19 @@ void TF_RecordManager::setupEditing()
             return;
         m_pressOnSelected = false;
         const QPersistentModelIndex cell(index);
+        const int ticket = ++m_editTicket;
         // A short pause tells a click from the first half of a double click.
-        QTimer::singleShot(150, this, [this, cell] {
-            if (cell.isValid() && !m_editLink)
+        QTimer::singleShot(150, this, [this, cell, ticket] {
+            if (ticket == m_editTicket && cell.isValid() && !m_editLink)
                 EditNode(nodeAt(cell), cell.column());
         });
+    });
+    connect(VST_Records, &QTreeView::doubleClicked, this, [this] { ++m_editTicket; });
+    // The nodes behind the view are about to change: an open editor must not outlive its
+    // node.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        ++m_editTicket;
+        endEdit(false);
     });
 }
 

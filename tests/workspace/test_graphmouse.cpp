@@ -177,6 +177,11 @@ TEST(GraphMouse, ShiftClicksSetTheSamplesValidRings)
     TRecord *sample = f.add(QStringLiteral("s"), 1900);
     f.w.Project()->Sample = sample;
     f.w.UpdateAll();
+    // Shift alone shows that a click now sets a marker.
+    QTest::keyPress(f.pane, Qt::Key_Shift);
+    EXPECT_EQ(f.pane->cursor().shape(), Qt::IBeamCursor);
+    QTest::keyRelease(f.pane, Qt::Key_Shift);
+    EXPECT_EQ(f.pane->cursor().shape(), Qt::ArrowCursor);
     f.send(QEvent::MouseButtonPress, {Window::xOfYear(1910), 200}, Qt::LeftButton,
            Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(sample->DData()->FirstValidRing(), 10);

@@ -252,3 +252,25 @@ TEST(InPlaceEdit, QualityFlagAndVersionChoice)
     EXPECT_EQ(versionDialogs, 1);
     EXPECT_FALSE(f.rm->EditNode(f.oaks->Node, RecordColumn::Version));
 }
+
+TEST(InPlaceEdit, LeavingTheEditorKeepsTheTextATreeRebuildDropsIt)
+{
+    Editing f;
+    f.setEditMode(true);
+    f.w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.w));
+    ASSERT_TRUE(f.rm->EditNode(f.o2->Node, RecordColumn::Object));
+    qobject_cast<QLineEdit *>(f.rm->editLink()->FEdit)->setText(QStringLiteral("o2b"));
+    f.rm->FE_Sample->setFocus();
+    QTest::qWait(10);
+    EXPECT_EQ(f.o2->Keycode, QStringLiteral("o2b"));
+    EXPECT_EQ(f.rm->editLink(), nullptr);
+
+    // Nodes added while an editor is open: the edit is dropped, nothing written.
+    ASSERT_TRUE(f.rm->EditNode(f.o2->Node, RecordColumn::Object));
+    qobject_cast<QLineEdit *>(f.rm->editLink()->FEdit)->setText(QStringLiteral("lost"));
+    f.add(QStringLiteral("new"), 1700);
+    QTest::qWait(10);
+    EXPECT_EQ(f.rm->editLink(), nullptr);
+    EXPECT_EQ(f.o2->Keycode, QStringLiteral("o2b"));
+}
