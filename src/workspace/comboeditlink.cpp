@@ -28,8 +28,8 @@ TComboEditLink::~TComboEditLink()
     delete FEdit;
 }
 
-bool TComboEditLink::PrepareEdit(QTreeView *tree, TTreeNode *node, int column,
-                                 const QString &text, const QStringList &choices, int selected)
+bool TComboEditLink::PrepareEdit(QTreeView *tree, TTreeNode *node, int column, const QString &text,
+                                 const QStringList &choices, int selected)
 {
     FTree = tree;
     FNode = node;
@@ -50,8 +50,7 @@ bool TComboEditLink::PrepareEdit(QTreeView *tree, TTreeNode *node, int column,
     } else if (column == RecordColumn::QualityFlag) {
         auto *combo = new QComboBox(host);
         for (int k = 0; k <= 8; ++k) {
-            combo->addItem(TRecordTreeIcons::icon({TRecordImageList::Records, 13 + k}),
-                           QString());
+            combo->addItem(TRecordTreeIcons::icon({TRecordImageList::Records, 13 + k}), QString());
             combo->setItemData(k, k);
         }
         combo->setCurrentIndex(std::clamp(selected, 0, 8));

@@ -71,8 +71,7 @@ TGraphControls::TGraphControls(QAction *hLock, QAction *vLock, QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(SE_HX), static_cast<QWidget *>(SB_HLock),
                        static_cast<QWidget *>(SE_VX), static_cast<QWidget *>(SB_VLock),
                        static_cast<QWidget *>(SB_ResetVerticalShift),
-                       static_cast<QWidget *>(L_Space), static_cast<QWidget *>(SE_Spc),
-                       SB_UpDown})
+                       static_cast<QWidget *>(L_Space), static_cast<QWidget *>(SE_Spc), SB_UpDown})
         row->addWidget(w);
     layout->addWidget(vals);
     for (QSpinBox *e : {SE_HX, SE_VX, SE_Spc})

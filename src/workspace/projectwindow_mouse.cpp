@@ -181,8 +181,7 @@ TRecord *TF_Project::GetRecordByMousePos(TGraph *pane, int x, int y) const
 {
     if (!action(QStringLiteral("A_Pick"))->isChecked() || paneIndex(pane) < 0)
         return nullptr;
-    const int type =
-        std::clamp(m_project->Graphs[size_t(paneIndex(pane))].GraphType, 0, 4);
+    const int type = std::clamp(m_project->Graphs[size_t(paneIndex(pane))].GraphType, 0, 4);
     TRecord *found = nullptr;
     m_project->Tree().forEachNode([&](TTreeNode *node) {
         TRecord *r = GetNodeObjectAs<TRecord>(node);
@@ -249,8 +248,8 @@ void TF_Project::validRingClick(TGraph *pane, QPoint point, bool first)
         d->SetFirstValidRing(index);
     else
         d->SetLastValidRing(index);
-    d->UseMarker = d->FirstValidRing() > 0 ||
-                   (d->LastValidRing() >= 1 && d->LastValidRing() < d->length());
+    d->UseMarker =
+        d->FirstValidRing() > 0 || (d->LastValidRing() >= 1 && d->LastValidRing() < d->length());
     if (auto *editor = qobject_cast<QWidget *>(sample->Editor.data()))
         editor->update();
     Changed = true;
@@ -285,8 +284,7 @@ void TF_Project::I_MainMouseMove(TGraph *pane, QMouseEvent *event)
     const QPoint p = event->position().toPoint();
     const Chord chord = chordOf(event->buttons(), event->modifiers());
     const TGlobalSettings &s = Globals().Settings;
-    if (QApplication::activeWindow() && RecMan && !RecMan->editLink() &&
-        !RecMan->CheckForEditor())
+    if (QApplication::activeWindow() && RecMan && !RecMan->editLink() && !RecMan->CheckForEditor())
         pane->setFocus();
     if (s.HideGraphControls && FW_GraphControls)
         FW_GraphControls->hide();
@@ -300,10 +298,9 @@ void TF_Project::I_MainMouseMove(TGraph *pane, QMouseEvent *event)
         YearStatResult.Valid = false;
     const int type = std::clamp(currentSettings().GraphType, 0, 4);
     if (QLabel *panel = statusPanel(1)) {
-        panel->setText(type == 0 || type == 4
-                           ? QString::number(CursorPos) + QLatin1Char('/') +
-                                 QString::number(under.y())
-                           : QString::number(CursorPos));
+        panel->setText(type == 0 || type == 4 ? QString::number(CursorPos) + QLatin1Char('/') +
+                                                    QString::number(under.y())
+                                              : QString::number(CursorPos));
     }
 
     bool redraw = currentSettings().DS.DisplayYearCursor;
@@ -363,10 +360,10 @@ void TF_Project::I_MainMouseUp(TGraph *pane, QMouseEvent *event)
         GestureVelocityX = 0;
         GestureVelocityY = 0;
     } else {
-        GestureVelocityX = int(std::nearbyint(double(GestureMU.x() - GestureMD.x()) * 100 /
-                                              GestureInertiaTime));
-        GestureVelocityY = int(std::nearbyint(double(GestureMU.y() - GestureMD.y()) * 100 /
-                                              GestureInertiaTime));
+        GestureVelocityX =
+            int(std::nearbyint(double(GestureMU.x() - GestureMD.x()) * 100 / GestureInertiaTime));
+        GestureVelocityY =
+            int(std::nearbyint(double(GestureMU.y() - GestureMD.y()) * 100 / GestureInertiaTime));
         T_Gesture->start();
     }
     m_gestureArmed = false;

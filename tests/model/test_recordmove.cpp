@@ -72,7 +72,7 @@ TEST(RecordMove, DeltaFromANewEndYearSkipsTheMissingYearZero)
         int delta;
     };
     const Case cases[] = {
-        {3, -5, false, -7}, {3, -5, true, -8},  {-5, 3, false, 7}, {-1, 1, false, 1},
+        {3, -5, false, -7},       {3, -5, true, -8},  {-5, 3, false, 7},   {-1, 1, false, 1},
         {1950, 1940, false, -10}, {10, 10, false, 0}, {-10, -3, false, 7},
     };
     for (const Case &c : cases)

@@ -142,9 +142,8 @@ TEST(GraphMouse, WheelWithAndWithoutGestureScrolling)
 {
     Window f;
     const auto wheel = [&f](int delta, Qt::KeyboardModifiers mods) {
-        QWheelEvent e(QPointF(300, 200), QPointF(f.pane->mapToGlobal(QPoint(300, 200))),
-                      QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
-                      false);
+        QWheelEvent e(QPointF(300, 200), QPointF(f.pane->mapToGlobal(QPoint(300, 200))), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
         QApplication::sendEvent(f.pane, &e);
     };
     wheel(120, Qt::NoModifier);
@@ -182,12 +181,12 @@ TEST(GraphMouse, ShiftClicksSetTheSamplesValidRings)
     EXPECT_EQ(f.pane->cursor().shape(), Qt::IBeamCursor);
     QTest::keyRelease(f.pane, Qt::Key_Shift);
     EXPECT_EQ(f.pane->cursor().shape(), Qt::ArrowCursor);
-    f.send(QEvent::MouseButtonPress, {Window::xOfYear(1910), 200}, Qt::LeftButton,
-           Qt::LeftButton, Qt::ShiftModifier);
+    f.send(QEvent::MouseButtonPress, {Window::xOfYear(1910), 200}, Qt::LeftButton, Qt::LeftButton,
+           Qt::ShiftModifier);
     EXPECT_EQ(sample->DData()->FirstValidRing(), 10);
     EXPECT_TRUE(sample->DData()->UseMarker);
-    f.send(QEvent::MouseButtonPress, {Window::xOfYear(1930), 200}, Qt::RightButton,
-           Qt::RightButton, Qt::ShiftModifier);
+    f.send(QEvent::MouseButtonPress, {Window::xOfYear(1930), 200}, Qt::RightButton, Qt::RightButton,
+           Qt::ShiftModifier);
     EXPECT_EQ(sample->DData()->LastValidRing(), 30);
     EXPECT_EQ(sample->DData()->GetStartYear(), 1910);
     EXPECT_EQ(sample->DData()->GetEndYear(), 1930);
@@ -196,8 +195,8 @@ TEST(GraphMouse, ShiftClicksSetTheSamplesValidRings)
 
     // A dated sample keeps its markers and says why.
     sample->DData()->Dated = true;
-    f.send(QEvent::MouseButtonPress, {Window::xOfYear(1905), 200}, Qt::LeftButton,
-           Qt::LeftButton, Qt::ShiftModifier);
+    f.send(QEvent::MouseButtonPress, {Window::xOfYear(1905), 200}, Qt::LeftButton, Qt::LeftButton,
+           Qt::ShiftModifier);
     EXPECT_EQ(sample->DData()->FirstValidRing(), 10);
     ASSERT_EQ(f.questions.asked.size(), 1);
     EXPECT_EQ(f.questions.asked.first(),
@@ -225,8 +224,8 @@ TEST(GraphMouse, ThePickerSelectsRecordsOnlyWhenItIsOn)
     EXPECT_EQ(f.w.GetRecordByMousePos(f.pane, onA.x(), onA.y()), a);
     EXPECT_EQ(f.w.GetRecordByMousePos(f.pane, 20, 20), nullptr);
     f.send(QEvent::MouseButtonPress, onA, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(sel->isRowSelected(model->indexOf(a->Node, 0).row(), QModelIndex(
-                                       model->indexOf(a->Node, 0).parent())));
+    EXPECT_TRUE(sel->isRowSelected(model->indexOf(a->Node, 0).row(),
+                                   QModelIndex(model->indexOf(a->Node, 0).parent())));
     // Ctrl keeps the selection and adds to it; a plain click starts over.
     f.w.UpdateAll();
     f.send(QEvent::MouseButtonPress, onB, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);

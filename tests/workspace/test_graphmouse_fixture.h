@@ -75,8 +75,7 @@ struct Window
     void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
               Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QMouseEvent e(type, QPointF(pos), QPointF(pane->mapToGlobal(pos)), button, buttons,
-                      mods);
+        QMouseEvent e(type, QPointF(pos), QPointF(pane->mapToGlobal(pos)), button, buttons, mods);
         QApplication::sendEvent(pane, &e);
     }
     void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods)

@@ -175,8 +175,8 @@ TEST(InPlaceEdit, EnterWritesTheRecordAndMovesDownEscapeKeepsIt)
     EXPECT_TRUE(f.questions.asked.last().contains(QStringLiteral("QUSP")));
 
     // Header columns write the header line of their name.
-    Globals().AdditionalColumnNames = QStringList{QStringLiteral("Site"), QString(), QString(),
-                                                  QString(), QString(), QString()};
+    Globals().AdditionalColumnNames =
+        QStringList{QStringLiteral("Site"), QString(), QString(), QString(), QString(), QString()};
     ASSERT_TRUE(f.rm->EditNode(f.o1->Node, RecordColumn::FirstHeaderColumn));
     f.typeAndEnd(QStringLiteral("North slope"), Qt::Key_Return);
     EXPECT_EQ(GetHeaderValue(f.o1->Header, QStringLiteral("Site")), QStringLiteral("North slope"));
