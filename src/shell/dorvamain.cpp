@@ -12,7 +12,10 @@
 #include "storage/questions.h"
 #include "storage/ui/windowhelpers.h"
 #include "model/project.h"
+#include "model/record.h"
+#include "workspace/graphcontrols.h"
 #include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -22,6 +25,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
+#include <QToolButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -56,6 +61,12 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     T_QRVKeepAlive = new QTimer(this);
     T_QRVKeepAlive->setObjectName(QStringLiteral("T_QRVKeepAlive"));
     T_QRVKeepAlive->setInterval(1000);
+
+    for (const int key : {Qt::Key_Home, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | key), this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, key] { ProjectShortcut(key); });
+    }
 
     createDataFolders();
     setAcceptDrops(true);
@@ -188,6 +199,34 @@ TF_Project *TF_DORVAMain::NewProjectWindow()
     m_mdi->setActiveSubWindow(sub);
     UpdateProjectList();
     return project;
+}
+
+bool TF_DORVAMain::ProjectShortcut(int key)
+{
+    TF_Project *project = ActiveProjectForm();
+    if (!project || !project->RecMan)
+        return false;
+    TF_RecordManager *recMan = project->RecMan;
+    switch (key) {
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        recMan->ChangeVerticalShift(key == Qt::Key_Home ? 0 : key);
+        project->FW_GraphControls->SB_ResetVerticalShift->setEnabled(true);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        TRecord *sample = project->Project()->Sample;
+        if (!Globals().Settings.ExtendedRecordScrolling || !sample)
+            return false;
+        recMan->MoveRecord(sample, key == Qt::Key_Left ? -1 : 1, 0);
+        recMan->showSampleDate(sample->DData()->Date());
+        project->UpdateAll();
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 void TF_DORVAMain::UpdateProjectList()

@@ -48,6 +48,9 @@ public:
     TF_Project *NewProjectWindow();
     // Rebuilds the "&Projects" menu from the open project windows.
     void UpdateProjectList();
+    // Ctrl+Shift with Home, Up, Down, Left or Right on the active project window: the
+    // records' vertical shift and the sample's year. True when the key was used.
+    bool ProjectShortcut(int key);
 
     // Opens a project file in a new project window; with recsOnly its records alone, at
     // the tree's root. Returns the window, or null when the file could not be read (the

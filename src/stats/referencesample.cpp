@@ -66,7 +66,7 @@ void ClearProjectSample(TProject &project, IProjectWindow &window, bool askKeepD
             if (Questions().confirm(question))
                 d->OriginalDate = date;
             else
-                window.moveRecordTo(sample, d->OriginalDate);
+                d->SetDate(d->OriginalDate); // moving leaves dated records alone; No restores it
         } else {
             d->OriginalDate = date;
         }

@@ -12,6 +12,9 @@ TGraph::TGraph(TF_Project *owner, QWidget *parent)
 {
     setMinimumHeight(100);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The year cursor follows the mouse without a button held.
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
     SB_Y = new QScrollBar(Qt::Vertical, this);
     SB_Y->setObjectName(QStringLiteral("SB_Y"));
     SB_Y->setFixedWidth(17);
@@ -49,6 +52,36 @@ void TGraph::resizeEvent(QResizeEvent *event)
 
 void TGraph::mousePressEvent(QMouseEvent *event)
 {
-    m_owner->paneClicked(this);
-    QWidget::mousePressEvent(event);
+    m_owner->I_MainMouseDown(this, event);
+}
+
+void TGraph::mouseMoveEvent(QMouseEvent *event)
+{
+    m_owner->I_MainMouseMove(this, event);
+}
+
+void TGraph::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_owner->I_MainMouseUp(this, event);
+}
+
+void TGraph::wheelEvent(QWheelEvent *event)
+{
+    if (m_owner->FormMouseWheel(event))
+        event->accept();
+    else
+        QWidget::wheelEvent(event);
+}
+
+void TGraph::keyPressEvent(QKeyEvent *event)
+{
+    m_owner->FormKeyDown(event);
+    if (!event->isAccepted())
+        QWidget::keyPressEvent(event);
+}
+
+void TGraph::keyReleaseEvent(QKeyEvent *event)
+{
+    m_owner->FormKeyUp(event);
+    QWidget::keyReleaseEvent(event);
 }

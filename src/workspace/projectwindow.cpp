@@ -65,6 +65,7 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
 
     Sync = new TF_Sync(m_project.get(), this, this);
     createActions();
+    setupMouse();
     const TGlobalSettings &s = Globals().Settings;
     SB_X->setRange(s.DisplayLimitLeft, std::max(s.DisplayLimitLeft, s.DisplayLimitRight));
     SB_X->setValue(0);
@@ -361,7 +362,11 @@ void TF_Project::SearchReplace(const QString &fieldName, const QString &oldStrin
     Changed = true;
 }
 
-void TF_Project::showSampleDate(int) {}
+void TF_Project::showSampleDate(int year)
+{
+    if (RecMan)
+        RecMan->showSampleDate(year);
+}
 
 void TF_Project::syncClearSample()
 {
@@ -383,7 +388,8 @@ void TF_Project::closeSync()
 
 void TF_Project::moveRecordTo(TRecord *record, int date)
 {
-    record->DData()->SetDate(date);
+    if (RecMan)
+        RecMan->MoveRecord(record, 0, date);
     Changed = true;
 }
 
@@ -417,6 +423,7 @@ void TF_Project::SB_YMainChange(TGraph *pane, int value)
 
 void TF_Project::paneResized(TGraph *pane)
 {
+    stopInertia();
     if (Running)
         DoAlternateDraw(pane);
 }

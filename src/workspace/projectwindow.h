@@ -1,11 +1,13 @@
 #pragma once
 
 #include "model/statresults.h"
+#include "model/stopuhr.h"
 #include "stats/referencesample.h"
 #include "workspace/recordmanagerhost.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPoint>
 
 #include <functional>
 #include <memory>
@@ -17,7 +19,12 @@ class QLabel;
 class QScrollBar;
 class QSplitter;
 class QStatusBar;
+class QKeyEvent;
+class QMouseEvent;
+class QTimer;
 class QToolBar;
+class QWheelEvent;
+class TGraphControls;
 class TGraph;
 class TF_RecordManager;
 class TF_Sync;
@@ -72,6 +79,8 @@ public:
     // Redraws every pane and copies each into the graph templates.
     void Draw() override;
     TGroup *currentGroup() const override { return CurrentGroup; }
+    int currentGraphType() const override;
+    void markChanged() override { Changed = true; }
     void DoAlternateDraw(TGraph *pane);
     // Adds a record or group to the record tree (beside a plain record, inside anything
     // else) and hands it over to the project; returns the new node.
@@ -119,6 +128,41 @@ public:
     void moveRecordTo(TRecord *record, int date) override;
     bool isCheckedMember(const TRecord *record) const override;
 
+    // Mouse, keyboard and scrolling of the panes (projectwindow_mouse.cpp).
+    // Reference point of drags, the last mouse position in a pane.
+    int mx = 0;
+    int my = 0;
+    // Times a left press to its release; the flick speed comes from it.
+    TStopUhr GestureSW{};
+    QPoint GestureMD;
+    QPoint GestureMU;
+    int GestureInertiaTime = 100;
+    // Inertia velocities, shared by every project window.
+    static int GestureVelocityX;
+    static int GestureVelocityY;
+    QTimer *T_Gesture = nullptr;
+    TGraphControls *FW_GraphControls = nullptr;
+
+    void I_MainMouseDown(TGraph *pane, QMouseEvent *event);
+    void I_MainMouseMove(TGraph *pane, QMouseEvent *event);
+    void I_MainMouseUp(TGraph *pane, QMouseEvent *event);
+    void FormKeyDown(QKeyEvent *event);
+    void FormKeyUp(QKeyEvent *event);
+    // Wheel over a pane; true when the event was used.
+    bool FormMouseWheel(QWheelEvent *event);
+    void T_GestureTimer();
+    void SE_HXChange(int value);
+    void SE_VXChange(int value);
+    void SE_SpcChange(int value);
+    void SB_ResetVerticalShiftClick();
+    // While the picker is on: the last record in tree order whose hit box in the pane's
+    // graph type holds the point.
+    TRecord *GetRecordByMousePos(TGraph *pane, int x, int y) const;
+    // One of the five status-bar panels.
+    QLabel *statusPanel(int index) const;
+    // Spin edits of the controls window from the current pane.
+    void updateGraphControls();
+
     // From the panes.
     void SB_YMainChange(TGraph *pane, int value);
     void paneResized(TGraph *pane);
@@ -137,7 +181,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
 private:
+    void setupMouse();
+    void stopInertia();
+    void validRingClick(TGraph *pane, QPoint point, bool first);
+    void pickRecord(TGraph *pane, QPoint point, bool keepSelection);
+    QPoint yearUnderPoint(TGraph *pane, QPoint point) const;
     void createActions();
     void A_Draw();
     TGraph *createPane();
@@ -154,4 +207,8 @@ private:
     QActionGroup *m_yearCursorGroup = nullptr;
     bool m_followSample = false;
     bool m_inDraw = false;
+    // Only a plain left press arms the flick that its release may start.
+    bool m_gestureArmed = false;
+    bool m_updatingControls = false;
+    QList<QLabel *> m_statusPanels;
 };

@@ -241,6 +241,7 @@ void TF_Project::UpdateControls()
     enable("A_DisplayMinimaAccentuation", type == 1);
     enable("A_OrdinateType", type <= 1);
     enable("A_HGrid", type == 0 || type == 4);
+    updateGraphControls();
 }
 
 void TF_Project::SetActiveCS()

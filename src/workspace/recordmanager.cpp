@@ -14,6 +14,7 @@
 #include "storage/extregistry.h"
 #include "storage/recordcolumns.h"
 #include "storage/ui/progresswindow.h"
+#include "workspace/comboeditlink.h"
 #include "workspace/recordmanagerhost.h"
 #include "workspace/recordtreemodel.h"
 #include "workspace/recordtreemodeldelegate.h"
@@ -159,6 +160,7 @@ void TF_RecordManager::buildControls()
     bottom->addWidget(SB_Scrollbar);
     bottom->addWidget(SB_Header);
     bottom->addWidget(L_Hint, 1);
+    buildSampleControls(P_Bottom);
     layout->addWidget(P_Bottom);
     setWidget(body);
 }
@@ -172,6 +174,7 @@ void TF_RecordManager::FormCreate()
         [this]() -> const TGroup * { return PF ? PF->currentGroup() : nullptr; });
     m_model->setCheckGate([this](TTreeNode *node) { return VST_RecordsChecking(node); });
     buildControls();
+    setupEditing();
 
     QHeaderView *header = VST_Records->header();
     header->setStretchLastSection(false);

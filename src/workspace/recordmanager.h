@@ -6,10 +6,15 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class IProgress;
 class IRecordManagerHost;
 class QLabel;
+class QLineEdit;
+class QTimer;
+class TComboEditLink;
 class QSplitter;
 class QToolButton;
 class QTreeView;
@@ -67,6 +72,39 @@ public:
     QLabel *L_Slot = nullptr;
     // Recomputes the statistics panel for the project's sample and reference.
     void StatUpdate();
+
+    // Moving the sample in time (recordmanager_sample.cpp).
+    QToolButton *BB_Left = nullptr;
+    QToolButton *BB_Right = nullptr;
+    QLineEdit *FE_Sample = nullptr;
+    QTimer *T_AutoShift = nullptr;
+    bool AutoShiftLeft = false;
+    bool AutoShiftRight = false;
+    // Moves a record (a mean value with its members) by `delta` years, or to end on
+    // `newDate` when `delta` is 0; re-sorts a tree sorted by date.
+    void MoveRecord(TRecord *record, int delta, int newDate);
+    // Vertical shift of the records: 0 resets all, Qt::Key_Up / Key_Down move the
+    // selected ones by 5 pixels.
+    void ChangeVerticalShift(int key);
+    void showSampleDate(int year);
+    void BB_LeftMouseDown();
+    void BB_RightMouseDown();
+    void BB_MouseUp();
+    void T_AutoShiftTimer();
+    void FE_SampleEnter();
+
+    // In-place editing of the tree's cells (recordmanager_editing.cpp).
+    // Runs "Version control edit" when the version cell's "[Edit]" entry was chosen.
+    std::function<void()> VersionControlEdit;
+    bool VST_RecordsEditing(TTreeNode *node, int column);
+    void VST_RecordsNewText(TTreeNode *node, int column, const QString &newText);
+    void VST_RecordsEdited(TTreeNode *node, int column);
+    // Opens the in-place editor on a cell when it may be edited; false otherwise.
+    bool EditNode(TTreeNode *node, int column);
+    // The editor open now, if any.
+    TComboEditLink *editLink() const { return m_editLink.get(); }
+    // Ends (writes) or cancels the open edit.
+    void endEdit(bool accept);
 
     TProject *project() const { return m_project; }
     TRecordTree &tree() const;
@@ -141,6 +179,11 @@ private:
     void applyColumnOrder(const QList<int> &order);
     void Splitter1Moved();
     void SB_ScrollbarClick();
+    void buildSampleControls(QWidget *parent);
+    void setupEditing();
+    void sampleStep();
+    void startAutoShift(bool left);
+    bool sampleMovable() const;
     IProgress *progressSink() const;
 
     TProject *m_project;
@@ -150,4 +193,11 @@ private:
     std::array<int, ColumnCount> m_widths{};
     // Layout changes of our own are not the user's: they leave HeaderChanged alone.
     bool m_applyingLayout = false;
+    std::unique_ptr<TComboEditLink> m_editLink;
+    // Set when the version editor ended on its "[Edit]" entry.
+    bool m_versionControlRequested = false;
+    // The row under a press was selected before it: a click there starts an edit.
+    bool m_pressOnSelected = false;
+    // Counts clicks that may start an edit; a double click or a new click voids the last.
+    int m_editTicket = 0;
 };

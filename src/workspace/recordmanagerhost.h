@@ -10,4 +10,8 @@ public:
     virtual void UpdateAll() = 0; // full refresh of the project window
     virtual void Draw() = 0;      // redraw the panes
     virtual TGroup *currentGroup() const = 0;
+    // Graph type of the current pane (1 is the stacked graph).
+    virtual int currentGraphType() const { return 0; }
+    // The project has changes to save.
+    virtual void markChanged() {}
 };

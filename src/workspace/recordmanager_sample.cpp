@@ -1,0 +1,165 @@
+// Moving the sample in time from the record manager: the two step buttons with their
+// repeat timer and the sample's date field; moving records and their vertical shift.
+#include "workspace/recordmanager.h"
+
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordmove.h"
+#include "model/recordtree.h"
+#include "workspace/recordmanagerhost.h"
+#include "workspace/recordtreemodel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <cmath>
+
+void TF_RecordManager::buildSampleControls(QWidget *parent)
+{
+    auto *row = qobject_cast<QHBoxLayout *>(parent->layout());
+    BB_Left = new QToolButton(parent);
+    BB_Left->setObjectName(QStringLiteral("BB_Left"));
+    BB_Left->setText(QStringLiteral("\u25C0"));
+    BB_Left->setToolTip(QStringLiteral("Move sample left"));
+    FE_Sample = new QLineEdit(parent);
+    FE_Sample->setObjectName(QStringLiteral("FE_Sample"));
+    FE_Sample->setMaximumWidth(70);
+    FE_Sample->setAlignment(Qt::AlignRight);
+    BB_Right = new QToolButton(parent);
+    BB_Right->setObjectName(QStringLiteral("BB_Right"));
+    BB_Right->setText(QStringLiteral("\u25B6"));
+    BB_Right->setToolTip(QStringLiteral("Move sample right"));
+    if (row) {
+        row->addWidget(BB_Left);
+        row->addWidget(FE_Sample);
+        row->addWidget(BB_Right);
+    }
+    T_AutoShift = new QTimer(this);
+    T_AutoShift->setObjectName(QStringLiteral("T_AutoShift"));
+    connect(T_AutoShift, &QTimer::timeout, this, &TF_RecordManager::T_AutoShiftTimer);
+    connect(BB_Left, &QToolButton::pressed, this, &TF_RecordManager::BB_LeftMouseDown);
+    connect(BB_Right, &QToolButton::pressed, this, &TF_RecordManager::BB_RightMouseDown);
+    connect(BB_Left, &QToolButton::released, this, &TF_RecordManager::BB_MouseUp);
+    connect(BB_Right, &QToolButton::released, this, &TF_RecordManager::BB_MouseUp);
+    connect(FE_Sample, &QLineEdit::returnPressed, this, &TF_RecordManager::FE_SampleEnter);
+}
+
+void TF_RecordManager::MoveRecord(TRecord *record, int delta, int newDate)
+{
+    ::MoveRecord(*m_project, record, delta, newDate, Globals().Settings.UseYearZero);
+    // A tree sorted by date is sorted again, so that the moved record finds its place.
+    const QHeaderView *header = VST_Records->header();
+    if (Globals().Settings.RecManSortDateAutomatically && header->isSortIndicatorShown() &&
+        header->sortIndicatorSection() == RecordColumn::Date) {
+        m_model->sortByColumn(RecordColumn::Date, header->sortIndicatorOrder());
+        refreshTree();
+    }
+}
+
+void TF_RecordManager::ChangeVerticalShift(int key)
+{
+    const bool stacked = PF && PF->currentGraphType() == 1;
+    const auto shift = [stacked](TRecord *r) -> int & {
+        return stacked ? r->DData()->VerticalShiftStacked : r->DData()->VerticalShift;
+    };
+    if (key != 0 && key != Qt::Key_Up && key != Qt::Key_Down)
+        return;
+    tree().forEachNode([&](TTreeNode *node) {
+        TRecord *r = GetNodeObjectAs<TRecord>(node);
+        if (!r || !r->DData())
+            return true;
+        if (key == 0)
+            shift(r) = 0;
+        else if (node->selected)
+            shift(r) += key == Qt::Key_Up ? -5 : 5;
+        return true;
+    });
+    if (PF)
+        PF->Draw();
+}
+
+void TF_RecordManager::showSampleDate(int year)
+{
+    FE_Sample->setText(QString::number(year));
+}
+
+bool TF_RecordManager::sampleMovable() const
+{
+    const TRecord *sample = m_project->Sample;
+    if (!sample || !sample->DData() || sample->DData()->Dated)
+        return false;
+    const TTreeNode *node = sample->Node ? sample->Node : tree().GetNode(sample);
+    return !(node && node->hasCheckBox && node->checked);
+}
+
+void TF_RecordManager::BB_LeftMouseDown()
+{
+    startAutoShift(true);
+}
+
+void TF_RecordManager::BB_RightMouseDown()
+{
+    startAutoShift(false);
+}
+
+void TF_RecordManager::startAutoShift(bool left)
+{
+    if (!sampleMovable())
+        return;
+    (left ? AutoShiftLeft : AutoShiftRight) = true;
+    sampleStep();
+    T_AutoShift->start(Globals().Settings.clampedRepeatSampleScrollInterval());
+}
+
+void TF_RecordManager::BB_MouseUp()
+{
+    T_AutoShift->stop();
+    AutoShiftLeft = false;
+    AutoShiftRight = false;
+}
+
+void TF_RecordManager::T_AutoShiftTimer()
+{
+    T_AutoShift->stop();
+    if (!AutoShiftLeft && !AutoShiftRight)
+        return;
+    sampleStep();
+    // The button may have been let go while the window was redrawn.
+    if (AutoShiftLeft || AutoShiftRight)
+        T_AutoShift->start(Globals().Settings.clampedRepeatSampleScrollInterval());
+}
+
+void TF_RecordManager::sampleStep()
+{
+    TRecord *sample = m_project->Sample;
+    if (!sample)
+        return;
+    MoveRecord(sample, AutoShiftLeft ? -1 : 1, 0);
+    showSampleDate(sample->DData()->Date());
+    if (PF)
+        PF->UpdateAll();
+}
+
+void TF_RecordManager::FE_SampleEnter()
+{
+    TRecord *sample = m_project->Sample;
+    if (!sample)
+        return;
+    const bool movable = sampleMovable();
+    if (movable) {
+        bool ok = false;
+        const double value = FE_Sample->text().trimmed().toDouble(&ok);
+        // Out of the field's range or not a number: the sample stays where it is.
+        if (ok && std::isfinite(value) && std::abs(value) <= 999999)
+            MoveRecord(sample, 0, int(std::nearbyint(value)));
+    }
+    showSampleDate(sample->DData()->Date());
+    FE_Sample->selectAll();
+    if (movable && PF)
+        PF->UpdateAll();
+}

@@ -1,0 +1,257 @@
+#include "test_graphmouse_fixture.h"
+
+#include "model/recordtree.h"
+#include "workspace/recordtreemodel.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+using graphmouse::Window;
+
+TEST(GraphMouse, SevenPixelDragScrollsThreeYearsTheOtherWay)
+{
+    Window f;
+    for (const int dx : {7, -7, 1}) {
+        const int before = f.w.SB_X->value();
+        const QPoint from(300, 200);
+        QTest::mousePress(f.pane, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(f.pane, from + QPoint(dx, 0));
+        QTest::mouseRelease(f.pane, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, 0));
+        // The graph follows the mouse: half the pixels, rounded toward zero, in years.
+        EXPECT_EQ(f.w.SB_X->value(), before - dx / 2) << "drag of " << dx;
+        EXPECT_EQ(f.w.currentSettings().current().XPos, f.w.SB_X->value());
+    }
+}
+
+TEST(GraphMouse, DraggingAYTPaneDownStopsTheOrdinateOffsetAtSixZoomSteps)
+{
+    Window f;
+    f.w.FW_GraphControls->SE_VX->setValue(10);
+    EXPECT_EQ(f.w.currentSettings().current().yMul(), 10);
+    for (int i = 0; i < 20; ++i)
+        f.drag({300, 100}, {300, 140}, Qt::NoModifier);
+    EXPECT_EQ(f.w.currentSettings().current().OrdinateOffset, 60);
+    // Upward drags never take it below 0.
+    for (int i = 0; i < 20; ++i)
+        f.drag({300, 140}, {300, 60}, Qt::NoModifier);
+    EXPECT_EQ(f.w.currentSettings().current().OrdinateOffset, 0);
+}
+
+TEST(GraphMouse, CtrlDragZoomsAndTheSpinEditsClampPerGraphType)
+{
+    Window f;
+    TCoordinateSystem &yt = f.w.currentSettings().CS[0];
+    const int hx = yt.XMul[0];
+    const int vx = yt.yMul();
+    f.drag({300, 200}, {310, 210}, Qt::ControlModifier);
+    EXPECT_EQ(yt.XMul[0], hx + 1);
+    EXPECT_EQ(yt.yMul(), vx + 1);
+    f.drag({300, 200}, {290, 190}, Qt::ControlModifier);
+    EXPECT_EQ(yt.XMul[0], hx);
+    EXPECT_EQ(yt.yMul(), vx);
+
+    // A locked axis keeps its zoom.
+    f.w.action(QStringLiteral("A_HLock"))->trigger();
+    f.drag({300, 200}, {310, 200}, Qt::ControlModifier);
+    EXPECT_EQ(yt.XMul[0], hx);
+    f.w.action(QStringLiteral("A_HLock"))->trigger();
+
+    // The horizontal zoom never reaches 0, however far the drag goes left.
+    for (int i = 0; i < 300; ++i)
+        f.drag({300, 200}, {299, 200}, Qt::ControlModifier);
+    EXPECT_EQ(yt.XMul[0], 1);
+    f.send(QEvent::MouseMove, {400, 300}, Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(f.w.statusPanel(1)->text().contains(QLatin1Char('/')));
+
+    // Vertical zoom typed above the bar graph's limit becomes the limit.
+    f.w.setGraphType(2);
+    f.w.FW_GraphControls->SE_VX->setValue(400);
+    EXPECT_EQ(f.w.FW_GraphControls->SE_VX->value(), 30);
+    EXPECT_EQ(f.w.currentSettings().CS[2].yMul(), 30);
+    f.w.FW_GraphControls->SE_Spc->setValue(150);
+    EXPECT_EQ(f.w.currentSettings().CS[2].StackSpace, 20);
+    // Stacked: 150 for the zoom, and Ctrl+Shift (the second binding of Ctrl+Alt) drags the
+    // space.
+    f.w.setGraphType(1);
+    f.w.FW_GraphControls->SE_VX->setValue(400);
+    EXPECT_EQ(f.w.currentSettings().CS[1].yMul(), 150);
+    const int space = f.w.currentSettings().CS[1].StackSpace;
+    f.drag({300, 200}, {300, 205}, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f.w.currentSettings().CS[1].StackSpace, space + 1);
+    f.drag({300, 200}, {300, 195}, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(f.w.currentSettings().CS[1].StackSpace, space);
+}
+
+TEST(GraphMouse, FlickInertiaAndItsLimits)
+{
+    Window f;
+    qint64 clock = 0;
+    TStopUhr::Clocks clocks = TStopUhr::systemClocks();
+    clocks.tickCount = [&clock] { return clock; };
+    f.w.GestureSW = TStopUhr(clocks);
+    f.w.GestureSW.SetMeasureMethode(TStopUhrMethode::su_TickCount);
+
+    // Released 2.5 s after the press: no inertia.
+    f.send(QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton, Qt::LeftButton);
+    clock += 2500;
+    f.send(QEvent::MouseButtonRelease, {420, 200}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(TF_Project::GestureVelocityX, 0);
+    EXPECT_FALSE(f.w.T_Gesture->isActive());
+
+    // A 120-pixel flick in 100 ms: velocity 120, worn down by one per tick.
+    f.send(QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton, Qt::LeftButton);
+    clock += 100;
+    f.send(QEvent::MouseButtonRelease, {420, 200}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(TF_Project::GestureVelocityX, 120);
+    EXPECT_EQ(f.w.GestureInertiaTime, 100);
+    EXPECT_TRUE(f.w.T_Gesture->isActive());
+    const int start = f.w.SB_X->value();
+    int ticks = 0;
+    int expected = start;
+    while (f.w.T_Gesture->isActive() && ticks < 1000) {
+        f.w.T_GestureTimer();
+        ++ticks;
+        expected -= (120 - ticks) / 5;
+    }
+    EXPECT_EQ(ticks, 120); // 6 s at 50 ms a tick
+    EXPECT_EQ(f.w.SB_X->value(), expected);
+
+    // A press stops a running flick; so does switching gesture scrolling off.
+    TF_Project::GestureVelocityX = 50;
+    f.w.T_Gesture->start();
+    f.send(QEvent::MouseButtonPress, {300, 200}, Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(TF_Project::GestureVelocityX, 0);
+    EXPECT_FALSE(f.w.T_Gesture->isActive());
+    EXPECT_TRUE(f.w.FW_GraphControls->isVisible()); // a right click shows the controls
+    f.send(QEvent::MouseButtonRelease, {300, 200}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(TF_Project::GestureVelocityX, 0) << "only a left drag flicks";
+
+    Globals().Settings.GestureScroll = false;
+    TF_Project::GestureVelocityX = 50;
+    f.w.T_GestureTimer();
+    EXPECT_EQ(TF_Project::GestureVelocityX, 0);
+}
+
+TEST(GraphMouse, WheelWithAndWithoutGestureScrolling)
+{
+    Window f;
+    const auto wheel = [&f](int delta, Qt::KeyboardModifiers mods) {
+        QWheelEvent e(QPointF(300, 200), QPointF(f.pane->mapToGlobal(QPoint(300, 200))), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.pane, &e);
+    };
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(TF_Project::GestureVelocityY, 3);
+    EXPECT_TRUE(f.w.T_Gesture->isActive());
+    wheel(-120, Qt::AltModifier);
+    EXPECT_EQ(TF_Project::GestureVelocityX, 3);
+    wheel(-120, Qt::ShiftModifier); // the second binding of Alt
+    EXPECT_EQ(TF_Project::GestureVelocityX, 6);
+    const int vx = f.w.currentSettings().current().yMul();
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(f.w.currentSettings().current().yMul(), vx + 1);
+
+    Globals().Settings.GestureScroll = false;
+    f.w.T_Gesture->stop();
+    TF_Project::GestureVelocityX = TF_Project::GestureVelocityY = 0;
+    f.w.FW_GraphControls->SE_HX->setValue(250);
+    int x = f.w.SB_X->value();
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(f.w.SB_X->value(), x) << "at the largest zoom Ctrl+wheel does not scroll";
+    f.w.FW_GraphControls->SE_HX->setValue(200);
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(f.w.SB_X->value(), x - 10) << "forward goes to earlier years";
+    EXPECT_FALSE(f.w.T_Gesture->isActive());
+}
+
+TEST(GraphMouse, ShiftClicksSetTheSamplesValidRings)
+{
+    Window f;
+    TRecord *sample = f.add(QStringLiteral("s"), 1900);
+    f.w.Project()->Sample = sample;
+    f.w.UpdateAll();
+    // Shift alone shows that a click now sets a marker.
+    QTest::keyPress(f.pane, Qt::Key_Shift);
+    EXPECT_EQ(f.pane->cursor().shape(), Qt::IBeamCursor);
+    QTest::keyRelease(f.pane, Qt::Key_Shift);
+    EXPECT_EQ(f.pane->cursor().shape(), Qt::ArrowCursor);
+    f.send(QEvent::MouseButtonPress, {Window::xOfYear(1910), 200}, Qt::LeftButton, Qt::LeftButton,
+           Qt::ShiftModifier);
+    EXPECT_EQ(sample->DData()->FirstValidRing(), 10);
+    EXPECT_TRUE(sample->DData()->UseMarker);
+    f.send(QEvent::MouseButtonPress, {Window::xOfYear(1930), 200}, Qt::RightButton, Qt::RightButton,
+           Qt::ShiftModifier);
+    EXPECT_EQ(sample->DData()->LastValidRing(), 30);
+    EXPECT_EQ(sample->DData()->GetStartYear(), 1910);
+    EXPECT_EQ(sample->DData()->GetEndYear(), 1930);
+    EXPECT_TRUE(f.w.Changed);
+    EXPECT_TRUE(f.questions.asked.isEmpty());
+
+    // A dated sample keeps its markers and says why.
+    sample->DData()->Dated = true;
+    f.send(QEvent::MouseButtonPress, {Window::xOfYear(1905), 200}, Qt::LeftButton, Qt::LeftButton,
+           Qt::ShiftModifier);
+    EXPECT_EQ(sample->DData()->FirstValidRing(), 10);
+    ASSERT_EQ(f.questions.asked.size(), 1);
+    EXPECT_EQ(f.questions.asked.first(),
+              QStringLiteral("You cannot change constraints on a dated record!"));
+}
+
+TEST(GraphMouse, ThePickerSelectsRecordsOnlyWhenItIsOn)
+{
+    Window f;
+    TRecord *a = f.add(QStringLiteral("a"), 1900);
+    TRecord *b = f.add(QStringLiteral("b"), 1950);
+    f.w.UpdateAll();
+    QItemSelectionModel *sel = f.w.RecMan->VST_Records->selectionModel();
+    TRecordTreeModel *model = f.w.RecMan->model();
+    const QPoint onA = a->BoundsRect[0].center();
+    const QPoint onB = b->BoundsRect[0].center();
+    ASSERT_GT(onA.x(), 0);
+
+    f.send(QEvent::MouseButtonPress, onA, Qt::LeftButton, Qt::LeftButton);
+    f.send(QEvent::MouseButtonRelease, onA, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(sel->hasSelection()) << "picker off: the tree selection stays";
+    EXPECT_EQ(f.w.GetRecordByMousePos(f.pane, onA.x(), onA.y()), nullptr);
+
+    f.w.action(QStringLiteral("A_Pick"))->setChecked(true);
+    EXPECT_EQ(f.w.GetRecordByMousePos(f.pane, onA.x(), onA.y()), a);
+    EXPECT_EQ(f.w.GetRecordByMousePos(f.pane, 20, 20), nullptr);
+    f.send(QEvent::MouseButtonPress, onA, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(sel->isRowSelected(model->indexOf(a->Node, 0).row(),
+                                   QModelIndex(model->indexOf(a->Node, 0).parent())));
+    // Ctrl keeps the selection and adds to it; a plain click starts over.
+    f.w.UpdateAll();
+    f.send(QEvent::MouseButtonPress, onB, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(sel->isSelected(model->indexOf(a->Node, 0)));
+    EXPECT_TRUE(sel->isSelected(model->indexOf(b->Node, 0)));
+    f.w.UpdateAll();
+    f.send(QEvent::MouseButtonPress, onB, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(sel->isSelected(model->indexOf(a->Node, 0)));
+    EXPECT_TRUE(sel->isSelected(model->indexOf(b->Node, 0)));
+}
+
+TEST(GraphMouse, CursorYearAndYearStatisticsFollowTheMouse)
+{
+    Window f;
+    f.add(QStringLiteral("a"), 1900);
+    f.add(QStringLiteral("b"), 1902);
+    Globals().Settings.ExtendedYearCursor = 1;
+    f.w.UpdateAll();
+    f.send(QEvent::MouseMove, {Window::xOfYear(1920), 200}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(f.w.CursorPos, 1920);
+    EXPECT_TRUE(f.w.statusPanel(1)->text().startsWith(QStringLiteral("1920/")));
+    EXPECT_TRUE(f.w.YearStatResult.Valid);
+    EXPECT_EQ(f.w.YearStatResult.DS_AllRecords, 2);
+    Globals().Settings.ExtendedYearCursor = 0;
+    f.w.setGraphType(1);
+    f.send(QEvent::MouseMove, {Window::xOfYear(1921), 200}, Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(f.w.YearStatResult.Valid);
+    EXPECT_EQ(f.w.statusPanel(1)->text(), QStringLiteral("1921"));
+}
