@@ -1,5 +1,8 @@
 #include "stats/ui/syncwindow.h"
 
+#include "stats/ui/syncresultdelegate.h"
+#include "storage/extregistry.h"
+
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/record.h"
@@ -124,13 +127,14 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     VST1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     VST1->setSelectionBehavior(QAbstractItemView::SelectRows);
     VST1->setUniformRowHeights(true);
-    VST1->setAlternatingRowColors(true);
+    VST1->setItemDelegate(new TSyncResultDelegate(true, VST1));
     VST2 = new QTreeView(this);
     VST2->setObjectName(QStringLiteral("VST2"));
     VST2->setModel(m_model2);
     VST2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     VST2->setSelectionBehavior(QAbstractItemView::SelectRows);
     VST2->setTreePosition(9);
+    VST2->setItemDelegate(new TSyncResultDelegate(false, VST2));
     PCE = new QStackedWidget(this);
     PCE->setObjectName(QStringLiteral("PCE"));
     PCE->addWidget(VST1);
@@ -179,6 +183,28 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     m_poll->setInterval(20);
     connect(m_poll, &QTimer::timeout, this, &TF_Sync::pollScan);
     ClearWindow();
+    ReadRegistry();
+}
+
+void TF_Sync::ReadRegistry()
+{
+    TExtRegistry store;
+    for (int c = 0; c < 11; ++c) {
+        VST1->setColumnWidth(c, store.ReadInteger(QStringLiteral("Sync1ColWidth%1").arg(c),
+                                                  VST1->columnWidth(c)));
+        VST2->setColumnWidth(c, store.ReadInteger(QStringLiteral("Sync2ColWidth%1").arg(c),
+                                                  VST2->columnWidth(c)));
+    }
+}
+
+void TF_Sync::WriteRegistry() const
+{
+    TExtRegistry store;
+    for (int c = 0; c < 11; ++c) {
+        store.WriteInteger(QStringLiteral("Sync1ColWidth%1").arg(c), VST1->columnWidth(c));
+        store.WriteInteger(QStringLiteral("Sync2ColWidth%1").arg(c), VST2->columnWidth(c));
+    }
+    store.Flush();
 }
 
 TF_Sync::~TF_Sync()
@@ -370,17 +396,60 @@ QString TF_Sync::cellText(const TStatisticsResult &r, int column, bool marks) co
     }
 }
 
+bool TF_Sync::passes(const TStatisticsResult &r, int column) const
+{
+    // Strictly above the Sync threshold; the coefficient by its significance.
+    const TThresholds &t = Globals().SyncThresholdSet;
+    switch (column) {
+    case 1:
+        return r.TTBP > t.Thres_TTestBP;
+    case 2:
+        return r.TTHO > t.Thres_TTestHO;
+    case 3:
+        return r.GL > t.Thres_GL;
+    case 7:
+        return r.Slot > t.Thres_Slot[size_t(std::clamp(m_settings.stat.SlotTest, 0, 9))];
+    case 10:
+        return (m_settings.stat.CCPearson ? r.CCPSig : r.CCSSig) >= t.Thres_CC;
+    default:
+        return false;
+    }
+}
+
 void TF_Sync::fillFirstList()
 {
     QSignalBlocker block(VST1->selectionModel());
     m_model1->removeRows(0, m_model1->rowCount());
     const bool marks = Globals().Settings.TestHighLighting;
-    for (const TStatisticsResult &r : m_listed) {
+    const bool pearson = m_settings.stat.CCPearson;
+    for (size_t i = 0; i < m_listed.size(); ++i) {
+        const TStatisticsResult &r = m_listed[i];
         QList<QStandardItem *> row;
         for (int c = 0; c < 11; ++c) {
             auto *item = new QStandardItem(cellText(r, c, marks));
             if (c != 4 && c != 9)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            item->setData(int(i), TSyncResultDelegate::ResultRowRole);
+            item->setData(passes(r, c), TSyncResultDelegate::PassesRole);
+            double value = 0, max = 0;
+            switch (c) {
+            case 1:
+                value = r.TTBP, max = m_result.maxTBP;
+                break;
+            case 2:
+                value = r.TTHO, max = m_result.maxTHO;
+                break;
+            case 3:
+                value = r.GL, max = m_result.maxGL;
+                break;
+            case 10:
+                value = pearson ? r.CCP : r.CCS, max = m_result.maxCC;
+                break;
+            default:
+                break;
+            }
+            if (max > 0 && (c == 1 || c == 2 || c == 3 || c == 10))
+                item->setData(value / max, TSyncResultDelegate::BarFractionRole);
             row.append(item);
         }
         m_model1->appendRow(row);
@@ -405,6 +474,10 @@ void TF_Sync::fillSecondList()
                 auto *item = new QStandardItem(text);
                 if (col == 0)
                     item->setData(r.SamplePos, Qt::UserRole);
+                item->setData(int(head.first()->rowCount()),
+                              TSyncResultDelegate::ResultRowRole);
+                item->setData(col == 9 ? r.Quality > 0 : passes(r, col),
+                              TSyncResultDelegate::PassesRole);
                 row.append(item);
             }
             head.first()->appendRow(row);
@@ -558,6 +631,7 @@ void TF_Sync::closeEvent(QCloseEvent *event)
         m_referenceSnap.reset();
         emit Finished();
     }
+    WriteRegistry();
     Globals().Settings.SyncTop = y();
     Globals().Settings.SyncLeft = x();
     Globals().Settings.SyncWidth = width();

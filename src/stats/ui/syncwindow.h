@@ -55,6 +55,9 @@ public:
     const TSyncRunResult &result() const { return m_result; }
     const std::vector<TStatisticsResult> &listed() const { return m_listed; }
     QString warning() const;
+    // The column widths of the two lists, kept in the settings store.
+    void ReadRegistry();
+    void WriteRegistry() const;
 
     QTreeView *VST1 = nullptr;
     QTreeView *VST2 = nullptr;
@@ -83,6 +86,7 @@ private:
     void fillSecondList();
     void fillStatus();
     QString cellText(const TStatisticsResult &r, int column, bool marks) const;
+    bool passes(const TStatisticsResult &r, int column) const;
     void showWarning(const QString &text);
     IProgress &progressSink();
 

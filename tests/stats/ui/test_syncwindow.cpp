@@ -164,3 +164,33 @@ TEST(SyncWindow, CancelAndCloseMidScanLeaveEverythingWhole)
     w.reset();
     SUCCEED();
 }
+
+TEST(SyncWindow, PaintingDataAndColumnWidthsKept)
+{
+    Answers answers;
+    Globals().reset();
+    TF_Project w(1);
+    Pair pair;
+    TRecord *ref = pair.reference.get();
+    TRecord *sam = pair.sample.get();
+    w.AddItem(nullptr, std::move(pair.reference));
+    w.AddItem(nullptr, std::move(pair.sample));
+    w.Project()->Reference = ref;
+    w.Project()->Sample = sam;
+    TSilentProgress progress;
+    w.Sync->setProgress(&progress);
+    w.Sync->StartSync();
+    w.Sync->waitForScan();
+    auto *model = qobject_cast<QStandardItemModel *>(w.Sync->VST1->model());
+    ASSERT_GT(model->rowCount(), 0);
+    // The best TBP has the full bar and passes the default threshold of 3.5.
+    const QModelIndex tbp = model->index(0, 1);
+    EXPECT_DOUBLE_EQ(tbp.data(Qt::UserRole + 10).toDouble(), 1.0);
+    EXPECT_TRUE(tbp.data(Qt::UserRole + 11).toBool());
+    EXPECT_TRUE(tbp.data().toString().startsWith(QLatin1Char('*')));
+
+    w.Sync->VST1->setColumnWidth(2, 123);
+    w.Sync->WriteRegistry();
+    TF_Sync other(w.Project(), &w);
+    EXPECT_EQ(other.VST1->columnWidth(2), 123);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Paints the Sync lists: pale green on every second result row, with the test values as
+// orange bars against the run's maximum (first list, when the bars are on), and values
+// that pass their Sync threshold bold in the highlight colour.
+class TSyncResultDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    // Item data roles the Sync window fills.
+    enum Role {
+        BarFractionRole = Qt::UserRole + 10, // value / run maximum, 0..1 (no bar when < 0)
+        PassesRole,                          // the value passes its threshold
+        ResultRowRole,                       // index of a result row (-1 for a category)
+    };
+    explicit TSyncResultDelegate(bool firstList, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+private:
+    bool m_firstList;
+};
