@@ -71,6 +71,7 @@ static void BM_DrawPane(benchmark::State &state)
         image.fill(wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]));
         {
             TRecordPainter painter(image, settings, context);
+            painter.setDeferredCurves(true); // as the project's panes draw
             for (int i = 0; i < recordCount; ++i)
                 painter.Draw(*records[size_t(i)], cs, ds, i, false);
         }

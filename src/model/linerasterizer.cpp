@@ -55,7 +55,8 @@ struct Walk
     long long fixed;       // minor coordinate, 16.16
     long long slope;       // its change per step
     long long steps;
-    unsigned minorLimit;
+    long long minorLo;     // first minor coordinate that may be drawn
+    unsigned minorLimit;   // number of minor coordinates from minorLo that may be drawn
     quint32 color;
     quint32 alpha; // 256 = opaque
 #if defined(__SSE2__)
@@ -70,8 +71,9 @@ template <bool XMajor, bool Antialiased, bool Translucent> void walk(Walk w)
     const qsizetype stride = XMajor ? w.minorStride : qsizetype(sizeof(QRgb));
     for (long long i = 0; i < w.steps; ++i, w.fixed += w.slope, w.base += w.majorStride) {
         const long long ib = w.fixed >> 16;
+        const unsigned long long rel = (unsigned long long)(ib - w.minorLo);
         if constexpr (!Antialiased) {
-            if ((unsigned long long)ib < w.minorLimit)
+            if (rel < w.minorLimit)
                 blend(reinterpret_cast<QRgb *>(w.base + ib * stride), w.color,
                       Translucent ? w.alpha : 256);
         } else {
@@ -87,15 +89,15 @@ template <bool XMajor, bool Antialiased, bool Translucent> void walk(Walk w)
             if constexpr (!XMajor && !Translucent) {
                 // Both pixels on the row: a minor coordinate of -1 has only its right one
                 // there, and must not reach back into the row before (or the buffer's start).
-                if (ib >= 0 && (unsigned long long)(ib + 1) < w.minorLimit) {
+                if (rel < w.minorLimit && rel + 1 < w.minorLimit) {
                     blendPair(reinterpret_cast<QRgb *>(p), w.color16, lower, up);
                     continue;
                 }
             }
 #endif
-            if ((unsigned long long)ib < w.minorLimit)
+            if (rel < w.minorLimit)
                 blend(reinterpret_cast<QRgb *>(p), w.color, lower);
-            if (up > 0 && (unsigned long long)(ib + 1) < w.minorLimit)
+            if (up > 0 && rel + 1 < w.minorLimit) // wraps to 0 for the column before the clip
                 blend(reinterpret_cast<QRgb *>(p + stride), w.color, up);
         }
     }
@@ -122,6 +124,14 @@ TLineRasterizer::TLineRasterizer(QImage *image)
     m_stride = image->bytesPerLine();
     m_width = image->width();
     m_height = image->height();
+    m_clipX0 = 0;
+    m_clipX1 = m_width;
+}
+
+void TLineRasterizer::setClipColumns(int x0, int x1)
+{
+    m_clipX0 = std::clamp(x0, 0, m_width);
+    m_clipX1 = std::clamp(x1, m_clipX0, m_width);
 }
 
 void TLineRasterizer::drawPolyline(const QPoint *points, int count, QRgb color, bool antialiased)
@@ -154,8 +164,8 @@ void TLineRasterizer::drawLine(QPoint from, QPoint to, QRgb color, int alpha, bo
 void TLineRasterizer::drawSegment(int x0, int y0, int x1, int y1, bool includeEnd)
 {
     // Nothing of a segment wholly beside the image can show.
-    if ((x0 < 0 && x1 < 0) || (x0 >= m_width && x1 >= m_width) || (y0 < 0 && y1 < 0) ||
-        (y0 >= m_height && y1 >= m_height))
+    if ((x0 < m_clipX0 && x1 < m_clipX0) || (x0 >= m_clipX1 && x1 >= m_clipX1) ||
+        (y0 < 0 && y1 < 0) || (y0 >= m_height && y1 >= m_height))
         return;
     const long long dx = (long long)x1 - x0;
     const long long dy = (long long)y1 - y0;
@@ -180,8 +190,8 @@ void TLineRasterizer::drawSegment(int x0, int y0, int x1, int y1, bool includeEn
             slope = (db * 65536) / steps;
     }
     // Keep the steps on the image.
-    const long long lo = 0;
-    const long long hi = (xMajor ? m_width : m_height) - 1;
+    const long long lo = xMajor ? m_clipX0 : 0;
+    const long long hi = (xMajor ? m_clipX1 : m_height) - 1;
     long long firstIndex = 0;
     long long lastIndex = count - 1;
     if (step > 0) {
@@ -196,7 +206,8 @@ void TLineRasterizer::drawSegment(int x0, int y0, int x1, int y1, bool includeEn
     Walk w;
     w.fixed = ((long long)b0 << 16) + slope * firstIndex + (m_antialiased ? 0 : 32768);
     w.slope = slope;
-    w.minorLimit = unsigned(xMajor ? m_height : m_width);
+    w.minorLo = xMajor ? 0 : m_clipX0;
+    w.minorLimit = unsigned(xMajor ? m_height : m_clipX1 - m_clipX0);
     w.majorStride = xMajor ? qsizetype(sizeof(QRgb)) * step : m_stride * step;
     w.minorStride = xMajor ? m_stride : qsizetype(sizeof(QRgb));
     const long long firstMajor = a0 + firstIndex * step;

@@ -22,6 +22,9 @@ public:
     void drawPolyline(const QPoint *points, int count, QRgb color, bool antialiased);
     // One line in a colour laid over the image with an opacity of alpha (0..255).
     void drawLine(QPoint from, QPoint to, QRgb color, int alpha, bool antialiased);
+    // Draws only into the columns [x0, x1) from now on (the whole width by default), so
+    // that a pane can be drawn in strips that stay in the processor's cache.
+    void setClipColumns(int x0, int x1);
 
 private:
     void drawSegment(int x0, int y0, int x1, int y1, bool includeEnd);
@@ -30,6 +33,8 @@ private:
     qsizetype m_stride = 0;
     int m_width = 0;
     int m_height = 0;
+    int m_clipX0 = 0;
+    int m_clipX1 = 0;
     QRgb m_color = 0;
     int m_alpha = 256;
     bool m_antialiased = true;

@@ -245,6 +245,7 @@ TPaneDrawResult DrawPane(QImage &image, TProject &project, TGraphSettings &pane,
     context.LastDrawSlow = state.lastDrawSlow;
     {
         TRecordPainter painter(image, settings, context);
+        painter.setDeferredCurves(true);
         if (pane.DS.DisplayGLBars)
             DrawGleichlaufBars(&project, painter.painter(), image.width(), image.height(), cs,
                                pane.DS);

@@ -57,7 +57,44 @@ TRecordPainter::TRecordPainter(QImage &image, const TDrawSettings &settings, TDr
     setLabelFont(settings.Draw_FontSize);
 }
 
-TRecordPainter::~TRecordPainter() = default;
+TRecordPainter::~TRecordPainter()
+{
+    finishCurves();
+}
+
+void TRecordPainter::finishCurves()
+{
+    if (m_deferredLines.empty())
+        return;
+    // Strips of 128 columns: about half a megabyte of a full-height pane.
+    constexpr int kStrip = 128;
+    const int width = m_image.width();
+    for (int x0 = 0; x0 < width; x0 += kStrip) {
+        const int x1 = std::min(width, x0 + kStrip);
+        m_raster.setClipColumns(x0, x1);
+        for (const DeferredLine &line : m_deferredLines) {
+            const QPoint *begin = m_deferredPoints.data() + line.first;
+            const QPoint *end = begin + line.count;
+            if (begin->x() >= x1 || (end - 1)->x() < x0)
+                continue;
+            // The points run left to right: the stretch that reaches into the strip, with
+            // one point beyond each end so that the crossing segments are complete.
+            const QPoint *from = std::lower_bound(
+                begin, end, x0, [](const QPoint &p, int x) { return p.x() < x; });
+            const QPoint *to = std::upper_bound(
+                begin, end, x1, [](int x, const QPoint &p) { return x < p.x(); });
+            if (from != begin)
+                --from;
+            if (to != end)
+                ++to;
+            if (to - from >= 1)
+                m_raster.drawPolyline(from, int(to - from), line.color, line.antialiased);
+        }
+    }
+    m_raster.setClipColumns(0, width);
+    m_deferredLines.clear();
+    m_deferredPoints.clear();
+}
 
 void TRecordPainter::setLabelFont(int pointSize)
 {
@@ -172,6 +209,13 @@ void TRecordPainter::flushRuns()
         const int count = run.last - run.first + 1;
         const Style &s = run.style;
         if (s.width == 1 && !s.dashed && m_raster.usable() && m_painter.transform().isIdentity()) {
+            if (m_deferCurves && count >= 2 &&
+                std::is_sorted(pts, pts + count,
+                               [](const QPoint &a, const QPoint &b) { return a.x() < b.x(); })) {
+                m_deferredLines.push_back({m_deferredPoints.size(), count, s.color, antialiased});
+                m_deferredPoints.insert(m_deferredPoints.end(), pts, pts + count);
+                continue;
+            }
             m_raster.drawPolyline(pts, count, s.color, antialiased);
             continue;
         }

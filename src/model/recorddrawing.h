@@ -33,6 +33,13 @@ public:
 
     QPainter &painter() { return m_painter; }
 
+    // With deferred curves, the plain one-pixel curves of all records are kept and drawn
+    // together at the end (finishCurves, or the destructor), strip by strip across the
+    // image, so that the pixels being blended stay in the processor's cache. The curves
+    // then lie above the records' marks and labels; their order among each other stays.
+    void setDeferredCurves(bool on) { m_deferCurves = on; }
+    void finishCurves();
+
     // True when a curve was drawn (YT and stacked graphs only). SlowGo, like the
     // context's LastDrawSlow, draws the YT curve the plain way.
     bool Draw(TRecord &record, const TCoordinateSystem &cs, const TDisplaySettings &DS, int YOff,
@@ -100,4 +107,15 @@ private:
     std::vector<QPoint> m_points;
     int m_fontSize = 0;
     std::vector<Run> m_runs;
+
+    struct DeferredLine
+    {
+        size_t first = 0; // into m_deferredPoints
+        int count = 0;
+        QRgb color = 0;
+        bool antialiased = true;
+    };
+    bool m_deferCurves = false;
+    std::vector<QPoint> m_deferredPoints;
+    std::vector<DeferredLine> m_deferredLines;
 };

@@ -5,6 +5,8 @@
 #include "imageprobe.h"
 
 #include <climits>
+#include <cmath>
+#include <vector>
 
 using imageprobe::isWhite;
 using imageprobe::nonWhiteIn;
@@ -92,4 +94,24 @@ TEST(LineRasterizerEdges, SteepLineLeftOfTheImageStaysInside)
     // The last pixel of each row belongs to the right edge and must stay white.
     for (int y = 0; y < 10; ++y)
         EXPECT_EQ(image.pixel(19, y), qRgb(255, 255, 255)) << "row " << y;
+}
+
+// Drawing a curve strip by strip gives the same pixels as drawing it whole.
+TEST(LineRasterizerEdges, StripsDrawTheSamePixels)
+{
+    std::vector<QPoint> pts;
+    for (int i = 0; i < 60; ++i)
+        pts.emplace_back(5 + i * 3, 40 + int(30 * std::sin(i * 0.7)) + (i % 5) * 3);
+    QImage whole(200, 100, QImage::Format_ARGB32_Premultiplied);
+    QImage strips = whole;
+    whole.fill(Qt::white);
+    strips.fill(Qt::white);
+    TLineRasterizer a(&whole);
+    a.drawPolyline(pts.data(), int(pts.size()), qRgb(10, 20, 200), true);
+    TLineRasterizer b(&strips);
+    for (int x0 = 0; x0 < 200; x0 += 16) {
+        b.setClipColumns(x0, x0 + 16);
+        b.drawPolyline(pts.data(), int(pts.size()), qRgb(10, 20, 200), true);
+    }
+    EXPECT_EQ(whole, strips);
 }
