@@ -5,9 +5,11 @@
 #include "model/record.h"
 #include "stats/crossdatescan.h"
 #include "stats/crossdateseries.h"
+#include "stats/multisynclags.h"
 #include "stats/syncscan.h"
 
 #include <algorithm>
+#include <cmath>
 
 TMultiSyncSettings TMultiSyncSettings::current()
 {
@@ -31,17 +33,48 @@ namespace {
 // always there, the rest only once asked for.
 struct TPosition
 {
-    TTestResult tt;
+    int offset = 0;
+    int endYear = 0;
+    TTestResult tt; // valid once `hasTt`
+    // Values from the all-positions transform, good to a small margin, when `hasApprox`.
+    double approxBP = 0;
+    double approxHO = 0;
     TGleichlaufResult gl;
     TCorResult cc;
+    bool hasTt = false;
+    bool hasApprox = false;
     bool hasGl = false;
     bool hasCc = false;
 };
+
+// Far above the rounding of the transformed t-values, far below any difference that a
+// threshold or a best fit cares about.
+constexpr double kApproxMargin = 1e-3;
 
 class TPairScanner
 {
 public:
     TPairScanner(const TCrossdateScan &scan, const TMultiSyncSettings &s) : m_scan(scan), m_s(s) {}
+
+    const TTestResult &tt(TPosition &p) const
+    {
+        if (!p.hasTt) {
+            p.tt = m_scan.tTests(p.offset);
+            p.hasTt = true;
+        }
+        return p.tt;
+    }
+    // A t-value, directly unless the transformed one is clearly away from `against`.
+    double tValue(TPosition &p, bool bp, double against) const
+    {
+        if (p.hasApprox && !p.hasTt) {
+            const double v = bp ? p.approxBP : p.approxHO;
+            // A NaN (a value that was not transformed) fails the test and goes directly.
+            if (std::abs(v - against) > kApproxMargin)
+                return v;
+        }
+        return bp ? tt(p).TTestBP : tt(p).TTestHO;
+    }
 
     const TGleichlaufResult &gl(TPosition &p, int offset) const
     {
@@ -71,16 +104,16 @@ public:
     }
     float datingIndex(TPosition &p, int offset) const
     {
-        return DatingIndex(p.tt, gl(p, offset), m_s.stat.SlotTest);
+        return DatingIndex(tt(p), gl(p, offset), m_s.stat.SlotTest);
     }
 
     // The window's thresholds; the overlap threshold limits the GL overlap.
     bool passes(TPosition &p, int offset, int glOverlap) const
     {
         const TThresholds &t = m_s.thresholds;
-        if (t.ActiveBP && p.tt.TTestBP < t.Thres_TTestBP)
+        if (t.ActiveBP && tValue(p, true, t.Thres_TTestBP) < t.Thres_TTestBP)
             return false;
-        if (t.ActiveHO && p.tt.TTestHO < t.Thres_TTestHO)
+        if (t.ActiveHO && tValue(p, false, t.Thres_TTestHO) < t.Thres_TTestHO)
             return false;
         if (t.ActiveOL && glOverlap < t.Thres_Olap)
             return false;
@@ -96,13 +129,14 @@ public:
         return true;
     }
 
-    double fitValue(TPosition &p, int offset) const
+    // The value that decides the best fit; exact wherever it could beat `best`.
+    double fitValue(TPosition &p, int offset, double best) const
     {
         switch (m_s.fitBy) {
         case TFitBy::TBP:
-            return p.tt.TTestBP;
+            return tValue(p, true, best);
         case TFitBy::THO:
-            return p.tt.TTestHO;
+            return tValue(p, false, best);
         case TFitBy::GL:
             return gl(p, offset).Gleichlauf;
         case TFitBy::Correlation:
@@ -110,7 +144,7 @@ public:
         case TFitBy::DatingIndex:
             return datingIndex(p, offset);
         }
-        return p.tt.TTestBP;
+        return tt(p).TTestBP;
     }
 
     void store(TPosition &p, int offset, int endYear, TSyncResult &r) const
@@ -118,9 +152,9 @@ public:
         const TGleichlaufResult &g = gl(p, offset);
         r.Position = endYear;
         r.valid = true;
-        r.Overlap = p.tt.Overlap;
-        r.TTBP = float(p.tt.TTestBP);
-        r.TTHO = float(p.tt.TTestHO);
+        r.Overlap = tt(p).Overlap;
+        r.TTBP = float(tt(p).TTestBP);
+        r.TTHO = float(tt(p).TTestHO);
         r.SLOT = datingIndex(p, offset);
         r.GL = float(g.Gleichlauf);
         r.SGrad = g.SGrad;
@@ -152,7 +186,16 @@ TSyncResult ScanBestPosition(const TCrossdateSeries &sample, const TCrossdateSer
     const int minOverlap = settings.thresholdsUseInSync
                                ? (settings.syncOverlapActive ? settings.syncOverlapThreshold : 0)
                                : 5;
+    // The classic t-tests of every position come from one transform; positions that can
+    // matter are then computed directly, so the result is that of a direct scan.
+    // One set of transform buffers per thread, reused from pair to pair.
+    thread_local TLaggedTTests lags;
+    const bool withHO =
+        settings.fitBy == TFitBy::THO || (settings.useThresholds && settings.thresholds.ActiveHO);
+    const bool fast = settings.stat.TTestClassic && lags.build(sample, reference, withHO);
     double best = -10000;
+    TPosition bestPos;
+    bool found = false;
     for (int p = range.first; p <= range.last; ++p) {
         if (!ScanVisitsYear(p, settings.stat.UseYearZero))
             continue;
@@ -161,23 +204,35 @@ TSyncResult ScanBestPosition(const TCrossdateSeries &sample, const TCrossdateSer
                 *cancelled = true;
             return TSyncResult();
         }
-        const int offset = scan.sampleOffsetForEndYear(p);
         TPosition pos;
-        pos.tt = scan.tTests(offset);
-        if (pos.tt.Overlap < minOverlap)
-            continue;
-        const TOverlap o = scan.overlap(offset);
+        pos.offset = scan.sampleOffsetForEndYear(p);
+        pos.endYear = p;
+        const TOverlap o = scan.overlap(pos.offset);
         const int glOverlap = o.Error ? 0 : o.Length;
-        if (settings.useThresholds && !scanner.passes(pos, offset, glOverlap))
+        // The classic t-test's overlap is the common span itself.
+        const int ttOverlap = fast ? glOverlap : scanner.tt(pos).Overlap;
+        if (ttOverlap < minOverlap)
+            continue;
+        if (fast)
+            pos.hasApprox = lags.tTests(pos.offset, pos.approxBP, pos.approxHO);
+        if (settings.useThresholds && !scanner.passes(pos, pos.offset, glOverlap))
             continue;
         if (glOverlap == 0)
             continue;
-        const double value = scanner.fitValue(pos, offset);
+        if (scanner.fitValue(pos, pos.offset, best) <= best)
+            continue;
+        // A winner is always judged by its direct values.
+        scanner.tt(pos);
+        const double value = scanner.fitValue(pos, pos.offset, best);
         if (value > best) {
             best = value;
-            scanner.store(pos, offset, p, result);
+            bestPos = std::move(pos);
+            found = true;
         }
     }
+    // The remaining statistics only for the position that won.
+    if (found)
+        scanner.store(bestPos, bestPos.offset, bestPos.endYear, result);
     return result;
 }
 

@@ -2,9 +2,11 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
+#include "stats/crossdatescan.h"
 #include "stats/crossdateseries.h"
 #include "stats/multisync.h"
 #include "stats/multisyncengine.h"
+#include "stats/multisynclags.h"
 #include "stats/syncscan.h"
 #include "test_multisync_series.h"
 
@@ -450,5 +452,39 @@ TEST(MultiSyncEngine, RecordsChangeWhileTheWorkersRun)
         EXPECT_EQ(got[i].valid, serial[i].valid) << i;
         EXPECT_EQ(got[i].Position, serial[i].Position) << i;
         EXPECT_FLOAT_EQ(got[i].TTBP, serial[i].TTBP) << i;
+    }
+}
+
+// The all-positions t-values agree with the direct ones wherever they claim to be sure,
+// with and without masked rings and the Hollstein part.
+TEST(MultiSyncScan, TransformedTValuesMatchTheDirectOnes)
+{
+    std::vector<double> base = signal(700, 61);
+    base[100] = 0; // a ring without width masks Baillie-Pilcher values around it
+    base[101] = 0;
+    const auto ref = record(base, 1950);
+    const auto sam = record(cut(base, 200, 333, 62), 1000);
+    TStatSettings st;
+    const TCrossdateSeries rs(ref.get(), st), ss(sam.get(), st);
+    const TCrossdateScan scan(ss, rs, st);
+    for (bool withHO : {true, false}) {
+        TLaggedTTests lags;
+        ASSERT_TRUE(lags.build(ss, rs, withHO));
+        int sure = 0;
+        const TScanRange range = ScanPositionRange(1950, rs.length(), ss.length(), -9999, 9999);
+        for (int p = range.first; p <= range.last; ++p) {
+            const int offset = scan.sampleOffsetForEndYear(p);
+            double bp = 0, ho = 0;
+            if (!lags.tTests(offset, bp, ho))
+                continue;
+            ++sure;
+            const TTestResult direct = scan.tTests(offset);
+            ASSERT_NEAR(bp, direct.TTestBP, 1e-6) << p;
+            if (withHO)
+                ASSERT_NEAR(ho, direct.TTestHO, 1e-6) << p;
+            else
+                EXPECT_TRUE(std::isnan(ho));
+        }
+        EXPECT_GT(sure, 900);
     }
 }

@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
@@ -267,6 +268,8 @@ TEST(MultiSyncWindow, BackCloseAndDeletionDuringARun)
     ms->selectRecords(ms->VST_Samples, many);
     ms->Continue();
     ms->CB_UseThresholds->setChecked(false);
+    // The best correlation needs every position's coefficient: a slow run.
+    ms->RB_BestFit[3]->setChecked(true);
     ms->Continue();
     EXPECT_TRUE(ms->Calculating());
     // A record deleted from the project mid-run takes its pairs and rows along, whether
