@@ -235,8 +235,9 @@ TEST(MultiSyncScan, NoPositionOnTheMissingYearZero)
     narrow.syncStartYear = -3;
     narrow.syncEndYear = 3;
     const TSyncResult r = ScanBestPosition(ts, rs, 150, narrow);
-    if (r.valid)
+    if (r.valid) {
         EXPECT_NE(r.Position, 0);
+    }
 }
 
 TEST(MultiSyncScan, CancelledScanGivesNoResult)

@@ -24,12 +24,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -349,8 +351,37 @@ void TF_Multisync::buildResultsPage()
     A_CheckRecords = new QAction(QStringLiteral("Check/Uncheck records"), this);
     A_CheckRecords->setObjectName(QStringLiteral("A_CheckRecords"));
     connect(A_CheckRecords, &QAction::triggered, this, &TF_Multisync::CheckUncheckRecords);
+    A_SetColors = new QAction(QStringLiteral("Set colors"), this);
+    A_SetColors->setObjectName(QStringLiteral("A_SetColors"));
+    connect(A_SetColors, &QAction::triggered, this, [this] {
+        const QColor c = QColorDialog::getColor(Qt::white, this);
+        if (c.isValid())
+            SetColors(wincolor::fromQColor(c));
+    });
+    A_MoveToGroup = new QAction(QStringLiteral("Move to group"), this);
+    A_MoveToGroup->setObjectName(QStringLiteral("A_MoveToGroup"));
+    connect(A_MoveToGroup, &QAction::triggered, this, [this] {
+        const QList<TGroup *> groups = m_pf->Project()->Tree().allGroups();
+        QStringList names;
+        for (const TGroup *g : groups)
+            names << g->Name;
+        if (names.isEmpty())
+            return;
+        bool ok = false;
+        const QString name = QInputDialog::getItem(this, QStringLiteral("Move to group"),
+                                                   QStringLiteral("Group"), names, 0, false, &ok);
+        if (ok && names.contains(name))
+            MoveToGroup(groups[names.indexOf(name)]);
+    });
+    // A click into the colour column picks a colour, as the action does.
+    connect(VST_MultiSync, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == 12)
+            A_SetColors->trigger();
+    });
     VST_MultiSync->setContextMenuPolicy(Qt::ActionsContextMenu);
     VST_MultiSync->addAction(A_SetDate);
+    VST_MultiSync->addAction(A_SetColors);
+    VST_MultiSync->addAction(A_MoveToGroup);
     VST_MultiSync->addAction(A_CheckRecords);
 
     B_Report = new QPushButton(QStringLiteral("Create report"));
@@ -877,8 +908,8 @@ void TF_Multisync::resultSelectionChanged()
 void TF_Multisync::updateActions()
 {
     const bool any = VST_MultiSync->selectionModel()->hasSelection();
-    A_SetDate->setEnabled(any && !m_running);
-    A_CheckRecords->setEnabled(any && !m_running);
+    for (QAction *a : {A_SetDate, A_CheckRecords, A_SetColors, A_MoveToGroup})
+        a->setEnabled(any && !m_running);
 }
 
 void TF_Multisync::selectResultRows(const QList<TXDatePair *> &rows)
@@ -981,6 +1012,49 @@ void TF_Multisync::SetMultisyncDates()
         w.moveRecordTo(p->SObject, p->SyncResult.Position);
     }
     w.UpdateAll();
+}
+
+void TF_Multisync::SetColors(int color)
+{
+    purgeDeleted();
+    const QModelIndexList rows = VST_MultiSync->selectionModel()->selectedRows(1);
+    for (const QModelIndex &index : rows) {
+        if (TXDatePair *p = pairAt(index))
+            (p->IsRoot ? p->RObject : p->SObject)->Color = color;
+    }
+    forEachItem(m_result->invisibleRootItem(), [this](QStandardItem *i) { refreshRow(i); });
+    m_pf->UpdateAll();
+}
+
+void TF_Multisync::MoveToGroup(TGroup *group)
+{
+    purgeDeleted();
+    TRecordTree &tree = m_pf->Project()->Tree();
+    TTreeNode *target = tree.GetNode(group);
+    if (!target)
+        return;
+    if (!Questions().confirm(QStringLiteral("Move selected records to group %1?").arg(group->Name)))
+        return;
+    QList<TRecord *> samples;
+    for (const QModelIndex &index : VST_MultiSync->selectionModel()->selectedRows(1))
+        if (TXDatePair *p = pairAt(index); p && !p->IsRoot && !samples.contains(p->SObject))
+            samples.append(p->SObject);
+    for (TRecord *s : samples) {
+        TTreeNode *node = tree.GetNode(s);
+        if (!node || node->parent() == target)
+            continue;
+        // Never into its own subtree (a mean value's node holds its members).
+        bool inside = false;
+        for (const TTreeNode *n = target; n; n = n->parent())
+            inside = inside || n == node;
+        if (inside)
+            continue;
+        tree.insertNode(target, tree.takeNode(node));
+    }
+    m_pf->RecMan->refreshTree();
+    m_pf->RecMan->RefreshMeanvalue(group, true, true);
+    forEachItem(m_result->invisibleRootItem(), [this](QStandardItem *i) { refreshRow(i); });
+    m_pf->UpdateAll();
 }
 
 void TF_Multisync::CheckUncheckRecords()

@@ -20,6 +20,7 @@ class QTimer;
 class QTreeView;
 class IProgress;
 class TF_Project;
+class TGroup;
 class TMultiSyncEngine;
 
 // MultiSync: cross-dates many samples against many references at once (every pair on a
@@ -64,6 +65,10 @@ public:
     void DeleteNodeByRecord(TRecord *record);
 
     void SetMultisyncDates();
+    // The colour (0x00BBGGRR, -1 for none) goes to the record of every selected row.
+    void SetColors(int color);
+    // The samples of the selected rows move into the group (after the question).
+    void MoveToGroup(TGroup *group);
     void CheckUncheckRecords();
     void ShowPair(TXDatePair *pair);
     QString reportText() const;
@@ -106,6 +111,8 @@ public:
     QAction *A_Continue = nullptr;
     QAction *A_SetDate = nullptr;
     QAction *A_CheckRecords = nullptr;
+    QAction *A_SetColors = nullptr;
+    QAction *A_MoveToGroup = nullptr;
 
 signals:
     // A run has ended (finished, cancelled or stopped by Back or closing).

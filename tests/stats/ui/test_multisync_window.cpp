@@ -1,6 +1,7 @@
 #include "../test_multisync_series.h"
 #include "model/dendrodata.h"
 #include "model/globals.h"
+#include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
@@ -316,9 +317,53 @@ TEST(MultiSyncWindow, CancelKeepsTheRowsComputedSoFar)
     int roots = 0;
     for (const TXDatePair *p : ms->resultRows()) {
         roots += p->IsRoot;
-        if (!p->IsRoot)
-            EXPECT_TRUE(p->SyncResult.valid);
+        EXPECT_TRUE(p->IsRoot || p->SyncResult.valid);
     }
     EXPECT_EQ(roots, 3);
     EXPECT_LE(childRows(*ms), 12);
+}
+
+TEST(MultiSyncWindow, ColoursGroupsAndChecksOfTheSelectedRows)
+{
+    Fixture f;
+    auto group = std::make_unique<TGroup>();
+    group->Name = QStringLiteral("Dated");
+    TGroup *g = group.get();
+    f.w->AddItem(nullptr, std::move(group));
+    auto ms = f.open(TF_Multisync::ManyToOne);
+    ms->selectRecords(ms->VST_References, {f.refs[0]});
+    ms->selectRecords(ms->VST_Samples, {f.sams[0], f.sams[1], f.sams[2]});
+    ms->Continue();
+    ms->CB_UseThresholds->setChecked(false);
+    ms->Continue();
+    ms->waitForRun();
+    const QList<TXDatePair *> rows = ms->resultRows();
+    ASSERT_EQ(rows.size(), 4);
+
+    ms->selectResultRows({rows[0], rows[2]});
+    ms->SetColors(0x0000FF);
+    EXPECT_EQ(f.refs[0]->Color, 0x0000FF); // the root row stands for its reference
+    EXPECT_EQ(f.sams[1]->Color, 0x0000FF);
+    EXPECT_EQ(f.sams[0]->Color, -1);
+
+    // Only after Yes; only samples of child rows move.
+    f.answers.questions.push(TModalResult::No);
+    ms->MoveToGroup(g);
+    EXPECT_NE(f.w->Project()->Tree().GetGroup(f.sams[1]), g);
+    f.answers.questions.push(TModalResult::Yes);
+    ms->MoveToGroup(g);
+    EXPECT_EQ(f.w->Project()->Tree().GetGroup(f.sams[1]), g);
+    EXPECT_NE(f.w->Project()->Tree().GetGroup(f.refs[0]), g);
+    EXPECT_TRUE(f.answers.questions.asked.contains(
+        QStringLiteral("Move selected records to group Dated?")));
+
+    // Check/Uncheck turns each selected row's record-tree box over.
+    TTreeNode *node = f.w->Project()->Tree().GetNode(f.sams[1]);
+    ASSERT_TRUE(node->hasCheckBox);
+    const bool before = node->checked;
+    ms->selectResultRows({rows[2]});
+    ms->CheckUncheckRecords();
+    EXPECT_EQ(node->checked, !before);
+    EXPECT_EQ(ms->rowOf(rows[2])->parent()->child(ms->rowOf(rows[2])->row(), 1)->checkState(),
+              node->checked ? Qt::Checked : Qt::Unchecked);
 }
