@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 TMultiSyncEngine::~TMultiSyncEngine()
 {
     abort();
@@ -11,7 +16,7 @@ TMultiSyncEngine::~TMultiSyncEngine()
 }
 
 void TMultiSyncEngine::start(std::vector<TMultiSyncJob> jobs, const TMultiSyncSettings &settings,
-                             int maxWorkers)
+                             int maxWorkers, bool idle)
 {
     abort();
     wait();
@@ -29,11 +34,19 @@ void TMultiSyncEngine::start(std::vector<TMultiSyncJob> jobs, const TMultiSyncSe
     m_liveWorkers = workers;
     m_workers.reserve(size_t(workers));
     for (int i = 0; i < workers; ++i)
-        m_workers.emplace_back([this] { work(); });
+        m_workers.emplace_back([this, idle] { work(idle); });
 }
 
-void TMultiSyncEngine::work()
+void TMultiSyncEngine::work(bool idle)
 {
+#ifdef __linux__
+    if (idle) {
+        sched_param param{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+    }
+#else
+    (void)idle;
+#endif
     for (;;) {
         if (m_stopDispatch.load() || m_abort.load())
             break;

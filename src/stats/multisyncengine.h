@@ -32,8 +32,10 @@ public:
     TMultiSyncEngine(const TMultiSyncEngine &) = delete;
     TMultiSyncEngine &operator=(const TMultiSyncEngine &) = delete;
 
-    // Starts at most `maxWorkers` workers (at least one) over the jobs, in job order.
-    void start(std::vector<TMultiSyncJob> jobs, const TMultiSyncSettings &settings, int maxWorkers);
+    // Starts at most `maxWorkers` workers (at least one) over the jobs, in job order;
+    // `idle` runs them at idle priority (the one thread priority Linux honours).
+    void start(std::vector<TMultiSyncJob> jobs, const TMultiSyncSettings &settings, int maxWorkers,
+               bool idle = false);
     // No further pair starts; pairs being scanned run to their end.
     void stopDispatch();
     // Pairs being scanned stop at their next position and give no result.
@@ -56,7 +58,7 @@ public:
 
 private:
     enum State : int { Waiting = 0, Done = 1, Dropped = 2 };
-    void work();
+    void work(bool idle);
 
     std::vector<TMultiSyncJob> m_jobs;
     TMultiSyncSettings m_settings;

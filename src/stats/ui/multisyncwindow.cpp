@@ -206,6 +206,9 @@ void TF_Multisync::buildSelectionPage()
         tree->setSelectionBehavior(QAbstractItemView::SelectRows);
         tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
         tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Sorting reorders only this copy of the record tree.
+        tree->setSortingEnabled(true);
+        tree->sortByColumn(-1, Qt::AscendingOrder);
         tree->viewport()->installEventFilter(this);
         connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &TF_Multisync::updateSelectionPage);
@@ -622,7 +625,8 @@ void TF_Multisync::compute()
     m_done = 0;
     m_maxConcurrent = 0;
     if (!jobs.empty())
-        m_engine->start(std::move(jobs), settings, Globals().Settings.clampedThreadMaxCount() + 1);
+        m_engine->start(std::move(jobs), settings, Globals().Settings.clampedThreadMaxCount() + 1,
+                        Globals().Settings.clampedThreadPriority() == 0);
     m_poll->start();
     pollRun();
 }
@@ -850,7 +854,9 @@ void TF_Multisync::refreshRow(QStandardItem *first)
         if (!item)
             continue;
         item->setText(cellText(p, c));
-        item->setData(sortKeys[c], SortRole);
+        // Reference rows keep their order when sorted by sample, date or colour.
+        const bool rootKeepsPlace = p->IsRoot && (c == 1 || c == 2 || c == 12);
+        item->setData(rootKeepsPlace ? QVariant(0) : sortKeys[c], SortRole);
     }
     TRecord *record = p->IsRoot ? p->RObject : p->SObject;
     if (QStandardItem *colour = parent->child(row, 12))

@@ -367,3 +367,49 @@ TEST(MultiSyncWindow, ColoursGroupsAndChecksOfTheSelectedRows)
     EXPECT_EQ(ms->rowOf(rows[2])->parent()->child(ms->rowOf(rows[2])->row(), 1)->checkState(),
               node->checked ? Qt::Checked : Qt::Unchecked);
 }
+
+TEST(MultiSyncWindow, OpenedFromTheProjectWindowAndChoosingAids)
+{
+    Fixture f;
+    auto group = std::make_unique<TGroup>();
+    group->Name = QStringLiteral("G");
+    TGroup *g = group.get();
+    TTreeNode *groupNode = f.w->AddItem(nullptr, std::move(group));
+    auto inside = record(f.base, 0, 100, 1500, QStringLiteral("IN"), 70);
+    TRecord *in = inside.get();
+    f.w->AddItem(groupNode, std::move(inside));
+    f.w->Project()->Reference = f.refs[0];
+
+    // The project window's action opens the window in its mode, giving up the pair first.
+    f.w->action(QStringLiteral("A_MultiSync2"))->trigger();
+    auto *ms = f.w->findChild<TF_Multisync *>();
+    ASSERT_NE(ms, nullptr);
+    EXPECT_EQ(ms->mode(), 2);
+    EXPECT_EQ(f.w->Project()->Reference, nullptr);
+    EXPECT_EQ(ms->L_Title->text(),
+              QStringLiteral("Synchronize multiple records to single reference"));
+    ms->close(); // frees itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.w->findChild<TF_Multisync *>(), nullptr);
+
+    auto many = f.open(TF_Multisync::ManyToMany);
+    many->show();
+    // A right click takes the group's whole subtree along, a second one lets it go.
+    QTreeView *left = many->VST_References;
+    QModelIndex groupIndex;
+    auto *model = static_cast<QStandardItemModel *>(left->model());
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->item(r, 0)->text() == g->Name)
+            groupIndex = model->index(r, 0);
+    ASSERT_TRUE(groupIndex.isValid());
+    const QPoint at = left->visualRect(groupIndex).center();
+    QTest::mouseClick(left->viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(many->selectedRecords(left), QList<TRecord *>{in});
+    QTest::mouseClick(left->viewport(), Qt::RightButton, {}, at);
+    EXPECT_TRUE(many->selectedRecords(left).isEmpty());
+
+    // "Symmetric" copies the left selection to the right.
+    many->selectRecords(left, {f.refs[1], f.sams[2]});
+    QTest::mouseClick(many->B_Symmetric, Qt::LeftButton);
+    EXPECT_EQ(many->selectedRecords(many->VST_Samples), (QList<TRecord *>{f.refs[1], f.sams[2]}));
+}
