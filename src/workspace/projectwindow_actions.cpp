@@ -7,10 +7,13 @@
 #include "model/project.h"
 #include "storage/questions.h"
 #include "workspace/graphpane.h"
+#include "stats/referencesample.h"
+#include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolBar>
@@ -177,6 +180,33 @@ void TF_Project::createActions()
         Sync->StartSync();
     });
     m_graphBar->addAction(sync);
+
+    // MultiSync in its three modes; the pair of the project is given up first, as the
+    // window moves records of its own choosing.
+    QAction *multiSync = add(QStringLiteral("A_MultiSync"), QStringLiteral("MultiSync"), false);
+    auto *modes = new QMenu(this);
+    const QStringList modeCaptions{
+        QStringLiteral("Synchronize multiple records to multiple references"),
+        QStringLiteral("Synchronize multiple records to single reference"),
+        QStringLiteral("Check current positions")};
+    for (int mode = 1; mode <= 3; ++mode) {
+        QAction *a = add(QStringLiteral("A_MultiSync%1").arg(mode), modeCaptions[mode - 1], false);
+        modes->addAction(a);
+        connect(a, &QAction::triggered, this, [this, mode] {
+            if (auto *old = findChild<TF_Multisync *>())
+                old->close();
+            ClearProjectReference(*Project(), *this);
+            ClearProjectSample(*Project(), *this, true);
+            closeSync();
+            auto *w = new TF_Multisync(this, mode, this);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+        });
+    }
+    multiSync->setMenu(modes);
+    connect(multiSync, &QAction::triggered, this,
+            [this] { m_actions.value(QStringLiteral("A_MultiSync1"))->trigger(); });
+    m_graphBar->addAction(multiSync);
 }
 
 void TF_Project::A_Draw()

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "stats/multisync.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QStandardItem;
+class QStandardItemModel;
+class QTimer;
+class QTreeView;
+class IProgress;
+class TF_Project;
+class TGroup;
+class TMultiSyncEngine;
+
+// MultiSync: cross-dates many samples against many references at once (every pair on a
+// worker, over snapshots of the series), lists the best position of each pair grouped by
+// reference and applies the dates the user accepts; or compares chosen records where they
+// stand. Three pages: choosing the records, the thresholds, the results.
+class TF_Multisync : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Mode { ManyToMany = 1, ManyToOne = 2, CheckPositions = 3 };
+
+    TF_Multisync(TF_Project *projectWindow, int mode, QWidget *parent = nullptr);
+    ~TF_Multisync() override;
+
+    int mode() const { return m_mode; }
+    // The progress sink of the runs (the shared progress window when none is set).
+    void setProgress(IProgress *progress) { m_progress = progress; }
+
+    // Selection in the two choosing trees (tests and "Symmetric").
+    void selectRecords(QTreeView *tree, const QList<TRecord *> &records);
+    QList<TRecord *> selectedRecords(QTreeView *tree) const;
+
+    void Continue();
+    void Back();
+    bool Calculating() const { return m_running; }
+    // Blocks (processing events) until a run has ended.
+    void waitForRun();
+    // The most pairs that were scanned at once during the last run.
+    int maxConcurrentWorkers() const { return m_maxConcurrent; }
+
+    const TMultiSyncPairs &pairs() const { return m_pairs; }
+    // The result row of a pair (null when it was removed).
+    QStandardItem *rowOf(const TXDatePair *pair) const;
+    // Result rows in tree order: roots and children.
+    QList<TXDatePair *> resultRows() const;
+    void selectResultRows(const QList<TXDatePair *> &rows);
+
+    // A record's date changed elsewhere: pairs compare it at its new date from now on.
+    void RecordChangeAlert(TRecord *record);
+    // A record is being deleted: its pairs and rows go.
+    void DeleteNodeByRecord(TRecord *record);
+
+    void SetMultisyncDates();
+    // The colour (0x00BBGGRR, -1 for none) goes to the record of every selected row.
+    void SetColors(int color);
+    // The samples of the selected rows move into the group (after the question).
+    void MoveToGroup(TGroup *group);
+    void CheckUncheckRecords();
+    void ShowPair(TXDatePair *pair);
+    QString reportText() const;
+    void CreateReport();
+
+    QStackedWidget *PCE = nullptr;
+    QWidget *TS_SelectRefSam = nullptr;
+    QWidget *TS_Thresholds = nullptr;
+    QWidget *TS_MultiSync = nullptr;
+    QTreeView *VST_References = nullptr;
+    QTreeView *VST_Samples = nullptr;
+    QTreeView *VST_MultiSync = nullptr;
+    QLabel *L_Title = nullptr;
+    QLabel *L_Help = nullptr;
+    QLabel *L_References = nullptr;
+    QLabel *L_Samples = nullptr;
+    QLabel *L_RefCount = nullptr;
+    QLabel *L_SamCount = nullptr;
+    QWidget *P_Samples = nullptr;
+    QPushButton *B_Symmetric = nullptr;
+    QCheckBox *CB_UseThresholds = nullptr;
+    QCheckBox *CB_OL = nullptr;
+    QCheckBox *CB_TBP = nullptr;
+    QCheckBox *CB_THO = nullptr;
+    QCheckBox *CB_GL = nullptr;
+    QCheckBox *CB_CC = nullptr;
+    QCheckBox *CB_Slot = nullptr;
+    QDoubleSpinBox *FE_Olap = nullptr;
+    QDoubleSpinBox *FE_TBP = nullptr;
+    QDoubleSpinBox *FE_THO = nullptr;
+    QDoubleSpinBox *FE_GL = nullptr;
+    QDoubleSpinBox *FE_CC = nullptr;
+    QDoubleSpinBox *FE_Slot = nullptr;
+    QList<QRadioButton *> RB_BestFit; // TBP, THO, GL, correlation, dating index
+    QCheckBox *CB_AvoidDouble = nullptr;
+    QPushButton *B_Report = nullptr;
+    QPushButton *B_Back = nullptr;
+    QPushButton *B_Continue = nullptr;
+    QAction *A_Back = nullptr;
+    QAction *A_Continue = nullptr;
+    QAction *A_SetDate = nullptr;
+    QAction *A_CheckRecords = nullptr;
+    QAction *A_SetColors = nullptr;
+    QAction *A_MoveToGroup = nullptr;
+
+signals:
+    // A run has ended (finished, cancelled or stopped by Back or closing).
+    void Finished();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildSelectionPage();
+    void buildThresholdsPage();
+    void buildResultsPage();
+    void fillSelectionTrees();
+    void updateSelectionPage();
+    void showPage(int page);
+    void symmetric();
+    TMultiSyncSettings windowSettings() const;
+    void compute();
+    void computeInPlace();
+    void buildResultTree();
+    void pollRun();
+    void applyFinished();
+    void finishRun();
+    void stopRun();
+    void removeRowsWithoutResult();
+    void refreshRow(QStandardItem *first);
+    void resultItemChanged(QStandardItem *item);
+    void resultSelectionChanged();
+    void updateActions();
+    QString cellText(const TXDatePair *pair, int column) const;
+    TXDatePair *pairAt(const QModelIndex &index) const;
+    void storeSettings();
+    void purgeDeleted();
+    IProgress &progressSink();
+
+    TF_Project *m_pf;
+    int m_mode;
+    TMultiSyncPairs m_pairs;
+    std::vector<std::unique_ptr<TXDatePair>> m_roots; // the entries of the reference rows
+    QStandardItemModel *m_refModel = nullptr;
+    QStandardItemModel *m_samModel = nullptr;
+    QStandardItemModel *m_result = nullptr;
+    std::unique_ptr<TMultiSyncEngine> m_engine;
+    std::vector<TXDatePair *> m_jobPairs; // job index -> pair (null once removed)
+    QTimer *m_poll = nullptr;
+    IProgress *m_progress = nullptr;
+    bool m_running = false;
+    bool m_updatingRows = false;
+    int m_maxConcurrent = 0;
+    int m_done = 0;
+};

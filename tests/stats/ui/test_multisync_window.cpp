@@ -1,0 +1,415 @@
+#include "../test_multisync_series.h"
+#include "model/dendrodata.h"
+#include "model/globals.h"
+#include "model/group.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtree.h"
+#include "stats/ui/multisyncwindow.h"
+#include "storage/progress.h"
+#include "storage/questions.h"
+#include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTreeView>
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using multisynctest::signal;
+
+std::unique_ptr<TRecord> record(const std::vector<double> &base, int first, int n, int endYear,
+                                const QString &keycode, unsigned seed)
+{
+    auto r = std::make_unique<TRecord>();
+    for (double x : multisynctest::cut(base, first, n, seed))
+        r->AddYear(float(x), 1, 0, 0, QString(), false);
+    r->DData()->SetDate(endYear);
+    r->Keycode = keycode;
+    return r;
+}
+
+struct Answers
+{
+    Answers() { SetQuestions(&questions); }
+    ~Answers() { SetQuestions(nullptr); }
+    TScriptedQuestions questions;
+};
+
+// A project window with three references (noisy copies of one 700-ring signal ending in
+// 1990, so they start in 1291) and four samples cut from that signal, put at wrong dates.
+struct Fixture
+{
+    Answers answers;
+    std::unique_ptr<TF_Project> w;
+    QList<TRecord *> refs;
+    QList<TRecord *> sams;
+    QList<int> truth; // true end year of each sample
+    std::vector<double> base = signal(700, 3);
+
+    explicit Fixture(int samLength = 150)
+    {
+        Globals().reset();
+        Globals().Settings.ThreadMaxCount = 4;
+        w = std::make_unique<TF_Project>(1);
+        for (int i = 0; i < 3; ++i)
+            refs.append(add(record(base, 0, 700, 1990, QStringLiteral("REF%1").arg(i), 10 + i)));
+        for (int i = 0; i < 4; ++i) {
+            const int first = 50 + 110 * i;
+            sams.append(add(
+                record(base, first, samLength, 1000 + i, QStringLiteral("SAM%1").arg(i), 20 + i)));
+            truth.append(1291 + first + samLength - 1);
+        }
+    }
+    TRecord *add(std::unique_ptr<TRecord> r)
+    {
+        TRecord *p = r.get();
+        w->AddItem(nullptr, std::move(r));
+        return p;
+    }
+    std::unique_ptr<TF_Multisync> open(int mode)
+    {
+        auto ms = std::make_unique<TF_Multisync>(w.get(), mode);
+        ms->setProgress(&progress);
+        return ms;
+    }
+    TSilentProgress progress;
+};
+
+int childRows(const TF_Multisync &ms)
+{
+    int n = 0;
+    for (const TXDatePair *p : ms.resultRows())
+        n += p && !p->IsRoot;
+    return n;
+}
+
+} // namespace
+
+TEST(MultiSyncWindow, ManyToManyFindsThePlantedDatesAndSetsThem)
+{
+    Fixture f;
+    auto ms = f.open(TF_Multisync::ManyToMany);
+    ms->show();
+    EXPECT_EQ(ms->L_Title->text(),
+              QStringLiteral("Synchronize multiple records to multiple references"));
+    EXPECT_FALSE(ms->A_Back->isEnabled());
+    EXPECT_FALSE(ms->A_Continue->isEnabled());
+    ms->selectRecords(ms->VST_References, f.refs);
+    EXPECT_FALSE(ms->A_Continue->isEnabled()); // no sample yet
+    ms->selectRecords(ms->VST_Samples, f.sams);
+    EXPECT_EQ(ms->L_RefCount->text(), QStringLiteral("3 records selected"));
+    EXPECT_EQ(ms->L_SamCount->text(), QStringLiteral("4 records selected"));
+    ASSERT_TRUE(ms->A_Continue->isEnabled());
+
+    QTest::mouseClick(ms->B_Continue, Qt::LeftButton);
+    EXPECT_EQ(ms->PCE->currentWidget(), ms->TS_Thresholds);
+    ms->CB_UseThresholds->setChecked(false);
+    QTest::mouseClick(ms->B_Continue, Qt::LeftButton);
+    EXPECT_EQ(ms->PCE->currentWidget(), ms->TS_MultiSync);
+    ms->waitForRun();
+
+    EXPECT_EQ(ms->pairs().size(), 12);
+    EXPECT_GE(ms->maxConcurrentWorkers(), 1);
+    EXPECT_LE(ms->maxConcurrentWorkers(), 5);
+    EXPECT_EQ(ms->B_Continue->text(), QStringLiteral("Close"));
+    // Grouped by reference: three roots, four rows under each, each at its planted date.
+    const QList<TXDatePair *> rows = ms->resultRows();
+    ASSERT_EQ(rows.size(), 15);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_TRUE(rows[r * 5]->IsRoot);
+        EXPECT_EQ(rows[r * 5]->RObject, f.refs[r]);
+        for (int s = 0; s < 4; ++s) {
+            const TXDatePair *p = rows[r * 5 + 1 + s];
+            EXPECT_EQ(p->SObject, f.sams[s]);
+            ASSERT_TRUE(p->SyncResult.valid);
+            EXPECT_EQ(p->SyncResult.Position, f.truth[s]);
+            EXPECT_EQ(ms->rowOf(p)->parent()->child(ms->rowOf(p)->row(), 2)->text(),
+                      QString::number(f.truth[s]));
+        }
+    }
+    // The samples still stand where they were.
+    EXPECT_EQ(f.sams[0]->DData()->Date(), 1000);
+
+    // The report: one header line, an empty line before each reference, a line per pair.
+    const QStringList lines = ms->reportText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2 + 15);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("MultiSync report generated at ")));
+    EXPECT_EQ(lines[1], QStringLiteral("Reference\tDate\tSample\tDate\tOverlap\tTBP\tTHO\tGL\t\t"
+                                       "GlPtr\tNumPtr\tCC"));
+    EXPECT_TRUE(lines[2].isEmpty());
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("REF0\t1990\tSAM0\t%1\t150\t").arg(f.truth[0])))
+        << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(QLatin1Char('\t')));
+
+    // "Set multisync dates" on the rows of the first reference (its root row is skipped).
+    ms->selectResultRows(rows.mid(0, 3));
+    ASSERT_TRUE(ms->A_SetDate->isEnabled());
+    ms->A_SetDate->trigger();
+    EXPECT_EQ(f.sams[0]->DData()->Date(), f.truth[0]);
+    EXPECT_EQ(f.sams[1]->DData()->Date(), f.truth[1]);
+    EXPECT_EQ(f.sams[2]->DData()->Date(), 1002);
+    EXPECT_EQ(f.refs[0]->DData()->Date(), 1990);
+
+    // A double-click makes the pair the project's reference and sample, at the found date.
+    ms->ShowPair(rows[4]);
+    EXPECT_EQ(f.w->Project()->Reference, f.refs[0]);
+    EXPECT_EQ(f.w->Project()->Sample, f.sams[3]);
+    EXPECT_EQ(f.sams[3]->DData()->Date(), f.truth[3]);
+
+    // Back clears the pairs; Continue on the results page closes.
+    QTest::mouseClick(ms->B_Back, Qt::LeftButton);
+    EXPECT_EQ(ms->PCE->currentWidget(), ms->TS_Thresholds);
+    EXPECT_EQ(ms->pairs().size(), 0);
+    EXPECT_TRUE(ms->resultRows().isEmpty());
+}
+
+TEST(MultiSyncWindow, AvoidDoublePairings)
+{
+    for (bool avoid : {false, true}) {
+        Fixture f;
+        auto ms = f.open(TF_Multisync::ManyToMany);
+        const QList<TRecord *> both{f.sams[0], f.sams[1]};
+        ms->selectRecords(ms->VST_References, both);
+        ms->selectRecords(ms->VST_Samples, both);
+        ms->Continue();
+        ms->CB_AvoidDouble->setChecked(avoid);
+        ms->CB_UseThresholds->setChecked(false);
+        ms->Continue();
+        ms->waitForRun();
+        // Never a record with itself; (A, B) and (B, A) only without the option.
+        EXPECT_EQ(ms->pairs().size(), avoid ? 1 : 2);
+    }
+}
+
+TEST(MultiSyncWindow, ASampleFailingEveryThresholdDisappears)
+{
+    Fixture f;
+    TRecord *stranger = f.add(record(signal(200, 99), 0, 150, 1500, QStringLiteral("STRANGER"), 1));
+    auto ms = f.open(TF_Multisync::ManyToOne);
+    EXPECT_EQ(ms->VST_References->selectionMode(), QAbstractItemView::SingleSelection);
+    ms->selectRecords(ms->VST_References, {f.refs[0]});
+    ms->selectRecords(ms->VST_Samples, {f.sams[0], stranger, f.sams[1]});
+    ms->Continue();
+    ms->CB_UseThresholds->setChecked(true);
+    ms->CB_TBP->setChecked(true);
+    ms->FE_TBP->setValue(6);
+    ms->Continue();
+    ms->waitForRun();
+    const QList<TXDatePair *> rows = ms->resultRows();
+    ASSERT_EQ(rows.size(), 3); // the root and the two fitting samples
+    EXPECT_TRUE(rows[0]->IsRoot);
+    EXPECT_EQ(rows[1]->SObject, f.sams[0]);
+    EXPECT_EQ(rows[2]->SObject, f.sams[1]);
+
+    // With an impossible threshold only the reference's empty root row stays.
+    ms->Back();
+    ms->FE_TBP->setValue(99);
+    ms->Continue();
+    ms->waitForRun();
+    ASSERT_EQ(ms->resultRows().size(), 1);
+    EXPECT_TRUE(ms->resultRows()[0]->IsRoot);
+
+    // Closing writes the thresholds back.
+    ms->close();
+    EXPECT_TRUE(Globals().MultiSyncThresholdSet.ActiveBP);
+    EXPECT_DOUBLE_EQ(Globals().MultiSyncThresholdSet.Thres_TTestBP, 99);
+    EXPECT_TRUE(Globals().Settings.MulitSyncUseThresholds);
+}
+
+TEST(MultiSyncWindow, CheckCurrentPositionsPairsInTreeOrder)
+{
+    Fixture f;
+    // Put SAM0 where it belongs; the others stay off.
+    f.sams[0]->DData()->SetDate(f.truth[0]);
+    auto ms = f.open(TF_Multisync::CheckPositions);
+    EXPECT_TRUE(ms->P_Samples->isHidden());
+    ms->selectRecords(ms->VST_References, {f.refs[0], f.sams[0], f.sams[1]});
+    ms->Continue();
+    EXPECT_EQ(ms->PCE->currentWidget(), ms->TS_MultiSync);
+    const QList<TXDatePair *> rows = ms->resultRows();
+    // Roots A and B; (A, B), (A, C) under A and (B, C) under B; no row goes.
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_TRUE(rows[0]->IsRoot);
+    EXPECT_EQ(rows[0]->RObject, f.refs[0]);
+    EXPECT_EQ(rows[1]->SObject, f.sams[0]);
+    EXPECT_EQ(rows[2]->SObject, f.sams[1]);
+    EXPECT_TRUE(rows[3]->IsRoot);
+    EXPECT_EQ(rows[3]->RObject, f.sams[0]);
+    EXPECT_EQ(rows[4]->SObject, f.sams[1]);
+    EXPECT_EQ(rows[1]->SyncResult.Position, f.truth[0]);
+    EXPECT_EQ(rows[1]->SyncResult.Overlap, 150);
+    EXPECT_GT(rows[1]->SyncResult.TTBP, 8.f);
+    EXPECT_EQ(rows[2]->SyncResult.Overlap, 0); // SAM1 lies far before the reference
+    EXPECT_EQ(f.sams[0]->DData()->Date(), f.truth[0]);
+}
+
+TEST(MultiSyncWindow, BackCloseAndDeletionDuringARun)
+{
+    Fixture f(600);
+    // Long series, many pairs: the run is still going when the user acts.
+    QList<TRecord *> many;
+    for (int i = 0; i < 16; ++i)
+        many.append(f.add(record(f.base, 0, 700, 1990, QStringLiteral("X%1").arg(i), 50 + i)));
+    Globals().Settings.ThreadMaxCount = 1;
+    auto ms = f.open(TF_Multisync::ManyToMany);
+    ms->selectRecords(ms->VST_References, many);
+    ms->selectRecords(ms->VST_Samples, many);
+    ms->Continue();
+    ms->CB_UseThresholds->setChecked(false);
+    // The best correlation needs every position's coefficient: a slow run.
+    ms->RB_BestFit[3]->setChecked(true);
+    ms->Continue();
+    EXPECT_TRUE(ms->Calculating());
+    // A record deleted from the project mid-run takes its pairs and rows along, whether
+    // the window is told or finds out itself.
+    TRecord *told = many[2];
+    ms->DeleteNodeByRecord(told);
+    f.w->Project()->Tree().takeNode(f.w->Project()->Tree().GetNode(told));
+    TRecord *gone = many[3];
+    f.w->Project()->Tree().takeNode(f.w->Project()->Tree().GetNode(gone));
+    QTest::qWait(60);
+    ASSERT_TRUE(ms->Calculating());
+    EXPECT_FALSE(ms->selectedRecords(ms->VST_Samples).contains(gone));
+    for (const auto &p : ms->pairs().pairs())
+        EXPECT_TRUE(p->RObject != gone && p->SObject != gone && p->SObject != told);
+    for (const TXDatePair *p : ms->resultRows())
+        EXPECT_TRUE(p->RObject != gone && p->SObject != gone);
+    ms->Back();
+    EXPECT_FALSE(ms->Calculating());
+    EXPECT_EQ(ms->pairs().size(), 0);
+    EXPECT_LE(ms->maxConcurrentWorkers(), 2);
+
+    ms->Continue();
+    EXPECT_TRUE(ms->Calculating());
+    ms->close();
+    EXPECT_FALSE(ms->Calculating());
+    ms.reset();
+}
+
+TEST(MultiSyncWindow, CancelKeepsTheRowsComputedSoFar)
+{
+    Fixture f;
+    auto ms = f.open(TF_Multisync::ManyToMany);
+    ms->selectRecords(ms->VST_References, f.refs);
+    ms->selectRecords(ms->VST_Samples, f.sams);
+    ms->Continue();
+    ms->CB_UseThresholds->setChecked(false);
+    // Cancel pressed at once, the question answered Yes twice: nothing new starts and the
+    // rest is stopped; the rows without a result go, the roots stay.
+    f.answers.questions.push(TModalResult::Yes);
+    f.answers.questions.push(TModalResult::Yes);
+    ms->Continue();
+    f.progress.cancel();
+    ms->waitForRun();
+    int roots = 0;
+    for (const TXDatePair *p : ms->resultRows()) {
+        roots += p->IsRoot;
+        EXPECT_TRUE(p->IsRoot || p->SyncResult.valid);
+    }
+    EXPECT_EQ(roots, 3);
+    EXPECT_LE(childRows(*ms), 12);
+}
+
+TEST(MultiSyncWindow, ColoursGroupsAndChecksOfTheSelectedRows)
+{
+    Fixture f;
+    auto group = std::make_unique<TGroup>();
+    group->Name = QStringLiteral("Dated");
+    TGroup *g = group.get();
+    f.w->AddItem(nullptr, std::move(group));
+    auto ms = f.open(TF_Multisync::ManyToOne);
+    ms->selectRecords(ms->VST_References, {f.refs[0]});
+    ms->selectRecords(ms->VST_Samples, {f.sams[0], f.sams[1], f.sams[2]});
+    ms->Continue();
+    ms->CB_UseThresholds->setChecked(false);
+    ms->Continue();
+    ms->waitForRun();
+    const QList<TXDatePair *> rows = ms->resultRows();
+    ASSERT_EQ(rows.size(), 4);
+
+    ms->selectResultRows({rows[0], rows[2]});
+    ms->SetColors(0x0000FF);
+    EXPECT_EQ(f.refs[0]->Color, 0x0000FF); // the root row stands for its reference
+    EXPECT_EQ(f.sams[1]->Color, 0x0000FF);
+    EXPECT_EQ(f.sams[0]->Color, -1);
+
+    // Only after Yes; only samples of child rows move.
+    f.answers.questions.push(TModalResult::No);
+    ms->MoveToGroup(g);
+    EXPECT_NE(f.w->Project()->Tree().GetGroup(f.sams[1]), g);
+    f.answers.questions.push(TModalResult::Yes);
+    ms->MoveToGroup(g);
+    EXPECT_EQ(f.w->Project()->Tree().GetGroup(f.sams[1]), g);
+    EXPECT_NE(f.w->Project()->Tree().GetGroup(f.refs[0]), g);
+    EXPECT_TRUE(f.answers.questions.asked.contains(
+        QStringLiteral("Move selected records to group Dated?")));
+
+    // Check/Uncheck turns each selected row's record-tree box over.
+    TTreeNode *node = f.w->Project()->Tree().GetNode(f.sams[1]);
+    ASSERT_TRUE(node->hasCheckBox);
+    const bool before = node->checked;
+    ms->selectResultRows({rows[2]});
+    ms->CheckUncheckRecords();
+    EXPECT_EQ(node->checked, !before);
+    EXPECT_EQ(ms->rowOf(rows[2])->parent()->child(ms->rowOf(rows[2])->row(), 1)->checkState(),
+              node->checked ? Qt::Checked : Qt::Unchecked);
+}
+
+TEST(MultiSyncWindow, OpenedFromTheProjectWindowAndChoosingAids)
+{
+    Fixture f;
+    auto group = std::make_unique<TGroup>();
+    group->Name = QStringLiteral("G");
+    TGroup *g = group.get();
+    TTreeNode *groupNode = f.w->AddItem(nullptr, std::move(group));
+    auto inside = record(f.base, 0, 100, 1500, QStringLiteral("IN"), 70);
+    TRecord *in = inside.get();
+    f.w->AddItem(groupNode, std::move(inside));
+    f.w->Project()->Reference = f.refs[0];
+
+    // The project window's action opens the window in its mode, giving up the pair first.
+    f.w->action(QStringLiteral("A_MultiSync2"))->trigger();
+    auto *ms = f.w->findChild<TF_Multisync *>();
+    ASSERT_NE(ms, nullptr);
+    EXPECT_EQ(ms->mode(), 2);
+    EXPECT_EQ(f.w->Project()->Reference, nullptr);
+    EXPECT_EQ(ms->L_Title->text(),
+              QStringLiteral("Synchronize multiple records to single reference"));
+    ms->close(); // frees itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.w->findChild<TF_Multisync *>(), nullptr);
+
+    auto many = f.open(TF_Multisync::ManyToMany);
+    many->show();
+    // A right click takes the group's whole subtree along, a second one lets it go.
+    QTreeView *left = many->VST_References;
+    QModelIndex groupIndex;
+    auto *model = static_cast<QStandardItemModel *>(left->model());
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->item(r, 0)->text() == g->Name)
+            groupIndex = model->index(r, 0);
+    ASSERT_TRUE(groupIndex.isValid());
+    const QPoint at = left->visualRect(groupIndex).center();
+    QTest::mouseClick(left->viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(many->selectedRecords(left), QList<TRecord *>{in});
+    QTest::mouseClick(left->viewport(), Qt::RightButton, {}, at);
+    EXPECT_TRUE(many->selectedRecords(left).isEmpty());
+
+    // "Symmetric" copies the left selection to the right.
+    many->selectRecords(left, {f.refs[1], f.sams[2]});
+    QTest::mouseClick(many->B_Symmetric, Qt::LeftButton);
+    EXPECT_EQ(many->selectedRecords(many->VST_Samples), (QList<TRecord *>{f.refs[1], f.sams[2]}));
+}
