@@ -151,6 +151,55 @@ void TRecordTreeModel::setCurrentGroupSource(std::function<const TGroup *()> sou
     m_currentGroup = std::move(source);
 }
 
+void TRecordTreeModel::setDropHandlers(std::function<bool(const QMimeData *, TTreeNode *)> accept,
+                                       std::function<bool(const QMimeData *, TTreeNode *)> drop)
+{
+    m_acceptDrop = std::move(accept);
+    m_drop = std::move(drop);
+}
+
+void TRecordTreeModel::beginTreeChange()
+{
+    beginResetModel();
+}
+
+void TRecordTreeModel::endTreeChange()
+{
+    endResetModel();
+}
+
+Qt::DropActions TRecordTreeModel::supportedDropActions() const
+{
+    // The drag offers a copy only (see supportedDragActions), so the view never removes
+    // rows itself; a drop within the tree moves the nodes in the core tree.
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+TTreeNode *TRecordTreeModel::dropTarget(int row, const QModelIndex &parent) const
+{
+    // Between two rows the drop goes to the row's node, not to the parent.
+    TTreeNode *node = nodeOf(parent);
+    if (node && row >= 0 && row < node->childCount())
+        return node->child(row);
+    return node;
+}
+
+bool TRecordTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int,
+                                       const QModelIndex &parent) const
+{
+    return m_acceptDrop && m_acceptDrop(data, dropTarget(row, parent));
+}
+
+bool TRecordTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                    int column, const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent) || !m_drop)
+        return false;
+    // The handler moved the nodes; as the drag offered a copy only, the view removes no
+    // rows of its own.
+    return m_drop(data, dropTarget(row, parent));
+}
+
 void TRecordTreeModel::setCheckGate(std::function<bool(TTreeNode *)> gate)
 {
     m_checkGate = std::move(gate);
