@@ -321,15 +321,17 @@ QList<TTreeNode *> TF_RecordManager::selectedNodes() const
 
 void TF_RecordManager::selectNodes(const QList<TTreeNode *> &nodes, bool makeVisible)
 {
-    VST_Records->clearSelection();
-    for (TTreeNode *node : nodes)
-        selectNode(node, false);
-    if (!nodes.isEmpty()) {
-        VST_Records->selectionModel()->setCurrentIndex(m_model->indexOf(nodes.first(), 0),
-                                                       QItemSelectionModel::NoUpdate);
-        if (makeVisible)
-            VST_Records->scrollTo(m_model->indexOf(nodes.first(), 0));
-    }
+    QItemSelectionModel *selection = VST_Records->selectionModel();
+    // The focused node first: the selection change reports it.
+    if (!nodes.isEmpty())
+        selection->setCurrentIndex(m_model->indexOf(nodes.first(), 0),
+                                   QItemSelectionModel::NoUpdate);
+    QItemSelection wanted;
+    for (const TTreeNode *node : nodes)
+        wanted.select(m_model->indexOf(node, 0), m_model->indexOf(node, ColumnCount - 1));
+    selection->select(wanted, QItemSelectionModel::ClearAndSelect);
+    if (!nodes.isEmpty() && makeVisible)
+        VST_Records->scrollTo(m_model->indexOf(nodes.first(), 0));
 }
 
 void TF_RecordManager::AM_RecManUpdate()
