@@ -238,6 +238,8 @@ public:
     bool VST_RecordsKeyDown(QKeyEvent *event);
     bool VST_RecordsMouseWheel(QWheelEvent *event);
     void VST_RecordsDblClick(Qt::KeyboardModifiers modifiers);
+    // The hint of a cell: a record's header and statistics, a group's mean-value kind.
+    QString VST_RecordsGetHint(const TTreeNode *node, int column) const;
     // Sets the tree's font size on every record manager of the run.
     void changeFontSize(int delta);
 

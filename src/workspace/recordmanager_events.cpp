@@ -8,6 +8,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
+#include "stats/indexapply.h"
 #include "stats/referencesample.h"
 #include "storage/recordcolumns.h"
 #include "workspace/recordmanagerhost.h"
@@ -75,6 +76,8 @@ void TF_RecordManager::setupEvents()
         [this](const QMimeData *data, TTreeNode *target) {
             return VST_RecordsDragDrop(data, target);
         });
+    m_model->setHintSource(
+        [this](const TTreeNode *node, int column) { return VST_RecordsGetHint(node, column); });
     auto *filter = new TTreeEventFilter(this, VST_Records);
     VST_Records->installEventFilter(filter);
     VST_Records->viewport()->installEventFilter(filter);
@@ -294,4 +297,61 @@ void TF_RecordManager::changeFontSize(int delta)
         }
     }
     StatUpdate();
+}
+
+QString TF_RecordManager::VST_RecordsGetHint(const TTreeNode *node, int column) const
+{
+    if (!node || !Globals().Settings.DisplayRecordHints)
+        return QString();
+    const QString crlf = QStringLiteral("\r\n");
+    const TRecord *record = GetNodeObjectAs<TRecord>(node);
+    if (column == RecordColumn::IndexFunction) {
+        QString code;
+        if (record)
+            GetIndexFunctionCode(record, code);
+        return code;
+    }
+    if (column != RecordColumn::Check && column != RecordColumn::Object)
+        return QString();
+    if (node == tree().root())
+        return m_project->Filename;
+    if (const TGroup *group = GetNodeObjectAs<TGroup>(node)) {
+        QString hint = group->Name + crlf;
+        hint +=
+            group->HasMeanValue && group->MeanValue
+                ? QStringLiteral("Mean value [") + group->MeanValue->Keycode + QStringLiteral("]")
+                : QStringLiteral("No Mean value");
+        hint += crlf;
+        hint += group->IsChrono   ? QStringLiteral("MV as Chronology")
+                : group->IsMedian ? QStringLiteral("MV as Median")
+                                  : QStringLiteral("MV as Std. Record");
+        return hint + crlf;
+    }
+    if (!record)
+        return QString();
+    const TDendroData *d = record->DData();
+    const auto number = [](double v) { return QString::number(v, 'g', 4); };
+    QStringList lines{
+        QStringLiteral("HEADER"),
+        QStringLiteral("Keycode     ") + record->Keycode,
+        QStringLiteral("Location    ") + record->Location,
+        QStringLiteral("Species     ") + record->Species,
+        QStringLiteral("SapWood     ") + QString::number(d->SapWood),
+        QStringLiteral("Start Year  ") + QString::number(record->StartYear()),
+        QStringLiteral("End Year    ") + QString::number(record->EndYear()),
+        QStringLiteral("Length      ") + QString::number(d->length()),
+        QString(),
+        QStringLiteral("STATISTICS [") + d->Descriptor + QStringLiteral("]"),
+        QStringLiteral("Mean value  ") + number(d->MeanValue),
+        QStringLiteral("Std Dev     ") + number(d->StdDev),
+        QStringLiteral("Median      ") + number(d->Med),
+        QStringLiteral("Skew        ") + number(d->Skew),
+        QStringLiteral("Curtosis    ") + number(d->Kurtosis),
+        QStringLiteral("Min Value   ") + number(d->MinVal),
+        QStringLiteral("Max Value   ") + number(d->MaxVal),
+        QStringLiteral("Mean Sens1  ") + number(d->MeanSensitivity.MS1),
+        QStringLiteral("Mean Sens2  ") + number(d->MeanSensitivity.MS2),
+        QStringLiteral("AutoCorr    ") + number(d->AutoCorr),
+    };
+    return lines.join(crlf) + crlf;
 }

@@ -4,11 +4,15 @@
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
+#include "model/recordtools.h"
 #include "model/recordtree.h"
+#include "model/wincolor.h"
 #include "workspace/recordtreemodelicons.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QFont>
 #include <QHash>
 #include <QMimeData>
 #include <QSet>
@@ -158,6 +162,49 @@ void TRecordTreeModel::setDropHandlers(std::function<bool(const QMimeData *, TTr
     m_drop = std::move(drop);
 }
 
+void TRecordTreeModel::setHintSource(std::function<QString(const TTreeNode *, int)> source)
+{
+    m_hint = std::move(source);
+}
+
+QVariant TRecordTreeModel::cellLook(const TTreeNode *node, int column, int role) const
+{
+    const TGlobalSettings &s = Globals().Settings;
+    const TRecord *record = GetNodeObjectAs<TRecord>(node);
+    switch (role) {
+    case Qt::ForegroundRole:
+        // Selected rows take the selection's text colour from the view's palette.
+        if (!tree().CheckVisibility(node))
+            return QColor(Qt::lightGray);
+        if (column == RecordColumn::Date && record &&
+            record->DData()->Date() != record->DData()->OriginalDate)
+            return wincolor::toQColor(s.VSTHighlightColor);
+        return QColor(Qt::black);
+    case Qt::FontRole: {
+        if (column != RecordColumn::Object)
+            return {};
+        const TGroup *group = GetNodeObjectAs<TGroup>(node);
+        if (!group && record && record->IsMeanValue)
+            group = record->Group;
+        if (!group || !group->IsChrono)
+            return {};
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    case Qt::BackgroundRole: {
+        if (!s.RecManUseColors || !record)
+            return {};
+        const int colour = GetRecordColor(m_project, record);
+        if (colour == Globals().ProgramColors[ColorRole::DefaultSeries])
+            return {};
+        return wincolor::toQColor(LightenColor(colour, 20));
+    }
+    default:
+        return {};
+    }
+}
+
 void TRecordTreeModel::beginTreeChange()
 {
     beginResetModel();
@@ -287,6 +334,16 @@ QVariant TRecordTreeModel::data(const QModelIndex &index, int role) const
         return {};
     case NodeRole:
         return QVariant::fromValue(reinterpret_cast<quintptr>(node));
+    case Qt::ToolTipRole:
+        if (m_hint) {
+            const QString hint = m_hint(node, column);
+            return hint.isEmpty() ? QVariant() : QVariant(hint);
+        }
+        return {};
+    case Qt::ForegroundRole:
+    case Qt::FontRole:
+    case Qt::BackgroundRole:
+        return cellLook(node, column, role);
     default:
         return {};
     }

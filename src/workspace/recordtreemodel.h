@@ -57,6 +57,9 @@ public:
     void setDropHandlers(std::function<bool(const QMimeData *, TTreeNode *)> accept,
                          std::function<bool(const QMimeData *, TTreeNode *)> drop);
 
+    // The hint of a cell (empty: none).
+    void setHintSource(std::function<QString(const TTreeNode *, int)> source);
+
     // Around changes that take nodes out of the tree or free them: views forget every
     // index first.
     void beginTreeChange();
@@ -114,6 +117,8 @@ private:
     std::function<bool(TTreeNode *)> m_checkGate;
     std::function<bool(const QMimeData *, TTreeNode *)> m_acceptDrop;
     std::function<bool(const QMimeData *, TTreeNode *)> m_drop;
+    std::function<QString(const TTreeNode *, int)> m_hint;
     TTreeNode *dropTarget(int row, const QModelIndex &parent) const;
+    QVariant cellLook(const TTreeNode *node, int column, int role) const;
     quint64 m_treeId = 0;
 };

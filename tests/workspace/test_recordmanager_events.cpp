@@ -237,3 +237,55 @@ TEST(RecordManagerEvents, DoubleClickMakesTheSampleAndAltTheReference)
     f.rm->VST_RecordsDblClick(Qt::AltModifier);
     EXPECT_EQ(f.w.Project()->Reference, f.p1);
 }
+
+TEST(RecordManagerEvents, HintsAndCellColours)
+{
+    Environment env;
+    Window f;
+    TRecordTreeModel *m = f.rm->model();
+    const auto hint = [m](const TTreeNode *n, int column) {
+        return m->data(m->indexOf(n, column), Qt::ToolTipRole).toString();
+    };
+    f.o1->Location = QStringLiteral("Bern");
+    const QStringList lines =
+        hint(f.node(f.o1), RecordColumn::Object).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 21);
+    EXPECT_EQ(lines[0], QStringLiteral("HEADER"));
+    EXPECT_EQ(lines[1], QStringLiteral("Keycode     o1"));
+    EXPECT_EQ(lines[2], QStringLiteral("Location    Bern"));
+    EXPECT_EQ(lines[7], QStringLiteral("Length      40"));
+    EXPECT_TRUE(lines[8].isEmpty());
+    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("Mean value  ")));
+    f.pine->IsChrono = false;
+    f.pine->IsMedian = false;
+    EXPECT_EQ(hint(f.pine->Node, RecordColumn::Check),
+              QStringLiteral("Pine\r\nNo Mean value\r\nMV as Std. Record\r\n"));
+    f.w.Project()->Filename = QStringLiteral("/data/site.d4p");
+    EXPECT_EQ(hint(f.tree.root(), RecordColumn::Object), QStringLiteral("/data/site.d4p"));
+    EXPECT_TRUE(hint(f.node(f.o1), RecordColumn::Date).isEmpty());
+    Globals().Settings.DisplayRecordHints = false;
+    EXPECT_TRUE(hint(f.node(f.o1), RecordColumn::Object).isEmpty());
+
+    // A moved record's date is highlighted; a chronology group's name is bold.
+    const auto foreground = [m](const TTreeNode *n, int column) {
+        return m->data(m->indexOf(n, column), Qt::ForegroundRole).value<QColor>();
+    };
+    f.o1->DData()->OriginalDate = f.o1->DData()->Date();
+    EXPECT_EQ(foreground(f.node(f.o1), RecordColumn::Date), QColor(Qt::black));
+    f.o1->DData()->OriginalDate = f.o1->DData()->Date() - 3;
+    EXPECT_NE(foreground(f.node(f.o1), RecordColumn::Date), QColor(Qt::black));
+    f.pine->IsChrono = true;
+    EXPECT_TRUE(m->data(m->indexOf(f.pine->Node, RecordColumn::Object), Qt::FontRole)
+                    .value<QFont>()
+                    .bold());
+
+    // With colours on, only records away from the default series colour are tinted.
+    Globals().Settings.RecManUseColors = true;
+    const auto background = [m](const TTreeNode *n) {
+        return m->data(m->indexOf(n, RecordColumn::Date), Qt::BackgroundRole);
+    };
+    f.loose->Color = Globals().ProgramColors[0];
+    EXPECT_FALSE(background(f.node(f.loose)).isValid());
+    f.loose->Color = 255;
+    EXPECT_TRUE(background(f.node(f.loose)).isValid());
+}
