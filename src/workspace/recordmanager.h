@@ -238,6 +238,7 @@ public:
     bool VST_RecordsKeyDown(QKeyEvent *event);
     bool VST_RecordsMouseWheel(QWheelEvent *event);
     void VST_RecordsDblClick(Qt::KeyboardModifiers modifiers);
+    void VST_RecordsMouseUp();
     // The hint of a cell: a record's header and statistics, a group's mean-value kind.
     QString VST_RecordsGetHint(const TTreeNode *node, int column) const;
     // Sets the tree's font size on every record manager of the run.
@@ -270,7 +271,9 @@ private:
     IProjectWindow *projectWindow() const;
     void createActions();
     void setupEvents();
+    // Clears sample and reference (and the Sync window's) when they lie in a subtree.
     void clearRefSamIn(TTreeNode *node);
+    void clearRefSamIf(bool sample, bool reference);
     void copyToSystemClipboard(const QString &text);
     bool selectedRecordsHaveEditors() const;
     void moveSiblings(int key);

@@ -78,7 +78,6 @@ bool TF_RecordManager::selectedRecordsHaveEditors() const
 
 void TF_RecordManager::A_CheckSelectedRecordsExecute(bool check)
 {
-    IProjectWindow *pw = projectWindow();
     QList<TGroup *> noted;
     for (TTreeNode *node : selectedNodes()) {
         TRecord *record = GetNodeObjectAs<TRecord>(node);
@@ -88,18 +87,7 @@ void TF_RecordManager::A_CheckSelectedRecordsExecute(bool check)
         node->checked = check;
         m_model->refreshNode(node);
         // A member of a mean value can be neither sample nor reference.
-        if (record == m_project->Sample) {
-            if (pw)
-                ClearProjectSample(*m_project, *pw, false);
-            else
-                m_project->Sample = nullptr;
-        }
-        if (record == m_project->Reference) {
-            if (pw)
-                ClearProjectReference(*m_project, *pw);
-            else
-                m_project->Reference = nullptr;
-        }
+        clearRefSamIf(record == m_project->Sample, record == m_project->Reference);
         if (TGroup *group = GetGroup(record); group && !noted.contains(group))
             noted.append(group);
     }
@@ -141,8 +129,8 @@ void TF_RecordManager::A_MeanvalueExecute()
     TRecord *mean = GetNodeObjectAs<TRecord>(node);
     if (!mean || !mean->IsMeanValue || !mean->Group || mean->Group->Locked)
         return;
-    clearRefSamIn(node);
-    // Only this node: its members stay sample or reference as they were.
+    // Only the mean value itself: its members stay sample or reference as they were.
+    clearRefSamIf(m_project->Sample == mean, m_project->Reference == mean);
     mean->ValidMV = false;
     mean->Group->HasMeanValue = false;
     tree().showGroupAs(mean->Group, false);
@@ -272,22 +260,25 @@ void TF_RecordManager::A_CreateGroupExecute()
 
 void TF_RecordManager::clearRefSamIn(TTreeNode *top)
 {
-    IProjectWindow *pw = projectWindow();
-    const auto inside = [top](const TRecord *r) {
-        const TTreeNode *n = r ? (r->Node ? r->Node : nullptr) : nullptr;
-        return r &&
-               (r->Node == top || (n && isWithin(n, top)) ||
-                (r->IsMeanValue && r->Group && r->Group->Node && isWithin(r->Group->Node, top)));
-    };
     UpdateNodes();
-    if (inside(m_project->Sample)) {
+    const auto inside = [this, top](const TRecord *r) {
+        const TTreeNode *node = r ? (r->Node ? r->Node : GetNode(r)) : nullptr;
+        return node && isWithin(node, top);
+    };
+    clearRefSamIf(inside(m_project->Sample), inside(m_project->Reference));
+}
+
+void TF_RecordManager::clearRefSamIf(bool sample, bool reference)
+{
+    IProjectWindow *pw = projectWindow();
+    if (sample && m_project->Sample) {
         if (pw) {
             pw->syncClearSample();
             ClearProjectSample(*m_project, *pw, false);
         }
         m_project->Sample = nullptr;
     }
-    if (inside(m_project->Reference)) {
+    if (reference && m_project->Reference) {
         if (pw) {
             pw->syncClearReference();
             ClearProjectReference(*m_project, *pw);

@@ -42,6 +42,10 @@ protected:
             return m_manager->VST_RecordsKeyDown(static_cast<QKeyEvent *>(event));
         if (event->type() == QEvent::Wheel)
             return m_manager->VST_RecordsMouseWheel(static_cast<QWheelEvent *>(event));
+        if (event->type() == QEvent::MouseButtonPress && QApplication::activeWindow())
+            m_manager->VST_Records->setFocus(Qt::MouseFocusReason);
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_manager->VST_RecordsMouseUp();
         return false;
     }
 
@@ -272,6 +276,13 @@ void TF_RecordManager::VST_RecordsDblClick(Qt::KeyboardModifiers modifiers)
         A_ReferenceExecute();
     else
         A_SampleExecute();
+}
+
+void TF_RecordManager::VST_RecordsMouseUp()
+{
+    // A click beside every row cleared the selection: the panes lose their marks.
+    if (selectedNodes().isEmpty() && PF)
+        PF->Draw();
 }
 
 bool TF_RecordManager::VST_RecordsMouseWheel(QWheelEvent *event)

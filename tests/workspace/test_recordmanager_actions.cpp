@@ -231,9 +231,11 @@ TEST(RecordManagerActions, ToggleMeanValueAndPackAndGo)
     ASSERT_TRUE(f.run("A_Lock"));
     EXPECT_FALSE(f.oak->Locked);
     f.w.Project()->Reference = f.oak->MeanValue.get();
+    f.w.Project()->Sample = f.o3;
     ASSERT_TRUE(f.run("A_Meanvalue"));
     EXPECT_FALSE(f.oak->HasMeanValue);
     EXPECT_EQ(f.w.Project()->Reference, nullptr);
+    EXPECT_EQ(f.w.Project()->Sample, f.o3) << "the group's records keep their roles";
     EXPECT_EQ(GetNodeObject(f.oak->Node), f.oak);
     EXPECT_FALSE(f.oak->Node->hasCheckBox);
 }
@@ -443,6 +445,21 @@ TEST(RecordManagerActions, SmallerCommands)
     f.select({f.node(f.o3)});
     ASSERT_TRUE(f.run("A_GotoParent"));
     EXPECT_EQ(f.rm->selectedNodes(), QList<TTreeNode *>{f.oak->Node});
+
+    f.w.Project()->Sample = f.o3;
+    f.w.Project()->Reference = f.loose;
+    f.rm->L_Slot->setText(QStringLiteral("slot"));
+    ASSERT_TRUE(f.run("A_CopyStatResults"));
+    const QString expectedStart =
+        QStringLiteral("Sample: o3\tStart: %1\tEnd:%2\tReference: loose\tStart: %3\tEnd:%4\t")
+            .arg(f.o3->StartYear())
+            .arg(f.o3->EndYear())
+            .arg(f.loose->StartYear())
+            .arg(f.loose->EndYear());
+    EXPECT_TRUE(f.rm->LastClipboardText.startsWith(expectedStart))
+        << f.rm->LastClipboardText.toStdString();
+    EXPECT_TRUE(f.rm->LastClipboardText.endsWith(QStringLiteral("\tslot")));
+    EXPECT_EQ(f.rm->LastClipboardText.count(QLatin1Char('\t')), 6 + 6);
 
     f.select({f.node(f.o3), f.node(f.loose)});
     ASSERT_TRUE(f.run("A_CopyToClipboard"));
