@@ -369,9 +369,14 @@ bool TRecordTreeModel::setData(const QModelIndex &index, const QVariant &value, 
 Qt::ItemFlags TRecordTreeModel::flags(const QModelIndex &index) const
 {
     const TTreeNode *node = nodeOf(index);
-    if (!node)
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (!node) {
+        // Below the last row: a drop goes to the project node.
+        return index.isValid() ? Qt::NoItemFlags : Qt::ItemIsDropEnabled;
+    }
+    // Every row is a drop place for the view, so that a drop always names the row under
+    // the pointer; the drop handler then refuses plain records.
+    Qt::ItemFlags f =
+        Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     // Only records (plain or mean values) are members; a group without a mean value may
     // still show a box until its mean is first refreshed, but it does not take clicks.
     if (index.column() == CheckBoxColumn && node->hasCheckBox && GetNodeObjectAs<TRecord>(node))

@@ -2,6 +2,7 @@
 
 #include "storage/recordcolumns.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
@@ -288,4 +289,37 @@ TEST(RecordManagerEvents, HintsAndCellColours)
     EXPECT_FALSE(background(f.node(f.loose)).isValid());
     f.loose->Color = 255;
     EXPECT_TRUE(background(f.node(f.loose)).isValid());
+}
+
+TEST(RecordManagerEvents, ViewDropMovesOntoTheRowUnderThePointer)
+{
+    Environment env;
+    Window f;
+    f.w.resize(900, 600);
+    f.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.w));
+    QTreeView *view = f.rm->VST_Records;
+    auto data = dragOf(f, {f.node(f.loose)});
+    ASSERT_NE(data, nullptr);
+    const auto dropAt = [view, &data](const QPoint &pos) {
+        QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        const bool accepted = move.isAccepted();
+        QDropEvent dropEvent(QPointF(pos), Qt::CopyAction, data.get(), Qt::LeftButton,
+                             Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &dropEvent);
+        return accepted;
+    };
+    const QRect p1Row = view->visualRect(f.rm->model()->indexOf(f.node(f.p1), 1));
+    ASSERT_TRUE(p1Row.isValid());
+    dropAt(p1Row.center());
+    EXPECT_EQ(f.node(f.loose)->parent(), f.tree.root()) << "not onto a plain record";
+    const QRect pineRow = view->visualRect(f.rm->model()->indexOf(f.pine->Node, 1));
+    EXPECT_TRUE(dropAt(pineRow.center()));
+    EXPECT_EQ(f.node(f.loose)->parent(), f.pine->Node);
+    // Below the last row: the project node.
+    EXPECT_TRUE(dropAt(QPoint(20, view->viewport()->height() - 3)));
+    EXPECT_EQ(f.node(f.loose)->parent(), f.tree.root());
 }
