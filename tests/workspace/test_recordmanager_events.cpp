@@ -323,3 +323,23 @@ TEST(RecordManagerEvents, ViewDropMovesOntoTheRowUnderThePointer)
     EXPECT_TRUE(dropAt(QPoint(20, view->viewport()->height() - 3)));
     EXPECT_EQ(f.node(f.loose)->parent(), f.tree.root());
 }
+
+TEST(RecordManagerEvents, ShortCutKeysRunTheActions)
+{
+    Environment env;
+    Window f;
+    f.w.show();
+    QApplication::setActiveWindow(&f.w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.w));
+    QTreeView *view = f.rm->VST_Records;
+    view->setFocus();
+    f.select({f.node(f.o1)});
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(env.clipboard.ClipboardHasData());
+    f.select({f.node(f.o3)});
+    QTest::keyClick(view, Qt::Key_F8);
+    EXPECT_EQ(f.w.CurrentGroup, f.oak);
+    f.select({f.node(f.p1)});
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.pine->Node->childCount(), 2);
+}
