@@ -15,7 +15,6 @@
 #include "storage/recordcolumns.h"
 #include "storage/ui/progresswindow.h"
 #include "workspace/comboeditlink.h"
-#include "workspace/projectwindow.h"
 #include "workspace/recordmanagerhost.h"
 #include "workspace/recordtreemodel.h"
 #include "workspace/recordtreemodeldelegate.h"
@@ -597,49 +596,6 @@ void TF_RecordManager::VST_RecordsChecked(TTreeNode *node)
     QTreeView *view = VST_Records;
     const QModelIndexList selected = view->selectionModel()->selectedRows();
     VST_RecordsChange(selected.isEmpty() ? nullptr : nodeAt(selected.first()));
-}
-
-void TF_RecordManager::VST_RecordsChange(TTreeNode *node)
-{
-    UpdateNodes();
-    ChangeInProgress = true;
-    const auto done = qScopeGuard([this] { ChangeInProgress = false; });
-    QString caption = m_project->Name + QStringLiteral(" [") + QString::number(CountRecords()) +
-                      QStringLiteral("]");
-    TGroup *group = nullptr;
-    const TRecord *record = GetNodeObjectAs<TRecord>(node);
-    if (TGroup *g = GetNodeObjectAs<TGroup>(node); g || (record && record->IsMeanValue)) {
-        const TGroup *shown = g ? g : record->Group;
-        if (shown) {
-            caption += QStringLiteral(" / ") + shown->Name + QStringLiteral(" [") +
-                       QString::number(node->childCount()) +
-                       (g ? QStringLiteral("] ") : QStringLiteral("]"));
-            const int checked = CountChecked(node);
-            if (checked > 0)
-                caption += QStringLiteral(" / [\u221A ") + QString::number(checked) +
-                           QStringLiteral("] [\u25A1 ") +
-                           QString::number(node->childCount() - checked) + QStringLiteral("]");
-        }
-        group = g;
-        if (!group && record->Group)
-            group = record->Group->Locked ? GetGroup(record) : record->Group;
-    } else if (record) {
-        group = GetGroup(record);
-    }
-    setWindowTitle(caption);
-    L_Hint->clear();
-    if (group) {
-        if (Globals().Settings.AutoCurrentGroup) {
-            if (auto *form = dynamic_cast<TF_Project *>(PF))
-                form->CurrentGroup = group;
-        } else {
-            L_Hint->setText(QStringLiteral("Press F8 to activate group"));
-        }
-    }
-    AM_RecManUpdate();
-    VST_Records->viewport()->update();
-    if (PF)
-        PF->Draw();
 }
 
 bool TF_RecordManager::VST_RecordsExpanding(const TTreeNode *node) const

@@ -1,6 +1,6 @@
-// How the record tree reacts to the user: drops within the tree, one-shot sorting by a
-// header click, keys (deleting, moving nodes among their siblings), double clicks and
-// the font size under Ctrl+wheel.
+// How the record tree reacts to the user: the selection's caption and hint, drops within the tree,
+// one-shot sorting by a header click, keys (deleting, moving nodes among their siblings), double
+// clicks and the font size under Ctrl+wheel.
 #include "workspace/recordmanager.h"
 
 #include "model/globals.h"
@@ -11,6 +11,7 @@
 #include "stats/indexapply.h"
 #include "stats/referencesample.h"
 #include "storage/recordcolumns.h"
+#include "workspace/projectwindow.h"
 #include "workspace/recordmanagerhost.h"
 #include "workspace/recordtreemodel.h"
 
@@ -92,6 +93,49 @@ void TF_RecordManager::setupEvents()
     });
     connect(VST_Records, &QTreeView::doubleClicked, this,
             [this] { VST_RecordsDblClick(QApplication::keyboardModifiers()); });
+}
+
+void TF_RecordManager::VST_RecordsChange(TTreeNode *node)
+{
+    UpdateNodes();
+    ChangeInProgress = true;
+    const auto done = qScopeGuard([this] { ChangeInProgress = false; });
+    QString caption = m_project->Name + QStringLiteral(" [") + QString::number(CountRecords()) +
+                      QStringLiteral("]");
+    TGroup *group = nullptr;
+    const TRecord *record = GetNodeObjectAs<TRecord>(node);
+    if (TGroup *g = GetNodeObjectAs<TGroup>(node); g || (record && record->IsMeanValue)) {
+        const TGroup *shown = g ? g : record->Group;
+        if (shown) {
+            caption += QStringLiteral(" / ") + shown->Name + QStringLiteral(" [") +
+                       QString::number(node->childCount()) +
+                       (g ? QStringLiteral("] ") : QStringLiteral("]"));
+            const int checked = CountChecked(node);
+            if (checked > 0)
+                caption += QStringLiteral(" / [\u221A ") + QString::number(checked) +
+                           QStringLiteral("] [\u25A1 ") +
+                           QString::number(node->childCount() - checked) + QStringLiteral("]");
+        }
+        group = g;
+        if (!group && record->Group)
+            group = record->Group->Locked ? GetGroup(record) : record->Group;
+    } else if (record) {
+        group = GetGroup(record);
+    }
+    setWindowTitle(caption);
+    L_Hint->clear();
+    if (group) {
+        if (Globals().Settings.AutoCurrentGroup) {
+            if (auto *form = dynamic_cast<TF_Project *>(PF))
+                form->CurrentGroup = group;
+        } else {
+            L_Hint->setText(QStringLiteral("Press F8 to activate group"));
+        }
+    }
+    AM_RecManUpdate();
+    VST_Records->viewport()->update();
+    if (PF)
+        PF->Draw();
 }
 
 bool TF_RecordManager::VST_RecordsDragOver(const QMimeData *data, TTreeNode *target) const
