@@ -1,6 +1,6 @@
-// How the record tree reacts to the user: the selection's caption and hint, drops within the tree,
-// one-shot sorting by a header click, keys (deleting, moving nodes among their siblings), double
-// clicks and the font size under Ctrl+wheel.
+// How the record tree reacts to the user: the selection's caption and hint, drops
+// within the tree, one-shot sorting by a header click, keys (deleting, moving nodes
+// among their siblings), double clicks, the font size under Ctrl+wheel and cell hints.
 #include "workspace/recordmanager.h"
 
 #include "model/globals.h"
