@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QTreeView>

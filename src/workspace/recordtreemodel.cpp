@@ -14,6 +14,7 @@
 #include <QDataStream>
 #include <QFont>
 #include <QHash>
+#include <QIODevice>
 #include <QMimeData>
 #include <QSet>
 

@@ -1,5 +1,6 @@
 #include "test_recordmanager_window_fixture.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QSet>
 
