@@ -172,6 +172,12 @@ bool TF_RecordManager::VST_RecordsDragDrop(const QMimeData *data, TTreeNode *tar
         m_model->beginTreeChange();
         const auto done = qScopeGuard([this] { m_model->endTreeChange(); });
         for (TTreeNode *node : dragged) {
+            // A node dragged along with a group above it stays in that group.
+            bool carried = false;
+            for (const TTreeNode *up = node->parent(); up && !carried; up = up->parent())
+                carried = dragged.contains(up);
+            if (carried)
+                continue;
             TGroup *former = containerGroup(node->parent());
             // A refused move (a group into its own subtree, the project node) leaves that
             // node where it is; the others still move.

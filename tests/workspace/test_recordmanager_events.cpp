@@ -78,6 +78,12 @@ TEST(RecordManagerEvents, GroupDroppedOntoItsOwnChildStaysWhereItIs)
     EXPECT_EQ(inner->Node->parent(), f.oak->Node);
     EXPECT_EQ(f.node(f.p1)->parent(), inner->Node) << "the other node still moves";
 
+    // A group dragged with one of its records keeps the record.
+    auto both = dragOf(f, {f.oak->Node, f.node(f.o2)});
+    drop(f, both.get(), f.pine->Node);
+    EXPECT_EQ(f.oak->Node->parent(), f.pine->Node);
+    EXPECT_EQ(f.node(f.o2)->parent(), f.oak->Node);
+
     // Onto itself: nothing moves either.
     auto self = dragOf(f, {f.pine->Node});
     drop(f, self.get(), f.pine->Node);
