@@ -175,6 +175,8 @@ void TF_RecordManager::FormCreate()
     m_model->setCheckGate([this](TTreeNode *node) { return VST_RecordsChecking(node); });
     buildControls();
     setupEditing();
+    createActions();
+    setupEvents();
 
     QHeaderView *header = VST_Records->header();
     header->setStretchLastSection(false);
@@ -594,17 +596,6 @@ void TF_RecordManager::VST_RecordsChecked(TTreeNode *node)
     QTreeView *view = VST_Records;
     const QModelIndexList selected = view->selectionModel()->selectedRows();
     VST_RecordsChange(selected.isEmpty() ? nullptr : nodeAt(selected.first()));
-}
-
-void TF_RecordManager::VST_RecordsChange(TTreeNode *)
-{
-    ChangeInProgress = true;
-    const auto done = qScopeGuard([this] { ChangeInProgress = false; });
-    UpdateNodes();
-    L_Hint->clear();
-    VST_Records->viewport()->update();
-    if (PF)
-        PF->Draw();
 }
 
 bool TF_RecordManager::VST_RecordsExpanding(const TTreeNode *node) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QStringList>
@@ -10,7 +11,14 @@
 #include <memory>
 
 class IProgress;
+class IProjectWindow;
 class IRecordManagerHost;
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QMimeData;
+class QToolBar;
+class QWheelEvent;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -20,6 +28,7 @@ class QToolButton;
 class QTreeView;
 class TExtRegistry;
 class TGroup;
+struct TIndexRun;
 class TObject;
 class TProject;
 class TRecord;
@@ -161,6 +170,80 @@ public:
     void VST_RecordsChange(TTreeNode *node);
     bool VST_RecordsExpanding(const TTreeNode *node) const;
 
+    // The commands on the selected nodes (recordmanager_actions.cpp,
+    // recordmanager_commands.cpp).
+    QMenu *BAB_VST = nullptr;
+    QToolBar *ATB_RecMan = nullptr;
+    QToolBar *ATB_SampleControls = nullptr;
+    QAction *action(const QString &name) const;
+    // Runs an action by its name as the user would (only while it is enabled).
+    bool trigger(const QString &name);
+    // Enabling rules of the actions, run on idle updates and when the pop-up opens.
+    void AM_RecManUpdate();
+    // The selected nodes in tree order (the project node first when it is selected).
+    QList<TTreeNode *> selectedNodes() const;
+    // Selects exactly these nodes.
+    void selectNodes(const QList<TTreeNode *> &nodes, bool makeVisible);
+    // Asks for a line of text ("Vertical shift"); tests replace it.
+    std::function<QString(const QString &caption, const QString &prompt, bool *ok)> InputQuery;
+    // The text handed to the system clipboard (tests read it here too).
+    QString LastClipboardText;
+
+    void A_ReferenceExecute();
+    void A_SampleExecute();
+    void A_ExchangeRefSamExecute();
+    void A_AcceptSamplePosExecute();
+    void A_ResetSamplePosExecute();
+    void A_SyncExecute();
+    void A_CheckSelectedRecordsExecute(bool check);
+    void A_MeanvalueExecute();
+    void A_RefreshMeanvalueExecute();
+    void A_ConvertMVExecute();
+    void A_LockExecute();
+    void A_PackAndGoExecute();
+    void A_CreateGroupExecute();
+    void A_DeleteExecute();
+    void A_DateExecute();
+    void A_ApplyLastFilterExecute();
+    void A_ResetIndexFunctionExecute();
+    void A_DeleteAllButOriginalExecute();
+    void A_DeleteAllButActiveExecute();
+    void A_ResetToOriginalVersionExecute();
+    void A_VisibleExecute();
+    void A_SetVerticalShiftExecute();
+    void A_SetCurrentGroupExecute();
+    void A_DisplayRecordExecute();
+    void A_GotoParentExecute();
+    void A_CollapseExecute(bool expand);
+    void A_SelectAllExecute();
+    void A_RenameExecute();
+    void A_CopyExecute();
+    void A_PasteExecute();
+    void A_CopyToClipboardExecute();
+    void A_CopyStatResultsExecute();
+
+    // Moves a node to be the first child of a project, group or mean-value node; refused
+    // (false) for the project node, for a target that is not a container and for a target
+    // inside the moved node's own subtree.
+    bool moveNodeInto(TTreeNode *node, TTreeNode *target);
+    // Moves the selected nodes into a group (the "Move to group" command once a group was
+    // chosen); the group's mean value and those of the groups left are refreshed.
+    void MoveToGroup(TGroup *group);
+
+    // Events of the tree (recordmanager_events.cpp).
+    bool VST_RecordsDragOver(const QMimeData *data, TTreeNode *target) const;
+    bool VST_RecordsDragDrop(const QMimeData *data, TTreeNode *target);
+    void VST_RecordsHeaderClick(int column, Qt::KeyboardModifiers modifiers);
+    // True when the key was used.
+    bool VST_RecordsKeyDown(QKeyEvent *event);
+    bool VST_RecordsMouseWheel(QWheelEvent *event);
+    void VST_RecordsDblClick(Qt::KeyboardModifiers modifiers);
+    void VST_RecordsMouseUp();
+    // The hint of a cell: a record's header and statistics, a group's mean-value kind.
+    QString VST_RecordsGetHint(const TTreeNode *node, int column) const;
+    // Sets the tree's font size on every record manager of the run.
+    void changeFontSize(int delta);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -185,6 +268,17 @@ private:
     void startAutoShift(bool left);
     bool sampleMovable() const;
     IProgress *progressSink() const;
+    IProjectWindow *projectWindow() const;
+    void createActions();
+    void setupEvents();
+    // Clears sample and reference (and the Sync window's) when they lie in a subtree.
+    void clearRefSamIn(TTreeNode *node);
+    void clearRefSamIf(bool sample, bool reference);
+    void copyToSystemClipboard(const QString &text);
+    bool selectedRecordsHaveEditors() const;
+    void moveSiblings(int key);
+    void runIndexFunction(const TIndexRun &run, bool reset);
+    QHash<QString, QAction *> m_actions;
 
     TProject *m_project;
     TRecordTreeModel *m_model = nullptr;

@@ -4,12 +4,17 @@
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
+#include "model/recordtools.h"
 #include "model/recordtree.h"
+#include "model/wincolor.h"
 #include "workspace/recordtreemodelicons.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QFont>
 #include <QHash>
+#include <QIODevice>
 #include <QMimeData>
 #include <QSet>
 
@@ -151,6 +156,98 @@ void TRecordTreeModel::setCurrentGroupSource(std::function<const TGroup *()> sou
     m_currentGroup = std::move(source);
 }
 
+void TRecordTreeModel::setDropHandlers(std::function<bool(const QMimeData *, TTreeNode *)> accept,
+                                       std::function<bool(const QMimeData *, TTreeNode *)> drop)
+{
+    m_acceptDrop = std::move(accept);
+    m_drop = std::move(drop);
+}
+
+void TRecordTreeModel::setHintSource(std::function<QString(const TTreeNode *, int)> source)
+{
+    m_hint = std::move(source);
+}
+
+QVariant TRecordTreeModel::cellLook(const TTreeNode *node, int column, int role) const
+{
+    const TGlobalSettings &s = Globals().Settings;
+    const TRecord *record = GetNodeObjectAs<TRecord>(node);
+    switch (role) {
+    case Qt::ForegroundRole:
+        // Selected rows take the selection's text colour from the view's palette.
+        if (!tree().CheckVisibility(node))
+            return QColor(Qt::lightGray);
+        if (column == RecordColumn::Date && record &&
+            record->DData()->Date() != record->DData()->OriginalDate)
+            return wincolor::toQColor(s.VSTHighlightColor);
+        return QColor(Qt::black);
+    case Qt::FontRole: {
+        if (column != RecordColumn::Object)
+            return {};
+        const TGroup *group = GetNodeObjectAs<TGroup>(node);
+        if (!group && record && record->IsMeanValue)
+            group = record->Group;
+        if (!group || !group->IsChrono)
+            return {};
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    case Qt::BackgroundRole: {
+        if (!s.RecManUseColors || !record)
+            return {};
+        const int colour = GetRecordColor(m_project, record);
+        if (colour == Globals().ProgramColors[ColorRole::DefaultSeries])
+            return {};
+        return wincolor::toQColor(LightenColor(colour, 20));
+    }
+    default:
+        return {};
+    }
+}
+
+void TRecordTreeModel::beginTreeChange()
+{
+    beginResetModel();
+}
+
+void TRecordTreeModel::endTreeChange()
+{
+    endResetModel();
+}
+
+Qt::DropActions TRecordTreeModel::supportedDropActions() const
+{
+    // The drag offers a copy only (see supportedDragActions), so the view never removes
+    // rows itself; a drop within the tree moves the nodes in the core tree.
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+TTreeNode *TRecordTreeModel::dropTarget(int row, const QModelIndex &parent) const
+{
+    // Between two rows the drop goes to the row's node, not to the parent.
+    TTreeNode *node = nodeOf(parent);
+    if (node && row >= 0 && row < node->childCount())
+        return node->child(row);
+    return node;
+}
+
+bool TRecordTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int,
+                                       const QModelIndex &parent) const
+{
+    return m_acceptDrop && m_acceptDrop(data, dropTarget(row, parent));
+}
+
+bool TRecordTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                    int column, const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent) || !m_drop)
+        return false;
+    // The handler moved the nodes; as the drag offered a copy only, the view removes no
+    // rows of its own.
+    return m_drop(data, dropTarget(row, parent));
+}
+
 void TRecordTreeModel::setCheckGate(std::function<bool(TTreeNode *)> gate)
 {
     m_checkGate = std::move(gate);
@@ -238,6 +335,16 @@ QVariant TRecordTreeModel::data(const QModelIndex &index, int role) const
         return {};
     case NodeRole:
         return QVariant::fromValue(reinterpret_cast<quintptr>(node));
+    case Qt::ToolTipRole:
+        if (m_hint) {
+            const QString hint = m_hint(node, column);
+            return hint.isEmpty() ? QVariant() : QVariant(hint);
+        }
+        return {};
+    case Qt::ForegroundRole:
+    case Qt::FontRole:
+    case Qt::BackgroundRole:
+        return cellLook(node, column, role);
     default:
         return {};
     }
@@ -263,9 +370,14 @@ bool TRecordTreeModel::setData(const QModelIndex &index, const QVariant &value, 
 Qt::ItemFlags TRecordTreeModel::flags(const QModelIndex &index) const
 {
     const TTreeNode *node = nodeOf(index);
-    if (!node)
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (!node) {
+        // Below the last row: a drop goes to the project node.
+        return index.isValid() ? Qt::NoItemFlags : Qt::ItemIsDropEnabled;
+    }
+    // Every row is a drop place for the view, so that a drop always names the row under
+    // the pointer; the drop handler then refuses plain records.
+    Qt::ItemFlags f =
+        Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     // Only records (plain or mean values) are members; a group without a mean value may
     // still show a box until its mean is first refreshed, but it does not take clicks.
     if (index.column() == CheckBoxColumn && node->hasCheckBox && GetNodeObjectAs<TRecord>(node))

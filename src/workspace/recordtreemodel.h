@@ -52,6 +52,18 @@ public:
     void setCurrentGroupSource(std::function<const TGroup *()> source);
     // Asked before a check box changes; false refuses the change.
     void setCheckGate(std::function<bool(TTreeNode *)> gate);
+    // Drops onto the tree: `accept` says whether a drop onto a node (null: no node) is
+    // taken, `drop` carries it out. Without them nothing is dropped.
+    void setDropHandlers(std::function<bool(const QMimeData *, TTreeNode *)> accept,
+                         std::function<bool(const QMimeData *, TTreeNode *)> drop);
+
+    // The hint of a cell (empty: none).
+    void setHintSource(std::function<QString(const TTreeNode *, int)> source);
+
+    // Around changes that take nodes out of the tree or free them: views forget every
+    // index first.
+    void beginTreeChange();
+    void endTreeChange();
 
     TTreeNode *nodeOf(const QModelIndex &index) const;
     QModelIndex indexOf(const TTreeNode *node, int column = 0) const;
@@ -83,6 +95,11 @@ public:
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
     Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
 
     // The captions of the columns (15 to 20 from the additional column names).
     static QString columnCaption(int column);
@@ -98,5 +115,10 @@ private:
     TProject *m_project;
     std::function<const TGroup *()> m_currentGroup;
     std::function<bool(TTreeNode *)> m_checkGate;
+    std::function<bool(const QMimeData *, TTreeNode *)> m_acceptDrop;
+    std::function<bool(const QMimeData *, TTreeNode *)> m_drop;
+    std::function<QString(const TTreeNode *, int)> m_hint;
+    TTreeNode *dropTarget(int row, const QModelIndex &parent) const;
+    QVariant cellLook(const TTreeNode *node, int column, int role) const;
     quint64 m_treeId = 0;
 };

@@ -315,7 +315,8 @@ TEST(ExportFH, TheRecordTreeStartsDragsOfItsRecords)
 {
     ExportFixture f;
     QTreeView *view = f.project.RecMan->VST_Records;
-    EXPECT_EQ(view->dragDropMode(), QAbstractItemView::DragOnly);
+    // The tree also takes drops (moves within itself); drags out of it stay copies.
+    EXPECT_EQ(view->dragDropMode(), QAbstractItemView::DragDrop);
     const QModelIndex index = f.project.RecMan->model()->indexOf(f.a->Node, 0);
     EXPECT_TRUE(f.project.RecMan->model()->flags(index) & Qt::ItemIsDragEnabled);
     EXPECT_EQ(f.project.RecMan->model()->supportedDragActions(), Qt::CopyAction);

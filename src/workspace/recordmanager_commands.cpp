@@ -1,0 +1,593 @@
+// The record manager's commands that change the tree and its records: membership in
+// the dynamic mean values, groups, deleting, moving, dating, versions and the clipboard.
+#include "workspace/recordmanager.h"
+
+#include "model/globals.h"
+#include "model/group.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtools.h"
+#include "model/recordtree.h"
+#include "shell/clipboardwindow.h"
+#include "shell/sharedwindows.h"
+#include "stats/indexapply.h"
+#include "stats/recalcstatistics.h"
+#include "stats/referencesample.h"
+#include "storage/progress.h"
+#include "storage/questions.h"
+#include "storage/recordcolumns.h"
+#include "workspace/projectwindow.h"
+#include "workspace/recordmanagerhost.h"
+#include "workspace/recordtreemodel.h"
+
+#include <QAction>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+const QString EditorOpenWarning =
+    QStringLiteral("One or more of the selected records is currently being edited.\r\n"
+                   "Please close all editors before proceeding!");
+
+// True when `node` is `ancestor` or lies below it.
+bool isWithin(const TTreeNode *node, const TTreeNode *ancestor)
+{
+    for (; node; node = node->parent()) {
+        if (node == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// The selected nodes without those that lie below another selected node: moving or
+// freeing an ancestor takes them along.
+QList<TTreeNode *> outermost(const QList<TTreeNode *> &nodes)
+{
+    QList<TTreeNode *> result;
+    for (TTreeNode *node : nodes) {
+        bool inner = false;
+        for (const TTreeNode *other : nodes)
+            inner = inner || (other != node && isWithin(node, other));
+        if (!inner)
+            result.append(node);
+    }
+    return result;
+}
+
+// The group a node's check box or content belongs to: a group node's group, a mean
+// value's group.
+TGroup *groupOfNode(const TTreeNode *node)
+{
+    if (TGroup *g = GetNodeObjectAs<TGroup>(node))
+        return g;
+    if (const TRecord *r = GetNodeObjectAs<TRecord>(node); r && r->IsMeanValue)
+        return r->Group;
+    return nullptr;
+}
+
+} // namespace
+
+bool TF_RecordManager::selectedRecordsHaveEditors() const
+{
+    return CheckIfEditorIsOpenedOnSelected();
+}
+
+// Membership in the dynamic mean values.
+
+void TF_RecordManager::A_CheckSelectedRecordsExecute(bool check)
+{
+    QList<TGroup *> noted;
+    for (TTreeNode *node : selectedNodes()) {
+        TRecord *record = GetNodeObjectAs<TRecord>(node);
+        if (!record)
+            break;
+        node->hasCheckBox = true;
+        node->checked = check;
+        m_model->refreshNode(node);
+        // A member of a mean value can be neither sample nor reference.
+        clearRefSamIf(record == m_project->Sample, record == m_project->Reference);
+        if (TGroup *group = GetGroup(record); group && !noted.contains(group))
+            noted.append(group);
+    }
+    for (TGroup *group : noted)
+        RefreshMeanvalue(group, true, false);
+    VST_Records->viewport()->update();
+    if (PF)
+        PF->UpdateAll();
+}
+
+void TF_RecordManager::A_MeanvalueExecute()
+{
+    const auto finish = qScopeGuard([this] {
+        VST_Records->viewport()->update();
+        if (PF)
+            PF->UpdateAll();
+    });
+    const QList<TTreeNode *> selection = selectedNodes();
+    TTreeNode *node = selection.isEmpty() ? nullptr : selection.first();
+    if (TGroup *group = GetNodeObjectAs<TGroup>(node)) {
+        group->HasMeanValue = true;
+        RefreshMeanvalue(group, true, false);
+        if (group->HasMeanValue) {
+            tree().showGroupAs(group, true);
+            node->checked = false;
+            m_model->refreshNode(node);
+        } else {
+            action(QStringLiteral("A_Meanvalue"))->setChecked(false);
+            Questions().error(
+                QStringLiteral(
+                    "Error creating mean value for group %1!\r\n\r\nThis usually happens "
+                    "if the checked records do not overlap.\r\nTo correct this problem, "
+                    "exclude all records that do not overlap or activate the \"Allow "
+                    "empty segments\" option in Setup/Statistics main settings!")
+                    .arg(group->Name));
+        }
+        return;
+    }
+    TRecord *mean = GetNodeObjectAs<TRecord>(node);
+    if (!mean || !mean->IsMeanValue || !mean->Group || mean->Group->Locked)
+        return;
+    // Only the mean value itself: its members stay sample or reference as they were.
+    clearRefSamIf(m_project->Sample == mean, m_project->Reference == mean);
+    mean->ValidMV = false;
+    mean->Group->HasMeanValue = false;
+    tree().showGroupAs(mean->Group, false);
+    node->checked = false;
+    m_model->refreshNode(node);
+}
+
+void TF_RecordManager::A_RefreshMeanvalueExecute()
+{
+    const QList<TTreeNode *> selection = selectedNodes();
+    TTreeNode *node = selection.isEmpty() ? nullptr : selection.first();
+    if (TGroup *group = GetNodeObjectAs<TGroup>(node))
+        RefreshMeanvalue(group, true, true);
+    else if (const TRecord *r = GetNodeObjectAs<TRecord>(node);
+             r && r->IsMeanValue && r->Group && !r->Group->Locked)
+        RefreshMeanvalue(r->Group, true, true);
+    if (PF)
+        PF->UpdateAll();
+}
+
+void TF_RecordManager::A_ConvertMVExecute()
+{
+    const QList<TTreeNode *> selection = selectedNodes();
+    TTreeNode *node = selection.isEmpty() ? nullptr : selection.first();
+    const TRecord *mean = GetNodeObjectAs<TRecord>(node);
+    if (!mean || !mean->IsMeanValue || !node->parent())
+        return;
+    auto copy = std::make_unique<TRecord>();
+    AssignRecord(mean, copy.get());
+    copy->IsMeanValue = false;
+    copy->Group = nullptr;
+    copy->MemberList.clear();
+    copy->Node = nullptr;
+    copy->Editor = nullptr;
+    // A converted mean is a series of its own, not a second copy of the same one.
+    copy->GUID = NewGUIDString();
+    RecalcStatistics(copy.get());
+    TTreeNode *parent = node->parent();
+    const int row = node->row() + 1;
+    m_model->beginTreeChange();
+    TTreeNode *added = tree().AddItem(parent, std::move(copy));
+    if (added && added->parent() == parent)
+        tree().insertNode(parent, tree().takeNode(added), row);
+    m_model->endTreeChange();
+    refreshTree();
+    UpdateNodes();
+    selectNodes({added}, true);
+    if (PF)
+        PF->UpdateAll();
+}
+
+void TF_RecordManager::A_LockExecute()
+{
+    for (TTreeNode *node : selectedNodes()) {
+        const TRecord *mean = GetNodeObjectAs<TRecord>(node);
+        if (!mean || !mean->IsMeanValue || !mean->Group)
+            continue;
+        TGroup *group = mean->Group;
+        const QModelIndex index = m_model->indexOf(node, 0);
+        if (group->Locked) {
+            group->Locked = false;
+            node->expanded = true;
+            VST_Records->expand(index);
+            if (Globals().Settings.AutoCurrentGroup) {
+                if (auto *form = dynamic_cast<TF_Project *>(PF))
+                    form->CurrentGroup = group;
+            }
+        } else {
+            group->Locked = true;
+            node->expanded = false;
+            VST_Records->collapse(index);
+        }
+        VST_Records->viewport()->update();
+        if (PF)
+            PF->UpdateAll();
+    }
+}
+
+void TF_RecordManager::A_PackAndGoExecute()
+{
+    const QList<TTreeNode *> selection = selectedNodes();
+    TGroup *group = selection.isEmpty() ? nullptr : GetNodeObjectAs<TGroup>(selection.first());
+    if (!group)
+        return;
+    A_MeanvalueExecute();
+    if (!group->HasMeanValue) {
+        Questions().information(
+            QStringLiteral("Group does not contain any records ticked as mean value members!"));
+        return;
+    }
+    A_LockExecute();
+}
+
+// Structure.
+
+void TF_RecordManager::A_CreateGroupExecute()
+{
+    const QList<TTreeNode *> selection = selectedNodes();
+    TTreeNode *parent = selection.isEmpty() ? tree().root() : selection.first();
+    if (const TRecord *r = GetNodeObjectAs<TRecord>(parent); r && !r->IsMeanValue)
+        parent = parent->parent() ? parent->parent() : tree().root();
+    auto group = std::make_unique<TGroup>();
+    group->Name = QStringLiteral("New group");
+    m_model->beginTreeChange();
+    TTreeNode *node = tree().AddItem(parent, std::move(group));
+    if (node) {
+        node = tree().insertNode(parent, tree().takeNode(node), 0);
+        node->hasCheckBox = false;
+        parent->expanded = true;
+    }
+    m_model->endTreeChange();
+    UpdateNodes();
+    refreshTree();
+    if (node)
+        selectNodes({node}, true);
+    const auto done = qScopeGuard([this] {
+        if (PF)
+            PF->markChanged();
+    });
+    if (!node)
+        return;
+    const bool wasEditing = SB_Edit->isChecked();
+    SB_Edit->setChecked(true);
+    EditNode(node, RecordColumn::Object);
+    SB_Edit->setChecked(wasEditing);
+}
+
+void TF_RecordManager::clearRefSamIn(TTreeNode *top)
+{
+    UpdateNodes();
+    const auto inside = [this, top](const TRecord *r) {
+        const TTreeNode *node = r ? (r->Node ? r->Node : GetNode(r)) : nullptr;
+        return node && isWithin(node, top);
+    };
+    clearRefSamIf(inside(m_project->Sample), inside(m_project->Reference));
+}
+
+void TF_RecordManager::clearRefSamIf(bool sample, bool reference)
+{
+    IProjectWindow *pw = projectWindow();
+    if (sample && m_project->Sample) {
+        if (pw) {
+            pw->syncClearSample();
+            ClearProjectSample(*m_project, *pw, false);
+        }
+        m_project->Sample = nullptr;
+    }
+    if (reference && m_project->Reference) {
+        if (pw) {
+            pw->syncClearReference();
+            ClearProjectReference(*m_project, *pw);
+        }
+        m_project->Reference = nullptr;
+    }
+}
+
+void TF_RecordManager::A_DeleteExecute()
+{
+    const QList<TTreeNode *> selection = selectedNodes();
+    if (selection.isEmpty())
+        return;
+    if (!Questions().confirm(QStringLiteral("Delete selected records/groups?")))
+        return;
+    const auto finish = qScopeGuard([this] {
+        AM_RecManUpdate();
+        if (PF) {
+            PF->UpdateAll();
+            PF->markChanged();
+        }
+        VST_Records->clearSelection();
+    });
+    if (selection.first() == tree().root())
+        return;
+    const QList<TTreeNode *> doomed = outermost(selection);
+    // The group that held the first node is rebuilt without the deleted members.
+    TTreeNode *holder = doomed.first()->parent();
+    TGroup *noted = groupOfNode(holder);
+
+    int groups = 0;
+    int records = 0;
+    // Groups and records below each deleted node, for stepping the progress as they go.
+    QList<int> objects;
+    for (TTreeNode *top : doomed) {
+        const int before = groups + records;
+        bool edited = false;
+        const auto visit = [&](TTreeNode *node) {
+            if (const TRecord *r = GetNodeObjectAs<TRecord>(node)) {
+                edited = edited || r->Editor;
+                if (r->IsMeanValue)
+                    ++groups;
+                else
+                    ++records;
+            } else if (GetNodeObjectAs<TGroup>(node)) {
+                ++groups;
+            }
+        };
+        visit(top);
+        QList<TTreeNode *> below;
+        GetChildList(top, below);
+        for (TTreeNode *n : below)
+            visit(n);
+        if (edited) {
+            Questions().warning(EditorOpenWarning);
+            return;
+        }
+        objects.append(groups + records - before);
+    }
+    for (TTreeNode *top : doomed)
+        clearRefSamIn(top);
+    // The project window must not keep a group that goes.
+    if (auto *form = dynamic_cast<TF_Project *>(PF)) {
+        for (TTreeNode *top : doomed) {
+            if (form->CurrentGroup && form->CurrentGroup->Node &&
+                isWithin(form->CurrentGroup->Node, top))
+                form->CurrentGroup = nullptr;
+        }
+    }
+
+    IProgress &progress = ProgressOrShared(m_progress);
+    progress.Reset(QStringLiteral("Deleting objects..."), 0, int(doomed.size()) + groups + records);
+    std::vector<std::unique_ptr<TTreeNode>> taken(size_t(doomed.size()));
+    m_model->beginTreeChange();
+    for (qsizetype i = doomed.size() - 1; i >= 0; --i) {
+        taken[size_t(i)] = tree().takeNode(doomed[i]);
+        progress.Step(1);
+    }
+    m_model->endTreeChange();
+    if (PF)
+        PF->UpdateAll();
+    // Freeing a node frees its group (with the mean value) or its record, and all below.
+    for (size_t i = 0; i < taken.size(); ++i) {
+        taken[i].reset();
+        progress.Step(objects[qsizetype(i)]);
+    }
+    progress.Finish();
+    refreshTree();
+    if (noted)
+        RefreshMeanvalue(noted, true, false);
+}
+
+bool TF_RecordManager::moveNodeInto(TTreeNode *node, TTreeNode *target)
+{
+    if (!node || !target || node == tree().root() || !node->parent())
+        return false;
+    if (target != tree().root() && !groupOfNode(target))
+        return false;
+    // A group never goes into its own subtree.
+    if (isWithin(target, node))
+        return false;
+    if (!isWithin(target, tree().root()) || !isWithin(node, tree().root()))
+        return false;
+    tree().insertNode(target, tree().takeNode(node), 0);
+    return true;
+}
+
+void TF_RecordManager::MoveToGroup(TGroup *group)
+{
+    if (!group || !group->Node)
+        return;
+    QList<TGroup *> noted;
+    m_model->beginTreeChange();
+    for (TTreeNode *node : outermost(selectedNodes())) {
+        TGroup *former = groupOfNode(node->parent());
+        if (moveNodeInto(node, group->Node) && former && !noted.contains(former))
+            noted.append(former);
+    }
+    group->Node->expanded = true;
+    m_model->endTreeChange();
+    UpdateNodes();
+    refreshTree();
+    for (TGroup *g : noted)
+        RefreshMeanvalue(g, true, false);
+    RefreshMeanvalue(group, true, false);
+    VST_Records->scrollTo(m_model->indexOf(group->Node, 0));
+    if (PF)
+        PF->UpdateAll();
+}
+
+// Records.
+
+void TF_RecordManager::A_DateExecute()
+{
+    if (!Questions().confirm(QStringLiteral("Switch date flag for selected records?")))
+        return;
+    QList<TGroup *> noted;
+    for (TTreeNode *node : selectedNodes()) {
+        TRecord *r = GetNodeObjectAs<TRecord>(node);
+        if (!r)
+            continue;
+        TDendroData *d = r->DData();
+        d->OriginalDate = d->Date();
+        d->Dated = !d->Dated;
+        if (TGroup *g = GetGroup(r); g && !noted.contains(g))
+            noted.append(g);
+    }
+    for (TGroup *g : noted)
+        RefreshMeanvalue(g, true, false);
+    if (PF)
+        PF->UpdateAll();
+}
+
+void TF_RecordManager::A_ApplyLastFilterExecute()
+{
+    const TFilterSetting &last = Globals().LastFilterSetting;
+    TIndexRun run;
+    run.Index = last.FilterIndex;
+    run.s1 = last.s1;
+    run.s2 = last.s2;
+    run.b1 = last.b1;
+    run.Weights = last.Weigth;
+    run.Permanently = last.permanently;
+    runIndexFunction(run, false);
+}
+
+void TF_RecordManager::A_ResetIndexFunctionExecute()
+{
+    runIndexFunction(TIndexRun{}, true);
+}
+
+void TF_RecordManager::runIndexFunction(const TIndexRun &run, bool reset)
+{
+    const QList<TRecord *> records = tree().GetSelectedRecords();
+    if (records.isEmpty())
+        return;
+    if (selectedRecordsHaveEditors()) {
+        Questions().warning(EditorOpenWarning);
+        return;
+    }
+    if (!reset && GetCommonIndexFunction(records) == -1 &&
+        !Questions().confirm(QStringLiteral("The selected records have different index "
+                                            "functions!\r\nReset index functions and proceed?")))
+        return;
+    if (reset &&
+        !Questions().confirm(QStringLiteral("Reset current index function for selected records?")))
+        return;
+    DoIndexFunction(records, run, ProgressOrShared(m_progress), Questions());
+    RefreshMeanvalue(GetGroup(records.first()), true, false);
+    if (PF)
+        PF->UpdateAll();
+}
+
+void TF_RecordManager::A_DeleteAllButOriginalExecute()
+{
+    if (!Questions().confirm(
+            QStringLiteral("Delete all but original versions of selected records?")))
+        return;
+    for (TTreeNode *node : selectedNodes()) {
+        if (TRecord *r = GetNodeObjectAs<TRecord>(node); r && r->versionCount() > 1) {
+            r->ActiveData = 0;
+            r->DataList.resize(1);
+        }
+    }
+    if (PF)
+        PF->UpdateAll();
+}
+
+void TF_RecordManager::A_DeleteAllButActiveExecute()
+{
+    if (!Questions().confirm(QStringLiteral("Delete inactive versions of selected records?")))
+        return;
+    for (TTreeNode *node : selectedNodes()) {
+        TRecord *r = GetNodeObjectAs<TRecord>(node);
+        if (!r || r->versionCount() < 2)
+            continue;
+        const int active = r->ActiveData;
+        std::vector<std::unique_ptr<TDendroData>> kept;
+        kept.push_back(std::move(r->DataList[0]));
+        if (active > 0)
+            kept.push_back(std::move(r->DataList[size_t(active)]));
+        r->DataList = std::move(kept);
+        // The version shown before stays the one shown.
+        r->ActiveData = active > 0 ? 1 : 0;
+    }
+    if (PF)
+        PF->UpdateAll();
+}
+
+void TF_RecordManager::A_ResetToOriginalVersionExecute()
+{
+    if (!Questions().confirm(QStringLiteral("Reset selected records to the original versions?")))
+        return;
+    for (TTreeNode *node : selectedNodes()) {
+        if (TRecord *r = GetNodeObjectAs<TRecord>(node))
+            r->ActiveData = 0;
+    }
+    if (PF)
+        PF->UpdateAll();
+}
+
+void TF_RecordManager::A_VisibleExecute()
+{
+    for (TTreeNode *node : selectedNodes()) {
+        if (TGroup *g = GetNodeObjectAs<TGroup>(node))
+            g->Visible = !g->Visible;
+        else if (TRecord *r = GetNodeObjectAs<TRecord>(node)) {
+            if (r->IsMeanValue && r->Group)
+                r->Group->Visible = !r->Group->Visible;
+            else
+                r->Visible = !r->Visible;
+        }
+    }
+    if (PF)
+        PF->UpdateAll();
+}
+
+void TF_RecordManager::A_SetCurrentGroupExecute()
+{
+    const QList<TTreeNode *> selection = selectedNodes();
+    if (selection.isEmpty())
+        return;
+    auto *form = dynamic_cast<TF_Project *>(PF);
+    if (PF)
+        PF->markChanged();
+    TTreeNode *node = selection.first();
+    TGroup *group = groupOfNode(node);
+    if (!group && node != tree().root())
+        group = groupOfNode(node->parent());
+    if (group && form)
+        form->CurrentGroup = group;
+    if (PF)
+        PF->UpdateAll();
+}
+
+// The program's clipboard.
+
+void TF_RecordManager::A_CopyExecute()
+{
+    TSharedWindows *shared = SharedWindows();
+    if (!shared || !shared->clipboard || m_editLink)
+        return;
+    QList<const TTreeNode *> nodes;
+    for (TTreeNode *node : outermost(selectedNodes())) {
+        if (node != tree().root())
+            nodes.append(node);
+    }
+    if (!nodes.isEmpty())
+        shared->clipboard->Copy(m_project, nodes);
+}
+
+void TF_RecordManager::A_PasteExecute()
+{
+    TSharedWindows *shared = SharedWindows();
+    if (!shared || !shared->clipboard || m_editLink || !shared->clipboard->ClipboardHasData())
+        return;
+    const QList<TTreeNode *> selection = selectedNodes();
+    TTreeNode *anchor = selection.isEmpty() ? nullptr : selection.last();
+    if (anchor == tree().root())
+        anchor = nullptr;
+    m_model->beginTreeChange();
+    const TRecordClipboard::PasteResult result = shared->clipboard->Paste(m_project, anchor, true);
+    m_model->endTreeChange();
+    UpdateNodes();
+    refreshTree();
+    if (result.groupToRefresh)
+        RefreshMeanvalue(result.groupToRefresh, true, false);
+    if (result.pasted && PF) {
+        PF->markChanged();
+        PF->UpdateAll();
+    }
+}

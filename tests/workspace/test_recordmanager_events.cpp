@@ -1,0 +1,351 @@
+#include "test_recordmanager_window_fixture.h"
+
+#include "storage/recordcolumns.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeView>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace recwin;
+
+namespace {
+
+// What a drag of these nodes out of the tree carries.
+std::unique_ptr<QMimeData> dragOf(Window &f, const QList<TTreeNode *> &nodes)
+{
+    QModelIndexList indexes;
+    for (const TTreeNode *n : nodes)
+        indexes << f.rm->model()->indexOf(n, 0);
+    return std::unique_ptr<QMimeData>(f.rm->model()->mimeData(indexes));
+}
+
+bool canDrop(Window &f, const QMimeData *data, const TTreeNode *target)
+{
+    return f.rm->model()->canDropMimeData(data, Qt::CopyAction, -1, 0,
+                                          f.rm->model()->indexOf(target, 0));
+}
+
+bool drop(Window &f, const QMimeData *data, const TTreeNode *target)
+{
+    return f.rm->model()->dropMimeData(data, Qt::CopyAction, -1, 0,
+                                       f.rm->model()->indexOf(target, 0));
+}
+
+} // namespace
+
+TEST(RecordManagerEvents, DropsMoveNodesIntoGroupsAndRefreshTheirMeans)
+{
+    Environment env;
+    Window f;
+    f.buildMean(f.oak, {f.o1, f.o2, f.o3});
+    const int before = f.oak->MeanValue->DData()->length();
+
+    auto data = dragOf(f, {f.node(f.o1), f.node(f.loose)});
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(canDrop(f, data.get(), f.node(f.p1))) << "never onto a plain record";
+    EXPECT_TRUE(canDrop(f, data.get(), f.pine->Node));
+    EXPECT_TRUE(canDrop(f, data.get(), f.oak->Node)) << "a mean-value node";
+    EXPECT_TRUE(canDrop(f, data.get(), f.tree.root()));
+
+    ASSERT_TRUE(drop(f, data.get(), f.pine->Node));
+    EXPECT_EQ(f.childCodes(f.pine->Node),
+              (QStringList{QStringLiteral("loose"), QStringLiteral("o1"), QStringLiteral("p1")}));
+    EXPECT_NE(f.oak->MeanValue->DData()->length(), before) << "the group left was rebuilt";
+    EXPECT_TRUE(f.pine->Node->expanded);
+
+    // Records of another project's tree are not moved here.
+    Window other;
+    auto foreign = dragOf(other, {other.node(other.o1)});
+    EXPECT_FALSE(canDrop(f, foreign.get(), f.pine->Node));
+}
+
+TEST(RecordManagerEvents, GroupDroppedOntoItsOwnChildStaysWhereItIs)
+{
+    Environment env;
+    Window f;
+    TGroup *inner = f.addGroup(f.oak->Node, QStringLiteral("Inner"));
+    f.rm->refreshTree();
+    auto data = dragOf(f, {f.oak->Node, f.node(f.p1)});
+    ASSERT_TRUE(canDrop(f, data.get(), inner->Node));
+    drop(f, data.get(), inner->Node);
+    EXPECT_EQ(f.oak->Node->parent(), f.tree.root());
+    EXPECT_EQ(inner->Node->parent(), f.oak->Node);
+    EXPECT_EQ(f.node(f.p1)->parent(), inner->Node) << "the other node still moves";
+
+    // A group dragged with one of its records keeps the record.
+    auto both = dragOf(f, {f.oak->Node, f.node(f.o2)});
+    drop(f, both.get(), f.pine->Node);
+    EXPECT_EQ(f.oak->Node->parent(), f.pine->Node);
+    EXPECT_EQ(f.node(f.o2)->parent(), f.oak->Node);
+
+    // Onto itself: nothing moves either.
+    auto self = dragOf(f, {f.pine->Node});
+    drop(f, self.get(), f.pine->Node);
+    EXPECT_EQ(f.pine->Node->parent(), f.tree.root());
+}
+
+TEST(RecordManagerEvents, DropOntoALockedMeanMovesNothing)
+{
+    Environment env;
+    Window f;
+    f.buildMean(f.pine, {f.p1});
+    f.pine->Locked = true;
+    auto data = dragOf(f, {f.node(f.loose)});
+    EXPECT_TRUE(canDrop(f, data.get(), f.pine->Node));
+    drop(f, data.get(), f.pine->Node);
+    EXPECT_EQ(f.node(f.loose)->parent(), f.tree.root());
+}
+
+TEST(RecordManagerEvents, HeaderClickSortsOnceAndDropsTheSortColumn)
+{
+    Environment env;
+    Window f;
+    f.w.CurrentGroup = f.oak;
+    QHeaderView *header = f.rm->VST_Records->header();
+    header->setSortIndicator(-1, Qt::DescendingOrder);
+    emit header->sectionClicked(RecordColumn::Length);
+    EXPECT_EQ(f.childCodes(f.oak->Node),
+              (QStringList{QStringLiteral("o3"), QStringLiteral("o2"), QStringLiteral("o1")}));
+    EXPECT_EQ(header->sortIndicatorSection(), -1);
+    EXPECT_FALSE(f.rm->SortActive);
+
+    // The header was ascending now: the next click sorts descending.
+    f.rm->VST_RecordsHeaderClick(RecordColumn::Length, Qt::NoModifier);
+    EXPECT_EQ(f.childCodes(f.oak->Node),
+              (QStringList{QStringLiteral("o1"), QStringLiteral("o2"), QStringLiteral("o3")}));
+    // Only the current group's records take part, unless Ctrl is held.
+    f.w.CurrentGroup = f.pine;
+    header->setSortIndicator(-1, Qt::DescendingOrder);
+    f.rm->VST_RecordsHeaderClick(RecordColumn::Length, Qt::NoModifier);
+    EXPECT_EQ(f.childCodes(f.oak->Node),
+              (QStringList{QStringLiteral("o1"), QStringLiteral("o2"), QStringLiteral("o3")}));
+    header->setSortIndicator(-1, Qt::DescendingOrder);
+    f.rm->VST_RecordsHeaderClick(RecordColumn::Length, Qt::ControlModifier);
+    EXPECT_EQ(f.childCodes(f.oak->Node),
+              (QStringList{QStringLiteral("o3"), QStringLiteral("o2"), QStringLiteral("o1")}));
+    EXPECT_TRUE(Globals().Settings.RecManSortActiveGroupOnly) << "the setting is left as it was";
+}
+
+TEST(RecordManagerEvents, AltKeysMoveNodesAmongTheirSiblings)
+{
+    Environment env;
+    Window f;
+    f.add(f.oak->Node, series(QStringLiteral("o4"), 1900)); // o1 o2 o3 o4
+    f.rm->refreshTree();
+    QTreeView *view = f.rm->VST_Records;
+    struct Case
+    {
+        QList<TRecord *> selected;
+        Qt::Key key;
+        QStringList expected;
+    };
+    const QString a = QStringLiteral("o1"), b = QStringLiteral("o2"), c = QStringLiteral("o3"),
+                  d = QStringLiteral("o4");
+    const Case cases[] = {
+        {{f.o2, f.o3}, Qt::Key_Home, {b, c, a, d}},
+        {{f.o2, f.o3}, Qt::Key_End, {a, d, b, c}},
+        {{f.o2}, Qt::Key_Down, {a, d, c, b}},
+        {{f.o2}, Qt::Key_Down, {a, d, c, b}}, // already last: nothing
+        {{f.o3}, Qt::Key_Up, {a, c, d, b}},
+        {{f.o1}, Qt::Key_Up, {a, c, d, b}}, // already first: nothing
+        {{f.o1, f.o3}, Qt::Key_PageDown, {d, b, a, c}},
+        {{f.o1, f.o3}, Qt::Key_PageUp, {a, c, d, b}},
+    };
+    for (const Case &cs : cases) {
+        QList<TTreeNode *> nodes;
+        for (TRecord *r : cs.selected)
+            nodes << f.node(r);
+        f.select(nodes);
+        QTest::keyClick(view, cs.key, Qt::AltModifier);
+        EXPECT_EQ(f.childCodes(f.oak->Node), cs.expected) << cs.key;
+        EXPECT_EQ(f.rm->selectedNodes(), nodes) << "the moved nodes stay selected";
+    }
+}
+
+TEST(RecordManagerEvents, DeleteKeyAsksOnceAndEscapeClearsTheSelection)
+{
+    Environment env;
+    Window f;
+    QTreeView *view = f.rm->VST_Records;
+    f.select({f.node(f.loose)});
+    env.questions.push(TModalResult::No);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(env.questions.asked.size(), 1);
+    EXPECT_EQ(f.tree.root()->childCount(), 3);
+    env.questions.push(TModalResult::Yes);
+    QTest::keyClick(view, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(f.tree.root()->childCount(), 2);
+
+    f.select({f.node(f.o1)});
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(f.rm->selectedNodes().isEmpty());
+}
+
+TEST(RecordManagerEvents, CtrlWheelChangesTheFontSizeWithinItsRange)
+{
+    Environment env;
+    Window f;
+    Window second;
+    QWidget *viewport = f.rm->VST_Records->viewport();
+    const auto turn = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent e(QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &e);
+    };
+    TGlobalSettings &s = Globals().Settings;
+    s.RecManFontSize = 15;
+    turn(120, Qt::ControlModifier);
+    EXPECT_EQ(s.RecManFontSize, 16);
+    turn(120, Qt::ControlModifier);
+    EXPECT_EQ(s.RecManFontSize, 16);
+    EXPECT_EQ(second.rm->VST_Records->font().pointSize(), 16) << "every record tree follows";
+    EXPECT_EQ(f.rm->VST_Records->header()->height(), 28);
+    turn(-120, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(s.RecManFontSize, 16) << "Ctrl alone";
+    s.RecManFontSize = 6;
+    turn(-120, Qt::ControlModifier);
+    EXPECT_EQ(s.RecManFontSize, 6);
+}
+
+TEST(RecordManagerEvents, SelectionNamesTheGroupInTheCaption)
+{
+    Environment env;
+    Window f;
+    f.node(f.o1)->hasCheckBox = true;
+    f.node(f.o1)->checked = true;
+    f.select({f.oak->Node});
+    const QString name = f.w.Project()->Name;
+    EXPECT_EQ(f.rm->windowTitle(),
+              name + QStringLiteral(" [5] / Oak [3]  / [\u221A 1] [\u25A1 2]"));
+    EXPECT_EQ(f.rm->L_Hint->text(), QStringLiteral("Press F8 to activate group"));
+    f.select({f.node(f.loose)});
+    EXPECT_EQ(f.rm->windowTitle(), name + QStringLiteral(" [5]"));
+    EXPECT_TRUE(f.rm->L_Hint->text().isEmpty());
+
+    Globals().Settings.AutoCurrentGroup = true;
+    f.select({f.node(f.p1)});
+    EXPECT_EQ(f.w.CurrentGroup, f.pine);
+}
+
+TEST(RecordManagerEvents, DoubleClickMakesTheSampleAndAltTheReference)
+{
+    Environment env;
+    Window f;
+    f.select({f.node(f.o2)});
+    f.rm->VST_RecordsDblClick(Qt::NoModifier);
+    EXPECT_EQ(f.w.Project()->Sample, f.o2);
+    f.select({f.node(f.p1)});
+    f.rm->VST_RecordsDblClick(Qt::AltModifier);
+    EXPECT_EQ(f.w.Project()->Reference, f.p1);
+}
+
+TEST(RecordManagerEvents, HintsAndCellColours)
+{
+    Environment env;
+    Window f;
+    TRecordTreeModel *m = f.rm->model();
+    const auto hint = [m](const TTreeNode *n, int column) {
+        return m->data(m->indexOf(n, column), Qt::ToolTipRole).toString();
+    };
+    f.o1->Location = QStringLiteral("Bern");
+    const QStringList lines =
+        hint(f.node(f.o1), RecordColumn::Object).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 21);
+    EXPECT_EQ(lines[0], QStringLiteral("HEADER"));
+    EXPECT_EQ(lines[1], QStringLiteral("Keycode     o1"));
+    EXPECT_EQ(lines[2], QStringLiteral("Location    Bern"));
+    EXPECT_EQ(lines[7], QStringLiteral("Length      40"));
+    EXPECT_TRUE(lines[8].isEmpty());
+    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("Mean value  ")));
+    f.pine->IsChrono = false;
+    f.pine->IsMedian = false;
+    EXPECT_EQ(hint(f.pine->Node, RecordColumn::Check),
+              QStringLiteral("Pine\r\nNo Mean value\r\nMV as Std. Record\r\n"));
+    f.w.Project()->Filename = QStringLiteral("/data/site.d4p");
+    EXPECT_EQ(hint(f.tree.root(), RecordColumn::Object), QStringLiteral("/data/site.d4p"));
+    EXPECT_TRUE(hint(f.node(f.o1), RecordColumn::Date).isEmpty());
+    Globals().Settings.DisplayRecordHints = false;
+    EXPECT_TRUE(hint(f.node(f.o1), RecordColumn::Object).isEmpty());
+
+    // A moved record's date is highlighted; a chronology group's name is bold.
+    const auto foreground = [m](const TTreeNode *n, int column) {
+        return m->data(m->indexOf(n, column), Qt::ForegroundRole).value<QColor>();
+    };
+    f.o1->DData()->OriginalDate = f.o1->DData()->Date();
+    EXPECT_EQ(foreground(f.node(f.o1), RecordColumn::Date), QColor(Qt::black));
+    f.o1->DData()->OriginalDate = f.o1->DData()->Date() - 3;
+    EXPECT_NE(foreground(f.node(f.o1), RecordColumn::Date), QColor(Qt::black));
+    f.pine->IsChrono = true;
+    EXPECT_TRUE(m->data(m->indexOf(f.pine->Node, RecordColumn::Object), Qt::FontRole)
+                    .value<QFont>()
+                    .bold());
+
+    // With colours on, only records away from the default series colour are tinted.
+    Globals().Settings.RecManUseColors = true;
+    const auto background = [m](const TTreeNode *n) {
+        return m->data(m->indexOf(n, RecordColumn::Date), Qt::BackgroundRole);
+    };
+    f.loose->Color = Globals().ProgramColors[0];
+    EXPECT_FALSE(background(f.node(f.loose)).isValid());
+    f.loose->Color = 255;
+    EXPECT_TRUE(background(f.node(f.loose)).isValid());
+}
+
+TEST(RecordManagerEvents, ViewDropMovesOntoTheRowUnderThePointer)
+{
+    Environment env;
+    Window f;
+    f.w.resize(900, 600);
+    f.w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.w));
+    QTreeView *view = f.rm->VST_Records;
+    auto data = dragOf(f, {f.node(f.loose)});
+    ASSERT_NE(data, nullptr);
+    const auto dropAt = [view, &data](const QPoint &pos) {
+        QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent move(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        const bool accepted = move.isAccepted();
+        QDropEvent dropEvent(QPointF(pos), Qt::CopyAction, data.get(), Qt::LeftButton,
+                             Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &dropEvent);
+        return accepted;
+    };
+    const QRect p1Row = view->visualRect(f.rm->model()->indexOf(f.node(f.p1), 1));
+    ASSERT_TRUE(p1Row.isValid());
+    dropAt(p1Row.center());
+    EXPECT_EQ(f.node(f.loose)->parent(), f.tree.root()) << "not onto a plain record";
+    const QRect pineRow = view->visualRect(f.rm->model()->indexOf(f.pine->Node, 1));
+    EXPECT_TRUE(dropAt(pineRow.center()));
+    EXPECT_EQ(f.node(f.loose)->parent(), f.pine->Node);
+    // Below the last row: the project node.
+    EXPECT_TRUE(dropAt(QPoint(20, view->viewport()->height() - 3)));
+    EXPECT_EQ(f.node(f.loose)->parent(), f.tree.root());
+}
+
+TEST(RecordManagerEvents, ShortCutKeysRunTheActions)
+{
+    Environment env;
+    Window f;
+    f.w.show();
+    QApplication::setActiveWindow(&f.w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.w));
+    QTreeView *view = f.rm->VST_Records;
+    view->setFocus();
+    f.select({f.node(f.o1)});
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(env.clipboard.ClipboardHasData());
+    f.select({f.node(f.o3)});
+    QTest::keyClick(view, Qt::Key_F8);
+    EXPECT_EQ(f.w.CurrentGroup, f.oak);
+    f.select({f.node(f.p1)});
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.pine->Node->childCount(), 2);
+}
