@@ -66,29 +66,33 @@ void TRecordPainter::finishCurves()
 {
     if (m_deferredLines.empty())
         return;
-    // Strips of 128 columns: about half a megabyte of a full-height pane.
+    // Strips of 128 columns: about half a megabyte of a full-height pane. Each line keeps a
+    // cursor on its points that only moves right, strip after strip.
     constexpr int kStrip = 128;
     const int width = m_image.width();
+    std::vector<size_t> cursor(m_deferredLines.size());
+    for (size_t i = 0; i < m_deferredLines.size(); ++i)
+        cursor[i] = m_deferredLines[i].first;
     for (int x0 = 0; x0 < width; x0 += kStrip) {
         const int x1 = std::min(width, x0 + kStrip);
         m_raster.setClipColumns(x0, x1);
-        for (const DeferredLine &line : m_deferredLines) {
-            const QPoint *begin = m_deferredPoints.data() + line.first;
-            const QPoint *end = begin + line.count;
-            if (begin->x() >= x1 || (end - 1)->x() < x0)
+        for (size_t i = 0; i < m_deferredLines.size(); ++i) {
+            const DeferredLine &line = m_deferredLines[i];
+            const size_t end = line.first + size_t(line.count);
+            size_t from = cursor[i];
+            // The first point of the stretch: the last one left of the strip.
+            while (from + 1 < end && m_deferredPoints[from + 1].x() < x0)
+                ++from;
+            cursor[i] = from;
+            if (from + 1 >= end || m_deferredPoints[from].x() >= x1)
                 continue;
-            // The points run left to right: the stretch that reaches into the strip, with
-            // one point beyond each end so that the crossing segments are complete.
-            const QPoint *from = std::lower_bound(
-                begin, end, x0, [](const QPoint &p, int x) { return p.x() < x; });
-            const QPoint *to = std::upper_bound(
-                begin, end, x1, [](int x, const QPoint &p) { return x < p.x(); });
-            if (from != begin)
-                --from;
-            if (to != end)
+            size_t to = from + 1;
+            while (to < end && m_deferredPoints[to].x() < x1)
                 ++to;
-            if (to - from >= 1)
-                m_raster.drawPolyline(from, int(to - from), line.color, line.antialiased);
+            if (to < end)
+                ++to; // the segment that leaves the strip
+            m_raster.drawPolyline(m_deferredPoints.data() + from, int(to - from), line.color,
+                                  line.antialiased);
         }
     }
     m_raster.setClipColumns(0, width);
@@ -361,30 +365,55 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
     const double weiserLimit = m_settings.WeiserMinimalPercentage;
     std::vector<QLineF> weiser;
     m_runs.clear();
-    for (int j = 1; j < n; ++j) {
-        if (isMissingRing(data[size_t(j)]) || isMissingRing(data[size_t(j - 1)]))
-            continue;
-        const bool emphasis = cs.DisplayWeiser && ringWeiser(d, j) > weiserLimit;
+    const QRgb mainRgb = main.rgb();
+    const QRgb lightRgb = light.rgb();
+    if (!plain && !cs.DisplayWeiser && !sapwood) {
+        // The common curve: one pen throughout, broken only by missing rings.
         Style style;
-        if (plain) {
-            const bool isLight =
-                (lightBefore && j <= d.fFirstValidRing) || (lightAfter && j > d.fLastValidRing);
-            style.color = (isLight ? light : main).rgb();
-            if (emphasis)
-                weiser.emplace_back(QPointF(m_points[size_t(j)]), QPointF(m_points[size_t(j - 1)]));
-        } else {
-            style.color = main.rgb();
-            style.width = emphasis ? 3 : 1;
-            style.dashed = sapwood && j >= n - d.SapWood;
+        style.color = mainRgb;
+        int start = -1;
+        for (int j = 0; j < n; ++j) {
+            if (isMissingRing(data[size_t(j)])) {
+                if (start >= 0 && j - 1 > start)
+                    m_runs.push_back({start, j - 1, style});
+                start = -1;
+            } else if (start < 0) {
+                start = j;
+            }
         }
-        collectRun(j - 1, j, style);
+        if (start >= 0 && n - 1 > start)
+            m_runs.push_back({start, n - 1, style});
+    } else {
+        for (int j = 1; j < n; ++j) {
+            if (isMissingRing(data[size_t(j)]) || isMissingRing(data[size_t(j - 1)]))
+                continue;
+            const bool emphasis = cs.DisplayWeiser && ringWeiser(d, j) > weiserLimit;
+            Style style;
+            if (plain) {
+                const bool isLight = (lightBefore && j <= d.fFirstValidRing) ||
+                                     (lightAfter && j > d.fLastValidRing);
+                style.color = isLight ? lightRgb : mainRgb;
+                if (emphasis)
+                    weiser.emplace_back(QPointF(m_points[size_t(j)]),
+                                        QPointF(m_points[size_t(j - 1)]));
+            } else {
+                style.color = mainRgb;
+                style.width = emphasis ? 3 : 1;
+                style.dashed = sapwood && j >= n - d.SapWood;
+            }
+            collectRun(j - 1, j, style);
+        }
     }
     flushRuns();
     drawEmphasis(weiser, main);
 
-    // Marks and labels.
+    // Marks and labels; a bare curve has none between its first and last ring.
     const int meanY = cs.yOffset(d.MeanValue, H) + VS;
+    const bool ringMarks = cs.DisplayInfo || cs.DisplayInfoText || (cs.DisplayPith && d.Pith) ||
+                           d.fFirstValidRing > 0 || d.fLastValidRing > 0 || DS.DisplayPoints;
     for (int j = 0; j < n; ++j) {
+        if (!ringMarks && j > 0 && j < n - 1)
+            j = n - 1;
         const int x = int(m_points[size_t(j)].x());
         const int y = int(m_points[size_t(j)].y());
         if (j == 0 && cs.DisplayKeycode && x > L) {
