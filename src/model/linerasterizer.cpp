@@ -37,9 +37,10 @@ inline void blendPair(QRgb *pixel, __m128i color16, quint32 coverage0, quint32 c
     const __m128i zero = _mm_setzero_si128();
     const __m128i d16 =
         _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<__m128i *>(pixel)), zero);
-    const __m128i cov =
-        _mm_set_epi16(short(coverage1), short(coverage1), short(coverage1), short(coverage1),
-                      short(coverage0), short(coverage0), short(coverage0), short(coverage0));
+    // [c0 c0 c0 c0 c1 c1 c1 c1] from one register move and two unpacks.
+    __m128i cov = _mm_cvtsi32_si128(int(coverage0 | (coverage1 << 16)));
+    cov = _mm_unpacklo_epi16(cov, cov);
+    cov = _mm_unpacklo_epi32(cov, cov);
     const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(256), cov);
     const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(color16, cov), _mm_mullo_epi16(d16, inv));
     const __m128i out = _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero);
