@@ -175,57 +175,44 @@ void TF_Project::syncProjectFromWindow()
     m_project->DockedAt = DockedAt;
 }
 
+namespace {
+// What a pane and the graph templates carry over to each other (not the margins, the
+// ordinate offset or the checked-records filter).
+void copyTemplateFields(const TCoordinateSystem &from, TCoordinateSystem &to)
+{
+    to.XMul = from.XMul;
+    to.YMul = from.YMul;
+    to.XPos = from.XPos;
+    to.YPos = from.YPos;
+    to.logarithmic = from.logarithmic;
+    to.StackSpace = from.StackSpace;
+    to.DisplayKeycode = from.DisplayKeycode;
+    to.DisplayInfo = from.DisplayInfo;
+    to.DisplayInfoText = from.DisplayInfoText;
+    to.DisplayDate = from.DisplayDate;
+    to.DisplayWeiser = from.DisplayWeiser;
+    to.DisplayMeanLine = from.DisplayMeanLine;
+    to.DisplayMinima = from.DisplayMinima;
+    to.DisplayPith = from.DisplayPith;
+    to.DisplaySapwood = from.DisplaySapwood;
+    to.DF_RefSam = from.DF_RefSam;
+    to.DF_CurGrp = from.DF_CurGrp;
+}
+} // namespace
+
 void TF_Project::TemplateToGraph(int paneIndex)
 {
     TGraphSettings &g = m_project->Graphs[size_t(paneIndex)];
-    for (int t = 0; t < TCoordinateSystem::GraphTypeCount; ++t) {
-        const TCoordinateSystem &from = Globals().TemplateCoordinateSystems[size_t(t)];
-        TCoordinateSystem &to = g.CS[size_t(t)];
-        to.XMul = from.XMul;
-        to.YMul = from.YMul;
-        to.XPos = from.XPos;
-        to.YPos = from.YPos;
-        to.logarithmic = from.logarithmic;
-        to.StackSpace = from.StackSpace;
-        to.DisplayKeycode = from.DisplayKeycode;
-        to.DisplayInfo = from.DisplayInfo;
-        to.DisplayInfoText = from.DisplayInfoText;
-        to.DisplayDate = from.DisplayDate;
-        to.DisplayWeiser = from.DisplayWeiser;
-        to.DisplayMeanLine = from.DisplayMeanLine;
-        to.DisplayMinima = from.DisplayMinima;
-        to.DisplayPith = from.DisplayPith;
-        to.DisplaySapwood = from.DisplaySapwood;
-        to.DF_RefSam = from.DF_RefSam;
-        to.DF_CurGrp = from.DF_CurGrp;
-    }
+    for (int t = 0; t < TCoordinateSystem::GraphTypeCount; ++t)
+        copyTemplateFields(Globals().TemplateCoordinateSystems[size_t(t)], g.CS[size_t(t)]);
     g.DS = Globals().TemplateDisplaySettings;
 }
 
 void TF_Project::GraphToTemplate(int paneIndex)
 {
     const TGraphSettings &g = m_project->Graphs[size_t(paneIndex)];
-    for (int t = 0; t < TCoordinateSystem::GraphTypeCount; ++t) {
-        const TCoordinateSystem &from = g.CS[size_t(t)];
-        TCoordinateSystem &to = Globals().TemplateCoordinateSystems[size_t(t)];
-        to.XMul = from.XMul;
-        to.YMul = from.YMul;
-        to.XPos = from.XPos;
-        to.YPos = from.YPos;
-        to.logarithmic = from.logarithmic;
-        to.StackSpace = from.StackSpace;
-        to.DisplayKeycode = from.DisplayKeycode;
-        to.DisplayInfo = from.DisplayInfo;
-        to.DisplayInfoText = from.DisplayInfoText;
-        to.DisplayDate = from.DisplayDate;
-        to.DisplayWeiser = from.DisplayWeiser;
-        to.DisplayMeanLine = from.DisplayMeanLine;
-        to.DisplayMinima = from.DisplayMinima;
-        to.DisplayPith = from.DisplayPith;
-        to.DisplaySapwood = from.DisplaySapwood;
-        to.DF_RefSam = from.DF_RefSam;
-        to.DF_CurGrp = from.DF_CurGrp;
-    }
+    for (int t = 0; t < TCoordinateSystem::GraphTypeCount; ++t)
+        copyTemplateFields(g.CS[size_t(t)], Globals().TemplateCoordinateSystems[size_t(t)]);
     Globals().TemplateDisplaySettings = g.DS;
 }
 
