@@ -1,0 +1,39 @@
+#pragma once
+
+// Small helpers shared by the MultiSync window's files.
+
+#include "model/record.h"
+
+#include <QStandardItem>
+#include <QString>
+
+#include <functional>
+
+namespace multisyncui {
+
+constexpr int RecordRole = Qt::UserRole + 1;
+constexpr int PairRole = Qt::UserRole + 1;
+constexpr int SortRole = Qt::UserRole + 2;
+constexpr int ColumnCount = 13;
+
+inline TRecord *recordOf(const QStandardItem *item)
+{
+    return item ? reinterpret_cast<TRecord *>(item->data(RecordRole).value<quintptr>()) : nullptr;
+}
+
+// Visits the column-0 items of a model in tree order.
+inline void forEachItem(QStandardItem *parent, const std::function<void(QStandardItem *)> &visit)
+{
+    for (int r = 0; r < parent->rowCount(); ++r) {
+        QStandardItem *item = parent->child(r, 0);
+        visit(item);
+        forEachItem(item, visit);
+    }
+}
+
+inline QString fixed(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+} // namespace multisyncui
