@@ -1,5 +1,7 @@
 #include "stats/crossdatescan.h"
 
+#include "stats/pearson.h"
+
 #include "model/yearrule.h"
 
 #include <libalglib/statistics.h>
@@ -229,20 +231,7 @@ bool TCrossdateScan::pearsonOf(const TScanColumn &x, int ia, const TScanColumn &
         return false;
     const double mx = x.sum(ia, n) / n;
     const double my = y.sum(ib, n) / n;
-    const double *px = x.data() + ia;
-    const double *py = y.data() + ib;
-    double sxx = 0, syy = 0, sxy = 0;
-    for (int k = 0; k < n; ++k) {
-        const double dx = px[k] - mx;
-        const double dy = py[k] - my;
-        sxx += dx * dx;
-        syy += dy * dy;
-        sxy += dx * dy;
-    }
-    if (!(sxx > 0 && syy > 0))
-        return false;
-    r = std::clamp(sxy / (std::sqrt(sxx) * std::sqrt(syy)), -1.0, 1.0);
-    return true;
+    return PearsonAroundMeans(x.data() + ia, mx, y.data() + ib, my, n, r);
 }
 
 bool TCrossdateScan::pearson(int sampleOffset, int mode, double &r) const

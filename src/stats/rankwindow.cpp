@@ -1,5 +1,7 @@
 #include "stats/rankwindow.h"
 
+#include "stats/pearson.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,16 +70,5 @@ bool SpearmanFromWindows(const TRankWindow &x, const TRankWindow &y, std::vector
     y.ranks(ry);
     // Both rank lists have the same mean (n - 1) / 2.
     const double mean = 0.5 * (n - 1);
-    double sxx = 0, syy = 0, sxy = 0;
-    for (int k = 0; k < n; ++k) {
-        const double dx = rx[size_t(k)] - mean;
-        const double dy = ry[size_t(k)] - mean;
-        sxx += dx * dx;
-        syy += dy * dy;
-        sxy += dx * dy;
-    }
-    if (!(sxx > 0 && syy > 0))
-        return false;
-    r = std::clamp(sxy / (std::sqrt(sxx) * std::sqrt(syy)), -1.0, 1.0);
-    return true;
+    return PearsonAroundMeans(rx.data(), mean, ry.data(), mean, n, r);
 }
