@@ -26,6 +26,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
+	# Every benchmark once, as a smoke run (the figures come from make bench).
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/dorva_bench --benchmark_min_time=0.001 \
+		> $(BUILD_DIR)/bench-smoke.log 2>&1 || { cat $(BUILD_DIR)/bench-smoke.log; exit 1; }
+	@echo "benchmark smoke run: $$(grep -c '^BM_' $(BUILD_DIR)/bench-smoke.log) benchmarks ran"
 	# The core library and its tests again under ThreadSanitizer: worker code must be race-free.
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DDORVA_CORE_ONLY=ON -DDORVA_BUILD_BENCH=OFF \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=thread $(CMAKE_FLAGS)
