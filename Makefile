@@ -3,10 +3,12 @@
 # make bench builds and runs the benchmarks
 BUILD_DIR ?= build
 TSAN_DIR  ?= build-tsan
+FUZZ_DIR  ?= build-fuzz
+FUZZ_SECONDS ?= 10
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz-smoke clean
 
 all: build
 
@@ -30,6 +32,7 @@ test: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/dorva_bench --benchmark_min_time=0.001 \
 		> $(BUILD_DIR)/bench-smoke.log 2>&1 || { cat $(BUILD_DIR)/bench-smoke.log; exit 1; }
 	@echo "benchmark smoke run: $$(grep -c '^BM_' $(BUILD_DIR)/bench-smoke.log) benchmarks ran"
+	$(MAKE) --no-print-directory fuzz-smoke
 	# The core library and its tests again under ThreadSanitizer: worker code must be race-free.
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DDORVA_CORE_ONLY=ON -DDORVA_BUILD_BENCH=OFF \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=thread $(CMAKE_FLAGS)
@@ -38,8 +41,25 @@ test: build
 		TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 		ctest -j $(JOBS) --output-on-failure --timeout 600
 
+# The readers of untrusted files under libFuzzer for a few seconds each (clang build of the
+# core library), seeded with the shared reference files and our own fixtures.
+fuzz-smoke: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DDORVA_CORE_ONLY=ON -DDORVA_BUILD_FUZZ=ON \
+		-DDORVA_BUILD_TESTS=OFF -DDORVA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@set -e; for t in heidelberg:../shared/data/heidelberg tucson:../shared/data/tucson \
+		tucson_chronology:../shared/data/tucson projectfile:tests/data/projects; do \
+		name=$${t%%:*}; seeds=$${t#*:}; \
+		rm -rf $(FUZZ_DIR)/corpus-$$name; mkdir -p $(FUZZ_DIR)/corpus-$$name; \
+		./$(FUZZ_DIR)/fuzz/fuzz_$$name $(FUZZ_DIR)/corpus-$$name $$seeds \
+			-max_total_time=$(FUZZ_SECONDS) -max_len=65536 -artifact_prefix=$(FUZZ_DIR)/ \
+			2> $(FUZZ_DIR)/fuzz-$$name.log \
+			|| { tail -40 $(FUZZ_DIR)/fuzz-$$name.log; exit 1; }; \
+		echo "fuzz $$name: $$(grep -o 'Done [0-9]* runs' $(FUZZ_DIR)/fuzz-$$name.log), no crash"; \
+	done
+
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/dorva_bench --benchmark_min_time=0.2
 
 clean:
-	rm -rf $(BUILD_DIR) $(TSAN_DIR)
+	rm -rf $(BUILD_DIR) $(TSAN_DIR) $(FUZZ_DIR)
