@@ -2,6 +2,7 @@
 
 #include "model/wincolor.h"
 #include "stats/statpanel.h"
+#include "storage/ui/flowlayout.h"
 
 #include "model/globals.h"
 #include "model/group.h"
@@ -715,9 +716,8 @@ void TF_RecordManager::buildStatPanel()
     QPalette pal = FP_Main->palette();
     pal.setColor(QPalette::Window, QColor(252, 247, 216));
     FP_Main->setPalette(pal);
-    auto *flow = new QHBoxLayout(FP_Main);
+    auto *flow = new TFlowLayout(FP_Main, 6);
     flow->setContentsMargins(4, 2, 4, 2);
-    flow->setSpacing(6);
     const auto label = [this](const char *name) {
         auto *l = new QLabel(FP_Main);
         l->setObjectName(QString::fromLatin1(name));
@@ -750,7 +750,6 @@ void TF_RecordManager::buildStatPanel()
     column("P_Stat2", L_CC, L_Olap);
     column("P_Stat3", L_GL, L_GlSig);
     column("P_Stat4", L_Slot, nullptr);
-    flow->addStretch(1);
 }
 
 void TF_RecordManager::StatUpdate()
@@ -778,4 +777,17 @@ void TF_RecordManager::StatUpdate()
     show(L_GL, panel.GL);
     show(L_GlSig, panel.GlSig);
     show(L_Slot, panel.Slot);
+    // Each sub-panel as wide as its wider text (in the label's font) and a little more.
+    const auto fit = [](QLabel *top, QLabel *bottom) {
+        const QFontMetrics fm(top->font());
+        int w = fm.horizontalAdvance(top->text());
+        if (bottom)
+            w = std::max(w, QFontMetrics(bottom->font()).horizontalAdvance(bottom->text()));
+        top->parentWidget()->setFixedWidth(w + 7);
+    };
+    fit(L_TBP, L_THO);
+    fit(L_CC, L_Olap);
+    fit(L_GL, L_GlSig);
+    fit(L_Slot, nullptr);
+    FP_Main->layout()->invalidate();
 }
