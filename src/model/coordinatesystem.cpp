@@ -18,23 +18,9 @@
 
 namespace {
 
-// Far beyond any drawing area, yet safe for QPainter and int arithmetic.
-constexpr double PixelLimit = 1.0e7;
-
-// Rounds half to even like roundHalfEven (the default rounding mode), but inline: this
-// runs for every ring of every record drawn.
-int toPixel(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return int(std::lrint(std::clamp(value, -PixelLimit, PixelLimit)));
-}
-
-int clampPixel(long long value)
-{
-    constexpr auto limit = static_cast<long long>(PixelLimit);
-    return int(std::clamp<long long>(value, -limit, limit));
-}
+using coordinatepixels::clampPixel;
+using coordinatepixels::PixelLimit;
+using coordinatepixels::toPixel;
 
 QColor withAlpha(int color, int alpha)
 {
@@ -44,68 +30,6 @@ QColor withAlpha(int color, int alpha)
 }
 
 } // namespace
-
-int TCoordinateSystem::graphType() const
-{
-    return std::min<int>(CoordinateSystemType, GraphTypeCount - 1);
-}
-
-int TCoordinateSystem::xMul() const
-{
-    return XMul[size_t(graphType())];
-}
-
-int TCoordinateSystem::yMul() const
-{
-    return YMul[size_t(std::min<int>(logarithmic, GraphTypeCount - 1))];
-}
-
-int TCoordinateSystem::xOffset(int year) const
-{
-    // Truncating division, as the stored zoom factors were tuned with it.
-    const long long x =
-        (static_cast<long long>(xMul()) * (static_cast<long long>(year) - XPos)) / 10 + LeftMargin;
-    return clampPixel(x);
-}
-
-double TCoordinateSystem::ordinateHeight(double value) const
-{
-    const int ym = yMul();
-    switch (logarithmic) {
-    case 1:
-        if (!(value > 0))
-            value = 0.001;
-        return std::log(value) * ym;
-    case 2: {
-        if (!(value > 0))
-            value = 0.001;
-        float a = float(std::log(value));
-        if (!(a > 0))
-            a = 0.001f;
-        return ym * std::log(double(a));
-    }
-    default:
-        return value * ym / 5.0;
-    }
-}
-
-int TCoordinateSystem::yOffset(double value, int aHeight) const
-{
-    const long long base = static_cast<long long>(aHeight) - BottomMargin;
-    if (graphType() == 4)
-        return clampPixel(base - toPixel(value * yMul() / 10.0));
-    // A linear ordinate has no place for values <= 0: they go to the top of the area.
-    if (logarithmic != 1 && logarithmic != 2 && !(value > 0))
-        return 0;
-    return clampPixel(base - toPixel(ordinateHeight(value)) + OrdinateOffset);
-}
-
-int TCoordinateSystem::StackOffset(double value) const
-{
-    if (logarithmic != 1 && logarithmic != 2 && !(value > 0))
-        return 0;
-    return clampPixel(-static_cast<long long>(toPixel(ordinateHeight(value))) + OrdinateOffset);
-}
 
 int TCoordinateSystem::GetXExtent(int aWidth) const
 {

@@ -2,7 +2,13 @@
 
 #include <QPoint>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 
 class QImage;
@@ -76,3 +82,95 @@ private:
                   const TDrawSettings &settings, TLineRasterizer *raster, bool printing = false);
     double ordinateHeight(double value) const;
 };
+
+// Pixel arithmetic of the mappings: far beyond any drawing area, yet safe for QPainter and
+// int arithmetic; rounding half to even (the default rounding mode) like roundHalfEven.
+namespace coordinatepixels {
+inline constexpr double PixelLimit = 1.0e7;
+
+inline int toPixel(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double v = std::clamp(value, -PixelLimit, PixelLimit);
+#if defined(__SSE2__)
+    // The processor's conversion in the current rounding mode: what lrint does, without
+    // the library call.
+    return _mm_cvtsd_si32(_mm_set_sd(v));
+#else
+    return int(std::lrint(v));
+#endif
+}
+
+inline int clampPixel(long long value)
+{
+    constexpr auto limit = static_cast<long long>(PixelLimit);
+    return int(std::clamp<long long>(value, -limit, limit));
+}
+} // namespace coordinatepixels
+
+// The mappings run for every ring of every record drawn, so they are inline.
+
+inline int TCoordinateSystem::graphType() const
+{
+    return std::min<int>(CoordinateSystemType, GraphTypeCount - 1);
+}
+
+inline int TCoordinateSystem::xMul() const
+{
+    return XMul[size_t(graphType())];
+}
+
+inline int TCoordinateSystem::yMul() const
+{
+    return YMul[size_t(std::min<int>(logarithmic, GraphTypeCount - 1))];
+}
+
+inline int TCoordinateSystem::xOffset(int year) const
+{
+    // Truncating division, as the stored zoom factors were tuned with it.
+    const long long x =
+        (static_cast<long long>(xMul()) * (static_cast<long long>(year) - XPos)) / 10 + LeftMargin;
+    return coordinatepixels::clampPixel(x);
+}
+
+inline double TCoordinateSystem::ordinateHeight(double value) const
+{
+    const int ym = yMul();
+    switch (logarithmic) {
+    case 1:
+        if (!(value > 0))
+            value = 0.001;
+        return std::log(value) * ym;
+    case 2: {
+        if (!(value > 0))
+            value = 0.001;
+        float a = float(std::log(value));
+        if (!(a > 0))
+            a = 0.001f;
+        return ym * std::log(double(a));
+    }
+    default:
+        return value * ym / 5.0;
+    }
+}
+
+inline int TCoordinateSystem::yOffset(double value, int aHeight) const
+{
+    using namespace coordinatepixels;
+    const long long base = static_cast<long long>(aHeight) - BottomMargin;
+    if (graphType() == 4)
+        return clampPixel(base - toPixel(value * yMul() / 10.0));
+    // A linear ordinate has no place for values <= 0: they go to the top of the area.
+    if (logarithmic != 1 && logarithmic != 2 && !(value > 0))
+        return 0;
+    return clampPixel(base - toPixel(ordinateHeight(value)) + OrdinateOffset);
+}
+
+inline int TCoordinateSystem::StackOffset(double value) const
+{
+    using namespace coordinatepixels;
+    if (logarithmic != 1 && logarithmic != 2 && !(value > 0))
+        return 0;
+    return clampPixel(-static_cast<long long>(toPixel(ordinateHeight(value))) + OrdinateOffset);
+}

@@ -48,6 +48,12 @@ bool finiteNonZero(double v)
 
 } // namespace
 
+namespace {
+// The deferred curves' points of the last pane drawn on this thread: handed from painter to
+// painter so that each pane reuses the memory instead of growing it anew.
+thread_local std::vector<QPoint> t_deferredPoints;
+} // namespace
+
 TRecordPainter::TRecordPainter(QImage &image, const TDrawSettings &settings, TDrawContext &context)
     : m_image(image), m_raster(&image), m_settings(settings), m_context(context)
 {
@@ -55,11 +61,14 @@ TRecordPainter::TRecordPainter(QImage &image, const TDrawSettings &settings, TDr
         return; // nothing to draw into: Draw draws nothing
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     setLabelFont(settings.Draw_FontSize);
+    m_deferredPoints.swap(t_deferredPoints);
 }
 
 TRecordPainter::~TRecordPainter()
 {
     finishCurves();
+    m_deferredPoints.clear();
+    t_deferredPoints.swap(m_deferredPoints);
 }
 
 void TRecordPainter::finishCurves()
@@ -213,9 +222,12 @@ void TRecordPainter::flushRuns()
         const int count = run.last - run.first + 1;
         const Style &s = run.style;
         if (s.width == 1 && !s.dashed && m_raster.usable() && m_painter.transform().isIdentity()) {
-            if (m_deferCurves && count >= 2 &&
+            // Only curves whose points run left to right can be cut into strips.
+            const bool leftToRight =
+                m_pointsLeftToRight ||
                 std::is_sorted(pts, pts + count,
-                               [](const QPoint &a, const QPoint &b) { return a.x() < b.x(); })) {
+                               [](const QPoint &a, const QPoint &b) { return a.x() < b.x(); });
+            if (m_deferCurves && count >= 2 && leftToRight) {
                 m_deferredLines.push_back({m_deferredPoints.size(), count, s.color, antialiased});
                 m_deferredPoints.insert(m_deferredPoints.end(), pts, pts + count);
                 continue;
@@ -357,6 +369,8 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
     m_points.resize(size_t(n));
     for (int j = 0; j < n; ++j)
         m_points[size_t(j)] = QPoint(cs.xOffset(d.Offset + j), cs.yOffset(data[size_t(j)], H) + VS);
+    // Years map to columns that never decrease while the zoom is not negative.
+    m_pointsLeftToRight = cs.xMul() >= 0;
 
     // The curve: runs of rings that share one pen become one polyline each.
     const bool lightBefore = d.fFirstValidRing > 0;
@@ -405,6 +419,7 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
         }
     }
     flushRuns();
+    m_pointsLeftToRight = false;
     drawEmphasis(weiser, main);
 
     // Marks and labels; a bare curve has none between its first and last ring.
@@ -556,6 +571,7 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
         drawn = true;
     }
     flushRuns();
+    m_pointsLeftToRight = false;
     drawEmphasis(weiser, main);
 
     for (int j = 0; j < n; ++j) {

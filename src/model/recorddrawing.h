@@ -116,6 +116,8 @@ private:
         bool antialiased = true;
     };
     bool m_deferCurves = false;
+    // The points of the curve being drawn are known to run left to right.
+    bool m_pointsLeftToRight = false;
     std::vector<QPoint> m_deferredPoints;
     std::vector<DeferredLine> m_deferredLines;
 };
