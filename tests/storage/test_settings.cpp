@@ -157,7 +157,7 @@ TEST_F(SettingsTest, FamiliesKeepTheirNamesKindsAndDefaults)
 {
     using K = TSettingKind;
     std::vector<std::tuple<QString, K, QVariant>> expected;
-    for (const QString prefix : {QString(), QStringLiteral("MultiSync")}) {
+    for (const QString &prefix : {QString(), QStringLiteral("MultiSync")}) {
         const bool on = prefix.isEmpty();
         const QString t = prefix + QStringLiteral("Threshold");
         expected.insert(expected.end(), {{t + "BP", K::Real, 3.5},
@@ -186,8 +186,9 @@ TEST_F(SettingsTest, FamiliesKeepTheirNamesKindsAndDefaults)
     for (const auto &[name, kind, value] : expected) {
         const TSettingEntry &e = entry(name);
         EXPECT_EQ(e.Kind, kind) << name.toStdString();
-        if (e.Default)
+        if (e.Default) {
             EXPECT_EQ(e.Default(Globals()), value) << name.toStdString();
+        }
     }
 
     // The store ignores letter case, so no two entries may differ only in it.

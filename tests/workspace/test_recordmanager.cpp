@@ -20,11 +20,6 @@ using namespace recman;
 
 namespace {
 
-bool isChecked(const TTreeNode *node)
-{
-    return node->hasCheckBox && node->checked;
-}
-
 // Ticks or clears a node's box the way the view does on a click.
 bool click(TF_RecordManager &rm, const TTreeNode *node, bool checked)
 {

@@ -161,9 +161,10 @@ TEST(ImportFH, SeveralFilesAreListedAndTheHeaderNamesTheSelectedPath)
     EXPECT_EQ(f.window.selectedPath(), three);
     EXPECT_EQ(f.window.Import(&f.target), 4);
     for (const TRecord *r : f.target.Project()->Tree().allRecords()) {
-        if (r->Keycode.startsWith(QLatin1Char('X')))
+        if (r->Keycode.startsWith(QLatin1Char('X'))) {
             EXPECT_TRUE(r->Header.contains(QStringLiteral("Import_FH=") + three))
                 << r->Keycode.toStdString();
+        }
     }
 }
 
