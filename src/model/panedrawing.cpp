@@ -49,7 +49,8 @@ bool passesCurrentGroupFilter(const TRecordTree &tree, const TRecord *r,
         const TGroup *g = r->Group;
         if (!g)
             return false;
-        const TGroup *parent = const_cast<TRecordTree &>(tree).GetGroup(g);
+        // A mean value's node is its group's node, so its parent group needs no tree walk.
+        const TGroup *parent = tree.GetGroup(r);
         const auto inside = [&](const TGroup *x) {
             return x && (x == currentGroup || (x->Node && isBelow(x->Node, currentGroup->Node)));
         };
@@ -76,6 +77,8 @@ std::vector<TPaneEntry> PaneDrawOrder(TProject &project, const TGraphSettings &p
     } else {
         TRecordTree &tree = project.Tree();
         tree.UpdateRecordVisibility();
+        if (cs.DF_CurGrp && currentGroup)
+            tree.UpdateNodes(); // once, so the current-group filter can read nodes directly
         walk(tree.root(), [&](TTreeNode *node) {
             TRecord *r = GetNodeObjectAs<TRecord>(node);
             if (!r)

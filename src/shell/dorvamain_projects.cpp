@@ -50,10 +50,7 @@ const QString SaveErrorText = QStringLiteral(
 
 IProgress &TF_DORVAMain::progress()
 {
-    if (TSharedWindows *shared = SharedWindows(); shared && shared->progress)
-        return *shared->progress;
-    static TSilentProgress silent;
-    return silent;
+    return ProgressOrShared(nullptr);
 }
 
 void TF_DORVAMain::createFileMenu()

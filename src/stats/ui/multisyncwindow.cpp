@@ -164,12 +164,7 @@ TF_Multisync::~TF_Multisync()
 
 IProgress &TF_Multisync::progressSink()
 {
-    if (m_progress)
-        return *m_progress;
-    if (TSharedWindows *shared = SharedWindows(); shared && shared->progress)
-        return *shared->progress;
-    static TSilentProgress silent;
-    return silent;
+    return ProgressOrShared(m_progress);
 }
 
 void TF_Multisync::buildSelectionPage()

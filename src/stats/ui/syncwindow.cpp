@@ -293,13 +293,13 @@ void TF_Sync::StartSync()
     m_cancel = false;
     m_done = false;
     m_progressDone = 0;
-    const TScanRange range =
+    m_scanRange =
         ScanPositionRange(referenceDate, m_referenceSnap->length(), m_sampleSnap->length(),
                           m_settings.syncStartYear, m_settings.syncEndYear);
     IProgress &progress = progressSink();
     progress.Reset(QStringLiteral("Synchronizing ") + fReference->Keycode +
                        QStringLiteral(" - ") + fSample->Keycode,
-                   0, std::abs(range.last - range.first));
+                   0, std::abs(m_scanRange.last - m_scanRange.first));
     m_worker = std::thread([this, referenceDate] {
         m_pending = RunSyncScan(*m_sampleSnap, *m_referenceSnap, referenceDate, m_settings,
                                 &m_cancel, [this](int done) { m_progressDone = done; });
@@ -311,7 +311,8 @@ void TF_Sync::StartSync()
 void TF_Sync::pollScan()
 {
     IProgress &progress = progressSink();
-    progress.SetMinMax(0, std::max(1, m_pending.range.last - m_pending.range.first),
+    // m_pending belongs to the worker until m_done; the range was fixed when the scan started.
+    progress.SetMinMax(0, std::max(1, std::abs(m_scanRange.last - m_scanRange.first)),
                        m_progressDone.load());
     if (!m_done && CancelRequested(progress, Questions(), QStringLiteral("Cancel synchronization?")))
         m_cancel = true;

@@ -105,6 +105,7 @@ private:
     std::atomic<bool> m_done{false};
     std::atomic<int> m_progressDone{0};
     TSyncRunResult m_pending;
+    TScanRange m_scanRange;
     TSyncRunSettings m_settings;
     QTimer *m_poll = nullptr;
     IProgress *m_progress = nullptr;
