@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,25 @@ QPoint TCoordinateSystem::GetCursorPosition(QPoint p, int /*aWidth*/, int aHeigh
         break;
     }
     return QPoint(year, toPixel(value));
+}
+
+void TCoordinateSystem::MapRings(int firstYear, const double *values, int n, int aHeight, int shift,
+                                 QPoint *out) const
+{
+    using namespace coordinatepixels;
+    if (graphType() == 4 || logarithmic != 1) {
+        for (int j = 0; j < n; ++j)
+            out[j] = QPoint(xOffset(firstYear + j), yOffset(values[j], aHeight) + shift);
+        return;
+    }
+    // The usual ring-width ordinate, with yOffset's steps taken out of the loop.
+    const long long base = static_cast<long long>(aHeight) - BottomMargin + OrdinateOffset;
+    const int ym = yMul();
+    for (int j = 0; j < n; ++j) {
+        const double v = values[j] > 0 ? values[j] : 0.001;
+        out[j] =
+            QPoint(xOffset(firstYear + j), clampPixel(base - toPixel(std::log(v) * ym)) + shift);
+    }
 }
 
 void TCoordinateSystem::Draw(QImage &image, const TDisplaySettings &DS,
@@ -255,14 +275,20 @@ void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplay
             printing ? wincolor::toQColor(LightenColor(axisColor, 30)) : withAlpha(axisColor, 60);
         const QColor fine =
             printing ? wincolor::toQColor(LightenColor(axisColor, 15)) : withAlpha(axisColor, 20);
+        std::vector<TLineRasterizer::VerticalLine> lines;
         for (int k = first; k <= last; ++k) {
             const int x = xOffset(int(std::clamp<long long>(k * F, INT_MIN, INT_MAX)));
             if (x <= L || x >= W - R)
                 continue;
-            if (k % 10 == 0)
-                line(x, bottom, x, T, major);
-            else if (settings.FineGridV)
-                line(x, bottom, x, T, fine);
+            const QColor *c = k % 10 == 0 ? &major : (settings.FineGridV ? &fine : nullptr);
+            if (!c)
+                continue;
+            if (raster)
+                lines.push_back({x, c->rgb(), c->alpha()});
+            else
+                line(x, bottom, x, T, *c);
         }
+        if (raster)
+            raster->drawVerticalLines(lines.data(), int(lines.size()), bottom, T);
     }
 }

@@ -61,6 +61,10 @@ public:
     int xOffset(int year) const;
     // Pixel row of a value in a drawing area of height aHeight.
     int yOffset(double value, int aHeight) const;
+    // The points of consecutive years from firstYear holding the given values, moved down
+    // by shift: xOffset and yOffset of a whole series at once.
+    void MapRings(int firstYear, const double *values, int n, int aHeight, int shift,
+                  QPoint *out) const;
     // Pixel row of a value relative to a stacked row's base line.
     int StackOffset(double value) const;
     // Year at pixel distance aWidth from the left edge.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -56,8 +57,8 @@ struct Walk
     long long fixed;       // minor coordinate, 16.16
     long long slope;       // its change per step
     long long steps;
-    long long minorLo;     // first minor coordinate that may be drawn
-    unsigned minorLimit;   // number of minor coordinates from minorLo that may be drawn
+    long long minorLo;   // first minor coordinate that may be drawn
+    unsigned minorLimit; // number of minor coordinates from minorLo that may be drawn
     quint32 color;
     quint32 alpha; // 256 = opaque
 #if defined(__SSE2__)
@@ -104,8 +105,84 @@ template <bool XMajor, bool Antialiased, bool Translucent> void walk(Walk w)
     }
 }
 
+#if defined(__SSE2__)
+// The common case of a curve: an opaque, antialiased, steep segment whose two pixels of
+// every row lie inside the clip. Two rows per round, and no clip test per row. Each
+// channel is d + (c - d) · cov / 256 with the coverage in 0..256: the high half of
+// 4 (c - d) · 64 cov is exactly its floor, with every factor inside 16 bits, and equals
+// (c · cov + d · (256 - cov)) / 256 as blend computes it.
+[[gnu::always_inline]] inline void walkSteepInside(const Walk &w)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour4 = _mm_slli_epi16(w.color16, 2);
+    const qsizetype ms = w.majorStride;
+    long long fixed = w.fixed;
+    uchar *base = w.base;
+    long long i = 0;
+    for (; i + 1 < w.steps; i += 2, fixed += 2 * w.slope, base += 2 * ms) {
+        const long long f0 = fixed;
+        const long long f1 = fixed + w.slope;
+        uchar *p0 = base + (f0 >> 16) * qsizetype(sizeof(QRgb));
+        uchar *p1 = base + ms + (f1 >> 16) * qsizetype(sizeof(QRgb));
+        // Coverages times 64 of the left and right pixel, 16-bit lanes [l0, r0, l1, r1],
+        // spread to four lanes per pixel.
+        const quint32 r0 = quint32((f0 >> 2) & 0x3FC0);
+        const quint32 r1 = quint32((f1 >> 2) & 0x3FC0);
+        const __m128i c = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int((16384 - r0) | (r0 << 16))),
+                                             _mm_cvtsi32_si128(int((16384 - r1) | (r1 << 16))));
+        const __m128i c2 = _mm_unpacklo_epi16(c, c);
+        const __m128i d = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<__m128i *>(p0)),
+                                             _mm_loadl_epi64(reinterpret_cast<__m128i *>(p1)));
+        const __m128i d0 = _mm_unpacklo_epi8(d, zero);
+        const __m128i d1 = _mm_unpackhi_epi8(d, zero);
+        const __m128i o0 =
+            _mm_add_epi16(d0, _mm_mulhi_epi16(_mm_sub_epi16(colour4, _mm_slli_epi16(d0, 2)),
+                                              _mm_unpacklo_epi32(c2, c2)));
+        const __m128i o1 =
+            _mm_add_epi16(d1, _mm_mulhi_epi16(_mm_sub_epi16(colour4, _mm_slli_epi16(d1, 2)),
+                                              _mm_unpackhi_epi32(c2, c2)));
+        const __m128i out = _mm_packus_epi16(o0, o1);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p0), out);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p1), _mm_unpackhi_epi64(out, out));
+    }
+    if (i < w.steps) {
+        const quint32 u = quint32((fixed >> 8) & 0xFF);
+        blendPair(reinterpret_cast<QRgb *>(base + (fixed >> 16) * qsizetype(sizeof(QRgb))),
+                  w.color16, 256 - u, u);
+    }
+}
+
+// The same for a shallow segment: one column per step, the coverage split between a row
+// and the one below it, both inside the clip.
+void walkShallowInside(Walk w)
+{
+    for (long long i = 0; i < w.steps; ++i, w.fixed += w.slope, w.base += w.majorStride) {
+        const quint32 u = quint32((w.fixed >> 8) & 0xFF);
+        QRgb *p = reinterpret_cast<QRgb *>(w.base + (w.fixed >> 16) * w.minorStride);
+        blend(p, w.color, 256 - u);
+        if (u > 0)
+            blend(reinterpret_cast<QRgb *>(reinterpret_cast<uchar *>(p) + w.minorStride), w.color,
+                  u);
+    }
+}
+#endif
+
 template <bool XMajor> void walkAxis(const Walk &w, bool antialiased, bool translucent)
 {
+#if defined(__SSE2__)
+    if constexpr (!XMajor) {
+        if (antialiased && !translucent && w.steps > 0) {
+            // The minor coordinate only moves one way, so its ends bound it.
+            const long long first = (w.fixed >> 16) - w.minorLo;
+            const long long last = ((w.fixed + w.slope * (w.steps - 1)) >> 16) - w.minorLo;
+            const long long limit = (long long)w.minorLimit;
+            if (std::min(first, last) >= 0 && std::max(first, last) + 1 < limit) {
+                walkSteepInside(w);
+                return;
+            }
+        }
+    }
+#endif
     if (antialiased)
         translucent ? walk<XMajor, true, true>(w) : walk<XMajor, true, false>(w);
     else
@@ -146,6 +223,49 @@ void TLineRasterizer::drawPolyline(const QPoint *points, int count, QRgb color, 
         drawSegment(points[0].x(), points[0].y(), points[0].x(), points[0].y(), true);
         return;
     }
+#if defined(__SSE2__)
+    if (antialiased) {
+        // Segments wholly inside the clip go straight to their walk: that is nearly every
+        // segment of a curve, and drawSegment's general set-up would cost as much as the
+        // pixels of such a short segment.
+        Walk w;
+        w.color = m_color;
+        w.alpha = 256;
+        w.color16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(m_color)), _mm_setzero_si128());
+        const bool narrow = m_clipX1 < 32768 && m_height < 32768;
+        for (int i = 1; i < count; ++i) {
+            const int x0 = points[i - 1].x(), y0 = points[i - 1].y();
+            const int x1 = points[i].x(), y1 = points[i].y();
+            const bool last = i == count - 1;
+            const int dx = x1 - x0, dy = y1 - y0;
+            const int rows = std::abs(dy), columns = std::abs(dx);
+            const bool inside = narrow && std::min(y0, y1) >= 0 && std::min(x0, x1) >= m_clipX0 &&
+                                std::max(x0, x1) < m_clipX1 && std::max(y0, y1) < m_height;
+            if (inside && rows > columns && std::max(x0, x1) + 1 < m_clipX1) {
+                w.fixed = (long long)x0 << 16;
+                w.slope = (dx * 65536) / rows;
+                w.base = m_bits + qsizetype(y0) * m_stride;
+                w.majorStride = dy > 0 ? m_stride : -m_stride;
+                w.minorStride = qsizetype(sizeof(QRgb));
+                w.steps = rows + (last ? 1 : 0);
+                walkSteepInside(w);
+                continue;
+            }
+            if (inside && columns >= rows && columns > 0 && std::max(y0, y1) + 1 < m_height) {
+                w.fixed = (long long)y0 << 16;
+                w.slope = (dy * 65536) / columns;
+                w.base = m_bits + qsizetype(x0) * qsizetype(sizeof(QRgb));
+                w.majorStride = dx > 0 ? qsizetype(sizeof(QRgb)) : -qsizetype(sizeof(QRgb));
+                w.minorStride = m_stride;
+                w.steps = columns + (last ? 1 : 0);
+                walkShallowInside(w);
+                continue;
+            }
+            drawSegment(x0, y0, x1, y1, last);
+        }
+        return;
+    }
+#endif
     for (int i = 1; i < count; ++i)
         drawSegment(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(),
                     i == count - 1);
@@ -160,6 +280,36 @@ void TLineRasterizer::drawLine(QPoint from, QPoint to, QRgb color, int alpha, bo
     m_antialiased = antialiased;
     drawSegment(from.x(), from.y(), to.x(), to.y(), true);
     m_alpha = 256;
+}
+
+void TLineRasterizer::drawVerticalLines(const VerticalLine *lines, int count, int y0, int y1)
+{
+    if (!usable() || count <= 0)
+        return;
+    const int top = std::max(0, std::min(y0, y1));
+    const int bottom = std::min(m_height - 1, std::max(y0, y1));
+    // The lines that show, in the order given: where two share a column, the later one is
+    // laid over the earlier one as drawLine would.
+    struct Column
+    {
+        int x;
+        quint32 color;
+        quint32 alpha;
+    };
+    std::vector<Column> columns;
+    columns.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const VerticalLine &line = lines[i];
+        if (line.alpha <= 0 || line.x < m_clipX0 || line.x >= m_clipX1)
+            continue;
+        columns.push_back(
+            {line.x, line.color | 0xFF000000u, quint32(line.alpha >= 255 ? 256 : line.alpha)});
+    }
+    for (int y = top; y <= bottom; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(m_bits + qsizetype(y) * m_stride);
+        for (const Column &c : columns)
+            blend(row + c.x, c.color, c.alpha);
+    }
 }
 
 void TLineRasterizer::drawSegment(int x0, int y0, int x1, int y1, bool includeEnd)

@@ -22,6 +22,16 @@ public:
     void drawPolyline(const QPoint *points, int count, QRgb color, bool antialiased);
     // One line in a colour laid over the image with an opacity of alpha (0..255).
     void drawLine(QPoint from, QPoint to, QRgb color, int alpha, bool antialiased);
+    // Whole-pixel vertical lines from row y0 to row y1 (both drawn), each in its colour laid
+    // over the image with its opacity (0..255), the same pixels drawLine gives. They are
+    // drawn row by row, so that the image is read in order instead of a column at a time.
+    struct VerticalLine
+    {
+        int x;
+        QRgb color;
+        int alpha;
+    };
+    void drawVerticalLines(const VerticalLine *lines, int count, int y0, int y1);
     // Draws only into the columns [x0, x1) from now on (the whole width by default), so
     // that a pane can be drawn in strips that stay in the processor's cache.
     void setClipColumns(int x0, int x1);

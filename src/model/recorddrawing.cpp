@@ -98,6 +98,8 @@ void TRecordPainter::finishCurves()
             size_t to = from + 1;
             while (to < end && m_deferredPoints[to].x() < x1)
                 ++to;
+            // The last point left of the next strip: where its stretch begins at the earliest.
+            cursor[i] = to - 1;
             if (to < end)
                 ++to; // the segment that leaves the strip
             m_raster.drawPolyline(m_deferredPoints.data() + from, int(to - from), line.color,
@@ -367,8 +369,7 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
     }
 
     m_points.resize(size_t(n));
-    for (int j = 0; j < n; ++j)
-        m_points[size_t(j)] = QPoint(cs.xOffset(d.Offset + j), cs.yOffset(data[size_t(j)], H) + VS);
+    cs.MapRings(d.Offset, data.data(), n, H, VS, m_points.data());
     // Years map to columns that never decrease while the zoom is not negative.
     m_pointsLeftToRight = cs.xMul() >= 0;
 
@@ -404,8 +405,8 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
             const bool emphasis = cs.DisplayWeiser && ringWeiser(d, j) > weiserLimit;
             Style style;
             if (plain) {
-                const bool isLight = (lightBefore && j <= d.fFirstValidRing) ||
-                                     (lightAfter && j > d.fLastValidRing);
+                const bool isLight =
+                    (lightBefore && j <= d.fFirstValidRing) || (lightAfter && j > d.fLastValidRing);
                 style.color = isLight ? lightRgb : mainRgb;
                 if (emphasis)
                     weiser.emplace_back(QPointF(m_points[size_t(j)]),

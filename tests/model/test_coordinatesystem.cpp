@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,35 @@ TEST_F(CoordinateSystemTest, OrdinateMappingPerKind)
     cs.logarithmic = 0;
     cs.YMul[0] = 10;
     EXPECT_EQ(cs.yOffset(7, H), 400 - 10 - 7); // no ordinate offset in the replication plot
+}
+
+// A whole series mapped at once lands where each ring maps alone, for every ordinate, with
+// values a logarithm has no place for, and with years on both sides of zero.
+TEST_F(CoordinateSystemTest, SeriesMapLikeSingleRings)
+{
+    const std::vector<double> values = {120.0, 0.0,          -4.0, 0.5,    1.0,   2.718281828,
+                                        57.25, std::nan(""), 1e9,  9999.0, 0.001, 33.0};
+    struct Case
+    {
+        int type, logarithmic, xmul, ymul, shift;
+    };
+    for (const Case c : {Case{0, 0, 50, 50, 0}, Case{0, 1, 32, 50, -140}, Case{0, 1, 7, 333, 9},
+                         Case{0, 2, 50, 80, 0}, Case{4, 0, 50, 10, 3}, Case{4, 1, -25, 20, 0}}) {
+        TCoordinateSystem cs;
+        cs.CoordinateSystemType = uint8_t(c.type);
+        cs.logarithmic = uint8_t(c.logarithmic);
+        cs.XMul[size_t(c.type)] = c.xmul;
+        cs.YMul[size_t(c.logarithmic)] = c.ymul;
+        cs.BottomMargin = 17;
+        cs.OrdinateOffset = 25;
+        std::vector<QPoint> mapped(values.size());
+        cs.MapRings(-5, values.data(), int(values.size()), 700, c.shift, mapped.data());
+        for (size_t j = 0; j < values.size(); ++j) {
+            const QPoint single(cs.xOffset(-5 + int(j)), cs.yOffset(values[j], 700) + c.shift);
+            EXPECT_EQ(mapped[j], single)
+                << "type " << c.type << " log " << c.logarithmic << " ring " << j;
+        }
+    }
 }
 
 // Year -> pixel -> year for every graph type, with and without a year 0.

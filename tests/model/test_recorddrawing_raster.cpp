@@ -96,22 +96,144 @@ TEST(LineRasterizerEdges, SteepLineLeftOfTheImageStaysInside)
         EXPECT_EQ(image.pixel(19, y), qRgb(255, 255, 255)) << "row " << y;
 }
 
-// Drawing a curve strip by strip gives the same pixels as drawing it whole.
+namespace {
+
+// Opaque pixels of every colour, so that a channel or a neighbour mixed up shows.
+QImage noiseImage(int w, int h, unsigned seed)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            image.setPixel(x, y, 0xFF000000u | (seed >> 8 & 0xFFFFFFu));
+        }
+    return image;
+}
+
+// The pixels an antialiased polyline should give, worked out in real numbers: one step per
+// row (steep) or column (shallow), the colour split between the two pixels the line passes
+// between; each segment leaves out its last point but the polyline's last.
+QImage referencePolyline(QImage image, const std::vector<QPoint> &pts, QRgb color)
+{
+    auto lay = [&](int x, int y, double coverage) {
+        if (x < 0 || y < 0 || x >= image.width() || y >= image.height() || coverage <= 0)
+            return;
+        const QRgb d = image.pixel(x, y);
+        auto mix = [&](int c, int b) { return int(std::floor(c * coverage + b * (1 - coverage))); };
+        image.setPixel(x, y,
+                       qRgb(mix(qRed(color), qRed(d)), mix(qGreen(color), qGreen(d)),
+                            mix(qBlue(color), qBlue(d))));
+    };
+    if (pts.size() == 1)
+        lay(pts[0].x(), pts[0].y(), 1);
+    for (size_t i = 1; i < pts.size(); ++i) {
+        const QPoint a = pts[i - 1], b = pts[i];
+        const int dx = b.x() - a.x(), dy = b.y() - a.y();
+        const bool steep = std::abs(dy) > std::abs(dx);
+        const int steps = std::max(std::abs(dx), std::abs(dy)) + (i + 1 == pts.size() ? 1 : 0);
+        for (int k = 0; k < steps; ++k) {
+            const double t = double(k) / std::max(std::abs(dx), std::abs(dy));
+            if (steep) {
+                const int y = a.y() + (dy > 0 ? k : -k);
+                const double x = a.x() + dx * t;
+                const int left = int(std::floor(x));
+                lay(left, y, 1 - (x - left));
+                lay(left + 1, y, x - left);
+            } else {
+                const int x = a.x() + (dx > 0 ? k : -k);
+                const double y = a.y() + dy * t;
+                const int top = int(std::floor(y));
+                lay(x, top, 1 - (y - top));
+                lay(x, top + 1, y - top);
+            }
+        }
+    }
+    return image;
+}
+
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+} // namespace
+
+// Curves as the panes draw them: short steep and shallow segments up and down, with
+// slopes of every kind, on a background of every colour.
+TEST(LineRasterizerEdges, AntialiasedCurvesMatchTheExactLine)
+{
+    const std::vector<std::vector<QPoint>> curves = {
+        {{10, 50}, {13, 10}, {16, 70}, {19, 69}, {30, 71}, {33, 30}, {36, 30}, {36, 60}},
+        {{40, 5}, {41, 90}, {45, 12}, {52, 13}, {60, 75}, {61, 76}, {62, 20}},
+        {{70, 40}, {90, 43}, {95, 80}, {100, 79}, {103, 8}, {106, 50}, {109, 49}},
+        // Right to left, and a curve that is only one point long.
+        {{150, 20}, {147, 80}, {140, 30}, {120, 34}},
+        {{130, 60}},
+    };
+    for (size_t c = 0; c < curves.size(); ++c) {
+        const auto &pts = curves[c];
+        QImage image = noiseImage(160, 100, unsigned(c) + 1);
+        const QImage expected = referencePolyline(image, pts, qRgb(30, 200, 90));
+        TLineRasterizer raster(&image);
+        raster.drawPolyline(pts.data(), int(pts.size()), qRgb(30, 200, 90), true);
+        // Coverage runs in 1/256 steps: at most a level or two off the exact blend.
+        EXPECT_LE(largestChannelDifference(image, expected), 2) << "curve " << c;
+    }
+}
+
+// Drawing a curve strip by strip gives the same pixels as drawing it whole, on any
+// background, though most segments inside a strip take a faster road than those a strip's
+// edge cuts.
 TEST(LineRasterizerEdges, StripsDrawTheSamePixels)
 {
     std::vector<QPoint> pts;
-    for (int i = 0; i < 60; ++i)
-        pts.emplace_back(5 + i * 3, 40 + int(30 * std::sin(i * 0.7)) + (i % 5) * 3);
-    QImage whole(200, 100, QImage::Format_ARGB32_Premultiplied);
-    QImage strips = whole;
-    whole.fill(Qt::white);
-    strips.fill(Qt::white);
-    TLineRasterizer a(&whole);
-    a.drawPolyline(pts.data(), int(pts.size()), qRgb(10, 20, 200), true);
-    TLineRasterizer b(&strips);
-    for (int x0 = 0; x0 < 200; x0 += 16) {
-        b.setClipColumns(x0, x0 + 16);
-        b.drawPolyline(pts.data(), int(pts.size()), qRgb(10, 20, 200), true);
+    for (int i = 0; i < 90; ++i)
+        pts.emplace_back(3 + i * 3 + (i % 4 == 0 ? 1 : 0),
+                         60 + int(45 * std::sin(i * 1.3)) + (i % 7) * 2 - 7);
+    QImage white = whiteImage(290, 130);
+    for (const auto &[background, strip] :
+         {std::pair{white, 16}, std::pair{noiseImage(290, 130, 7), 7}}) {
+        QImage whole = background, strips = background;
+        TLineRasterizer a(&whole);
+        a.drawPolyline(pts.data(), int(pts.size()), qRgb(250, 10, 120), true);
+        TLineRasterizer b(&strips);
+        for (int x0 = 0; x0 < 290; x0 += strip) {
+            b.setClipColumns(x0, x0 + strip);
+            b.drawPolyline(pts.data(), int(pts.size()), qRgb(250, 10, 120), true);
+        }
+        EXPECT_EQ(whole, strips) << "strips of " << strip;
+        EXPECT_NE(whole, background);
     }
-    EXPECT_EQ(whole, strips);
+}
+
+// Vertical lines drawn row by row give what drawing them one after the other gives: also
+// where two share a column (the later one lies on top), where one lies beside the clip,
+// and for lines that are invisible or fully opaque.
+TEST(LineRasterizerEdges, VerticalLinesRowByRowMatchOneByOne)
+{
+    const std::vector<TLineRasterizer::VerticalLine> lines = {
+        {12, qRgb(200, 0, 0), 60},  {30, qRgb(0, 0, 250), 20}, {12, qRgb(0, 180, 0), 128},
+        {-3, qRgb(9, 9, 9), 255},   {59, qRgb(9, 9, 9), 255},  {44, qRgb(90, 90, 0), 0},
+        {45, qRgb(0, 90, 90), 255}, {70, qRgb(1, 2, 3), 200},
+    };
+    const QImage background = noiseImage(60, 50, 3);
+    for (const auto &[top, bottom] : {std::pair{5, 40}, std::pair{40, 5}, std::pair{-8, 70}}) {
+        QImage rowwise = background, onebyone = background;
+        TLineRasterizer a(&rowwise);
+        a.setClipColumns(0, 59); // column 59 lies beside the clip
+        a.drawVerticalLines(lines.data(), int(lines.size()), bottom, top);
+        TLineRasterizer b(&onebyone);
+        b.setClipColumns(0, 59);
+        for (const auto &line : lines)
+            b.drawLine(QPoint(line.x, bottom), QPoint(line.x, top), line.color, line.alpha, false);
+        EXPECT_EQ(rowwise, onebyone) << top << ".." << bottom;
+        EXPECT_EQ(rowwise.pixel(59, 20), background.pixel(59, 20));
+    }
 }
