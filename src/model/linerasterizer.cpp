@@ -1,8 +1,11 @@
 #include "model/linerasterizer.h"
 
+#include "model/vectorstate.h"
+
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <vector>
@@ -152,6 +155,72 @@ template <bool XMajor, bool Antialiased, bool Translucent> void walk(Walk w)
     }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define DORVA_AVX2_WALK 1
+#include <immintrin.h>
+// walkSteepInside for processors with AVX2: four rows per round, their columns and
+// coverages worked out side by side and their pixels blended two rows to a register. The
+// same arithmetic, so the same pixels. Needs columns below 32768 (16.16 in 32 bits).
+__attribute__((target("avx2"))) void walkSteepInsideAvx2(const Walk &w)
+{
+    const __m256i colour4 = _mm256_slli_epi16(_mm256_broadcastsi128_si256(w.color16), 2);
+    const int slope = int(w.slope);
+    __m128i fixed =
+        _mm_add_epi32(_mm_set1_epi32(int(w.fixed)), _mm_setr_epi32(0, slope, 2 * slope, 3 * slope));
+    const __m128i advance = _mm_set1_epi32(4 * slope);
+    const __m128i mask = _mm_set1_epi32(0x3FC0);
+    const __m128i full = _mm_set1_epi32(16384);
+    const qsizetype ms = w.majorStride;
+    constexpr qsizetype px = qsizetype(sizeof(QRgb));
+    uchar *base = w.base;
+    long long i = 0;
+    for (; i + 3 < w.steps; i += 4, base += 4 * ms, fixed = _mm_add_epi32(fixed, advance)) {
+        const __m128i x = _mm_srli_epi32(fixed, 16);
+        uchar *p0 = base + qsizetype(_mm_cvtsi128_si32(x)) * px;
+        uchar *p1 = base + ms + qsizetype(_mm_extract_epi32(x, 1)) * px;
+        uchar *p2 = base + 2 * ms + qsizetype(_mm_extract_epi32(x, 2)) * px;
+        uchar *p3 = base + 3 * ms + qsizetype(_mm_extract_epi32(x, 3)) * px;
+        // Coverages times 64, 16-bit lanes [l0 r0 l1 r1 l2 r2 l3 r3], four lanes per pixel.
+        const __m128i r = _mm_and_si128(_mm_srli_epi32(fixed, 2), mask);
+        const __m128i lr = _mm_or_si128(_mm_sub_epi32(full, r), _mm_slli_epi32(r, 16));
+        const __m128i a = _mm_unpacklo_epi16(lr, lr);
+        const __m128i b = _mm_unpackhi_epi16(lr, lr);
+        const __m256i cov01 = _mm256_setr_m128i(_mm_unpacklo_epi32(a, a), _mm_unpackhi_epi32(a, a));
+        const __m256i cov23 = _mm256_setr_m128i(_mm_unpacklo_epi32(b, b), _mm_unpackhi_epi32(b, b));
+        const __m256i d01 = _mm256_cvtepu8_epi16(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<__m128i *>(p0)),
+                               _mm_loadl_epi64(reinterpret_cast<__m128i *>(p1))));
+        const __m256i d23 = _mm256_cvtepu8_epi16(
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<__m128i *>(p2)),
+                               _mm_loadl_epi64(reinterpret_cast<__m128i *>(p3))));
+        const __m256i o01 = _mm256_add_epi16(
+            d01, _mm256_mulhi_epi16(_mm256_sub_epi16(colour4, _mm256_slli_epi16(d01, 2)), cov01));
+        const __m256i o23 = _mm256_add_epi16(
+            d23, _mm256_mulhi_epi16(_mm256_sub_epi16(colour4, _mm256_slli_epi16(d23, 2)), cov23));
+        // Packing works per half: the low half holds rows 0 and 2, the high half 1 and 3.
+        const __m256i out = _mm256_packus_epi16(o01, o23);
+        const __m128i lo = _mm256_castsi256_si128(out);
+        const __m128i hi = _mm256_extracti128_si256(out, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p0), lo);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p1), hi);
+        _mm_storeh_pd(reinterpret_cast<double *>(p2), _mm_castsi128_pd(lo));
+        _mm_storeh_pd(reinterpret_cast<double *>(p3), _mm_castsi128_pd(hi));
+    }
+    for (long long f = w.fixed + w.slope * i; i < w.steps; ++i, f += w.slope, base += ms) {
+        const quint32 u = quint32((f >> 8) & 0xFF);
+        blendPair(reinterpret_cast<QRgb *>(base + (f >> 16) * px), w.color16, 256 - u, u);
+    }
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+std::atomic<bool> g_wideVectors{true};
+
 // The same for a shallow segment: one column per step, the coverage split between a row
 // and the one below it, both inside the clip.
 void walkShallowInside(Walk w)
@@ -206,6 +275,11 @@ TLineRasterizer::TLineRasterizer(QImage *image)
     m_clipX1 = m_width;
 }
 
+bool TLineRasterizer::setWideVectors(bool allowed)
+{
+    return g_wideVectors.exchange(allowed);
+}
+
 void TLineRasterizer::setClipColumns(int x0, int x1)
 {
     m_clipX0 = std::clamp(x0, 0, m_width);
@@ -216,6 +290,7 @@ void TLineRasterizer::drawPolyline(const QPoint *points, int count, QRgb color, 
 {
     if (!usable() || count <= 0)
         return;
+    clearVectorState();
     m_color = color | 0xFF000000u;
     m_alpha = 256;
     m_antialiased = antialiased;
@@ -233,6 +308,9 @@ void TLineRasterizer::drawPolyline(const QPoint *points, int count, QRgb color, 
         w.alpha = 256;
         w.color16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(m_color)), _mm_setzero_si128());
         const bool narrow = m_clipX1 < 32768 && m_height < 32768;
+#if defined(DORVA_AVX2_WALK)
+        const bool avx2 = g_wideVectors.load(std::memory_order_relaxed) && hasAvx2();
+#endif
         for (int i = 1; i < count; ++i) {
             const int x0 = points[i - 1].x(), y0 = points[i - 1].y();
             const int x1 = points[i].x(), y1 = points[i].y();
@@ -248,6 +326,12 @@ void TLineRasterizer::drawPolyline(const QPoint *points, int count, QRgb color, 
                 w.majorStride = dy > 0 ? m_stride : -m_stride;
                 w.minorStride = qsizetype(sizeof(QRgb));
                 w.steps = rows + (last ? 1 : 0);
+#if defined(DORVA_AVX2_WALK)
+                if (avx2) {
+                    walkSteepInsideAvx2(w);
+                    continue;
+                }
+#endif
                 walkSteepInside(w);
                 continue;
             }
@@ -286,6 +370,7 @@ void TLineRasterizer::drawVerticalLines(const VerticalLine *lines, int count, in
 {
     if (!usable() || count <= 0)
         return;
+    clearVectorState();
     const int top = std::max(0, std::min(y0, y1));
     const int bottom = std::min(m_height - 1, std::max(y0, y1));
     // The lines that show, in the order given: where two share a column, the later one is

@@ -32,6 +32,11 @@ public:
         int alpha;
     };
     void drawVerticalLines(const VerticalLine *lines, int count, int y0, int y1);
+    // Whether curves may use the processor's wide (AVX2) vector unit where it has one; on
+    // by default. The pixels are the same either way, which the tests check through this.
+    // Returns the previous setting.
+    static bool setWideVectors(bool allowed);
+
     // Draws only into the columns [x0, x1) from now on (the whole width by default), so
     // that a pane can be drawn in strips that stay in the processor's cache.
     void setClipColumns(int x0, int x1);

@@ -10,6 +10,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtools.h"
+#include "model/vectorstate.h"
 #include "model/wincolor.h"
 #include "storage/geometry.h"
 
@@ -143,28 +144,6 @@ TRecordPainter::Colors TRecordPainter::colorsFor(const TRecord &record, int grap
     }
     return c;
 }
-
-namespace {
-#if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target("avx"))) void zeroUpperRegisters()
-{
-    __builtin_ia32_vzeroupper();
-}
-#endif
-
-// The raster engine's vector code can leave the upper halves of the AVX registers in
-// use; every scalar floating-point instruction after that pays a transition penalty on
-// many processors, which made the curve mapping several times slower. Clearing them once
-// per record costs nothing.
-void clearVectorState()
-{
-#if defined(__GNUC__) && defined(__x86_64__)
-    static const bool hasAvx = __builtin_cpu_supports("avx");
-    if (hasAvx)
-        zeroUpperRegisters();
-#endif
-}
-} // namespace
 
 bool TRecordPainter::Draw(TRecord &record, const TCoordinateSystem &cs, const TDisplaySettings &DS,
                           int YOff, bool SlowGo)
