@@ -12,7 +12,12 @@
 #include <QImage>
 #include <QPainter>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -90,6 +95,75 @@ QPoint TCoordinateSystem::GetCursorPosition(QPoint p, int /*aWidth*/, int aHeigh
     return QPoint(year, toPixel(value));
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define DORVA_FAST_LN 1
+namespace {
+
+bool hasAvx2Fma()
+{
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+}
+
+// Natural logarithms of four positive normal doubles, within about 1e-13 of std::log (the
+// rounded ln 2 times the exponent is the largest part of that): v = m · 2^e with m in
+// [√½, √2), and ln m = 2 artanh s with s = (m - 1) / (m + 1), whose odd series in
+// |s| <= 0.172 is done after nine terms.
+__attribute__((target("avx2,fma"))) __m256d ln4(__m256d v)
+{
+    const __m256i bits = _mm256_castpd_si256(v);
+    const __m256i mantissa = _mm256_set1_epi64x(0x000FFFFFFFFFFFFFLL);
+    const __m256i one = _mm256_set1_epi64x(0x3FF0000000000000LL);
+    __m256d m = _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(bits, mantissa), one));
+    __m256i e = _mm256_sub_epi64(_mm256_srli_epi64(bits, 52), _mm256_set1_epi64x(1023));
+    const __m256d large = _mm256_cmp_pd(m, _mm256_set1_pd(1.4142135623730951), _CMP_GT_OQ);
+    m = _mm256_blendv_pd(m, _mm256_mul_pd(m, _mm256_set1_pd(0.5)), large);
+    e = _mm256_sub_epi64(e, _mm256_castpd_si256(large)); // the mask is -1 where m was halved
+    const __m128i e32 = _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(e, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    const __m256d s =
+        _mm256_div_pd(_mm256_sub_pd(m, _mm256_set1_pd(1.0)), _mm256_add_pd(m, _mm256_set1_pd(1.0)));
+    const __m256d s2 = _mm256_mul_pd(s, s);
+    __m256d series = _mm256_set1_pd(1.0 / 17);
+    for (const double c : {1.0 / 15, 1.0 / 13, 1.0 / 11, 1.0 / 9, 1.0 / 7, 1.0 / 5, 1.0 / 3, 1.0})
+        series = _mm256_fmadd_pd(series, s2, _mm256_set1_pd(c));
+    const __m256d lnM = _mm256_mul_pd(_mm256_add_pd(s, s), series);
+    return _mm256_fmadd_pd(_mm256_cvtepi32_pd(e32), _mm256_set1_pd(0.6931471805599453), lnM);
+}
+
+// Rows base - round(ln(v) · ym) of four ring values as the ln ordinate maps them (values
+// <= 0 as 0.001). False, leaving the rows alone, where a value is not a normal number or
+// its height lies so near the middle between two rows that only std::log can tell which
+// row it rounds to (with |ym| <= 10000 the height is off by 1e-9 at most, the margin is
+// 1e-6): the caller maps those rings the exact way.
+__attribute__((target("avx2,fma"))) bool lnRows4(const double *values, int ym, int base,
+                                                 qint32 *rows)
+{
+    __m256d v = _mm256_loadu_pd(values);
+    const __m256d positive = _mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_GT_OQ);
+    v = _mm256_blendv_pd(_mm256_set1_pd(0.001), v, positive);
+    const __m256d normal = _mm256_and_pd(_mm256_cmp_pd(v, _mm256_set1_pd(DBL_MIN), _CMP_GE_OQ),
+                                         _mm256_cmp_pd(v, _mm256_set1_pd(DBL_MAX), _CMP_LE_OQ));
+    const __m256d h = _mm256_mul_pd(ln4(v), _mm256_set1_pd(double(ym)));
+    const __m256d fraction = _mm256_sub_pd(h, _mm256_floor_pd(h));
+    const __m256d magnitude = _mm256_set1_pd(-0.0);
+    const __m256d nearHalf =
+        _mm256_cmp_pd(_mm256_andnot_pd(magnitude, _mm256_sub_pd(fraction, _mm256_set1_pd(0.5))),
+                      _mm256_set1_pd(1e-6), _CMP_LT_OQ);
+    const __m256d small =
+        _mm256_cmp_pd(_mm256_andnot_pd(magnitude, h), _mm256_set1_pd(1e6), _CMP_LT_OQ);
+    const __m256d good = _mm256_andnot_pd(nearHalf, _mm256_and_pd(normal, small));
+    if (_mm256_movemask_pd(good) != 0xF)
+        return false;
+    // Rounded in the current mode, half to even, as toPixel rounds; no clamp can apply.
+    const __m128i pixels = _mm256_cvtpd_epi32(h);
+    _mm_store_si128(reinterpret_cast<__m128i *>(rows), _mm_sub_epi32(_mm_set1_epi32(base), pixels));
+    return true;
+}
+
+} // namespace
+#endif
+
 void TCoordinateSystem::MapRings(int firstYear, const double *values, int n, int aHeight, int shift,
                                  QPoint *out) const
 {
@@ -102,11 +176,28 @@ void TCoordinateSystem::MapRings(int firstYear, const double *values, int n, int
     // The usual ring-width ordinate, with yOffset's steps taken out of the loop.
     const long long base = static_cast<long long>(aHeight) - BottomMargin + OrdinateOffset;
     const int ym = yMul();
-    for (int j = 0; j < n; ++j) {
+    auto exact = [&](int j) {
         const double v = values[j] > 0 ? values[j] : 0.001;
         out[j] =
             QPoint(xOffset(firstYear + j), clampPixel(base - toPixel(std::log(v) * ym)) + shift);
+    };
+    int j = 0;
+#if defined(DORVA_FAST_LN)
+    if (hasAvx2Fma() && ym != 0 && std::abs(ym) <= 10000 && std::abs(base) <= 8000000) {
+        alignas(16) qint32 rows[4];
+        for (; j + 3 < n; j += 4) {
+            if (lnRows4(values + j, ym, int(base), rows)) {
+                for (int k = 0; k < 4; ++k)
+                    out[j + k] = QPoint(xOffset(firstYear + j + k), rows[k] + shift);
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    exact(j + k);
+            }
+        }
     }
+#endif
+    for (; j < n; ++j)
+        exact(j);
 }
 
 void TCoordinateSystem::Draw(QImage &image, const TDisplaySettings &DS,

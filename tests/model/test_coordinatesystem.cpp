@@ -12,8 +12,10 @@
 
 #include "imageprobe.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -115,6 +117,38 @@ TEST_F(CoordinateSystemTest, SeriesMapLikeSingleRings)
             EXPECT_EQ(mapped[j], single)
                 << "type " << c.type << " log " << c.logarithmic << " ring " << j;
         }
+    }
+}
+
+// Long series on the ln ordinate go through a faster logarithm where the processor allows;
+// the rows must still be those of yOffset: ring widths of every size, values whose height
+// lies right on or next to the middle between two rows, and values no logarithm takes.
+TEST_F(CoordinateSystemTest, LongSeriesMapLikeSingleRings)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> exponent(-12.0, 14.0);
+    for (const int ym : {50, 1, -37, 333, 10000, 20000}) {
+        std::vector<double> values;
+        for (int i = 0; i < 4000; ++i)
+            values.push_back(std::exp(exponent(rng)));
+        for (int k = -40; k < 400; ++k) {
+            const double v = std::exp((k + 0.5) / ym);
+            values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)});
+        }
+        values.insert(values.end(), {0.0, -1.0, std::nan(""), INFINITY, 4.9e-324, 1e-310, DBL_MAX,
+                                     1.0, 0.001, 7.0});
+        TCoordinateSystem cs;
+        cs.logarithmic = 1;
+        cs.YMul[1] = ym;
+        cs.BottomMargin = 20;
+        std::vector<QPoint> mapped(values.size());
+        cs.MapRings(100, values.data(), int(values.size()), 900, -35, mapped.data());
+        int wrong = 0;
+        for (size_t j = 0; j < values.size(); ++j)
+            if (mapped[j].y() != cs.yOffset(values[j], 900) - 35 && ++wrong <= 5)
+                ADD_FAILURE() << "ym " << ym << " value " << values[j] << ": " << mapped[j].y()
+                              << " instead of " << cs.yOffset(values[j], 900) - 35;
+        EXPECT_EQ(wrong, 0) << "ym " << ym;
     }
 }
 
