@@ -76,9 +76,10 @@ void TRecordPainter::finishCurves()
 {
     if (m_deferredLines.empty())
         return;
-    // Strips of 128 columns: about half a megabyte of a full-height pane. Each line keeps a
-    // cursor on its points that only moves right, strip after strip.
-    constexpr int kStrip = 128;
+    // Strips of 256 columns, about a megabyte of a full-height pane: narrower strips cut
+    // more segments in two, wider ones no longer stay in the processor's cache. Each line
+    // keeps a cursor on its points that only moves right, strip after strip.
+    constexpr int kStrip = 256;
     const int width = m_image.width();
     std::vector<size_t> cursor(m_deferredLines.size());
     for (size_t i = 0; i < m_deferredLines.size(); ++i)
