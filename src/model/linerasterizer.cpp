@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#define DORVA_AVX2_WALK 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -155,9 +159,7 @@ template <bool XMajor, bool Antialiased, bool Translucent> void walk(Walk w)
     }
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#define DORVA_AVX2_WALK 1
-#include <immintrin.h>
+#if defined(DORVA_AVX2_WALK)
 // walkSteepInside for processors with AVX2: four rows per round, their columns and
 // coverages worked out side by side and their pixels blended two rows to a register. The
 // same arithmetic, so the same pixels. Needs columns below 32768 (16.16 in 32 bits).
