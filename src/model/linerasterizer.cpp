@@ -20,6 +20,9 @@
 
 namespace {
 
+// Whether curves may use AVX2 where the processor has it (see setWideVectors).
+std::atomic<bool> g_wideVectors{true};
+
 // Opaque colour over any destination with a coverage of 0..256, two premultiplied
 // channels at a time.
 inline void blend(QRgb *pixel, quint32 color, quint32 coverage)
@@ -220,8 +223,6 @@ bool hasAvx2()
     return has;
 }
 #endif
-
-std::atomic<bool> g_wideVectors{true};
 
 // The same for a shallow segment: one column per step, the coverage split between a row
 // and the one below it, both inside the clip.
