@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int kRecords = 5000;
@@ -84,6 +86,28 @@ struct LargeFile
     }
 };
 
+// Google Benchmark calls a benchmark again for every repetition; the project and its
+// file are built once per shape and kept for the whole run.
+TProject &largeProject(Values shape)
+{
+    static std::unique_ptr<TProject> projects[2];
+    std::unique_ptr<TProject> &project = projects[int(shape)];
+    if (!project) {
+        project = std::make_unique<TProject>();
+        buildLargeProject(*project, shape);
+    }
+    return *project;
+}
+
+const LargeFile &largeFile(Values shape)
+{
+    static std::unique_ptr<LargeFile> files[2];
+    std::unique_ptr<LargeFile> &file = files[int(shape)];
+    if (!file)
+        file = std::make_unique<LargeFile>(shape);
+    return *file;
+}
+
 void setWorkload(benchmark::State &state, qint64 bytes)
 {
     state.counters["fullPrecision"] = double(state.range(0));
@@ -100,8 +124,7 @@ void setWorkload(benchmark::State &state, qint64 bytes)
 // measured widths; 1: every value with 15 digits.
 static void BM_ProjectSave(benchmark::State &state)
 {
-    TProject project;
-    buildLargeProject(project, Values(state.range(0)));
+    TProject &project = largeProject(Values(state.range(0)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("save.d4p"));
     TSilentProgress progress;
@@ -118,7 +141,7 @@ BENCHMARK(BM_ProjectSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 // Reading the same file back (target: median at most 1.0 s).
 static void BM_ProjectLoad(benchmark::State &state)
 {
-    const LargeFile file(Values(state.range(0)));
+    const LargeFile &file = largeFile(Values(state.range(0)));
     for (auto _ : state) {
         TProject project;
         TLoadedProject loaded;
@@ -136,7 +159,7 @@ BENCHMARK(BM_ProjectLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 // Opening as the program does: reading, placing into the tree and building the 50 means.
 static void BM_ProjectOpen(benchmark::State &state)
 {
-    const LargeFile file(Values(state.range(0)));
+    const LargeFile &file = largeFile(Values(state.range(0)));
     for (auto _ : state) {
         TProject project;
         TSilentProgress progress;

@@ -28,13 +28,6 @@ using coordinatepixels::clampPixel;
 using coordinatepixels::PixelLimit;
 using coordinatepixels::toPixel;
 
-QColor withAlpha(int color, int alpha)
-{
-    QColor c = wincolor::toQColor(color);
-    c.setAlpha(alpha);
-    return c;
-}
-
 } // namespace
 
 int TCoordinateSystem::GetXExtent(int aWidth) const
@@ -167,23 +160,16 @@ __attribute__((target("avx2,fma"))) bool lnRows4(const double *values, int ym, i
 void TCoordinateSystem::MapRings(int firstYear, const double *values, int n, int aHeight, int shift,
                                  QPoint *out) const
 {
-    using namespace coordinatepixels;
-    if (graphType() == 4 || logarithmic != 1) {
-        for (int j = 0; j < n; ++j)
-            out[j] = QPoint(xOffset(firstYear + j), yOffset(values[j], aHeight) + shift);
-        return;
-    }
-    // The usual ring-width ordinate, with yOffset's steps taken out of the loop.
-    const long long base = static_cast<long long>(aHeight) - BottomMargin + OrdinateOffset;
-    const int ym = yMul();
-    auto exact = [&](int j) {
-        const double v = values[j] > 0 ? values[j] : 0.001;
-        out[j] =
-            QPoint(xOffset(firstYear + j), clampPixel(base - toPixel(std::log(v) * ym)) + shift);
+    auto single = [&](int j) {
+        out[j] = QPoint(xOffset(firstYear + j), yOffset(values[j], aHeight) + shift);
     };
     int j = 0;
 #if defined(DORVA_FAST_LN)
-    if (hasAvx2Fma() && ym != 0 && std::abs(ym) <= 10000 && std::abs(base) <= 8000000) {
+    // The usual ring-width ordinate: four rings at a time where the processor allows.
+    const long long base = static_cast<long long>(aHeight) - BottomMargin + OrdinateOffset;
+    const int ym = yMul();
+    if (graphType() != 4 && logarithmic == 1 && hasAvx2Fma() && ym != 0 && std::abs(ym) <= 10000 &&
+        std::abs(base) <= 8000000) {
         alignas(16) qint32 rows[4];
         for (; j + 3 < n; j += 4) {
             if (lnRows4(values + j, ym, int(base), rows)) {
@@ -191,13 +177,13 @@ void TCoordinateSystem::MapRings(int firstYear, const double *values, int n, int
                     out[j + k] = QPoint(xOffset(firstYear + j + k), rows[k] + shift);
             } else {
                 for (int k = 0; k < 4; ++k)
-                    exact(j + k);
+                    single(j + k);
             }
         }
     }
 #endif
     for (; j < n; ++j)
-        exact(j);
+        single(j);
 }
 
 void TCoordinateSystem::Draw(QImage &image, const TDisplaySettings &DS,
@@ -251,8 +237,8 @@ void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplay
     }
 
     const QPen axisPen(axis, printing ? 1 : 0);
-    const QColor hGrid =
-        printing ? wincolor::toQColor(LightenColor(axisColor, 30)) : withAlpha(axisColor, 30);
+    const QColor hGrid = printing ? wincolor::toQColor(LightenColor(axisColor, 30))
+                                  : wincolor::toQColor(axisColor, 30);
     auto inArea = [&](int y) { return y >= T && y <= H - B; };
     // Lines go straight into the image where it allows: QPainter hands every row of a
     // translucent vertical line to its worker threads, which costs more than the line.
@@ -362,10 +348,10 @@ void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplay
         const long long first = roundHalfEven(double(XPos) / F);
         const long long last = (static_cast<long long>(XPos) + N + 100) / F;
         const int bottom = printing ? abscissa - 1 : abscissa;
-        const QColor major =
-            printing ? wincolor::toQColor(LightenColor(axisColor, 30)) : withAlpha(axisColor, 60);
-        const QColor fine =
-            printing ? wincolor::toQColor(LightenColor(axisColor, 15)) : withAlpha(axisColor, 20);
+        const QColor major = printing ? wincolor::toQColor(LightenColor(axisColor, 30))
+                                      : wincolor::toQColor(axisColor, 60);
+        const QColor fine = printing ? wincolor::toQColor(LightenColor(axisColor, 15))
+                                     : wincolor::toQColor(axisColor, 20);
         std::vector<TLineRasterizer::VerticalLine> lines;
         for (int k = first; k <= last; ++k) {
             const int x = xOffset(int(std::clamp<long long>(k * F, INT_MIN, INT_MAX)));

@@ -9,7 +9,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/wincolor.h"
-#include "stats/recalcstatistics.h"
+#include "storage/geometry.h"
 
 #include <QPainter>
 
@@ -108,11 +108,11 @@ void drawGleichlauf(const TProject *project, QPainter &painter, int width, int h
 
 } // namespace
 
-int SkeletonBarLength(TRecord &record, int ring, int maxLength, const TDrawSettings &settings)
+int SkeletonBarLength(const TRecord &record, int ring, int maxLength, const TDrawSettings &settings)
 {
     if (maxLength <= 0 || record.versionCount() == 0)
         return 0;
-    TDendroData &d = *record.DData();
+    const TDendroData &d = *record.DData();
     const int n = d.length();
     if (ring < 0 || ring >= n)
         return 0;
@@ -137,8 +137,6 @@ int SkeletonBarLength(TRecord &record, int ring, int maxLength, const TDrawSetti
         return int(std::max(0LL, len));
     }
     const double t = std::max(1, settings.SkeletonThreshold1) + 1;
-    if (d.MeanValue == 0)
-        RecalcStatistics(&record);
     const double m = d.MeanValue;
     if (!std::isfinite(m) || m == 0)
         return 0;
@@ -198,4 +196,44 @@ void DrawInvalidBarSpans(QPainter &painter, const TDendroData &d, const TCoordin
         emptyBox(cs.xOffset(d.Offset), cs.xOffset(d.Offset + d.fFirstValidRing));
     if (d.fLastValidRing > 0 && d.fLastValidRing < n)
         emptyBox(cs.xOffset(d.Offset + d.fLastValidRing), cs.xOffset(d.Offset + n - 1));
+}
+
+QList<QPolygonF> BelowMeanPolygons(const std::vector<QPoint> &points,
+                                   const std::vector<double> &data, int n, double mean, int meanY)
+{
+    QList<QPolygonF> out;
+    const auto below = [&](int j) {
+        return !isMissingRing(data[size_t(j)]) && data[size_t(j)] < mean;
+    };
+    const auto crossing = [&](int a, int b) {
+        const TPointF32 p =
+            LineIntersection({float(points[size_t(a)].x()), float(points[size_t(a)].y())},
+                             {float(points[size_t(b)].x()), float(points[size_t(b)].y())},
+                             {float(points[size_t(a)].x()), float(meanY)},
+                             {float(points[size_t(b)].x()), float(meanY)});
+        return QPointF(p.x, p.y);
+    };
+    for (int j = 0; j < n;) {
+        if (!below(j)) {
+            ++j;
+            continue;
+        }
+        const int first = j;
+        while (j < n && below(j))
+            ++j;
+        const int last = j - 1;
+        QPolygonF poly;
+        if (first > 0 && !isMissingRing(data[size_t(first - 1)]))
+            poly << crossing(first - 1, first);
+        else
+            poly << QPointF(points[size_t(first)].x(), meanY);
+        for (int k = first; k <= last; ++k)
+            poly << QPointF(points[size_t(k)]);
+        if (last < n - 1 && !isMissingRing(data[size_t(last + 1)]))
+            poly << crossing(last, last + 1);
+        else
+            poly << QPointF(points[size_t(last)].x(), meanY);
+        out.append(poly);
+    }
+    return out;
 }

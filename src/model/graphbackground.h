@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
+#include <QPolygonF>
+
+#include <vector>
+
 class QColor;
 class QPainter;
 class TCoordinateSystem;
@@ -12,8 +18,10 @@ struct TDrawSettings;
 // What a pane draws under its records: the skeleton plot's millimetre paper and the
 // Gleichläufigkeit columns of the reference/sample pair; and the length of a skeleton bar.
 
-// Pixel length (0..maxLength) of the skeleton bar of one ring of the active version.
-int SkeletonBarLength(TRecord &record, int ring, int maxLength, const TDrawSettings &settings);
+// Pixel length (0..maxLength) of the skeleton bar of one ring of the active version; the
+// record's statistics must be up to date.
+int SkeletonBarLength(const TRecord &record, int ring, int maxLength,
+                      const TDrawSettings &settings);
 
 void DrawSkeletonGrid(QPainter &painter, int width, int height, const TCoordinateSystem &cs);
 
@@ -27,6 +35,12 @@ void DrawGleichlaufBarsCanvas(const TProject *project, QPainter &painter, int wi
 // The parts of a bar outside the valid rings as empty boxes: outline, inside background.
 void DrawInvalidBarSpans(QPainter &painter, const TDendroData &d, const TCoordinateSystem &cs,
                          int top, int bottom, const QColor &outline, const QColor &background);
+
+// The stretches of a stacked curve (points, with the ring values data) below its mean as
+// polygons closed along the mean line at row meanY, each starting and ending where the
+// curve crosses that line; the screen and the printer fill them alike.
+QList<QPolygonF> BelowMeanPolygons(const std::vector<QPoint> &points,
+                                   const std::vector<double> &data, int n, double mean, int meanY);
 
 // Pointer-year percentage of a ring, 0 outside the series.
 int ringWeiser(const TDendroData &d, int ring);

@@ -22,15 +22,6 @@ namespace {
 
 constexpr int kNoBounds = -99999;
 
-bool isBelow(const TTreeNode *node, const TTreeNode *ancestor)
-{
-    for (const TTreeNode *p = node ? node->parent() : nullptr; p; p = p->parent()) {
-        if (p == ancestor)
-            return true;
-    }
-    return false;
-}
-
 // Walks the tree in order; a visitor returning false skips the node's subtree.
 void walk(TTreeNode *node, const std::function<bool(TTreeNode *)> &visit)
 {
@@ -52,11 +43,11 @@ bool passesCurrentGroupFilter(const TRecordTree &tree, const TRecord *r,
         // A mean value's node is its group's node, so its parent group needs no tree walk.
         const TGroup *parent = tree.GetGroup(r);
         const auto inside = [&](const TGroup *x) {
-            return x && (x == currentGroup || (x->Node && isBelow(x->Node, currentGroup->Node)));
+            return x && (x == currentGroup || (x->Node && IsBelow(x->Node, currentGroup->Node)));
         };
         return inside(g) || inside(parent);
     }
-    return r->Node && isBelow(r->Node, currentGroup->Node);
+    return r->Node && IsBelow(r->Node, currentGroup->Node);
 }
 
 } // namespace

@@ -24,13 +24,6 @@
 
 namespace {
 
-QColor qc(int color, int alpha = 255)
-{
-    QColor c = wincolor::toQColor(color);
-    c.setAlpha(alpha);
-    return c;
-}
-
 // Delphi-style rectangle (right and bottom exclusive) as a QRect.
 QRect edgeRect(int left, int top, int right, int bottom)
 {
@@ -274,14 +267,14 @@ void TRecordPainter::drawRingMarks(const TDendroData &d, const TCoordinateSystem
     const bool validMark = j > 0 && (j == d.fFirstValidRing || j == d.fLastValidRing);
     if (!infos && !pith && !validMark && !DS.DisplayPoints)
         return; // the common case: a bare curve
-    const QColor main = qc(c.main);
+    const QColor main = wincolor::toQColor(c.main);
     const bool missing = isMissingRing(d.Data.values()[size_t(j)]);
     if ((cs.DisplayInfo || cs.DisplayInfoText) && j < d.Info.size() && !d.Info.at(j).isEmpty())
         drawRingInfo(d.Info.at(j), p.x(), missing ? missingY : p.y(), cs, main);
     if (pith) {
         m_painter.setRenderHint(QPainter::Antialiasing, true);
         m_painter.setPen(QPen(main, 0));
-        m_painter.setBrush(qc(c.light));
+        m_painter.setBrush(wincolor::toQColor(c.light));
         m_painter.drawEllipse(QRectF(p.x() - 4, p.y() - 4, 8, 8));
     }
     if (validMark)
@@ -324,7 +317,7 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
     const int n = d.length();
     const int VS = d.VerticalShift;
     const std::vector<double> &data = d.Data.values();
-    const QColor main = qc(c.main), light = qc(c.light);
+    const QColor main = wincolor::toQColor(c.main), light = wincolor::toQColor(c.light);
 
     setLabelFont(m_settings.Draw_FontSize);
     const int xs = cs.xOffset(d.Offset);
@@ -435,7 +428,7 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
         const int x2 = int(m_points.back().x());
         if (x1 < W - R) {
             m_painter.setRenderHint(QPainter::Antialiasing, true);
-            m_painter.setPen(QPen(qc(c.main, 50), 0));
+            m_painter.setPen(QPen(wincolor::toQColor(c.main, 50), 0));
             m_painter.drawLine(x1, meanY, x2, meanY);
         }
     }
@@ -452,7 +445,7 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
     const int L = cs.LeftMargin, T = cs.TopMargin;
     const int n = d.length();
     const std::vector<double> &data = d.Data.values();
-    const QColor main = qc(c.main);
+    const QColor main = wincolor::toQColor(c.main);
     auto norm = [mean](double v) { return v / mean * 10; };
 
     if (YOff == 0)
@@ -495,44 +488,11 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
     }
 
     if (cs.DisplayMinima) {
-        // Every stretch below the mean becomes one polygon closed along the mean line,
-        // starting and ending where the curve crosses it.
         m_painter.setRenderHint(QPainter::Antialiasing, false);
         m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(qc(c.light, m_settings.MinimaTransparency ? 150 : 255));
-        auto below = [&](int j) {
-            return !isMissingRing(data[size_t(j)]) && data[size_t(j)] < mean;
-        };
-        auto crossing = [&](int a, int b) {
-            const TPointF32 p =
-                LineIntersection({float(m_points[size_t(a)].x()), float(m_points[size_t(a)].y())},
-                                 {float(m_points[size_t(b)].x()), float(m_points[size_t(b)].y())},
-                                 {float(m_points[size_t(a)].x()), float(m)},
-                                 {float(m_points[size_t(b)].x()), float(m)});
-            return QPointF(p.x, p.y);
-        };
-        for (int j = 0; j < n;) {
-            if (!below(j)) {
-                ++j;
-                continue;
-            }
-            const int first = j;
-            while (j < n && below(j))
-                ++j;
-            const int last = j - 1;
-            QPolygonF poly;
-            if (first > 0 && !isMissingRing(data[size_t(first - 1)]))
-                poly << crossing(first - 1, first);
-            else
-                poly << QPointF(m_points[size_t(first)].x(), m);
-            for (int k = first; k <= last; ++k)
-                poly << QPointF(m_points[size_t(k)]);
-            if (last < n - 1 && !isMissingRing(data[size_t(last + 1)]))
-                poly << crossing(last, last + 1);
-            else
-                poly << QPointF(m_points[size_t(last)].x(), m);
+        m_painter.setBrush(wincolor::toQColor(c.light, m_settings.MinimaTransparency ? 150 : 255));
+        for (const QPolygonF &poly : BelowMeanPolygons(m_points, data, n, mean, m))
             m_painter.drawPolygon(poly, Qt::WindingFill);
-        }
     }
 
     bool drawn = false;
@@ -579,7 +539,7 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
     if (cs.DisplayMeanLine && drawn) {
         const int x1 = std::max(int(m_points[size_t(firstDrawn)].x()), L);
         m_painter.setRenderHint(QPainter::Antialiasing, true);
-        m_painter.setPen(QPen(qc(c.main, 40), 0));
+        m_painter.setPen(QPen(wincolor::toQColor(c.main, 40), 0));
         m_painter.drawLine(x1, m, int(m_points[size_t(lastDrawn)].x()), m);
     }
 
@@ -595,7 +555,7 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
 
     if (m_settings.AlternateSelection_Stack && record.Selected) {
         const int half = cs.StackSpace / 2;
-        m_painter.fillRect(edgeRect(0, m - half - 1, W, m + half), qc(c.light, 40));
+        m_painter.fillRect(edgeRect(0, m - half - 1, W, m + half), wincolor::toQColor(c.light, 40));
     }
     return drawn;
 }

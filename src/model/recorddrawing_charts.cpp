@@ -8,6 +8,7 @@
 #include "model/record.h"
 #include "model/recorddrawing.h"
 #include "model/wincolor.h"
+#include "stats/recalcstatistics.h"
 #include "storage/geometry.h"
 
 #include <QImage>
@@ -15,13 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-QColor qc(int color, int alpha = 255)
-{
-    QColor c = wincolor::toQColor(color);
-    c.setAlpha(alpha);
-    return c;
-}
 
 // Internal year of the last ring.
 int lastYear(const TDendroData &d)
@@ -39,7 +33,7 @@ void TRecordPainter::drawBar(TRecord &record, const TDendroData &d, const TCoord
     const int n = d.length();
     // The bar height comes from the ordinate zoom; a negative one draws nothing.
     const int YM = std::max(0, cs.yMul());
-    const QColor main = qc(c.main);
+    const QColor main = wincolor::toQColor(c.main);
 
     const int xs = cs.xOffset(d.Offset);
     const int xe = cs.xOffset(lastYear(d));
@@ -68,8 +62,8 @@ void TRecordPainter::drawBar(TRecord &record, const TDendroData &d, const TCoord
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     const int alpha = m_settings.Bar_DrawTransparent ? 120 : 255;
     const QRect bar(QPoint(xs, t), QPoint(xe - 1, bottom - 1));
-    m_painter.fillRect(bar, qc(c.main, alpha));
-    m_painter.fillRect(bar.adjusted(1, 1, -1, -1), qc(c.light, alpha));
+    m_painter.fillRect(bar, wincolor::toQColor(c.main, alpha));
+    m_painter.fillRect(bar.adjusted(1, 1, -1, -1), wincolor::toQColor(c.light, alpha));
 
     if (cs.DisplayPith && d.Pith && t >= 0 && bottom <= H && xs > 0) {
         m_painter.setPen(QPen(main, 0));
@@ -77,9 +71,10 @@ void TRecordPainter::drawBar(TRecord &record, const TDendroData &d, const TCoord
         m_painter.drawEllipse(QRect(QPoint(xs + 1, t + 1), QPoint(xs + YM - 1, bottom - 2)));
     }
     if (cs.DisplaySapwood && d.SapWood > 0)
-        m_painter.fillRect(QRect(QPoint(xsap, t + 1), QPoint(xe - 2, t + YM - 3)), qc(c.sapwood));
+        m_painter.fillRect(QRect(QPoint(xsap, t + 1), QPoint(xe - 2, t + YM - 3)),
+                           wincolor::toQColor(c.sapwood));
 
-    DrawInvalidBarSpans(m_painter, d, cs, t, bottom, main, qc(c.background));
+    DrawInvalidBarSpans(m_painter, d, cs, t, bottom, main, wincolor::toQColor(c.background));
 
     if (record.FirstDraggedRing >= 0 && record.LastDraggedRing >= 0) {
         const QRect span(QPoint(cs.xOffset(d.Offset + record.FirstDraggedRing), t - 3),
@@ -125,7 +120,8 @@ void TRecordPainter::drawBar(TRecord &record, const TDendroData &d, const TCoord
     }
 
     if (m_settings.AlternateSelection_Bar && record.Selected)
-        m_painter.fillRect(QRect(QPoint(0, t - 1), QPoint(W - 1, bottom - 1)), qc(c.light, 40));
+        m_painter.fillRect(QRect(QPoint(0, t - 1), QPoint(W - 1, bottom - 1)),
+                           wincolor::toQColor(c.light, 40));
 }
 
 void TRecordPainter::drawSkeleton(TRecord &record, const TDendroData &d,
@@ -147,9 +143,14 @@ void TRecordPainter::drawSkeleton(TRecord &record, const TDendroData &d,
     const int width =
         std::max(0, m_settings.SkeletonBarWidth != 0 ? m_settings.SkeletonBarWidth : cs.XMul[4]);
     const int middle = H / 2;
-    const QColor fill = m_settings.SkeletonUseColors ? qc(c.main) : QColor(Qt::black);
-    const QColor inset = m_settings.SkeletonUseColors ? qc(c.light) : QColor(127, 127, 127);
+    const QColor fill =
+        m_settings.SkeletonUseColors ? wincolor::toQColor(c.main) : QColor(Qt::black);
+    const QColor inset =
+        m_settings.SkeletonUseColors ? wincolor::toQColor(c.light) : QColor(127, 127, 127);
     m_painter.setRenderHint(QPainter::Antialiasing, false);
+    // The bars of the first kind are measured against the mean: once per record.
+    if (m_settings.SkeletonType != 1 && d.MeanValue == 0)
+        RecalcStatistics(&record);
     for (int j = 0; j < n; ++j) {
         const int x = cs.xOffset(d.Offset + j);
         if (x < L)
@@ -176,7 +177,7 @@ void TRecordPainter::drawReplication(TRecord &record, const TDendroData &d,
     const int L = cs.LeftMargin, R = cs.RightMargin, B = cs.BottomMargin;
     if (cs.xOffset(lastYear(d)) < L || cs.xOffset(d.Offset) > W - R)
         return;
-    const QColor main = qc(c.main);
+    const QColor main = wincolor::toQColor(c.main);
     const auto &members = d.Members.values();
     const int zeroY = cs.yOffset(0, H);
     int previousY = zeroY;
@@ -192,7 +193,8 @@ void TRecordPainter::drawReplication(TRecord &record, const TDendroData &d,
             break;
         const int y = cs.yOffset(size_t(a) < members.size() ? members[size_t(a)] : 0, H);
         if (m_settings.ReplicationDrawFilled)
-            m_painter.fillRect(QRect(QPoint(x1, y), QPoint(x2 - 1, H - B - 1)), qc(c.light));
+            m_painter.fillRect(QRect(QPoint(x1, y), QPoint(x2 - 1, H - B - 1)),
+                               wincolor::toQColor(c.light));
         m_painter.setPen(QPen(main, 0));
         m_painter.drawLine(x1, previousY, x1, y);
         m_painter.drawLine(x1, y, x2, y);

@@ -227,33 +227,8 @@ bool TRecordPrinter::drawStacked(TRecord &record, const TDendroData &d, const TC
     if (cs.DisplayMinima) {
         m_painter.setPen(QPen(c.main, 1));
         m_painter.setBrush(c.light);
-        for (int j = 0; j < n;) {
-            if (isMissingRing(data[size_t(j)]) || data[size_t(j)] >= mean) {
-                ++j;
-                continue;
-            }
-            QPolygonF poly;
-            const int first = j;
-            while (j < n && !isMissingRing(data[size_t(j)]) && data[size_t(j)] < mean)
-                ++j;
-            auto onMean = [&](int a, int b) {
-                const TPointF32 p = LineIntersection(
-                    {float(m_points[size_t(a)].x()), float(m_points[size_t(a)].y())},
-                    {float(m_points[size_t(b)].x()), float(m_points[size_t(b)].y())},
-                    {float(m_points[size_t(a)].x()), float(m)},
-                    {float(m_points[size_t(b)].x()), float(m)});
-                return QPointF(p.x, p.y);
-            };
-            poly << (first > 0 && !isMissingRing(data[size_t(first - 1)])
-                         ? onMean(first - 1, first)
-                         : QPointF(m_points[size_t(first)].x(), m));
-            for (int k = first; k < j; ++k)
-                poly << QPointF(m_points[size_t(k)]);
-            poly << (j < n && !isMissingRing(data[size_t(j)])
-                         ? onMean(j - 1, j)
-                         : QPointF(m_points[size_t(j - 1)].x(), m));
+        for (const QPolygonF &poly : BelowMeanPolygons(m_points, data, n, mean, m))
             m_painter.drawPolygon(poly, Qt::WindingFill);
-        }
         m_painter.setBrush(Qt::NoBrush);
     }
 

@@ -12,15 +12,6 @@ TRecord *recordOf(const TTreeNode *node)
     return GetNodeObjectAs<TRecord>(node);
 }
 
-TGroup *groupOf(const TTreeNode *node)
-{
-    if (TGroup *g = GetNodeObjectAs<TGroup>(node))
-        return g;
-    if (TRecord *r = recordOf(node); r && r->IsMeanValue)
-        return r->Group;
-    return nullptr;
-}
-
 bool isPlainRecordNode(const TTreeNode *node)
 {
     const TRecord *r = recordOf(node);
@@ -40,7 +31,18 @@ void walk(TTreeNode *node, const std::function<bool(TTreeNode *)> &visit, bool &
     }
 }
 
-bool isBelow(const TTreeNode *node, const TTreeNode *ancestor)
+} // namespace
+
+TGroup *GroupOfNode(const TTreeNode *node)
+{
+    if (TGroup *g = GetNodeObjectAs<TGroup>(node))
+        return g;
+    if (TRecord *r = recordOf(node); r && r->IsMeanValue)
+        return r->Group;
+    return nullptr;
+}
+
+bool IsBelow(const TTreeNode *node, const TTreeNode *ancestor)
 {
     for (const TTreeNode *p = node ? node->parent() : nullptr; p; p = p->parent()) {
         if (p == ancestor)
@@ -49,7 +51,18 @@ bool isBelow(const TTreeNode *node, const TTreeNode *ancestor)
     return false;
 }
 
-} // namespace
+QList<TTreeNode *> OutermostNodes(const QList<TTreeNode *> &nodes)
+{
+    QList<TTreeNode *> result;
+    for (TTreeNode *node : nodes) {
+        bool inner = false;
+        for (const TTreeNode *other : nodes)
+            inner = inner || (other != node && IsBelow(node, other));
+        if (!inner)
+            result.append(node);
+    }
+    return result;
+}
 
 TRecordTree::TRecordTree(TProject *project)
     : m_project(project), m_root(std::make_unique<TTreeNode>())
@@ -167,7 +180,7 @@ TGroup *TRecordTree::GetGroup(const TRecord *record) const
 {
     if (!record || !record->Node)
         return nullptr;
-    return groupOf(record->Node->parent());
+    return GroupOfNode(record->Node->parent());
 }
 
 TGroup *TRecordTree::GetGroup(const TGroup *group)
@@ -175,7 +188,7 @@ TGroup *TRecordTree::GetGroup(const TGroup *group)
     UpdateNodes();
     if (!group || !group->Node)
         return nullptr;
-    return groupOf(group->Node->parent());
+    return GroupOfNode(group->Node->parent());
 }
 
 bool TRecordTree::RecInGroup(const TRecord *record, const TGroup *group, bool updateNode)
@@ -184,7 +197,7 @@ bool TRecordTree::RecInGroup(const TRecord *record, const TGroup *group, bool up
         return false;
     if (updateNode || !record->Node || !group->Node)
         UpdateNodes();
-    return record->Node && group->Node && isBelow(record->Node, group->Node);
+    return record->Node && group->Node && IsBelow(record->Node, group->Node);
 }
 
 bool TRecordTree::GrpInGroup(const TGroup *inner, const TGroup *outer, bool updateNode)
@@ -195,7 +208,7 @@ bool TRecordTree::GrpInGroup(const TGroup *inner, const TGroup *outer, bool upda
         return true;
     if (updateNode || !inner->Node || !outer->Node)
         UpdateNodes();
-    return inner->Node && outer->Node && isBelow(inner->Node, outer->Node);
+    return inner->Node && outer->Node && IsBelow(inner->Node, outer->Node);
 }
 
 TGroup *TRecordTree::GetTopMostGroup(const TObject *object) const
@@ -207,7 +220,7 @@ TGroup *TRecordTree::GetTopMostGroup(const TObject *object) const
     }
     TGroup *top = nullptr;
     for (const TTreeNode *n = node; n && n != m_root.get(); n = n->parent()) {
-        if (TGroup *g = groupOf(n))
+        if (TGroup *g = GroupOfNode(n))
             top = g;
     }
     return top;
@@ -320,7 +333,7 @@ TGroup *TRecordTree::GroupExists(const QString &name) const
 {
     TGroup *found = nullptr;
     forEachNode([&](TTreeNode *n) {
-        if (TGroup *g = groupOf(n); g && g->Name == name)
+        if (TGroup *g = GroupOfNode(n); g && g->Name == name)
             found = g;
         return !found;
     });
@@ -402,7 +415,7 @@ QList<TRecord *> TRecordTree::GetSelectedRecords() const
     QList<TRecord *> out;
     const TTreeNode *skipBelow = nullptr;
     forEachNode([&](TTreeNode *n) {
-        if (skipBelow && isBelow(n, skipBelow))
+        if (skipBelow && IsBelow(n, skipBelow))
             return true;
         skipBelow = nullptr;
         TRecord *r = recordOf(n);
@@ -446,7 +459,7 @@ QList<TGroup *> TRecordTree::allGroups() const
 {
     QList<TGroup *> out;
     forEachNode([&out](TTreeNode *n) {
-        if (TGroup *g = groupOf(n))
+        if (TGroup *g = GroupOfNode(n))
             out.append(g);
         return true;
     });

@@ -12,6 +12,14 @@ class TGroup;
 class TProject;
 class TRecord;
 
+// The group a node stands for: a group node's group, or a mean value's group.
+TGroup *GroupOfNode(const TTreeNode *node);
+// Whether node lies somewhere below ancestor.
+bool IsBelow(const TTreeNode *node, const TTreeNode *ancestor);
+// The nodes without those that lie below another of them (in their order): moving or
+// freeing an ancestor takes those along.
+QList<TTreeNode *> OutermostNodes(const QList<TTreeNode *> &nodes);
+
 // The record tree of one project: the project node first, then groups (shown through
 // their mean value once they have one), mean values and records. The tree owns every
 // group and record hanging in it; the project's group and record lists only index them.

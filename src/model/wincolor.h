@@ -21,6 +21,11 @@ inline QColor toQColor(int c)
     return QColor(red(c), green(c), blue(c));
 }
 
+inline QColor toQColor(int c, int alpha)
+{
+    return QColor(red(c), green(c), blue(c), alpha);
+}
+
 inline int fromQColor(const QColor &c)
 {
     return rgb(c.red(), c.green(), c.blue());

@@ -4,8 +4,8 @@
 #include "model/group.h"
 #include "model/record.h"
 #include "storage/recordcolumns.h"
+#include "storage/ui/windowhelpers.h"
 
-#include <QFontDatabase>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -44,9 +44,7 @@ TF_Clipboard::TF_Clipboard(TRecordClipboard::Mode mode, QWidget *parent)
     VST_Clipboard->setObjectName(undo ? QStringLiteral("VST_Undo") : QStringLiteral("VST_Clipboard"));
     VST_Clipboard->setModel(m_model);
     VST_Clipboard->setContextMenuPolicy(Qt::CustomContextMenu);
-    const QString fontName = Globals().Settings.RecManFontname;
-    VST_Clipboard->setFont(QFont(QFontDatabase::hasFamily(fontName) ? fontName
-                                                                     : QStringLiteral("Lucida Console")));
+    VST_Clipboard->setFont(QFont(RecManFontFamily()));
 
     PM_Clipboard = new QMenu(this);
     PM_Clipboard->addAction(QStringLiteral("&Clear"), this, [this] { Clear(true); });

@@ -76,13 +76,9 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
 void TF_DORVAMain::createDataFolders()
 {
     Globals().DataFolderPath = GetDataFolder();
-    const QString data = Globals().DataFolderPath;
-    for (const QString &folder : {data, data + QStringLiteral("/Temporary files"),
-                                  data + QStringLiteral("/Backup")}) {
-        if (!QDir().mkpath(folder))
-            Questions().information(QStringLiteral("Error creating directory ") +
-                                    QDir::toNativeSeparators(folder));
-    }
+    for (const QString &folder : EnsureDataFolders(Globals().DataFolderPath))
+        Questions().information(QStringLiteral("Error creating directory ") +
+                                QDir::toNativeSeparators(folder));
 }
 
 QString TF_DORVAMain::joinedCommandLine(const QStringList &parameters)
@@ -186,6 +182,13 @@ TF_Project *TF_DORVAMain::NewProjectWindow()
 {
     auto *project = new TF_Project(int(projectWindows().size()) + 1);
     project->setAttribute(Qt::WA_DeleteOnClose);
+    showProjectWindow(project);
+    UpdateProjectList();
+    return project;
+}
+
+void TF_DORVAMain::showProjectWindow(TF_Project *project)
+{
     QMdiSubWindow *sub = m_mdi->addSubWindow(project);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(project, &TF_Project::projectListChanged, this, &TF_DORVAMain::UpdateProjectList);
@@ -197,8 +200,6 @@ TF_Project *TF_DORVAMain::NewProjectWindow()
     else
         sub->show();
     m_mdi->setActiveSubWindow(sub);
-    UpdateProjectList();
-    return project;
 }
 
 bool TF_DORVAMain::ProjectShortcut(int key)

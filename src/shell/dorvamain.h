@@ -94,6 +94,10 @@ private:
     void createFileMenu();
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
+    // An open project of that file comes to the front; otherwise the file is loaded.
+    void openOrActivate(const QString &fileName);
+    // Puts a project window into the main window's area, wired to the main window.
+    void showProjectWindow(TF_Project *project);
     void showCurtain(bool on);
     IProgress &progress();
     void loadListFiles();

@@ -134,17 +134,7 @@ TF_Project *TF_DORVAMain::LoadProject(const QString &fileName, bool recsOnly)
     window->Loading = false;
     window->Changed = false;
     window->syncPanesToProject();
-    QMdiSubWindow *sub = mdiArea()->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &TF_Project::projectListChanged, this, &TF_DORVAMain::UpdateProjectList);
-    connect(window, &QObject::destroyed, this,
-            [this] { QTimer::singleShot(0, this, &TF_DORVAMain::UpdateProjectList); });
-    window->SaveProject = [this](TF_Project *w) { return SaveProject(w); };
-    if (Globals().Settings.OpenProjectsMaximized)
-        sub->showMaximized();
-    else
-        sub->show();
-    mdiArea()->setActiveSubWindow(sub);
+    showProjectWindow(window);
     window->UpdateAll();
     showCurtain(false);
     UpdateProjectList();
@@ -158,14 +148,18 @@ void TF_DORVAMain::openProjectFromDialog()
     request.start = Globals().DataFolderPath;
     request.filter = QStringLiteral("DORVA project files (*.d4p)");
     const QString path = FileDialogs().openFile(this, request);
-    if (path.isEmpty())
-        return;
-    if (TF_Project *open = FindProjectByFilename(path)) {
+    if (!path.isEmpty())
+        openOrActivate(path);
+}
+
+void TF_DORVAMain::openOrActivate(const QString &fileName)
+{
+    if (TF_Project *open = FindProjectByFilename(fileName)) {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget()))
             mdiArea()->setActiveSubWindow(sub);
         return;
     }
-    LoadProject(path, false);
+    LoadProject(fileName, false);
 }
 
 bool TF_DORVAMain::SaveProject(TF_Project *window)
@@ -279,14 +273,8 @@ void TF_DORVAMain::UpdateRecentFiles()
 
 void TF_DORVAMain::openRecentFile(const QString &fileName)
 {
-    if (!QFileInfo::exists(fileName))
-        return;
-    if (TF_Project *open = FindProjectByFilename(fileName)) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget()))
-            mdiArea()->setActiveSubWindow(sub);
-        return;
-    }
-    LoadProject(fileName, false);
+    if (QFileInfo::exists(fileName))
+        openOrActivate(fileName);
 }
 
 void TF_DORVAMain::T_BackupTimer()

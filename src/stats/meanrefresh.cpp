@@ -49,8 +49,7 @@ bool RefreshMeanvalue(TRecordTree &tree, TGroup *group, IProgress *progress)
     bool any = false;
     while (group) {
         any = true;
-        tree.UpdateNodes();
-        TGroup *parent = tree.GetGroup(group);
+        TGroup *parent = tree.GetGroup(group); // brings the nodes' links up to date
         const bool hasMean = rebuild(tree, group, progress);
         if (!hasMean)
             tree.showGroupAs(group, false);
@@ -64,20 +63,16 @@ bool RefreshMeanvalue(TRecordTree &tree, TGroup *group, IProgress *progress)
     return any;
 }
 
-void RefreshMeanvalueTopDown(TRecordTree &tree, TGroup *group, IProgress *progress)
+namespace {
+
+// The tree's structure stays as it is throughout: showGroupAs only changes what a group's
+// node shows, and keeps the links it changes.
+void refreshTopDown(TRecordTree &tree, TGroup *group, IProgress *progress)
 {
-    if (!group)
-        return;
-    tree.UpdateNodes();
     if (group->Node) {
         for (const auto &child : group->Node->children()) {
-            TGroup *sub = GetNodeObjectAs<TGroup>(child.get());
-            if (!sub) {
-                if (TRecord *r = GetNodeObjectAs<TRecord>(child.get()); r && r->IsMeanValue)
-                    sub = r->Group;
-            }
-            if (sub)
-                RefreshMeanvalueTopDown(tree, sub, progress);
+            if (TGroup *sub = GroupOfNode(child.get()))
+                refreshTopDown(tree, sub, progress);
         }
     }
     const bool hasMean = rebuild(tree, group, progress);
@@ -90,4 +85,15 @@ void RefreshMeanvalueTopDown(TRecordTree &tree, TGroup *group, IProgress *progre
     }
     group->MeanValue->Keycode = group->MakeKeycode();
     resetResult(group);
+}
+
+} // namespace
+
+void RefreshMeanvalueTopDown(TRecordTree &tree, TGroup *group, IProgress *progress)
+{
+    if (!group)
+        return;
+    tree.UpdateNodes();
+    refreshTopDown(tree, group, progress);
+    tree.UpdateNodes();
 }

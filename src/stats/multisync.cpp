@@ -87,7 +87,7 @@ public:
     const TCorResult &cc(TPosition &p, int offset) const
     {
         if (!p.hasCc) {
-            p.cc = m_scan.correlation(offset, m_s.stat.CCLogTrans);
+            p.cc = m_scan.correlation(offset, m_s.stat.CCLogTrans, m_ranks);
             p.hasCc = true;
         }
         return p.cc;
@@ -166,6 +166,8 @@ public:
 private:
     const TCrossdateScan &m_scan;
     const TMultiSyncSettings &m_s;
+    // Spearman's rank windows, carried from one position looked at to the next.
+    mutable TCrossdateScan::TRankState m_ranks;
 };
 
 } // namespace
@@ -255,17 +257,19 @@ TSyncResult ComparePairInPlace(const TCrossdateSeries &sample, const TCrossdateS
     return r;
 }
 
+TMultiSyncPairs::Key TMultiSyncPairs::keyOf(const TRecord *a, const TRecord *b)
+{
+    return std::less<const TRecord *>()(a, b) ? Key(a, b) : Key(b, a);
+}
+
 bool TMultiSyncPairs::AddPair(TRecord *reference, TRecord *sample, bool avoidDoublePairings)
 {
     if (!reference || !sample || reference == sample)
         return false;
-    if (avoidDoublePairings) {
-        for (const auto &p : m_pairs) {
-            if ((p->RObject == reference && p->SObject == sample) ||
-                (p->RObject == sample && p->SObject == reference))
-                return false;
-        }
-    }
+    const Key key = keyOf(reference, sample);
+    if (avoidDoublePairings && m_listed.count(key) > 0)
+        return false;
+    m_listed.insert(key);
     auto pair = std::make_unique<TXDatePair>();
     pair->RObject = reference;
     pair->SObject = sample;
@@ -295,4 +299,6 @@ void TMultiSyncPairs::removeRecord(const TRecord *record)
     std::erase_if(m_pairs, [record](const std::unique_ptr<TXDatePair> &p) {
         return p->RObject == record || p->SObject == record;
     });
+    std::erase_if(m_listed,
+                  [record](const Key &key) { return key.first == record || key.second == record; });
 }

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 class TCrossdateSeries;
@@ -74,7 +76,11 @@ public:
                  bool avoidDoublePairings);
     // Every record with every later one (the later record is the sample).
     void pairInOrder(const QList<TRecord *> &records);
-    void clear() { m_pairs.clear(); }
+    void clear()
+    {
+        m_pairs.clear();
+        m_listed.clear();
+    }
     std::vector<std::unique_ptr<TXDatePair>> &pairs() { return m_pairs; }
     const std::vector<std::unique_ptr<TXDatePair>> &pairs() const { return m_pairs; }
     int size() const { return int(m_pairs.size()); }
@@ -83,5 +89,9 @@ public:
     void removeRecord(const TRecord *record);
 
 private:
+    using Key = std::pair<const TRecord *, const TRecord *>;
+    static Key keyOf(const TRecord *a, const TRecord *b);
+
     std::vector<std::unique_ptr<TXDatePair>> m_pairs;
+    std::set<Key> m_listed; // every listed pair, either order, for avoidDoublePairings
 };

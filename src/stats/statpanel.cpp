@@ -4,6 +4,8 @@
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/record.h"
+#include "stats/crossdatescan.h"
+#include "stats/crossdateseries.h"
 #include "stats/crossdatestatistics.h"
 #include "stats/leaveoneout.h"
 #include "stats/statsettings.h"
@@ -44,12 +46,14 @@ TStatPanel ComputeStatPanel(const TProject &project)
     const TRecord *s = replaced == sample ? temp.get() : sample;
     const TRecord *r = replaced == reference ? temp.get() : reference;
 
-    TTestResult tt;
-    TGleichlaufResult gl;
-    TCorResult cc;
-    CalcTTests(s, r, tt, settings);
-    CalcCorrelation(s, r, settings.CCLogTrans, cc);
-    CalcGleichlauf(s, r, gl, settings);
+    // One pair of series and one scan serve the three evaluations at the current place.
+    const TCrossdateSeries sampleSeries(s, settings);
+    const TCrossdateSeries referenceSeries(r, settings);
+    const TCrossdateScan scan(sampleSeries, referenceSeries, settings);
+    const int at = sampleSeries.offset;
+    const TTestResult tt = scan.tTests(at);
+    const TCorResult cc = scan.correlation(at, settings.CCLogTrans);
+    const TGleichlaufResult gl = scan.gleichlauf(at);
     const float slot = CalcDatingIndex(tt, gl, settings);
 
     const TThresholds &t = Globals().SyncThresholdSet;

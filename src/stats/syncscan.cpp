@@ -111,6 +111,7 @@ TSyncRunResult RunSyncScan(const TCrossdateSeries &sample, const TCrossdateSerie
     int done = 0;
     bool any = false;
     TCrossdateScan::TRankState ranks;
+    const int minOverlap = settings.thresholdsUseInSync ? (t.ActiveOL ? t.Thres_Olap : 0) : 5;
     for (int p = result.range.first; p <= result.range.last; ++p) {
         if (!ScanVisitsYear(p, st.UseYearZero))
             continue;
@@ -122,19 +123,13 @@ TSyncRunResult RunSyncScan(const TCrossdateSeries &sample, const TCrossdateSerie
             progress(++done);
         const int offset = scan.sampleOffsetForEndYear(p);
         const TTestResult tt = scan.tTests(offset);
-        const int minOverlap = settings.thresholdsUseInSync ? (t.ActiveOL ? t.Thres_Olap : 0) : 5;
         if (tt.Overlap < minOverlap)
             continue;
         const TGleichlaufResult gl = scan.gleichlauf(offset);
-        const TCorResult cc = scan.correlation(offset, st.CCLogTrans, ranks);
         TStatisticsResult r;
         r.SamplePos = p;
         r.TTBP = float(tt.TTestBP);
         r.TTHO = float(tt.TTestHO);
-        r.CCP = cc.CCPearson;
-        r.CCS = cc.CCSpearman;
-        r.CCPSig = cc.CCPearsonSig;
-        r.CCSSig = cc.CCSpearmanSig;
         r.GL = float(gl.Gleichlauf);
         r.GlWeiser = float(gl.GlWeiser);
         r.NumWeiser = gl.NumWeiser;
@@ -145,6 +140,12 @@ TSyncRunResult RunSyncScan(const TCrossdateSeries &sample, const TCrossdateSerie
             continue;
         if (gl.Overlap == 0)
             continue;
+        // The thresholds never look at the correlation: it is needed only for a kept position.
+        const TCorResult cc = scan.correlation(offset, st.CCLogTrans, ranks);
+        r.CCP = cc.CCPearson;
+        r.CCS = cc.CCSpearman;
+        r.CCPSig = cc.CCPearsonSig;
+        r.CCSSig = cc.CCSpearmanSig;
         result.positions.push_back(r);
         result.maxTBP = std::max(result.maxTBP, r.TTBP);
         result.maxTHO = std::max(result.maxTHO, r.TTHO);

@@ -106,12 +106,7 @@ void TProjectFileWriter::collect()
 
 int TProjectFileWriter::ownerIndex(const TTreeNode *parentNode) const
 {
-    TObject *object = GetNodeObject(parentNode);
-    const TGroup *group = dynamic_cast<TGroup *>(object);
-    if (!group) {
-        if (auto *record = dynamic_cast<TRecord *>(object); record && record->IsMeanValue)
-            group = record->Group;
-    }
+    const TGroup *group = GroupOfNode(parentNode);
     return group ? m_groupIndex.value(group, -1) : -1;
 }
 

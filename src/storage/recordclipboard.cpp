@@ -50,15 +50,6 @@ void addPrefix(TTreeNode *node, const QString &prefix)
         addPrefix(c.get(), prefix);
 }
 
-TGroup *groupOfNode(const TTreeNode *node)
-{
-    if (auto *g = GetNodeObjectAs<TGroup>(node))
-        return g;
-    if (auto *r = GetNodeObjectAs<TRecord>(node); r && r->IsMeanValue)
-        return r->Group;
-    return nullptr;
-}
-
 } // namespace
 
 TRecordClipboard::TRecordClipboard(Mode mode)
@@ -184,14 +175,14 @@ TRecordClipboard::PasteResult TRecordClipboard::Paste(TProject *target, TTreeNod
     if (anchor == tree.root()) {
         parent = anchor;
         row = parent->childCount();
-    } else if (TGroup *g = groupOfNode(anchor)) {
+    } else if (TGroup *g = GroupOfNode(anchor)) {
         parent = anchor;
         row = 0;
         result.groupToRefresh = g;
     } else {
         parent = anchor->parent();
         row = anchor->row() + 1;
-        result.groupToRefresh = groupOfNode(parent);
+        result.groupToRefresh = GroupOfNode(parent);
     }
 
     while (m_root->childCount() > 0) {

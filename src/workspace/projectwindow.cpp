@@ -245,7 +245,7 @@ void TF_Project::Draw()
 
 void TF_Project::DoAlternateDraw(TGraph *pane)
 {
-    if (!m_project || Closing || Loading || m_inDraw || !pane)
+    if (!m_project || Closing || Loading || m_inDraw || m_holdDrawing || !pane)
         return;
     m_inDraw = true;
     const TGlobalSettings &s = Globals().Settings;

@@ -8,9 +8,11 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
+#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QActionGroup;
@@ -198,6 +200,16 @@ private:
     void SB_XChange(int value);
     void updateWindowTitle();
     void setPaneHeight(TGraph *pane, int height);
+    // One step of the flick after a drag: the scroll bars move, nothing is drawn yet.
+    void applyInertiaStep();
+    // Runs changes whose controls each redraw on their own (scroll bars, zoom spin edits)
+    // without those redraws: the caller draws once afterwards.
+    template <typename F> void withoutDrawing(F &&changes)
+    {
+        const bool before = std::exchange(m_holdDrawing, true);
+        const auto restore = qScopeGuard([this, before] { m_holdDrawing = before; });
+        changes();
+    }
 
     std::unique_ptr<TProject> m_project;
     QToolBar *m_graphBar = nullptr;
@@ -207,6 +219,7 @@ private:
     QActionGroup *m_yearCursorGroup = nullptr;
     bool m_followSample = false;
     bool m_inDraw = false;
+    bool m_holdDrawing = false; // see withoutDrawing
     // Only a plain left press arms the flick that its release may start.
     bool m_gestureArmed = false;
     bool m_updatingControls = false;

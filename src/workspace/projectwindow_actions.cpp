@@ -22,70 +22,40 @@
 
 namespace {
 
-struct Toggle
+// A check action of the graph bar and the switch it stands for (none for the linked
+// abscissas, which belong to the window).
+template <typename Settings> struct Toggle
 {
     const char *name;
     const char *caption;
+    bool Settings::*field;
 };
 
 // Switches of the current coordinate system, then of the pane's display settings.
-constexpr Toggle kCsToggles[] = {
-    {"A_DisplayKeycode", "Keycode"},
-    {"A_DisplayDate", "Date"},
-    {"A_DisplayInfo", "Ring info markers"},
-    {"A_DisplayInfoText", "Ring info text"},
-    {"A_DisplayMeanLine", "Mean value line"},
-    {"A_DisplayWeiser", "Pointer years"},
-    {"A_DisplayMinimaAccentuation", "Minima accentuation"},
-    {"A_DisplayPith", "Pith"},
-    {"A_DisplaySapwood", "Sapwood"},
-    {"A_RefSam", "Display Reference and Sample only"},
-    {"A_CurGroup", "Display active group content only"},
-    {"A_Checked", "Display checked records"},
+constexpr Toggle<TCoordinateSystem> kCsToggles[] = {
+    {"A_DisplayKeycode", "Keycode", &TCoordinateSystem::DisplayKeycode},
+    {"A_DisplayDate", "Date", &TCoordinateSystem::DisplayDate},
+    {"A_DisplayInfo", "Ring info markers", &TCoordinateSystem::DisplayInfo},
+    {"A_DisplayInfoText", "Ring info text", &TCoordinateSystem::DisplayInfoText},
+    {"A_DisplayMeanLine", "Mean value line", &TCoordinateSystem::DisplayMeanLine},
+    {"A_DisplayWeiser", "Pointer years", &TCoordinateSystem::DisplayWeiser},
+    {"A_DisplayMinimaAccentuation", "Minima accentuation", &TCoordinateSystem::DisplayMinima},
+    {"A_DisplayPith", "Pith", &TCoordinateSystem::DisplayPith},
+    {"A_DisplaySapwood", "Sapwood", &TCoordinateSystem::DisplaySapwood},
+    {"A_RefSam", "Display Reference and Sample only", &TCoordinateSystem::DF_RefSam},
+    {"A_CurGroup", "Display active group content only", &TCoordinateSystem::DF_CurGrp},
+    {"A_Checked", "Display checked records", &TCoordinateSystem::DF_checked},
 };
-constexpr Toggle kDsToggles[] = {
-    {"A_VGrid", "Toggle vertical grid"},
-    {"A_HGrid", "Toggle horizontal grid"},
-    {"A_Points", "Toggle points"},
-    {"A_YearCursor", "Toggle year cursor"},
-    {"A_GLBars", "Display Gleichlauf bars"},
-    {"A_HLock", "Lock horizontal scaling"},
-    {"A_VLock", "Lock vertical scaling"},
-    {"A_LinkedAbszissa", "Link the abszissas of all graphs"},
+constexpr Toggle<TDisplaySettings> kDsToggles[] = {
+    {"A_VGrid", "Toggle vertical grid", &TDisplaySettings::DisplayVerGrid},
+    {"A_HGrid", "Toggle horizontal grid", &TDisplaySettings::DisplayHorGrid},
+    {"A_Points", "Toggle points", &TDisplaySettings::DisplayPoints},
+    {"A_YearCursor", "Toggle year cursor", &TDisplaySettings::DisplayYearCursor},
+    {"A_GLBars", "Display Gleichlauf bars", &TDisplaySettings::DisplayGLBars},
+    {"A_HLock", "Lock horizontal scaling", &TDisplaySettings::HLock},
+    {"A_VLock", "Lock vertical scaling", &TDisplaySettings::VLock},
+    {"A_LinkedAbszissa", "Link the abszissas of all graphs", nullptr},
 };
-
-bool TCoordinateSystem::*csField(const QString &name)
-{
-    static const QHash<QString, bool TCoordinateSystem::*> fields{
-        {QStringLiteral("A_DisplayKeycode"), &TCoordinateSystem::DisplayKeycode},
-        {QStringLiteral("A_DisplayDate"), &TCoordinateSystem::DisplayDate},
-        {QStringLiteral("A_DisplayInfo"), &TCoordinateSystem::DisplayInfo},
-        {QStringLiteral("A_DisplayInfoText"), &TCoordinateSystem::DisplayInfoText},
-        {QStringLiteral("A_DisplayMeanLine"), &TCoordinateSystem::DisplayMeanLine},
-        {QStringLiteral("A_DisplayWeiser"), &TCoordinateSystem::DisplayWeiser},
-        {QStringLiteral("A_DisplayMinimaAccentuation"), &TCoordinateSystem::DisplayMinima},
-        {QStringLiteral("A_DisplayPith"), &TCoordinateSystem::DisplayPith},
-        {QStringLiteral("A_DisplaySapwood"), &TCoordinateSystem::DisplaySapwood},
-        {QStringLiteral("A_RefSam"), &TCoordinateSystem::DF_RefSam},
-        {QStringLiteral("A_CurGroup"), &TCoordinateSystem::DF_CurGrp},
-        {QStringLiteral("A_Checked"), &TCoordinateSystem::DF_checked},
-    };
-    return fields.value(name, nullptr);
-}
-
-bool TDisplaySettings::*dsField(const QString &name)
-{
-    static const QHash<QString, bool TDisplaySettings::*> fields{
-        {QStringLiteral("A_VGrid"), &TDisplaySettings::DisplayVerGrid},
-        {QStringLiteral("A_HGrid"), &TDisplaySettings::DisplayHorGrid},
-        {QStringLiteral("A_Points"), &TDisplaySettings::DisplayPoints},
-        {QStringLiteral("A_YearCursor"), &TDisplaySettings::DisplayYearCursor},
-        {QStringLiteral("A_GLBars"), &TDisplaySettings::DisplayGLBars},
-        {QStringLiteral("A_HLock"), &TDisplaySettings::HLock},
-        {QStringLiteral("A_VLock"), &TDisplaySettings::VLock},
-    };
-    return fields.value(name, nullptr);
-}
 
 } // namespace
 
@@ -106,10 +76,10 @@ void TF_Project::createActions()
         m_actions.insert(name, a);
         return a;
     };
-    for (const Toggle &t : kCsToggles)
+    for (const auto &t : kCsToggles)
         connect(add(QString::fromLatin1(t.name), QString::fromLatin1(t.caption), true),
                 &QAction::triggered, this, &TF_Project::A_Draw);
-    for (const Toggle &t : kDsToggles)
+    for (const auto &t : kDsToggles)
         connect(add(QString::fromLatin1(t.name), QString::fromLatin1(t.caption), true),
                 &QAction::triggered, this, &TF_Project::A_Draw);
 
@@ -214,14 +184,11 @@ void TF_Project::A_Draw()
     if (!CurrentGraph)
         return;
     TGraphSettings &g = currentSettings();
-    for (const Toggle &t : kCsToggles) {
-        const QString name = QString::fromLatin1(t.name);
-        g.current().*csField(name) = m_actions.value(name)->isChecked();
-    }
-    for (const Toggle &t : kDsToggles) {
-        const QString name = QString::fromLatin1(t.name);
-        if (auto field = dsField(name))
-            g.DS.*field = m_actions.value(name)->isChecked();
+    for (const auto &t : kCsToggles)
+        g.current().*t.field = m_actions.value(QString::fromLatin1(t.name))->isChecked();
+    for (const auto &t : kDsToggles) {
+        if (t.field)
+            g.DS.*t.field = m_actions.value(QString::fromLatin1(t.name))->isChecked();
     }
     LinkedAbszissa = m_actions.value(QStringLiteral("A_LinkedAbszissa"))->isChecked();
     if (LinkedAbszissa) {
@@ -245,14 +212,11 @@ void TF_Project::UpdateControls()
     const TGraphSettings &g = currentSettings();
     const TCoordinateSystem &cs = g.current();
     const int type = std::clamp(g.GraphType, 0, 4);
-    for (const Toggle &t : kCsToggles) {
-        const QString name = QString::fromLatin1(t.name);
-        m_actions.value(name)->setChecked(cs.*csField(name));
-    }
-    for (const Toggle &t : kDsToggles) {
-        const QString name = QString::fromLatin1(t.name);
-        if (auto field = dsField(name))
-            m_actions.value(name)->setChecked(g.DS.*field);
+    for (const auto &t : kCsToggles)
+        m_actions.value(QString::fromLatin1(t.name))->setChecked(cs.*t.field);
+    for (const auto &t : kDsToggles) {
+        if (t.field)
+            m_actions.value(QString::fromLatin1(t.name))->setChecked(g.DS.*t.field);
     }
     m_actions.value(QStringLiteral("A_LinkedAbszissa"))->setChecked(LinkedAbszissa);
     m_typeGroup->actions().at(type)->setChecked(true);

@@ -307,37 +307,40 @@ void TF_Project::I_MainMouseMove(TGraph *pane, QMouseEvent *event)
     const int dx = p.x() - mx;
     const int dy = p.y() - my;
     TCoordinateSystem &cs = currentSettings().current();
-    switch (chord) {
-    case Chord::Left: {
-        SB_X->setValue(SB_X->value() - dx / 2);
-        if (type == 0) {
-            const int vx = std::max(1, FW_GraphControls->SE_VX->value());
-            cs.OrdinateOffset = std::max(0, cs.OrdinateOffset + dy / 2);
-            if (cs.OrdinateOffset / vx > 6)
-                cs.OrdinateOffset = 6 * vx;
-        } else if ((type == 1 || type == 2) && CurrentGraph->SB_Y->isEnabled()) {
-            CurrentGraph->SB_Y->setValue(CurrentGraph->SB_Y->value() - dy);
+    // The scroll bars and spin edits below would each redraw every pane: one draw at the end.
+    withoutDrawing([&] {
+        switch (chord) {
+        case Chord::Left: {
+            SB_X->setValue(SB_X->value() - dx / 2);
+            if (type == 0) {
+                const int vx = std::max(1, FW_GraphControls->SE_VX->value());
+                cs.OrdinateOffset = std::max(0, cs.OrdinateOffset + dy / 2);
+                if (cs.OrdinateOffset / vx > 6)
+                    cs.OrdinateOffset = 6 * vx;
+            } else if ((type == 1 || type == 2) && CurrentGraph->SB_Y->isEnabled()) {
+                CurrentGraph->SB_Y->setValue(CurrentGraph->SB_Y->value() - dy);
+            }
+            redraw = true;
+            break;
         }
-        redraw = true;
-        break;
-    }
-    case Chord::CtrlLeft:
-    case Chord::CtrlAltLeft: {
-        if (dx != 0 && !action(QStringLiteral("A_HLock"))->isChecked())
-            FW_GraphControls->SE_HX->setValue(cs.xMul() + (dx > 0 ? 1 : -1));
-        if (dy != 0 && !action(QStringLiteral("A_VLock"))->isChecked()) {
-            if (chord == Chord::CtrlLeft)
-                FW_GraphControls->SE_VX->setValue(cs.yMul() + (dy > 0 ? 1 : -1));
-            else
-                FW_GraphControls->SE_Spc->setValue(cs.StackSpace + (dy > 0 ? 1 : -1));
+        case Chord::CtrlLeft:
+        case Chord::CtrlAltLeft: {
+            if (dx != 0 && !action(QStringLiteral("A_HLock"))->isChecked())
+                FW_GraphControls->SE_HX->setValue(cs.xMul() + (dx > 0 ? 1 : -1));
+            if (dy != 0 && !action(QStringLiteral("A_VLock"))->isChecked()) {
+                if (chord == Chord::CtrlLeft)
+                    FW_GraphControls->SE_VX->setValue(cs.yMul() + (dy > 0 ? 1 : -1));
+                else
+                    FW_GraphControls->SE_Spc->setValue(cs.StackSpace + (dy > 0 ? 1 : -1));
+            }
+            SB_X->setValue(SB_X->value() + dx / 2);
+            redraw = true;
+            break;
         }
-        SB_X->setValue(SB_X->value() + dx / 2);
-        redraw = true;
-        break;
-    }
-    default:
-        break;
-    }
+        default:
+            break;
+        }
+    });
     if (event->buttons() != Qt::NoButton) {
         mx = p.x();
         my = p.y();
@@ -375,6 +378,14 @@ void TF_Project::T_GestureTimer()
         stopInertia();
         return;
     }
+    withoutDrawing([this] { applyInertiaStep(); });
+    if (GestureVelocityX == 0 && GestureVelocityY == 0)
+        T_Gesture->stop();
+    Draw();
+}
+
+void TF_Project::applyInertiaStep()
+{
     if (GestureVelocityX > 0) {
         --GestureVelocityX;
         SB_X->setValue(SB_X->value() - GestureVelocityX / 5);
@@ -392,9 +403,6 @@ void TF_Project::T_GestureTimer()
             sb->setValue(sb->value() - GestureVelocityY / 2);
         }
     }
-    if (GestureVelocityX == 0 && GestureVelocityY == 0)
-        T_Gesture->stop();
-    Draw();
 }
 
 bool TF_Project::FormMouseWheel(QWheelEvent *event)

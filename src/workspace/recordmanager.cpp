@@ -19,10 +19,10 @@
 #include "workspace/recordmanagerhost.h"
 #include "workspace/recordtreemodel.h"
 #include "workspace/recordtreemodeldelegate.h"
+#include "storage/ui/windowhelpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -235,10 +235,7 @@ void TF_RecordManager::FormCreate()
 void TF_RecordManager::applyFont()
 {
     const TGlobalSettings &s = Globals().Settings;
-    const QString family = !s.RecManFontname.isEmpty() && QFontDatabase::hasFamily(s.RecManFontname)
-                               ? s.RecManFontname
-                               : QStringLiteral("Lucida Console");
-    QFont font(family);
+    QFont font(RecManFontFamily());
     font.setPointSize(s.clampedRecManFontSize());
     VST_Records->setFont(font);
     VST_Records->header()->setFont(font);
@@ -551,7 +548,6 @@ void TF_RecordManager::RefreshMeanvalueTopDown(TGroup *group, bool showProgress)
     if (!group)
         return;
     ::RefreshMeanvalueTopDown(tree(), group, showProgress ? progressSink() : nullptr);
-    UpdateNodes();
     if (group->Node) {
         QList<TTreeNode *> below;
         GetChildList(group->Node, below);
@@ -756,9 +752,7 @@ void TF_RecordManager::StatUpdate()
 {
     const TStatPanel panel = ComputeStatPanel(*m_project);
     const TGlobalSettings &s = Globals().Settings;
-    QFont font(QFontDatabase::hasFamily(s.RecManFontname) ? s.RecManFontname
-                                                          : QStringLiteral("Lucida Console"),
-               s.clampedRecManFontSize());
+    const QFont font(RecManFontFamily(), s.clampedRecManFontSize());
     const auto show = [&font](QLabel *l, const TStatPanelLine &line) {
         l->setFont(font);
         l->setText(line.text);

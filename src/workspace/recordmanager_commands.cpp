@@ -41,31 +41,6 @@ bool isWithin(const TTreeNode *node, const TTreeNode *ancestor)
     return false;
 }
 
-// The selected nodes without those that lie below another selected node: moving or
-// freeing an ancestor takes them along.
-QList<TTreeNode *> outermost(const QList<TTreeNode *> &nodes)
-{
-    QList<TTreeNode *> result;
-    for (TTreeNode *node : nodes) {
-        bool inner = false;
-        for (const TTreeNode *other : nodes)
-            inner = inner || (other != node && isWithin(node, other));
-        if (!inner)
-            result.append(node);
-    }
-    return result;
-}
-
-// The group a node's check box or content belongs to: a group node's group, a mean
-// value's group.
-TGroup *groupOfNode(const TTreeNode *node)
-{
-    if (TGroup *g = GetNodeObjectAs<TGroup>(node))
-        return g;
-    if (const TRecord *r = GetNodeObjectAs<TRecord>(node); r && r->IsMeanValue)
-        return r->Group;
-    return nullptr;
-}
 
 } // namespace
 
@@ -184,6 +159,7 @@ void TF_RecordManager::A_ConvertMVExecute()
 
 void TF_RecordManager::A_LockExecute()
 {
+    bool changed = false;
     for (TTreeNode *node : selectedNodes()) {
         const TRecord *mean = GetNodeObjectAs<TRecord>(node);
         if (!mean || !mean->IsMeanValue || !mean->Group)
@@ -203,10 +179,13 @@ void TF_RecordManager::A_LockExecute()
             node->expanded = false;
             VST_Records->collapse(index);
         }
-        VST_Records->viewport()->update();
-        if (PF)
-            PF->UpdateAll();
+        changed = true;
     }
+    if (!changed)
+        return;
+    VST_Records->viewport()->update();
+    if (PF)
+        PF->UpdateAll();
 }
 
 void TF_RecordManager::A_PackAndGoExecute()
@@ -304,10 +283,10 @@ void TF_RecordManager::A_DeleteExecute()
     });
     if (selection.first() == tree().root())
         return;
-    const QList<TTreeNode *> doomed = outermost(selection);
+    const QList<TTreeNode *> doomed = OutermostNodes(selection);
     // The group that held the first node is rebuilt without the deleted members.
     TTreeNode *holder = doomed.first()->parent();
-    TGroup *noted = groupOfNode(holder);
+    TGroup *noted = GroupOfNode(holder);
 
     int groups = 0;
     int records = 0;
@@ -375,7 +354,7 @@ bool TF_RecordManager::moveNodeInto(TTreeNode *node, TTreeNode *target)
 {
     if (!node || !target || node == tree().root() || !node->parent())
         return false;
-    if (target != tree().root() && !groupOfNode(target))
+    if (target != tree().root() && !GroupOfNode(target))
         return false;
     // A group never goes into its own subtree.
     if (isWithin(target, node))
@@ -392,8 +371,8 @@ void TF_RecordManager::MoveToGroup(TGroup *group)
         return;
     QList<TGroup *> noted;
     m_model->beginTreeChange();
-    for (TTreeNode *node : outermost(selectedNodes())) {
-        TGroup *former = groupOfNode(node->parent());
+    for (TTreeNode *node : OutermostNodes(selectedNodes())) {
+        TGroup *former = GroupOfNode(node->parent());
         if (moveNodeInto(node, group->Node) && former && !noted.contains(former))
             noted.append(former);
     }
@@ -545,9 +524,9 @@ void TF_RecordManager::A_SetCurrentGroupExecute()
     if (PF)
         PF->markChanged();
     TTreeNode *node = selection.first();
-    TGroup *group = groupOfNode(node);
+    TGroup *group = GroupOfNode(node);
     if (!group && node != tree().root())
-        group = groupOfNode(node->parent());
+        group = GroupOfNode(node->parent());
     if (group && form)
         form->CurrentGroup = group;
     if (PF)
@@ -562,7 +541,7 @@ void TF_RecordManager::A_CopyExecute()
     if (!shared || !shared->clipboard || m_editLink)
         return;
     QList<const TTreeNode *> nodes;
-    for (TTreeNode *node : outermost(selectedNodes())) {
+    for (TTreeNode *node : OutermostNodes(selectedNodes())) {
         if (node != tree().root())
             nodes.append(node);
     }

@@ -55,15 +55,6 @@ private:
     TF_RecordManager *m_manager;
 };
 
-TGroup *containerGroup(const TTreeNode *node)
-{
-    if (TGroup *g = GetNodeObjectAs<TGroup>(node))
-        return g;
-    if (const TRecord *r = GetNodeObjectAs<TRecord>(node); r && r->IsMeanValue)
-        return r->Group;
-    return nullptr;
-}
-
 constexpr int MinFontSize = 6;
 constexpr int MaxFontSize = 16;
 
@@ -144,12 +135,11 @@ bool TF_RecordManager::VST_RecordsDragOver(const QMimeData *data, TTreeNode *tar
     if (!TRecordTreeModel::carriesRecords(data))
         return false;
     // Only nodes of this tree move here; other trees' records are copied by tool windows.
-    const TRecordTreeModel::TDraggedNodes dragged = TRecordTreeModel::resolveDraggedNodes(data);
-    if (dragged.model != m_model)
+    if (TRecordTreeModel::sourceModel(data) != m_model)
         return false;
     if (!target)
         return true; // the project node
-    return target == tree().root() || containerGroup(target) != nullptr;
+    return target == tree().root() || GroupOfNode(target) != nullptr;
 }
 
 bool TF_RecordManager::VST_RecordsDragDrop(const QMimeData *data, TTreeNode *target)
@@ -158,7 +148,7 @@ bool TF_RecordManager::VST_RecordsDragDrop(const QMimeData *data, TTreeNode *tar
         return false;
     if (!target)
         target = tree().root();
-    TGroup *targetGroup = containerGroup(target);
+    TGroup *targetGroup = GroupOfNode(target);
     if (const TRecord *mean = GetNodeObjectAs<TRecord>(target);
         mean && mean->IsMeanValue && mean->Group && mean->Group->Locked) {
         VST_Records->expand(m_model->indexOf(target, 0));
@@ -171,14 +161,9 @@ bool TF_RecordManager::VST_RecordsDragDrop(const QMimeData *data, TTreeNode *tar
     {
         m_model->beginTreeChange();
         const auto done = qScopeGuard([this] { m_model->endTreeChange(); });
-        for (TTreeNode *node : dragged) {
-            // A node dragged along with a group above it stays in that group.
-            bool carried = false;
-            for (const TTreeNode *up = node->parent(); up && !carried; up = up->parent())
-                carried = dragged.contains(up);
-            if (carried)
-                continue;
-            TGroup *former = containerGroup(node->parent());
+        // A node dragged along with a group above it stays in that group.
+        for (TTreeNode *node : OutermostNodes(dragged)) {
+            TGroup *former = GroupOfNode(node->parent());
             // A refused move (a group into its own subtree, the project node) leaves that
             // node where it is; the others still move.
             if (moveNodeInto(node, target) && former && !noted.contains(former))

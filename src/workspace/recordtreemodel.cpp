@@ -113,20 +113,42 @@ bool TRecordTreeModel::carriesRecords(const QMimeData *data)
     return data && data->hasFormat(recordsMimeType());
 }
 
+namespace {
+
+// The header of a drag of record nodes: the tree it comes from and how many node serials
+// follow in the stream. No model when the drag is not ours, or its tree is gone.
+TRecordTreeModel *readDragHeader(QDataStream &in, qint32 &count)
+{
+    qint64 pid = 0;
+    quint64 treeId = 0;
+    count = 0;
+    in >> pid >> treeId >> count;
+    if (in.status() != QDataStream::Ok || pid != QCoreApplication::applicationPid() || count < 0)
+        return nullptr;
+    TRecordTreeModel *model = liveTrees().value(treeId);
+    return model && model->project() ? model : nullptr;
+}
+
+} // namespace
+
+TRecordTreeModel *TRecordTreeModel::sourceModel(const QMimeData *data)
+{
+    if (!carriesRecords(data))
+        return nullptr;
+    QDataStream in(data->data(recordsMimeType()));
+    qint32 count = 0;
+    return readDragHeader(in, count);
+}
+
 TRecordTreeModel::TDraggedNodes TRecordTreeModel::resolveDraggedNodes(const QMimeData *data)
 {
     TDraggedNodes result;
     if (!carriesRecords(data))
         return result;
     QDataStream in(data->data(recordsMimeType()));
-    qint64 pid = 0;
-    quint64 treeId = 0;
     qint32 count = 0;
-    in >> pid >> treeId >> count;
-    if (in.status() != QDataStream::Ok || pid != QCoreApplication::applicationPid() || count < 0)
-        return result;
-    TRecordTreeModel *model = liveTrees().value(treeId);
-    if (!model || !model->m_project)
+    TRecordTreeModel *model = readDragHeader(in, count);
+    if (!model)
         return result;
     QSet<quint64> wanted;
     for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {

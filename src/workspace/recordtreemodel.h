@@ -44,6 +44,8 @@ public:
     };
     static bool carriesRecords(const QMimeData *data);
     static TDraggedNodes resolveDraggedNodes(const QMimeData *data);
+    // The model a drag of record nodes comes from, without resolving its nodes.
+    static TRecordTreeModel *sourceModel(const QMimeData *data);
 
     TProject *project() const { return m_project; }
     TRecordTree &tree() const;

@@ -1,42 +1,19 @@
 // dorva-dump run as a process, as it is used from the shell.
+#include "dumprunner.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct DumpResult
-{
-    int exitCode = -1;
-    QList<QJsonObject> records;
-    QString errorText;
-};
-
-DumpResult dump(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(DORVA_DUMP_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    DumpResult result;
-    result.exitCode = process.exitCode();
-    result.errorText = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-        result.records.append(doc.object());
-    }
-    return result;
-}
+using testsupport::dump;
+using testsupport::DumpResult;
 
 QString shared(const QString &relative)
 {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scriptedanswers.h"
+
 namespace {
 
 TRecordList readText(const QByteArray &text, bool useYearZero = false,
@@ -226,10 +228,10 @@ TEST(HeidelbergRead, CancelKeepsTheRecordsReadSoFar)
     QByteArray text;
     for (int i = 0; i < 300; ++i)
         text += "HEADER:\nKeycode=R" + QByteArray::number(i) + "\nDATA:Tree\n1 2 3\n";
-    TScriptedQuestions questions;
+    testsupport::ScriptedQuestions answers;
+    TScriptedQuestions &questions = answers.questions;
     questions.push(TModalResult::No);
     questions.push(TModalResult::Yes);
-    SetQuestions(&questions);
     class CancelAt : public TSilentProgress
     {
     public:
@@ -241,7 +243,6 @@ TEST(HeidelbergRead, CancelKeepsTheRecordsReadSoFar)
     } progress;
     TRecordList records;
     ReadFHData(text, "c.fh", records, false, progress);
-    SetQuestions(nullptr);
     EXPECT_EQ(questions.asked, (QStringList{"Cancel parsing FH file?", "Cancel parsing FH file?"}));
     EXPECT_GT(records.size(), 0u);
     EXPECT_LT(records.size(), 300u);

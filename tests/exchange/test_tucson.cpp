@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scriptedanswers.h"
+
 namespace {
 
 struct ExpectedSeries
@@ -176,9 +178,9 @@ TEST(TucsonRead, CancelKeepsTheSeriesReadSoFar)
     QByteArray text;
     for (int i = 0; i < 5; ++i)
         text += "S" + QByteArray::number(i) + "      1950   100   999\n";
-    TScriptedQuestions questions;
+    testsupport::ScriptedQuestions answers;
+    TScriptedQuestions &questions = answers.questions;
     questions.push(TModalResult::Yes);
-    SetQuestions(&questions);
     TRecordList records;
     // Cancel is pressed as the reading starts; the reader asks after the first series.
     class RaisedProgress : public TSilentProgress
@@ -191,7 +193,6 @@ TEST(TucsonRead, CancelKeepsTheSeriesReadSoFar)
         }
     } raised;
     EXPECT_EQ(ReadTucsonData(text, "c.rwl", &records, raised), 0);
-    SetQuestions(nullptr);
     EXPECT_EQ(records.size(), 1u);
     EXPECT_EQ(questions.asked, QStringList{"Cancel parsing Tucson file?"});
 }

@@ -9,22 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "scriptedanswersui.h"
+
 namespace {
-struct Answerers
-{
-    Answerers()
-    {
-        SetQuestions(&questions);
-        SetFileDialogs(&files);
-    }
-    ~Answerers()
-    {
-        SetQuestions(nullptr);
-        SetFileDialogs(nullptr);
-    }
-    TScriptedQuestions questions;
-    TScriptedFileDialogs files;
-};
+using Answerers = testsupport::ScriptedAnswers;
 
 QByteArray readAll(const QString &path)
 {

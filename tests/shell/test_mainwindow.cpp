@@ -28,13 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include "scriptedanswers.h"
+
 namespace {
-struct Answers
-{
-    Answers() { SetQuestions(&questions); }
-    ~Answers() { SetQuestions(nullptr); }
-    TScriptedQuestions questions;
-};
+using Answers = testsupport::ScriptedQuestions;
 
 QString touch(const QTemporaryDir &dir, const QString &name)
 {

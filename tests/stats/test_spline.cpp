@@ -85,8 +85,9 @@ TEST(SmoothingSpline, HalfResponseAtTheCutOffPeriod)
             const double gain = amplitude(fit.curve, wave, 200, 200 + 40 * wave) / 50;
             EXPECT_NEAR(gain, analyticResponse(cutOff, wave), 2e-3)
                 << "cut-off " << cutOff << ", wave " << wave;
-            if (factor == 1.0)
+            if (factor == 1.0) {
                 EXPECT_NEAR(gain, 0.5, 2e-3) << cutOff;
+            }
         }
     }
 }

@@ -92,8 +92,9 @@ TEST(SyncScan, EraBoundaryWithAndWithoutYearZero)
         for (size_t i = 0; i < r.positions.size(); ++i) {
             const int p = r.positions[i].SamplePos;
             sawZero = sawZero || p == 0;
-            if (i > 0) // consecutive positions step over the missing year only
+            if (i > 0) { // consecutive positions step over the missing year only
                 EXPECT_EQ(p - previous, (!c.yearZero && previous == -1) ? 2 : 1);
+            }
             previous = p;
         }
         EXPECT_EQ(sawZero, c.visitsZero);

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scriptedanswers.h"
+
 namespace {
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -102,11 +104,10 @@ TEST(FileChecks, ExclusiveOpenAndWriteAccess)
     EXPECT_TRUE(CheckWriteAccess(fresh, false));
     EXPECT_FALSE(QFile::exists(fresh)); // the probe leaves nothing behind
 
-    TScriptedQuestions questions;
-    SetQuestions(&questions);
+    testsupport::ScriptedQuestions answers;
+    const TScriptedQuestions &questions = answers.questions;
     const QString nowhere = tmp.path() + QStringLiteral("/no/such/folder/x.d4p");
     EXPECT_FALSE(CheckWriteAccess(nowhere, true));
-    SetQuestions(nullptr);
     ASSERT_EQ(questions.asked.size(), 1);
     EXPECT_TRUE(questions.asked.first().startsWith(
         QStringLiteral("An error occured while saving to ") + nowhere));
@@ -147,8 +148,8 @@ TEST(Catalogues, CheckSpeciesAndLocation)
     oak->ShortName = QStringLiteral("QUSP");
     Globals().SpeciesCatalog.push_back(std::move(oak));
 
-    TScriptedQuestions questions;
-    SetQuestions(&questions);
+    testsupport::ScriptedQuestions answers;
+    TScriptedQuestions &questions = answers.questions;
     EXPECT_TRUE(CheckSpeciesInList(QString(), true));
     EXPECT_TRUE(CheckSpeciesInList(QStringLiteral("qusp"), true));
     EXPECT_TRUE(questions.asked.isEmpty());
@@ -169,7 +170,6 @@ TEST(Catalogues, CheckSpeciesAndLocation)
     EXPECT_FALSE(CheckLocationInList(QStringLiteral("Bern"), true));
     EXPECT_EQ(questions.asked.last(), QStringLiteral("Add Bern to location list?"));
     EXPECT_TRUE(CheckLocationInList(QStringLiteral("BERN"), true));
-    SetQuestions(nullptr);
     Globals().reset();
 }
 

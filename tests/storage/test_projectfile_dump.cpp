@@ -1,35 +1,18 @@
 // dorva-dump on project files, run as a process as it is used from the shell.
+#include "dumprunner.h"
 #include "projectfixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Dump
-{
-    int exitCode = -1;
-    QList<QJsonObject> lines;
-};
-
-Dump dump(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(DORVA_DUMP_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    Dump result;
-    result.exitCode = process.exitCode();
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        if (!line.isEmpty())
-            result.lines.append(QJsonDocument::fromJson(line).object());
-    }
-    return result;
-}
+using Dump = testsupport::DumpResult;
+using testsupport::dump;
 
 } // namespace
 
@@ -43,23 +26,23 @@ TEST(ProjectFileDump, PrintsResultThenTheTreeInOrder)
 
     const Dump d = dump({path});
     EXPECT_EQ(d.exitCode, 0);
-    ASSERT_EQ(d.lines.size(), 10);
-    EXPECT_EQ(d.lines[0].value("result").toInt(-1), 0);
+    ASSERT_EQ(d.records.size(), 10);
+    EXPECT_EQ(d.records[0].value("result").toInt(-1), 0);
     QStringList order;
-    for (qsizetype i = 1; i < d.lines.size(); ++i) {
-        const QJsonObject &o = d.lines[i];
+    for (qsizetype i = 1; i < d.records.size(); ++i) {
+        const QJsonObject &o = d.records[i];
         order.append(o.value("kind").toString() == "group" ? o.value("name").toString()
                                                            : o.value("keycode").toString());
     }
     EXPECT_EQ(order.join(',').toStdString(), "Site A,Tree B,b1,b2,a1,a2,Loose,c1,r0");
 
-    const QJsonObject treeB = d.lines[2];
+    const QJsonObject treeB = d.records[2];
     EXPECT_EQ(treeB.value("parent").toString(), QStringLiteral("Site A"));
     EXPECT_TRUE(treeB.value("checked").toBool());
     EXPECT_TRUE(treeB.value("hasMeanValue").toBool());
-    const QJsonObject loose = d.lines[7];
+    const QJsonObject loose = d.records[7];
     EXPECT_FALSE(loose.value("hasCheckBox").toBool());
-    const QJsonObject r0 = d.lines[9];
+    const QJsonObject r0 = d.records[9];
     EXPECT_TRUE(r0.value("parent").isNull());
     EXPECT_EQ(r0.value("activeData").toInt(), 2);
     const QJsonArray versions = r0.value("versions").toArray();
@@ -76,12 +59,12 @@ TEST(ProjectFileDump, ReportsTheReadersResultCode)
     projectfixture::writeFile(cut, "<?xml version=\"1.0\"?><DORVA_4_PROJECT_FILE><PROJECT/>");
     const Dump truncated = dump({cut});
     EXPECT_EQ(truncated.exitCode, 1);
-    ASSERT_EQ(truncated.lines.size(), 1);
-    EXPECT_EQ(truncated.lines[0].value("result").toInt(), 999);
+    ASSERT_EQ(truncated.records.size(), 1);
+    EXPECT_EQ(truncated.records[0].value("result").toInt(), 999);
 
     const Dump missing = dump({QStringLiteral("--format"), QStringLiteral("project"),
                                dir.filePath(QStringLiteral("missing.xml"))});
     EXPECT_EQ(missing.exitCode, 1);
-    ASSERT_EQ(missing.lines.size(), 1);
-    EXPECT_EQ(missing.lines[0].value("result").toInt(), -1);
+    ASSERT_EQ(missing.records.size(), 1);
+    EXPECT_EQ(missing.records[0].value("result").toInt(), -1);
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scriptedanswers.h"
+
 using graphmouse::Window;
 
 TEST(SampleButtons, HoldingAButtonRepeatsUntilItIsReleased)
@@ -83,8 +85,7 @@ TEST(SampleButtons, DatedOrCheckedSamplesRefuseEveryWayOfMoving)
 TEST(SampleButtons, CtrlShiftKeysOfTheMainWindow)
 {
     graphmouse::FreshGlobals fresh;
-    TScriptedQuestions questions;
-    SetQuestions(&questions);
+    testsupport::ScriptedQuestions answers;
     {
         TF_DORVAMain main;
         main.LoadSettingsOnShow = false;
@@ -122,7 +123,6 @@ TEST(SampleButtons, CtrlShiftKeysOfTheMainWindow)
         EXPECT_FALSE(w->FW_GraphControls->SB_ResetVerticalShift->isEnabled());
         w->Changed = false;
     }
-    SetQuestions(nullptr);
 }
 
 TEST(SampleButtons, ADatedSampleStillGoesBackToItsOriginalDateOnNo)

@@ -20,14 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include "scriptedanswers.h"
+
 namespace {
 
-struct Answers
-{
-    Answers() { SetQuestions(&questions); }
-    ~Answers() { SetQuestions(nullptr); }
-    TScriptedQuestions questions;
-};
+using Answers = testsupport::ScriptedQuestions;
 
 std::unique_ptr<TRecord> series(const QString &code, int offset)
 {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scriptedanswersui.h"
+
 namespace {
 void ctrlWheel(QWidget *target, int delta)
 {
@@ -55,10 +57,9 @@ TEST(TextViewer, CtrlWheelSizeStaysInRange)
 
 TEST(TextViewer, OpenSaveClearAndClose)
 {
-    TScriptedQuestions questions;
-    TScriptedFileDialogs files;
-    SetQuestions(&questions);
-    SetFileDialogs(&files);
+    testsupport::ScriptedAnswers answers;
+    TScriptedQuestions &questions = answers.questions;
+    TScriptedFileDialogs &files = answers.files;
     QTemporaryDir tmp;
 
     const QString in = tmp.path() + QStringLiteral("/in.txt");
@@ -102,7 +103,4 @@ TEST(TextViewer, OpenSaveClearAndClose)
     questions.push(TModalResult::Yes);
     EXPECT_TRUE(viewer.close());
     EXPECT_EQ(questions.asked.last(), QStringLiteral("Close form?"));
-
-    SetQuestions(nullptr);
-    SetFileDialogs(nullptr);
 }

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStyle>
@@ -277,6 +278,12 @@ void TImportWindow::repaintPreview()
 {
     const QSignalBlocker block(VSTP);
     TF_Project *target = previewProject();
+    // The target's key codes once, not a walk of its tree per previewed record.
+    QSet<QString> taken;
+    if (target) {
+        for (const TRecord *r : target->Project()->Tree().allRecords())
+            taken.insert(r->Keycode);
+    }
     for (int row = 0; row < VSTP->topLevelItemCount(); ++row) {
         QTreeWidgetItem *item = VSTP->topLevelItem(row);
         const TRecord &record = *m_preview[size_t(item->data(0, RecordRole).toInt())];
@@ -285,7 +292,7 @@ void TImportWindow::repaintPreview()
             item->setText(c + 1, texts[c]);
         QStyle::StandardPixmap icon =
             record.IsChrono ? QStyle::SP_FileDialogDetailedView : QStyle::SP_FileIcon;
-        if (target && target->Project()->Tree().KeycodeExists(record.Keycode))
+        if (taken.contains(record.Keycode))
             icon = QStyle::SP_MessageBoxWarning;
         item->setIcon(0, style()->standardIcon(icon));
     }

@@ -34,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QItemSelection>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -389,12 +390,13 @@ void TF_Multisync::fillSelectionTrees()
 void TF_Multisync::selectRecords(QTreeView *tree, const QList<TRecord *> &records)
 {
     auto *model = static_cast<QStandardItemModel *>(tree->model());
-    QItemSelectionModel *sel = tree->selectionModel();
-    sel->clearSelection();
+    QItemSelection selection;
     forEachItem(model->invisibleRootItem(), [&](QStandardItem *item) {
         if (records.contains(recordOf(item)))
-            sel->select(item->index(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            selection.select(item->index(), item->index());
     });
+    tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
 }
 
 QList<TRecord *> TF_Multisync::selectedRecords(QTreeView *tree) const
@@ -422,14 +424,15 @@ void TF_Multisync::updateSelectionPage()
 void TF_Multisync::symmetric()
 {
     // Node by node at the same place: the two trees are copies of the same tree.
-    QItemSelectionModel *sel = VST_Samples->selectionModel();
-    sel->clearSelection();
     std::vector<QStandardItem *> left, right;
     forEachItem(m_refModel->invisibleRootItem(), [&](QStandardItem *i) { left.push_back(i); });
     forEachItem(m_samModel->invisibleRootItem(), [&](QStandardItem *i) { right.push_back(i); });
+    QItemSelection selection;
     for (size_t i = 0; i < std::min(left.size(), right.size()); ++i)
         if (VST_References->selectionModel()->isSelected(left[i]->index()))
-            sel->select(right[i]->index(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            selection.select(right[i]->index(), right[i]->index());
+    VST_Samples->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
 }
 
 bool TF_Multisync::eventFilter(QObject *watched, QEvent *event)
@@ -455,9 +458,11 @@ bool TF_Multisync::eventFilter(QObject *watched, QEvent *event)
                 tree->selectionModel()->select(index, flag | QItemSelectionModel::Clear);
                 return true;
             }
-            tree->selectionModel()->select(index, flag);
-            forEachItem(
-                item, [&](QStandardItem *i) { tree->selectionModel()->select(i->index(), flag); });
+            // One selection change for the whole subtree.
+            QItemSelection subtree(index, index);
+            forEachItem(item,
+                        [&](QStandardItem *i) { subtree.select(i->index(), i->index()); });
+            tree->selectionModel()->select(subtree, flag);
             return true;
         }
     }
@@ -688,11 +693,18 @@ void TF_Multisync::computeInPlace()
     progress.Reset(QStringLiteral("Calculating Multisync results"), 0, m_pairs.size());
     buildResultTree();
     const TStatSettings stat = TStatSettings::current();
+    // Each record's series once, however many pairs it is in.
+    std::map<const TRecord *, std::unique_ptr<const TCrossdateSeries>> series;
+    const auto seriesOf = [&](const TRecord *record) -> const TCrossdateSeries & {
+        auto &s = series[record];
+        if (!s)
+            s = std::make_unique<const TCrossdateSeries>(record, stat);
+        return *s;
+    };
     for (const auto &p : m_pairs.pairs()) {
         progress.Step(1);
-        const TCrossdateSeries s(p->SObject, stat);
-        const TCrossdateSeries r(p->RObject, stat);
-        p->SyncResult = ComparePairInPlace(s, r, p->SObject->DData()->Date(), stat);
+        p->SyncResult = ComparePairInPlace(seriesOf(p->SObject), seriesOf(p->RObject),
+                                           p->SObject->DData()->Date(), stat);
         p->Calculated = true;
         if (QStandardItem *row = rowOf(p.get()))
             refreshRow(row);

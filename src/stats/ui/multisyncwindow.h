@@ -2,6 +2,8 @@
 
 #include "stats/multisync.h"
 
+#include <QHash>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include <memory>
@@ -156,6 +158,9 @@ private:
     QStandardItemModel *m_refModel = nullptr;
     QStandardItemModel *m_samModel = nullptr;
     QStandardItemModel *m_result = nullptr;
+    // The row of each pair in the result tree, found without a walk per finished pair; a
+    // removed row leaves an invalid index behind.
+    QHash<const TXDatePair *, QPersistentModelIndex> m_rowOfPair;
     std::unique_ptr<TMultiSyncEngine> m_engine;
     std::vector<TXDatePair *> m_jobPairs; // job index -> pair (null once removed)
     QTimer *m_poll = nullptr;

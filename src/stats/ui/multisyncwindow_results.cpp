@@ -55,6 +55,7 @@ using namespace multisyncui;
 void TF_Multisync::buildResultTree()
 {
     m_updatingRows = true;
+    m_rowOfPair.clear();
     const auto makeRow = [this](TXDatePair *pair) {
         QList<QStandardItem *> items;
         for (int c = 0; c < ColumnCount; ++c) {
@@ -78,12 +79,14 @@ void TF_Multisync::buildResultTree()
             const QList<QStandardItem *> row = makeRow(entry.get());
             m_result->appendRow(row);
             root = row[0];
+            m_rowOfPair.insert(entry.get(), root->index());
             lastReference = p->RObject;
             refreshRow(root);
             m_roots.push_back(std::move(entry));
         }
         const QList<QStandardItem *> row = makeRow(p.get());
         root->appendRow(row);
+        m_rowOfPair.insert(p.get(), row[0]->index());
         refreshRow(row[0]);
     }
     m_updatingRows = false;
@@ -92,13 +95,10 @@ void TF_Multisync::buildResultTree()
 
 QStandardItem *TF_Multisync::rowOf(const TXDatePair *pair) const
 {
-    QStandardItem *found = nullptr;
-    forEachItem(m_result->invisibleRootItem(), [&](QStandardItem *item) {
-        const QModelIndex i = item->index().siblingAtColumn(1);
-        if (!found && pairAt(i) == pair)
-            found = item;
-    });
-    return found;
+    const QPersistentModelIndex index = m_rowOfPair.value(pair);
+    if (!index.isValid() || pairAt(index) != pair)
+        return nullptr;
+    return m_result->itemFromIndex(index);
 }
 
 TXDatePair *TF_Multisync::pairAt(const QModelIndex &index) const

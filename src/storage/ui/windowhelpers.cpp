@@ -1,8 +1,10 @@
 #include "storage/ui/windowhelpers.h"
 
+#include "model/globals.h"
 #include "storage/geometry.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QScreen>
 #include <QSpinBox>
 #include <QWidget>
@@ -54,4 +56,10 @@ bool SpinEditHasValue(const QSpinBox *edit)
     bool ok = false;
     const int v = edit->cleanText().toInt(&ok);
     return ok && v != -999999;
+}
+
+QString RecManFontFamily()
+{
+    const QString &name = Globals().Settings.RecManFontname;
+    return QFontDatabase::hasFamily(name) ? name : QStringLiteral("Lucida Console");
 }

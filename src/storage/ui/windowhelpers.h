@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 class QSpinBox;
 
@@ -15,3 +16,6 @@ bool IsCtrlDown();
 bool IsOwnWindowForeground();
 // True when the spin box's text is an integer (-999999 counts as no value).
 bool SpinEditHasValue(const QSpinBox *edit);
+// The record manager's font family from the settings, or Lucida Console where the system
+// has no such font (the clipboard windows use it too).
+QString RecManFontFamily();

@@ -5,6 +5,8 @@
 #include "storage/questions.h"
 #include "storage/ui/filedialogs.h"
 
+#include "scriptedanswersui.h"
+
 #include <initializer_list>
 #include <memory>
 
@@ -24,20 +26,6 @@ inline std::unique_ptr<TRecord> series(const QString &keycode, int endYear,
 }
 
 // Scripted answers to questions and file dialogs for the length of a test.
-struct Answers
-{
-    Answers()
-    {
-        SetQuestions(&questions);
-        SetFileDialogs(&files);
-    }
-    ~Answers()
-    {
-        SetQuestions(nullptr);
-        SetFileDialogs(nullptr);
-    }
-    TScriptedQuestions questions;
-    TScriptedFileDialogs files;
-};
+using Answers = testsupport::ScriptedAnswers;
 
 } // namespace exchangeui

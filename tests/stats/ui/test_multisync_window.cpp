@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scriptedanswers.h"
+
 namespace {
 
 using multisynctest::signal;
@@ -41,12 +43,7 @@ std::unique_ptr<TRecord> record(const std::vector<double> &base, int first, int 
     return r;
 }
 
-struct Answers
-{
-    Answers() { SetQuestions(&questions); }
-    ~Answers() { SetQuestions(nullptr); }
-    TScriptedQuestions questions;
-};
+using Answers = testsupport::ScriptedQuestions;
 
 // A project window with three references (noisy copies of one 700-ring signal ending in
 // 1990, so they start in 1291) and four samples cut from that signal, put at wrong dates.

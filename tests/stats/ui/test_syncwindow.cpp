@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scriptedanswers.h"
+
 namespace {
 
 // A reference of 600 rings ending in 1990 and a sample cut from its rings 1801..1920 with
@@ -49,12 +51,7 @@ struct Pair
     }
 };
 
-struct Answers
-{
-    Answers() { SetQuestions(&questions); }
-    ~Answers() { SetQuestions(nullptr); }
-    TScriptedQuestions questions;
-};
+using Answers = testsupport::ScriptedQuestions;
 
 } // namespace
 

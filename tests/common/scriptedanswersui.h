@@ -1,0 +1,16 @@
+#pragma once
+
+#include "scriptedanswers.h"
+#include "storage/ui/filedialogs.h"
+
+namespace testsupport {
+
+// The same for questions and file dialogs, in the window tests.
+struct ScriptedAnswers : ScriptedQuestions
+{
+    ScriptedAnswers() { SetFileDialogs(&files); }
+    ~ScriptedAnswers() { SetFileDialogs(nullptr); }
+    TScriptedFileDialogs files;
+};
+
+} // namespace testsupport
