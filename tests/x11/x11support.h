@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QApplication>
+#include <QPoint>
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// Helpers for the tests that run on a real X server with a window manager: pointer and
+// keyboard input goes through the server (xdotool), so the window manager sees it as it
+// sees a user's.
+namespace x11 {
+
+// Runs xdotool with the given arguments and waits for it to finish.
+inline bool xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Moves the pointer to a point of `w` (widget coordinates) and clicks the left button.
+inline bool click(QWidget *w, QPoint local)
+{
+    const QPoint g = w->mapToGlobal(local);
+    return xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+inline bool clickCentre(QWidget *w) { return click(w, w->rect().center()); }
+
+// Shows a top-level window and waits until the window manager has made it active.
+inline bool showActive(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w, 10000);
+}
+
+// Waits until the predicate holds, processing events; false after the time-out.
+template <typename Pred>
+bool waitFor(Pred pred, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor(pred, timeoutMs);
+}
+
+} // namespace x11
