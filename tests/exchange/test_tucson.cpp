@@ -8,6 +8,8 @@
 #include "exchange/tucsonwriter.h"
 #include "model/record.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include "scriptedanswers.h"

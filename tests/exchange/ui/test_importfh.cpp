@@ -9,6 +9,8 @@
 #include "storage/extregistry.h"
 #include "workspace/projectwindow.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QTemporaryDir>
