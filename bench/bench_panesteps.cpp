@@ -1,25 +1,27 @@
+#include "base/progress.h"
 #include "exchange/tucsonreader.h"
 #include "model/graphsettings.h"
 #include "model/project.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
-#include "stats/recalcstatistics.h"
-#include "storage/progress.h"
 #include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWheelEvent>
-#include <QElapsedTimer>
 #include <QWindow>
 
 #include <memory>
 
 // One zoom or scroll step of a real project window as the user makes it: a mouse move
-// with the button held over the pane, and everything it sets off until the window has
-// painted again (the pane, the record tree, the statistics panel, the controls).
+// with the button held (or a wheel notch) over the pane, and everything it sets off until
+// the window has painted again (the pane, the record tree, the statistics panel, the
+// controls). The argument is the horizontal zoom in tenths of a pixel a year: 10 shows
+// the whole span of the file's 600 records, 200 a few decades of them.
 
 namespace {
 
@@ -33,7 +35,7 @@ struct PaneWorkload
     {
         TSilentProgress progress;
         TRecordList records;
-        if (ReadTucsonFile(QStringLiteral(DORVA_SHARED_DATA_DIR "/bench/big600.rwl"), &records,
+        if (ReadTucsonFile(QStringLiteral(DORVA_REFERENCE_DATA_DIR "/bench/big600.rwl"), &records,
                            progress) != 0)
             return false;
         window = std::make_unique<TF_Project>(1);
@@ -62,8 +64,8 @@ struct PaneWorkload
 
     [[gnu::noinline]] void move(QPoint to, Qt::KeyboardModifiers mods)
     {
-        QMouseEvent e(QEvent::MouseMove, QPointF(to), QPointF(pane->mapToGlobal(to)),
-                      Qt::NoButton, Qt::LeftButton, mods);
+        QMouseEvent e(QEvent::MouseMove, QPointF(to), QPointF(pane->mapToGlobal(to)), Qt::NoButton,
+                      Qt::LeftButton, mods);
         QApplication::sendEvent(pane, &e);
         // The paints and whatever else the step queued.
         QApplication::processEvents();
@@ -86,6 +88,16 @@ struct PaneWorkload
     }
 };
 
+void workload(benchmark::State &state, const PaneWorkload &work)
+{
+    qint64 rings = 0;
+    for (const TRecord *r : work.window->Project()->RecordList)
+        rings += r->DData()->length();
+    state.counters["records"] = double(work.window->Project()->RecordList.size());
+    state.counters["rings"] = double(rings);
+    state.counters["pane_width"] = work.pane->width();
+}
+
 // Alternating steps to either side keep the graph where it started.
 void runSteps(benchmark::State &state, Qt::KeyboardModifiers mods)
 {
@@ -101,7 +113,7 @@ void runSteps(benchmark::State &state, Qt::KeyboardModifiers mods)
         work.move(start + QPoint(right ? 4 : 0, 0), mods);
         right = !right;
     }
-    state.counters["records"] = double(work.window->Project()->RecordList.size());
+    workload(state, work);
 }
 
 } // namespace
@@ -111,14 +123,24 @@ static void BM_PaneZoomStep(benchmark::State &state)
 {
     runSteps(state, Qt::ControlModifier);
 }
-BENCHMARK(BM_PaneZoomStep)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PaneZoomStep)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // Left button held, the mouse moved sideways: the graph scrolls by two years.
 static void BM_PaneScrollStep(benchmark::State &state)
 {
     runSteps(state, Qt::NoModifier);
 }
-BENCHMARK(BM_PaneScrollStep)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PaneScrollStep)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // Ctrl and the wheel, one notch: the vertical zoom and the row space change by one.
 static void BM_PaneWheelZoomStep(benchmark::State &state)
@@ -135,5 +157,6 @@ static void BM_PaneWheelZoomStep(benchmark::State &state)
         work.wheel(at, up ? 120 : -120, Qt::ControlModifier);
         up = !up;
     }
+    workload(state, work);
 }
 BENCHMARK(BM_PaneWheelZoomStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

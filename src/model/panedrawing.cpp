@@ -296,7 +296,17 @@ TPaneDrawResult DrawPane(QImage &image, TProject &project, TGraphSettings &pane,
     // Vertical scroll range of the stacked and bar graphs.
     const int available = image.height() - cs.TopMargin - cs.BottomMargin;
     if (type == 1) {
-        const int needed = std::abs(context.StackBase) + (cs.StackSpace + 1) * result.drawn;
+        int needed = std::abs(context.StackBase) + (cs.StackSpace + 1) * result.drawn;
+        if (result.drawn > 0) {
+            // With a linear ordinate the stack base lies far below the top and the rule
+            // above falls short of the last rows: the range reaches at least down to the
+            // line of the value 0 in the last row (the record drawing's row geometry).
+            const long long lastZero =
+                static_cast<long long>(cs.StackSpace + 1) * (result.drawn - 1) - context.StackBase +
+                cs.OrdinateOffset;
+            needed = int(std::clamp<long long>(std::max<long long>(needed, lastZero), 0,
+                                               std::numeric_limits<int>::max() / 2));
+        }
         if (available >= needed) {
             cs.YPos = 0;
         } else {

@@ -62,7 +62,7 @@ struct TPaneDrawResult
     QList<int> leftMarkers;
     QList<int> rightMarkers;
     std::vector<TPaneEntry> order;
-    int stackBase = 0;       // base offset of the stacked rows (stacked graph only)
+    int stackBase = 0; // base offset of the stacked rows (stacked graph only)
 };
 
 // Draws the pane into the image (sized by the caller). The pane's coordinate system of
