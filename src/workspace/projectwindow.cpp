@@ -346,8 +346,8 @@ void TF_Project::MakeVisible(TRecord *record)
             const TCoordinateSystem &stacked = g.CS[1];
             const TCoordinateSystem &bar = g.CS[2];
             const int row = record->PosInGraph[size_t(std::min(k, 6))];
-            // Stacked: the record's mean line to the middle of the pane, by the geometry the
-            // record drawing uses (a row is drawn only when it fits wholly).
+            // Stacked: the record's mean line to the middle of the pane, by the row geometry
+            // of the record drawing.
             if (g.GraphType == 1)
                 pane->SB_Y->setValue((stacked.StackSpace + 1) * row + stacked.TopMargin -
                                      pane->StackBase + stacked.StackOffset(10) -

@@ -140,7 +140,7 @@ TEST(ImportIntoView, AStackedPaneScrollsDownToTheImportedRows)
     ASSERT_TRUE(earliest);
     EXPECT_GT(f.pane->SB_Y->value(), 0);
     EXPECT_EQ(f.target.currentSettings().current().YPos, f.pane->SB_Y->value());
-    // A stacked row is only drawn (and given its hit box) when it lies wholly in the pane.
+    // Its row lies wholly in the pane (the hit box stays empty for rows out of view).
     const QRect box = earliest->BoundsRect[1].normalized();
     const QRect image(QPoint(0, 0), f.pane->imageSize());
     EXPECT_TRUE(image.contains(box)) << "row box " << box.top() << ".." << box.bottom()
