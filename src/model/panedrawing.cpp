@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <limits>
+
 namespace {
 
 constexpr int kNoBounds = -99999;
@@ -128,6 +130,38 @@ std::vector<TPaneEntry> PaneDrawOrder(TProject &project, const TGraphSettings &p
             order.push_back({list[size_t(i)], i});
     }
     return order;
+}
+
+TAbscissaRange AbscissaScrollRange(const TProject &project, const TCoordinateSystem &cs,
+                                   int imageWidth, int limitLeft, int limitRight)
+{
+    TAbscissaRange range;
+    const int width = std::max(0, imageWidth - cs.LeftMargin - cs.RightMargin);
+    range.pageStep = std::max(1, cs.GetXExtent(width) - cs.XPos);
+    range.singleStep = std::max(1, range.pageStep / 10);
+    long long first = std::numeric_limits<long long>::max();
+    long long last = std::numeric_limits<long long>::min();
+    project.Tree().forEachNode([&](TTreeNode *node) {
+        const TRecord *r = GetNodeObjectAs<TRecord>(node);
+        const TDendroData *d = r ? r->DData() : nullptr;
+        if (d && d->length() > 0) {
+            first = std::min<long long>(first, d->Offset);
+            last = std::max<long long>(last, static_cast<long long>(d->Offset) + d->length() - 1);
+        }
+        return true;
+    });
+    const long long left = std::min(limitLeft, limitRight);
+    const long long right = std::max(limitLeft, limitRight);
+    long long lo = left;
+    long long hi = right;
+    if (first <= last) {
+        const long long half = range.pageStep / 2;
+        lo = std::clamp(first - half, left, right);
+        hi = std::clamp(std::max(first - half, last - half), left, right);
+    }
+    range.minimum = int(std::min<long long>(lo, cs.XPos));
+    range.maximum = int(std::max<long long>(hi, cs.XPos));
+    return range;
 }
 
 QString ProjectCaption(const TProject &project)
@@ -257,11 +291,22 @@ TPaneDrawResult DrawPane(QImage &image, TProject &project, TGraphSettings &pane,
         }
     }
     result.drawn = int(result.order.size());
+    result.stackBase = context.StackBase;
 
     // Vertical scroll range of the stacked and bar graphs.
     const int available = image.height() - cs.TopMargin - cs.BottomMargin;
     if (type == 1) {
-        const int needed = std::abs(context.StackBase) + (cs.StackSpace + 1) * result.drawn;
+        int needed = std::abs(context.StackBase) + (cs.StackSpace + 1) * result.drawn;
+        if (result.drawn > 0) {
+            // With a linear ordinate the stack base lies far below the top and the rule
+            // above falls short of the last rows: the range reaches at least down to the
+            // line of the value 0 in the last row (the record drawing's row geometry).
+            const long long lastZero =
+                static_cast<long long>(cs.StackSpace + 1) * (result.drawn - 1) - context.StackBase +
+                cs.OrdinateOffset;
+            needed = int(std::clamp<long long>(std::max<long long>(needed, lastZero), 0,
+                                               std::numeric_limits<int>::max() / 2));
+        }
         if (available >= needed) {
             cs.YPos = 0;
         } else {

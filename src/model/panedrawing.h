@@ -8,6 +8,7 @@
 #include <vector>
 
 class QImage;
+class TCoordinateSystem;
 struct TGraphSettings;
 class TGroup;
 class TProject;
@@ -61,12 +62,29 @@ struct TPaneDrawResult
     QList<int> leftMarkers;
     QList<int> rightMarkers;
     std::vector<TPaneEntry> order;
+    int stackBase = 0; // base offset of the stacked rows (stacked graph only)
 };
 
 // Draws the pane into the image (sized by the caller). The pane's coordinate system of
 // the stacked graph gets its fixed ordinate offset; YPos returns to 0 when everything fits.
 TPaneDrawResult DrawPane(QImage &image, TProject &project, TGraphSettings &pane,
                          const TPaneDrawState &state, const TDrawSettings &settings);
+
+// The horizontal scroll bar of a pane, in internal years.
+struct TAbscissaRange
+{
+    int minimum = 0;
+    int maximum = 0;
+    int pageStep = 1;   // the years the pane shows
+    int singleStep = 1; // a tenth of them
+};
+
+// The years the project's records span, with half a page to spare on either side (the
+// records never leave the pane entirely), kept within the display limits; the pane's
+// first year shown always lies inside, so that setting the range never moves the graph.
+// Without records the display limits. `imageWidth` is the pane's drawing width.
+TAbscissaRange AbscissaScrollRange(const TProject &project, const TCoordinateSystem &cs,
+                                   int imageWidth, int limitLeft, int limitRight);
 
 // The caption of a project window: "name - file", or "name - not saved".
 QString ProjectCaption(const TProject &project);

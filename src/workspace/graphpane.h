@@ -17,6 +17,8 @@ public:
 
     QImage Image;
     QScrollBar *SB_Y = nullptr;
+    // Where the last draw of a stacked graph put the base of its rows.
+    int StackBase = 0;
 
     // Size of the drawing surface (the pane less its scrollbar).
     QSize imageSize() const;

@@ -162,10 +162,7 @@ void TF_Project::syncPanesToProject()
         RecMan->refreshTree();
         RecMan->applyLocks();
     }
-    {
-        QSignalBlocker block(SB_X);
-        SB_X->setValue(currentSettings().current().XPos);
-    }
+    syncAbscissaBar();
     UpdateControls();
 }
 
@@ -249,7 +246,10 @@ void TF_Project::DoAlternateDraw(TGraph *pane)
         return;
     m_inDraw = true;
     const TGlobalSettings &s = Globals().Settings;
-    pane->Image = QImage(pane->imageSize(), QImage::Format_ARGB32_Premultiplied);
+    // The bitmap is drawn over completely: a new one only when the size changed.
+    const QSize size = pane->imageSize();
+    if (pane->Image.size() != size || pane->Image.format() != QImage::Format_ARGB32_Premultiplied)
+        pane->Image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     TPaneDrawState state;
     state.paneIndex = paneIndex(pane);
     state.isCurrentGraph = pane == CurrentGraph;
@@ -268,6 +268,8 @@ void TF_Project::DoAlternateDraw(TGraph *pane)
     TGraphSettings &g = settingsOf(pane);
     const TPaneDrawResult r = DrawPane(pane->Image, *m_project, g, state, DrawSettingsFromGlobals());
     LastDrawSlow = r.slow;
+    if (g.GraphType == 1)
+        pane->StackBase = r.stackBase;
     if (g.GraphType == 1 || g.GraphType == 2) {
         QSignalBlocker block(pane->SB_Y);
         pane->SB_Y->setEnabled(r.scrollEnabled);
@@ -275,9 +277,26 @@ void TF_Project::DoAlternateDraw(TGraph *pane)
         if (!r.scrollEnabled)
             pane->SB_Y->setValue(0);
     }
+    if (pane == CurrentGraph)
+        syncAbscissaBar();
     updateWindowTitle();
     pane->update();
     m_inDraw = false;
+}
+
+void TF_Project::syncAbscissaBar()
+{
+    if (!CurrentGraph)
+        return;
+    const TGlobalSettings &s = Globals().Settings;
+    const TCoordinateSystem &cs = currentSettings().current();
+    const TAbscissaRange r = AbscissaScrollRange(*m_project, cs, CurrentGraph->imageSize().width(),
+                                                 s.DisplayLimitLeft, s.DisplayLimitRight);
+    QSignalBlocker block(SB_X);
+    SB_X->setRange(r.minimum, r.maximum);
+    SB_X->setPageStep(r.pageStep);
+    SB_X->setSingleStep(r.singleStep);
+    SB_X->setValue(cs.XPos);
 }
 
 void TF_Project::updateWindowTitle()
@@ -316,23 +335,30 @@ void TF_Project::ClearProject()
 
 void TF_Project::MakeVisible(TRecord *record)
 {
-    if (!record)
+    if (!record || !record->DData())
         return;
     const int x = record->DData()->Date() - record->DData()->length() - 10;
-    for (int k = 0; k < GList.size(); ++k) {
-        TGraphSettings &g = m_project->Graphs[size_t(k)];
-        TCoordinateSystem &stacked = g.CS[1];
-        TCoordinateSystem &bar = g.CS[2];
-        const int row = record->PosInGraph[size_t(std::min(k, 6))];
-        if (g.GraphType == 1)
-            GList[k]->SB_Y->setValue(row * stacked.StackSpace - GList[k]->height());
-        else if (g.GraphType == 2)
-            GList[k]->SB_Y->setValue((bar.yMul() + bar.StackSpace) * row + bar.TopMargin - 30);
-        for (TCoordinateSystem &cs : g.CS)
-            cs.XPos = x;
-    }
-    QSignalBlocker block(SB_X);
-    SB_X->setValue(x);
+    // The caller draws once the panes are there.
+    withoutDrawing([&] {
+        for (int k = 0; k < GList.size(); ++k) {
+            TGraph *pane = GList[k];
+            TGraphSettings &g = m_project->Graphs[size_t(k)];
+            const TCoordinateSystem &stacked = g.CS[1];
+            const TCoordinateSystem &bar = g.CS[2];
+            const int row = record->PosInGraph[size_t(std::min(k, 6))];
+            // Stacked: the record's mean line to the middle of the pane, by the row geometry
+            // of the record drawing.
+            if (g.GraphType == 1)
+                pane->SB_Y->setValue((stacked.StackSpace + 1) * row + stacked.TopMargin -
+                                     pane->StackBase + stacked.StackOffset(10) -
+                                     pane->height() / 2);
+            else if (g.GraphType == 2)
+                pane->SB_Y->setValue((bar.yMul() + bar.StackSpace) * row + bar.TopMargin - 30);
+            for (TCoordinateSystem &cs : g.CS)
+                cs.XPos = x;
+        }
+    });
+    syncAbscissaBar();
 }
 
 TRecord *TF_Project::FindRecordByQRVSignature(const QString &imageFile, const QString &guid) const

@@ -198,6 +198,8 @@ private:
     TGraph *createPane();
     TGraph *addPaneWidget();
     void SB_XChange(int value);
+    // The horizontal scroll bar from the current pane: range, page and position.
+    void syncAbscissaBar();
     void updateWindowTitle();
     void setPaneHeight(TGraph *pane, int height);
     // One step of the flick after a drag: the scroll bars move, nothing is drawn yet.

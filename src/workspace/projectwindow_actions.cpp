@@ -241,10 +241,7 @@ void TF_Project::UpdateControls()
 void TF_Project::SetActiveCS()
 {
     UpdateControls();
-    if (CurrentGraph) {
-        QSignalBlocker block(SB_X);
-        SB_X->setValue(currentSettings().current().XPos);
-    }
+    syncAbscissaBar();
     Draw();
 }
 

@@ -378,10 +378,16 @@ void TF_Project::T_GestureTimer()
         stopInertia();
         return;
     }
+    const auto position = [this] {
+        return QPoint(SB_X->value(), CurrentGraph ? CurrentGraph->SB_Y->value() : 0);
+    };
+    const QPoint before = position();
     withoutDrawing([this] { applyInertiaStep(); });
     if (GestureVelocityX == 0 && GestureVelocityY == 0)
         T_Gesture->stop();
-    Draw();
+    // The last slow ticks move less than a year; a tick that moved nothing draws nothing.
+    if (position() != before)
+        Draw();
 }
 
 void TF_Project::applyInertiaStep()
@@ -393,7 +399,11 @@ void TF_Project::applyInertiaStep()
         ++GestureVelocityX;
         SB_X->setValue(SB_X->value() - GestureVelocityX / 5);
     }
-    if (CurrentGraph && CurrentGraph->SB_Y->isEnabled()) {
+    if (!CurrentGraph || !CurrentGraph->SB_Y->isEnabled()) {
+        // Nothing to scroll vertically: the speed would never wear off and keep the timer
+        // (and a redraw every tick) running for good.
+        GestureVelocityY = 0;
+    } else {
         QScrollBar *sb = CurrentGraph->SB_Y;
         if (GestureVelocityY > 0) {
             --GestureVelocityY;
@@ -426,8 +436,12 @@ bool TF_Project::FormMouseWheel(QWheelEvent *event)
         else if (mods == Qt::AltModifier || mods == Qt::ShiftModifier)
             GestureVelocityX -= 3 * d;
         else if (mods == Qt::ControlModifier) {
-            vx->setValue(vx->value() + d);
-            spc->setValue(spc->value() + d);
+            // Both spin edits would redraw: one draw for the two.
+            withoutDrawing([&] {
+                vx->setValue(vx->value() + d);
+                spc->setValue(spc->value() + d);
+            });
+            Draw();
         }
         T_Gesture->start();
     } else {

@@ -592,8 +592,10 @@ void TF_RecordManager::A_DisplayRecordExecute()
     const QList<TTreeNode *> selection = selectedNodes();
     IProjectWindow *pw = projectWindow();
     if (TRecord *r = selection.isEmpty() ? nullptr : GetNodeObjectAs<TRecord>(selection.first());
-        r && pw)
+        r && pw) {
         pw->MakeVisible(r);
+        PF->Draw();
+    }
 }
 
 void TF_RecordManager::A_GotoParentExecute()

@@ -4,6 +4,7 @@
 #include "model/group.h"
 #include "model/panedrawing.h"
 #include "model/project.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "model/recordtree.h"
 
@@ -158,4 +159,100 @@ TEST(PaneDrawing, CurrentPaneFrameAndRecordsDrawn)
     // Every drawn record has a hit box now; none of them is at the reset value.
     for (TRecord *r : {f.r1, f.g1, f.l1})
         EXPECT_NE(r->BoundsRect[0].left(), -99999) << r->Keycode.toStdString();
+}
+
+TEST(PaneDrawing, AbscissaScrollRangeFollowsTheProjectsSpan)
+{
+    // A drawing width of 1265 pixels less the margins (55 + 10) at the default zoom of 5
+    // pixels a year: a page of 240 years, half a page of slack on either side.
+    struct Span
+    {
+        int offset;
+        int length;
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<Span> records;
+        int xpos;
+        int limitLeft;
+        int limitRight;
+        int minimum;
+        int maximum;
+    };
+    const Case cases[] = {
+        {"no records: the display limits", {}, 10, -9999, 9999, -9999, 9999},
+        {"a century and a half", {{1900, 30}, {1950, 100}}, 1800, -9999, 9999, 1780, 1929},
+        {"shorter than a page", {{1900, 30}}, 1790, -9999, 9999, 1780, 1809},
+        {"longer than a page", {{1000, 500}, {1400, 600}}, 1500, -9999, 9999, 880, 1879},
+        // The pane shows 1 to 240: the range reaches back to the records.
+        {"years before Christ", {{-176, 158}}, 1, -9999, 9999, -296, 1},
+        {"cut by the limits", {{-176, 158}, {1900, 100}}, 1000, -200, 1900, -200, 1879},
+    };
+    for (const Case &c : cases) {
+        TProject project;
+        for (const Span &s : c.records) {
+            auto r = series(QStringLiteral("r"), s.offset);
+            while (r->DData()->length() < s.length)
+                r->AddYear(100, 1, 0, 0, QString(), false);
+            while (r->DData()->length() > s.length)
+                r->DData()->removeRing(r->DData()->length() - 1);
+            project.Tree().AddItem(nullptr, std::move(r));
+        }
+        TCoordinateSystem cs;
+        cs.XPos = c.xpos;
+        const TAbscissaRange range =
+            AbscissaScrollRange(project, cs, 1265, c.limitLeft, c.limitRight);
+        EXPECT_EQ(range.pageStep, 240) << c.what;
+        EXPECT_EQ(range.singleStep, 24) << c.what;
+        EXPECT_EQ(range.minimum, c.minimum) << c.what;
+        EXPECT_EQ(range.maximum, c.maximum) << c.what;
+        EXPECT_TRUE(range.minimum <= c.xpos && c.xpos <= range.maximum) << c.what;
+    }
+}
+
+TEST(PaneDrawing, AbscissaPageOfAZeroOrHugeZoom)
+{
+    TProject project;
+    project.Tree().AddItem(nullptr, series(QStringLiteral("r"), 1900));
+    TCoordinateSystem cs;
+    cs.XMul[0] = 0;
+    EXPECT_EQ(AbscissaScrollRange(project, cs, 1265, -9999, 9999).pageStep, 1);
+    cs.XMul[0] = 250; // 25 pixels a year
+    cs.XPos = 1900;
+    const TAbscissaRange r = AbscissaScrollRange(project, cs, 1265, -9999, 9999);
+    EXPECT_EQ(r.pageStep, 48);
+    EXPECT_EQ(r.singleStep, 4);
+    // Reversed limits are taken as a range all the same.
+    const TAbscissaRange reversed = AbscissaScrollRange(project, cs, 1265, 9999, -9999);
+    EXPECT_EQ(reversed.minimum, 1900 - 24);
+}
+
+TEST(PaneDrawing, StackedScrollRangeReachesTheLastRow)
+{
+    // Sixty rows in a pane of 400 pixels, with both ordinates: scrolled to the end of the
+    // range, the last row is drawn.
+    for (const uint8_t ordinate : {uint8_t(0), uint8_t(1)}) {
+        TProject project;
+        TRecord *last = nullptr;
+        for (int i = 0; i < 60; ++i)
+            last = GetNodeObjectAs<TRecord>(
+                project.Tree().AddItem(nullptr, series(QStringLiteral("r%1").arg(i), 1900 + i)));
+        for (TRecord *r : project.Tree().allRecords())
+            RecalcStatistics(r);
+        TGraphSettings pane;
+        pane.GraphType = 1;
+        pane.CS[1].logarithmic = ordinate;
+        pane.CS[1].YMul[1] = 20;
+        pane.CS[1].StackSpace = 20;
+        pane.CS[1].XPos = 1890;
+        QImage image(800, 400, QImage::Format_ARGB32_Premultiplied);
+        const TPaneDrawState state;
+        const TPaneDrawResult first = DrawPane(image, project, pane, state, TDrawSettings());
+        ASSERT_TRUE(first.scrollEnabled) << int(ordinate);
+        EXPECT_GE(first.scrollMax, std::abs(first.stackBase) + 21 * 60 - 400) << int(ordinate);
+        pane.CS[1].YPos = first.scrollMax;
+        DrawPane(image, project, pane, state, TDrawSettings());
+        EXPECT_NE(last->BoundsRect[1].top(), -99999) << "ordinate " << int(ordinate);
+    }
 }

@@ -170,6 +170,35 @@ TEST(GraphMouse, WheelWithAndWithoutGestureScrolling)
     EXPECT_FALSE(f.w.T_Gesture->isActive());
 }
 
+TEST(GraphMouse, WheelInertiaComesToRestWhereNothingScrollsVertically)
+{
+    Window f;
+    const auto wheel = [&f](int delta) {
+        QWheelEvent e(QPointF(300, 200), QPointF(f.pane->mapToGlobal(QPoint(300, 200))), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.pane, &e);
+    };
+    // A YT pane has no vertical scroll bar: the speed goes at the first tick, and with it
+    // the timer that would otherwise redraw the window for good.
+    wheel(120);
+    ASSERT_TRUE(f.w.T_Gesture->isActive());
+    f.w.T_GestureTimer();
+    EXPECT_EQ(TF_Project::GestureVelocityY, 0);
+    EXPECT_FALSE(f.w.T_Gesture->isActive());
+
+    // A stacked pane with rows beyond its height scrolls and slows down as before.
+    for (int i = 0; i < 80; ++i)
+        f.add(QStringLiteral("r%1").arg(i), 1900 + i);
+    f.w.setGraphType(1);
+    ASSERT_TRUE(f.pane->SB_Y->isEnabled());
+    const int y = f.pane->SB_Y->value();
+    wheel(-120);
+    f.w.T_GestureTimer();
+    EXPECT_EQ(TF_Project::GestureVelocityY, -2);
+    EXPECT_EQ(f.pane->SB_Y->value(), y + 1);
+    EXPECT_TRUE(f.w.T_Gesture->isActive());
+}
+
 TEST(GraphMouse, ShiftClicksSetTheSamplesValidRings)
 {
     Window f;
@@ -254,4 +283,21 @@ TEST(GraphMouse, CursorYearAndYearStatisticsFollowTheMouse)
     f.send(QEvent::MouseMove, {Window::xOfYear(1921), 200}, Qt::NoButton, Qt::NoButton);
     EXPECT_FALSE(f.w.YearStatResult.Valid);
     EXPECT_EQ(f.w.statusPanel(1)->text(), QStringLiteral("1921"));
+}
+
+TEST(GraphMouse, DisplayThisRecordScrollsThePanesToItAndRedraws)
+{
+    Window f;
+    f.add(QStringLiteral("near"), 1900);
+    TRecord *far = f.add(QStringLiteral("far"), 1200);
+    f.w.UpdateAll();
+    ASSERT_EQ(far->BoundsRect[0].left(), -99999) << "not drawn while out of the pane";
+
+    f.w.RecMan->SelectNodeByRecord(far, true, false);
+    f.w.RecMan->action(QStringLiteral("A_DisplayRecord"))->trigger();
+    const TCoordinateSystem &cs = f.w.currentSettings().current();
+    EXPECT_EQ(f.w.SB_X->value(), cs.XPos);
+    EXPECT_GT(far->BoundsRect[0].left(), cs.LeftMargin) << "drawn where the pane now is";
+    EXPECT_LE(f.w.SB_X->minimum(), 1200) << "the scroll bar spans both records";
+    EXPECT_GE(f.w.SB_X->maximum(), 1900 - f.w.SB_X->pageStep());
 }

@@ -344,6 +344,8 @@ int TImportWindow::Import(TF_Project *target)
     TTreeNode *insertion = tree.GetInsertionPoint();
     const QString path = selectedPath();
     int imported = 0;
+    // The imported record that starts first: the panes go there afterwards.
+    TRecord *earliest = nullptr;
     if (QFileInfo(path).isFile()) {
         m_importing = true;
         QList<int> checked;
@@ -388,6 +390,8 @@ int TImportWindow::Import(TF_Project *target)
                 record->Header.append(m_traits.headerKey + QLatin1Char('=') + path);
                 EnsureRecordGUID(record.get());
                 RecalcStatistics(record.get());
+                if (!earliest || record->DData()->Offset < earliest->DData()->Offset)
+                    earliest = record.get();
                 target->AddItem(insertion, std::move(record), false);
                 ++imported;
             } else if (answer != TModalResult::No) {
@@ -414,6 +418,9 @@ int TImportWindow::Import(TF_Project *target)
         // The close question asks only for changed projects; imported records count.
         target->Changed = true;
         emit target->treeChanged();
+        // Drawing gives the new records their rows, which the stacked panes scroll to.
+        target->Draw();
+        target->MakeVisible(earliest);
     }
     target->Draw();
     repaintPreview();
