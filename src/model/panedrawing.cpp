@@ -130,11 +130,12 @@ std::vector<TPaneEntry> PaneDrawOrder(TProject &project, const TGraphSettings &p
     return order;
 }
 
-QString ProjectCaption(const TProject &project)
+QString ProjectCaption(const TProject &project, bool displayFilename)
 {
+    const QString name = project.ShownName(displayFilename);
     if (!project.Filename.isEmpty())
-        return project.Name + QStringLiteral(" - ") + project.Filename;
-    return project.Name + QStringLiteral(" - not saved");
+        return name + QStringLiteral(" - ") + project.Filename;
+    return name + QStringLiteral(" - not saved");
 }
 
 namespace {

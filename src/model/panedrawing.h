@@ -68,5 +68,6 @@ struct TPaneDrawResult
 TPaneDrawResult DrawPane(QImage &image, TProject &project, TGraphSettings &pane,
                          const TPaneDrawState &state, const TDrawSettings &settings);
 
-// The caption of a project window: "name - file", or "name - not saved".
-QString ProjectCaption(const TProject &project);
+// The caption of a project window: "name - file", or "name - not saved", the name being
+// the one the record tree shows for the project.
+QString ProjectCaption(const TProject &project, bool displayFilename);

@@ -282,7 +282,7 @@ void TF_Project::DoAlternateDraw(TGraph *pane)
 
 void TF_Project::updateWindowTitle()
 {
-    setWindowTitle(ProjectCaption(*m_project));
+    setWindowTitle(ProjectCaption(*m_project, Globals().Settings.DisplayProjectFilename));
 }
 
 TTreeNode *TF_Project::AddItem(TTreeNode *insertionNode, std::unique_ptr<TRecord> record,
