@@ -12,7 +12,7 @@
 namespace {
 
 // Changes that come in while this runs are listed together afterwards.
-constexpr int SettleMs = 150;
+constexpr int SettleMs = 500;
 
 struct Entry
 {

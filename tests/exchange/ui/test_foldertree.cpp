@@ -109,7 +109,7 @@ TEST(FolderTree, WatchesExactlyTheOpenFoldersAndListsABurstOfChangesOnce)
     EXPECT_EQ(rowNames(model, a).first(), QStringLiteral("B"));
     EXPECT_TRUE(keep.isValid());
     EXPECT_TRUE(view.selectionModel()->isSelected(keep));
-    QTest::qWait(400);
+    QTest::qWait(1100); // past the time the model lets changes settle
     EXPECT_LE(listingsOf(listed, t.a), 2);
     EXPECT_EQ(listingsOf(listed, t.b), 0);
     EXPECT_EQ(resets.size(), 0);
