@@ -1,7 +1,7 @@
 #include "model/project.h"
 
+#include "base/platform.h"
 #include "model/recordtree.h"
-#include "storage/utilities.h"
 
 #include <QFileInfo>
 

@@ -10,9 +10,10 @@
 #include "model/globals.h"
 #include "model/record.h"
 #include "shell/dorvamain.h"
-#include "shell/sharedwindows.h"
+#include "shell/startupwindows.h"
+#include "widgets/sharedwindows.h"
 #include "storage/extregistry.h"
-#include "storage/ui/progresswindow.h"
+#include "widgets/progresswindow.h"
 
 #include <QAction>
 #include <QFile>
@@ -77,7 +78,7 @@ TEST(ImportWindowX11, StaysAboveTheMainWindowAfterAFileClick)
     TF_DORVAMain main;
     main.LoadSettingsOnShow = false;
     TSharedWindows shared;
-    shared.create(&main, {});
+    CreateSharedWindows(shared, &main, {});
     SetSharedWindows(&shared);
     ASSERT_TRUE(x11::showActive(&main));
 

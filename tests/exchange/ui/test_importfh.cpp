@@ -1,5 +1,6 @@
 #include "exchangeuitestutil.h"
 
+#include "base/progress.h"
 #include "exchange/heidelbergwriter.h"
 #include "exchange/ui/foldertreeview.h"
 #include "exchange/ui/importfhwindow.h"
@@ -7,7 +8,6 @@
 #include "model/project.h"
 #include "model/recordtree.h"
 #include "storage/extregistry.h"
-#include "storage/progress.h"
 #include "workspace/projectwindow.h"
 
 #include <QCheckBox>
