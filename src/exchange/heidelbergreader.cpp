@@ -187,6 +187,7 @@ struct HeadState
     int firstValidRing = 0;
     int lastValidRing = 0;
     double factor = 1;
+    bool unitStated = false;
 };
 
 int parseIntOrZero(std::string_view text)
@@ -199,8 +200,10 @@ class FHReader
 {
 public:
     FHReader(const TTextFile &file, TRecordList &list, IProgress &progress,
-             const TExchangeSettings &settings, TFormatError *error)
-        : m_file(file), m_list(list), m_progress(progress), m_settings(settings), m_error(error)
+             const TExchangeSettings &settings, TFormatError *error,
+             QSet<const TRecord *> *unitStated)
+        : m_file(file), m_list(list), m_progress(progress), m_settings(settings), m_error(error),
+          m_unitStated(unitStated)
     {
     }
 
@@ -223,6 +226,7 @@ private:
     IProgress &m_progress;
     const TExchangeSettings &m_settings;
     TFormatError *m_error;
+    QSet<const TRecord *> *m_unitStated;
     TRecord *m_record = nullptr;
     HeadState m_head;
     TRingBuilder m_rings;
@@ -332,6 +336,7 @@ bool FHReader::headLine(std::string_view line, int lineIndex)
         if (f == 0)
             return false;
         m_head.factor = f;
+        m_head.unitStated = true;
     } else {
         return false;
     }
@@ -431,6 +436,8 @@ void FHReader::finishRecord(SectionKind kind)
         if (m_head.factor < 1)
             r->Precision = true;
     }
+    if (m_head.unitStated && m_unitStated)
+        m_unitStated->insert(r);
     m_rings.moveInto(d);
     const int length = d->length();
     if (kind == SectionKind::Chrono)
@@ -466,11 +473,12 @@ void FHReader::finishRecord(SectionKind kind)
 namespace {
 
 int readLoaded(const TTextFile &file, TRecordList &list, IProgress &progress,
-               const TExchangeSettings &settings, TFormatError *error)
+               const TExchangeSettings &settings, TFormatError *error,
+               QSet<const TRecord *> *unitStated)
 {
     progress.Reset(QStringLiteral("Parsing FH file..."), 0, file.lineCount());
     progress.Info(QString());
-    FHReader reader(file, list, progress, settings, error);
+    FHReader reader(file, list, progress, settings, error, unitStated);
     const int read = reader.run();
     progress.Finish();
     return read;
@@ -479,23 +487,25 @@ int readLoaded(const TTextFile &file, TRecordList &list, IProgress &progress,
 } // namespace
 
 int ReadFHData(const QByteArray &bytes, const QString &fileName, TRecordList &list, bool append,
-               IProgress &progress, const TExchangeSettings &settings, TFormatError *error)
+               IProgress &progress, const TExchangeSettings &settings, TFormatError *error,
+               QSet<const TRecord *> *unitStated)
 {
     if (!append)
         list.clear();
     TTextFile file;
     if (!file.setData(bytes, fileName, error))
         return 0;
-    return readLoaded(file, list, progress, settings, error);
+    return readLoaded(file, list, progress, settings, error, unitStated);
 }
 
 int ReadFHFile(const QString &fileName, TRecordList &list, bool append, IProgress &progress,
-               const TExchangeSettings &settings, TFormatError *error)
+               const TExchangeSettings &settings, TFormatError *error,
+               QSet<const TRecord *> *unitStated)
 {
     if (!append)
         list.clear();
     TTextFile file;
     if (!file.load(fileName, error))
         return 0;
-    return readLoaded(file, list, progress, settings, error);
+    return readLoaded(file, list, progress, settings, error, unitStated);
 }

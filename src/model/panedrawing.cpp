@@ -164,11 +164,12 @@ TAbscissaRange AbscissaScrollRange(const TProject &project, const TCoordinateSys
     return range;
 }
 
-QString ProjectCaption(const TProject &project)
+QString ProjectCaption(const TProject &project, bool displayFilename)
 {
+    const QString name = project.ShownName(displayFilename);
     if (!project.Filename.isEmpty())
-        return project.Name + QStringLiteral(" - ") + project.Filename;
-    return project.Name + QStringLiteral(" - not saved");
+        return name + QStringLiteral(" - ") + project.Filename;
+    return name + QStringLiteral(" - not saved");
 }
 
 namespace {

@@ -86,5 +86,6 @@ struct TAbscissaRange
 TAbscissaRange AbscissaScrollRange(const TProject &project, const TCoordinateSystem &cs,
                                    int imageWidth, int limitLeft, int limitRight);
 
-// The caption of a project window: "name - file", or "name - not saved".
-QString ProjectCaption(const TProject &project);
+// The caption of a project window: "name - file", or "name - not saved", the name being
+// the one the record tree shows for the project.
+QString ProjectCaption(const TProject &project, bool displayFilename);

@@ -3,6 +3,8 @@
 #include "base/platform.h"
 #include "model/recordtree.h"
 
+#include <QFileInfo>
+
 TProject::TProject()
     : Creator(GetWindowsUserName()), m_tree(std::make_unique<TRecordTree>(this))
 {
@@ -13,4 +15,11 @@ TProject::~TProject()
 {
     // The records go before the project they may point back to.
     m_tree.reset();
+}
+
+QString TProject::ShownName(bool displayFilename) const
+{
+    if (displayFilename && !Filename.isEmpty())
+        return QFileInfo(Filename).fileName();
+    return Name;
 }

@@ -49,6 +49,9 @@ public:
     bool LinkedAbszissa = true;
     // The record tree; it owns the project's groups and records.
     TRecordTree &Tree() const { return *m_tree; }
+    // The name the user knows the project by: its file's name without folder when the
+    // file name is to be shown and there is one, else the project name.
+    QString ShownName(bool displayFilename) const;
 
 private:
     std::unique_ptr<TRecordTree> m_tree;

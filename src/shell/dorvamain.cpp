@@ -111,7 +111,7 @@ void TF_DORVAMain::FormShow()
 {
     StartedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     AddLogEntry(TLogType::Information, QStringLiteral("DORVA5 started"));
-    const QString fileName = joinedCommandLine(CommandLine);
+    const QString fileName = absoluteCommandLineFile(CommandLine, QString());
     if (LoadSettingsOnShow) {
         LoadProgramSettings();
         T_Backup->setInterval(Globals().Settings.backupIntervalMs());
@@ -264,23 +264,32 @@ void TF_DORVAMain::AcceptFiles(const QStringList &paths)
     }
 }
 
-void TF_DORVAMain::OINewInstanceLoad(const QStringList &arguments)
+void TF_DORVAMain::OINewInstanceLoad(const QStringList &arguments,
+                                     const QString &workingDirectory)
 {
-    // Each argument of the second start is looked at on its own; only an existing regular
-    // file is ever opened from it.
-    const QStringList paths = arguments.isEmpty() ? QStringList{QString()} : arguments;
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (path.isEmpty() || !info.isFile()) {
-            Questions().information(QStringLiteral("Error loading file\r\n") + path +
-                                    QStringLiteral("\r\nPlease load this file using \"File/"
-                                                   "Open project\" from the main menu!"));
-            continue;
-        }
-        raise();
-        activateWindow();
-        LoadProject(info.absoluteFilePath(), false);
+    // The arguments are one file name, joined as at the first start; a relative one
+    // means a file in the folder the second start was made in.
+    const QString path = absoluteCommandLineFile(arguments, workingDirectory);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        Questions().information(QStringLiteral("Error loading file\r\n") + path +
+                                QStringLiteral("\r\nPlease load this file using \"File/"
+                                               "Open project\" from the main menu!"));
+        return;
     }
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+    openOrActivate(path);
+}
+
+QString TF_DORVAMain::absoluteCommandLineFile(const QStringList &parameters,
+                                              const QString &workingDirectory)
+{
+    const QString joined = joinedCommandLine(parameters);
+    if (joined.isEmpty())
+        return joined;
+    const QDir base(workingDirectory.isEmpty() ? QDir::currentPath() : workingDirectory);
+    return QDir::cleanPath(base.absoluteFilePath(joined));
 }
 
 void TF_DORVAMain::closeEvent(QCloseEvent *event)

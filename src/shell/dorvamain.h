@@ -69,14 +69,20 @@ public:
     QMenu *MI_File = nullptr;
     // Files dropped on the window: project files load, anything else is refused.
     void AcceptFiles(const QStringList &paths);
-    // A second start's arguments: an open project comes to the front, a closed one loads,
-    // anything that is no existing file is refused with a message.
-    void OINewInstanceLoad(const QStringList &arguments);
+    // A second start's arguments, joined into one file name: an open project comes to the
+    // front, a closed one loads, anything that is no existing file is refused with a
+    // message. A relative name is taken in the second start's working folder.
+    void OINewInstanceLoad(const QStringList &arguments,
+                           const QString &workingDirectory = QString());
     // The local files of a drop, in the order the desktop gave them.
     void AcceptDrop(const QMimeData *mime);
 
     // The command-line parameters joined without separator, as one file name.
     static QString joinedCommandLine(const QStringList &parameters);
+    // That file name made absolute against the folder (the current one when empty), so
+    // that it compares with the names of the open projects; empty without parameters.
+    static QString absoluteCommandLineFile(const QStringList &parameters,
+                                           const QString &workingDirectory);
 
 signals:
     // A project file is being opened (before it is read).

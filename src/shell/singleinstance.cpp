@@ -29,7 +29,13 @@ QString TSingleInstance::serverName()
     return dir + QStringLiteral("/dorva5-%1.instance").arg(getuid());
 }
 
-bool TSingleInstance::handOver(const QStringList &arguments, const QString &name)
+QString TSingleInstance::currentDirectory()
+{
+    return QDir::currentPath();
+}
+
+bool TSingleInstance::handOver(const QStringList &arguments, const QString &name,
+                               const QString &workingDirectory)
 {
     QLocalSocket socket;
     socket.connectToServer(name);
@@ -38,7 +44,7 @@ bool TSingleInstance::handOver(const QStringList &arguments, const QString &name
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << arguments;
+    out << workingDirectory << arguments;
     QDataStream frame(&socket);
     frame.setVersion(QDataStream::Qt_6_0);
     frame << message;
@@ -87,6 +93,8 @@ void TSingleInstance::readConnection()
             }
             QDataStream body(message);
             body.setVersion(QDataStream::Qt_6_0);
+            QString workingDirectory;
+            body >> workingDirectory;
             qint32 count = 0;
             body >> count;
             QStringList arguments;
@@ -103,7 +111,7 @@ void TSingleInstance::readConnection()
             }
             socket->write("1");
             socket->flush();
-            emit argumentsReceived(arguments);
+            emit argumentsReceived(arguments, workingDirectory);
         });
     }
 }

@@ -6,8 +6,9 @@
 class QLocalServer;
 
 // One running program per user. The first start listens on a local socket in the user's
-// runtime folder; a second start hands its command-line arguments over as a list (never
-// a joined string) and ends. The receiver decides what each argument may open.
+// runtime folder; a second start hands its command-line arguments over as a list, with
+// the folder it was started in (its relative paths mean something there only), and
+// ends. The receiver decides what the arguments may open.
 class TSingleInstance : public QObject
 {
     Q_OBJECT
@@ -18,14 +19,17 @@ public:
     // The socket name for this user (a path in the runtime folder).
     static QString serverName();
 
-    // Sends the arguments to a running instance; true when one took them.
-    static bool handOver(const QStringList &arguments, const QString &name = serverName());
+    // Sends the arguments and the working folder to a running instance; true when one
+    // took them.
+    static bool handOver(const QStringList &arguments, const QString &name = serverName(),
+                         const QString &workingDirectory = currentDirectory());
+    static QString currentDirectory();
     // Starts listening; false when another instance is listening already.
     bool listen(const QString &name = serverName());
 
 signals:
-    // A second start's arguments, as it gave them.
-    void argumentsReceived(const QStringList &arguments);
+    // A second start's arguments, as it gave them, and the folder it was started in.
+    void argumentsReceived(const QStringList &arguments, const QString &workingDirectory);
 
 private:
     void readConnection();

@@ -9,7 +9,6 @@
 #include "model/recordtree.h"
 #include "stats/indexapply.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -104,11 +103,8 @@ QString RecordTreeGetText(const TRecordColumnContext &ctx, const TTreeNode *node
 
     switch (column) {
     case RecordColumn::Object:
-        if (project) {
-            if (ctx.displayProjectFilename && !project->Filename.isEmpty())
-                return QFileInfo(project->Filename).fileName();
-            return project->Name;
-        }
+        if (project)
+            return project->ShownName(ctx.displayProjectFilename);
         if (r)
             return r->Keycode;
         if (g)

@@ -301,7 +301,7 @@ void TF_Project::syncAbscissaBar()
 
 void TF_Project::updateWindowTitle()
 {
-    setWindowTitle(ProjectCaption(*m_project));
+    setWindowTitle(ProjectCaption(*m_project, Globals().Settings.DisplayProjectFilename));
 }
 
 TTreeNode *TF_Project::AddItem(TTreeNode *insertionNode, std::unique_ptr<TRecord> record,

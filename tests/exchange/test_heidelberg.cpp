@@ -172,12 +172,19 @@ TEST(HeidelbergRead, UnitsTheFileStates)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.unit);
-        const TRecordList records =
-            readText(QByteArray("HEADER:\n") + c.unit + "\nDATA:Tree\n1234\n");
-        ASSERT_EQ(records.size(), 1u);
+        // A record that states no unit follows; the caller learns which records stated one.
+        TRecordList records;
+        TSilentProgress progress;
+        QSet<const TRecord *> stated;
+        const QByteArray text =
+            QByteArray("HEADER:\n") + c.unit + "\nDATA:Tree\n1234\nHEADER:\nDATA:Tree\n5\n";
+        ReadFHData(text, "case.fh", records, false, progress, {}, nullptr, &stated);
+        ASSERT_EQ(records.size(), 2u);
         EXPECT_DOUBLE_EQ(records[0]->DData()->Data[0], c.value);
         EXPECT_EQ(records[0]->Precision, c.thousandths);
         EXPECT_EQ(records[0]->Header.contains(c.unit), c.inHeader);
+        EXPECT_EQ(stated, c.inHeader ? QSet<const TRecord *>{}
+                                     : QSet<const TRecord *>{records[0].get()});
     }
 }
 

@@ -140,10 +140,13 @@ TEST(PaneDrawing, ScrollRangeAndCaption)
     EXPECT_TRUE(tight.scrollEnabled);
     EXPECT_GT(tight.scrollMax, 0);
 
+    // The caption names the project as the record tree does: by its file once it has one,
+    // when the file name is shown there.
     f.project.Name = QStringLiteral("New Project 1");
-    EXPECT_EQ(ProjectCaption(f.project), QStringLiteral("New Project 1 - not saved"));
+    EXPECT_EQ(ProjectCaption(f.project, true), QStringLiteral("New Project 1 - not saved"));
     f.project.Filename = QStringLiteral("/d/x.d4p");
-    EXPECT_EQ(ProjectCaption(f.project), QStringLiteral("New Project 1 - /d/x.d4p"));
+    EXPECT_EQ(ProjectCaption(f.project, false), QStringLiteral("New Project 1 - /d/x.d4p"));
+    EXPECT_EQ(ProjectCaption(f.project, true), QStringLiteral("x.d4p - /d/x.d4p"));
 }
 
 TEST(PaneDrawing, CurrentPaneFrameAndRecordsDrawn)

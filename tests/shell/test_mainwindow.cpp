@@ -105,9 +105,12 @@ TEST(MainWindow, SecondStartOverALocalSocket)
 
     window.LoadSettingsOnShow = false;
     const QString project = projectFile(tmp, QStringLiteral("with blank.d4p"));
-    // The second start runs beside the receiving program, as a second process would.
+    // The second start runs beside the receiving program, as a second process would; it
+    // names the file relative to the folder it was started in.
     std::atomic<bool> taken{false};
-    std::thread secondStart([&] { taken = TSingleInstance::handOver({project}, name); });
+    std::thread secondStart([&] {
+        taken = TSingleInstance::handOver({QStringLiteral("with blank.d4p")}, name, tmp.path());
+    });
     QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 5000);
     secondStart.join();
     EXPECT_TRUE(taken);
@@ -132,6 +135,40 @@ TEST(MainWindow, SecondStartWithoutAFileSaysSo)
         QStringLiteral("Error loading file\r\n/no/such/file.d4p\r\n")));
     EXPECT_TRUE(answers.questions.asked[1].endsWith(
         QStringLiteral("Please load this file using \"File/Open project\" from the main menu!")));
+}
+
+TEST(MainWindow, SecondStartJoinsTheArgumentsAndBringsAnOpenProjectToTheFront)
+{
+    Answers answers;
+    QTemporaryDir tmp;
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    window.show();
+    const QString first = projectFile(tmp, QStringLiteral("first.d4p"));
+    const QString second = projectFile(tmp, QStringLiteral("second.d4p"));
+    TF_Project *a = window.LoadProject(first, false);
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(window.LoadProject(second, false));
+    ASSERT_NE(window.ActiveProjectForm(), a);
+    const qsizetype open = window.projectWindows().size();
+    QSignalSpy requested(&window, &TF_DORVAMain::projectFileRequested);
+
+    // Split in two and relative to the second start's folder, it still names the open file.
+    window.OINewInstanceLoad({QStringLiteral("first"), QStringLiteral(".d4p")}, tmp.path());
+    EXPECT_EQ(requested.size(), 0);
+    EXPECT_EQ(window.projectWindows().size(), open);
+    EXPECT_EQ(window.ActiveProjectForm(), a);
+
+    // A file that is not open yet loads under its full name.
+    const QString third = projectFile(tmp, QStringLiteral("third.d4p"));
+    window.OINewInstanceLoad({QStringLiteral("third.d4p")}, tmp.path());
+    ASSERT_EQ(requested.size(), 1);
+    EXPECT_EQ(requested.at(0).at(0).toString(), third);
+    EXPECT_EQ(window.projectWindows().size(), open + 1);
+    EXPECT_TRUE(answers.questions.asked.isEmpty());
+    window.OINewInstanceLoad({QStringLiteral("third.d4p")}, tmp.path());
+    EXPECT_EQ(window.projectWindows().size(), open + 1);
+    window.close();
 }
 
 TEST(MainWindow, CommandLineIsJoinedWithoutSeparator)

@@ -9,12 +9,14 @@
 #include "shell/dorvamain.h"
 #include "storage/datafolder.h"
 #include "storage/projectfilewriter.h"
+#include "storage/recordcolumns.h"
 #include "widgets/filedialogs.h"
 #include "workspace/projectwindow.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -196,4 +198,27 @@ TEST(ProjectFiles, BackupTimerKeepsEveryProjectApart)
     // A backup keeps the project's own state.
     EXPECT_TRUE(a->Project()->Filename.isEmpty());
     EXPECT_FALSE(a->Project()->Saved);
+}
+
+TEST(ProjectFiles, SaveAsRenamesTheWindowAsTheTreeShowsIt)
+{
+    Env env;
+    env.main.show();
+    TF_Project *w = env.main.LoadProject(env.project(QStringLiteral("old.d4p")), false);
+    ASSERT_TRUE(w);
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_TRUE(sub);
+    sub->showMaximized();
+    const QString target = env.tmp.path() + QStringLiteral("/new.d4p");
+    env.files.answers.push_back(target);
+    ASSERT_TRUE(env.main.SaveProjectAs(w));
+    const QString tree = RecordTreeGetText(
+        TRecordColumnContext::fromSettings(w->Project(), &w->Project()->Tree(), nullptr),
+        w->Project()->Node,
+                                           RecordColumn::Object);
+    EXPECT_EQ(tree, QStringLiteral("new.d4p"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("new.d4p - ") + target);
+    EXPECT_EQ(sub->windowTitle(), w->windowTitle());
+    EXPECT_TRUE(env.main.windowTitle().contains(w->windowTitle()));
+    EXPECT_FALSE(env.main.windowTitle().contains(QStringLiteral("old.d4p")));
 }

@@ -40,18 +40,25 @@ bool TF_ImportFH::fileShown(const QString &upperName, int) const
     return isHeidelbergName(upperName);
 }
 
-void TF_ImportFH::readFiles(const QStringList &paths, TRecordList &preview, IProgress &progress)
+void TF_ImportFH::readFiles(const QStringList &paths, TRecordList &preview, IProgress &progress,
+                           QStringList &problems)
 {
     const TExchangeSettings settings = CurrentExchangeSettings();
+    m_unitStated.clear();
     for (const QString &path : paths) {
         const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix().toUpper();
-        if (suffix != QLatin1String(".FH") && suffix != QLatin1String(".RH"))
+        if (suffix != QLatin1String(".FH") && suffix != QLatin1String(".RH")) {
+            problems.append(QFileInfo(path).fileName() +
+                            QStringLiteral(": only files ending in .fh or .rh are read here."));
             continue;
+        }
         TFormatError error;
-        ReadFHFile(path, preview, true, progress, settings, &error);
+        ReadFHFile(path, preview, true, progress, settings, &error, &m_unitStated);
         // What was read before the fault stays in the preview.
-        if (error.isError())
+        if (error.isError()) {
             AddLogEntry(TLogType::Error, error.text());
+            problems.append(error.text());
+        }
     }
 }
 
@@ -68,7 +75,7 @@ QStringList TF_ImportFH::previewColumns() const
 QStringList TF_ImportFH::previewTexts(const TRecord &record) const
 {
     const TDendroData *data = record.DData();
-    return {CB_1000s->isChecked() ? QStringLiteral("P") : QString(),
+    return {scaledByBox(record) || record.Precision ? QStringLiteral("P") : QString(),
             record.Keycode,
             QString::number(data ? data->Date() : 0),
             QString::number(data ? data->length() : 0),
@@ -76,8 +83,14 @@ QStringList TF_ImportFH::previewTexts(const TRecord &record) const
             record.Location};
 }
 
-void TF_ImportFH::prepareImport(TRecord &record)
+bool TF_ImportFH::scaledByBox(const TRecord &record) const
 {
-    if (CB_1000s->isChecked())
-        DivideRecordValuesByTen(&record);
+    // A unit the file states wins over the box.
+    return CB_1000s->isChecked() && !m_unitStated.contains(&record);
+}
+
+void TF_ImportFH::prepareImport(const TRecord &source, TRecord &copy)
+{
+    if (scaledByBox(source))
+        DivideRecordValuesByTen(&copy);
 }

@@ -2,6 +2,8 @@
 
 #include "base/progress.h"
 #include "base/questions.h"
+#include "exchange/ui/foldertreemodel.h"
+#include "exchange/ui/foldertreeview.h"
 #include "model/project.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
@@ -17,9 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,10 +27,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStyle>
-#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -39,29 +37,14 @@
 
 namespace {
 
-// Shows folders and the files the window's filter lets through.
-class TFolderFilter : public QSortFilterProxyModel
-{
-public:
-    std::function<bool(const QFileInfo &)> accepts;
-
-    using QSortFilterProxyModel::invalidateFilter;
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
-    {
-        const auto *fs = static_cast<const QFileSystemModel *>(sourceModel());
-        const QFileInfo info = fs->fileInfo(fs->index(row, 0, parent));
-        return info.isDir() || !accepts || accepts(info);
-    }
-};
-
 constexpr int RecordRole = Qt::UserRole + 1;
 
 } // namespace
 
+// A tool window of the main window: the window manager keeps it above its owner, also
+// while the progress window comes and goes over the owner as files are read.
 TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_traits(traits)
+    : QWidget(parent, Qt::Tool), m_traits(traits)
 {
     setWindowTitle(traits.caption);
     auto *layout = new QVBoxLayout(this);
@@ -71,26 +54,15 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     auto *left = new QWidget(m_splitter);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_fs = new QFileSystemModel(this);
-    m_fs->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-    m_fs->setRootPath(QDir::rootPath());
-    auto *proxy = new TFolderFilter;
-    proxy->setParent(this);
-    proxy->setSourceModel(m_fs);
-    proxy->accepts = [this](const QFileInfo &info) {
-        const int index = FCB_Mask ? FCB_Mask->currentIndex() : 0;
+    VET = new TFolderTreeView(left);
+    VET->setObjectName(QStringLiteral("VET"));
+    VET->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_folders = VET->folders();
+    m_folders->setFileFilter([this](const QString &name) {
         if (FCB_Mask && FCB_Mask->currentData().toString() == QLatin1String("*.*"))
             return true;
-        return fileShown(info.fileName().toUpper(), index);
-    };
-    m_proxy = proxy;
-    VET = new QTreeView(left);
-    VET->setObjectName(QStringLiteral("VET"));
-    VET->setModel(m_proxy);
-    for (int c = 1; c < m_fs->columnCount(); ++c)
-        VET->hideColumn(c);
-    VET->setHeaderHidden(true);
-    VET->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        return fileShown(name.toUpper(), FCB_Mask ? FCB_Mask->currentIndex() : 0);
+    });
     leftLayout->addWidget(VET, 1);
     FCB_Mask = new QComboBox(left);
     FCB_Mask->setObjectName(QStringLiteral("FCB_Mask"));
@@ -105,6 +77,18 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     L_Content = new QLabel(right);
     L_Content->setObjectName(QStringLiteral("L_Content"));
     rightLayout->addWidget(L_Content);
+    L_Problems = new QLabel(right);
+    L_Problems->setObjectName(QStringLiteral("L_Problems"));
+    L_Problems->setWordWrap(true);
+    L_Problems->setTextFormat(Qt::PlainText);
+    L_Problems->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    {
+        QPalette pal = L_Problems->palette();
+        pal.setColor(QPalette::WindowText, Qt::darkRed);
+        L_Problems->setPalette(pal);
+    }
+    L_Problems->hide();
+    rightLayout->addWidget(L_Problems);
     VSTP = new QTreeWidget(right);
     VSTP->setObjectName(QStringLiteral("VSTP"));
     VSTP->setRootIsDecorated(false);
@@ -142,8 +126,7 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     connect(VSTP, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PM_Content->popup(VSTP->viewport()->mapToGlobal(pos)); });
 
-    connect(FCB_Mask, &QComboBox::currentIndexChanged, this,
-            [proxy] { proxy->invalidateFilter(); });
+    connect(FCB_Mask, &QComboBox::currentIndexChanged, m_folders, &TFolderTreeModel::refilter);
     connect(VET->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TImportWindow::VETChange);
     connect(VET, &QTreeView::doubleClicked, this,
@@ -175,37 +158,12 @@ IProgress &TImportWindow::progressSink()
     return ProgressOrShared(m_progress);
 }
 
-QModelIndex TImportWindow::folderIndex(const QString &path)
-{
-    QModelIndex index = m_proxy->mapFromSource(m_fs->index(path));
-    if (index.isValid())
-        return index;
-    // The folder model lists a folder in the background; wait a moment for it.
-    const QString folder = QFileInfo(path).absolutePath();
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(m_fs, &QFileSystemModel::directoryLoaded, &loop, [&](const QString &loaded) {
-        if (QFileInfo(loaded) == QFileInfo(folder))
-            loop.quit();
-    });
-    m_fs->fetchMore(m_fs->index(folder));
-    timeout.start(2000);
-    index = m_proxy->mapFromSource(m_fs->index(path));
-    if (!index.isValid()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        index = m_proxy->mapFromSource(m_fs->index(path));
-    }
-    return index;
-}
-
 void TImportWindow::selectPaths(const QStringList &paths)
 {
     QItemSelection selection;
     QModelIndex current;
     for (const QString &path : paths) {
-        const QModelIndex index = folderIndex(path);
+        const QModelIndex index = m_folders->index(path);
         if (!index.isValid())
             continue;
         selection.select(index, index);
@@ -235,7 +193,7 @@ QString TImportWindow::selectedPath() const
         index = rows.last();
     if (!index.isValid())
         return QString();
-    return m_fs->filePath(m_proxy->mapToSource(index));
+    return m_folders->filePath(index);
 }
 
 void TImportWindow::VETChange()
@@ -248,11 +206,14 @@ void TImportWindow::VETChange()
     QStringList paths;
     const QModelIndexList rows = selectedFolderItems();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const QString path = m_fs->filePath(m_proxy->mapToSource(*it));
+        const QString path = m_folders->filePath(*it);
         if (QFileInfo(path).isFile())
             paths.append(path);
     }
-    readFiles(paths, m_preview, progressSink());
+    QStringList problems;
+    readFiles(paths, m_preview, progressSink(), problems);
+    L_Problems->setText(problems.join(QLatin1Char('\n')));
+    L_Problems->setVisible(!problems.isEmpty());
     fillPreview();
     QApplication::restoreOverrideCursor();
 }
@@ -386,7 +347,7 @@ int TImportWindow::Import(TF_Project *target)
             if (answer == TModalResult::Yes) {
                 auto record = std::make_unique<TRecord>();
                 AssignRecord(&source, record.get());
-                prepareImport(*record);
+                prepareImport(source, *record);
                 record->Header.append(m_traits.headerKey + QLatin1Char('=') + path);
                 EnsureRecordGUID(record.get());
                 RecalcStatistics(record.get());
@@ -429,13 +390,14 @@ int TImportWindow::Import(TF_Project *target)
 
 void TImportWindow::browseTo(const QString &path)
 {
-    const QModelIndex index = folderIndex(path);
+    const QModelIndex index = m_folders->index(path);
     if (!index.isValid())
         return;
     // Only the current item moves: nothing is read until the user selects a file.
     VET->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     VET->expand(index);
-    VET->scrollTo(index);
+    // At the top, so that what the folder holds shows below it.
+    VET->scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 
 void TImportWindow::readSettings()

@@ -9,17 +9,16 @@
 
 class IProgress;
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QMenu;
 
 class QPushButton;
-class QSortFilterProxyModel;
 class QSplitter;
-class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TExtRegistry;
+class TFolderTreeModel;
+class TFolderTreeView;
 class TF_Project;
 class TRecord;
 
@@ -33,10 +32,12 @@ class TImportWindow : public QWidget
 public:
     ~TImportWindow() override;
 
-    QTreeView *VET = nullptr;
+    TFolderTreeView *VET = nullptr;
     QComboBox *FCB_Mask = nullptr;
     QTreeWidget *VSTP = nullptr;
     QLabel *L_Content = nullptr;
+    // Why files of the selection gave no records (hidden while every file was read).
+    QLabel *L_Problems = nullptr;
     QPushButton *BB_Import = nullptr;
     QPushButton *B_Close = nullptr;
     QMenu *PM_Content = nullptr;
@@ -81,13 +82,15 @@ protected:
 
     // Whether a file (upper-cased name) passes the filter entry `mask`.
     virtual bool fileShown(const QString &upperName, int filterIndex) const = 0;
-    // Reads the selected existing files (last selected first) into the preview list.
-    virtual void readFiles(const QStringList &paths, TRecordList &preview, IProgress &progress) = 0;
+    // Reads the selected existing files (last selected first) into the preview list; what
+    // could not be read, and why (file and line), goes to problems.
+    virtual void readFiles(const QStringList &paths, TRecordList &preview, IProgress &progress,
+                           QStringList &problems) = 0;
     // Captions of the preview columns after the check-box column.
     virtual QStringList previewColumns() const = 0;
     virtual QStringList previewTexts(const TRecord &record) const = 0;
     // A copy about to be imported, after the preview record was copied into it.
-    virtual void prepareImport(TRecord &) {}
+    virtual void prepareImport(const TRecord & /*source*/, TRecord & /*copy*/) {}
     // Extra controls go here (below the preview).
     QWidget *optionsPanel() const { return m_options; }
     TF_Project *previewProject() const;
@@ -102,12 +105,10 @@ private:
     void readSettings();
     void writeSettings();
     void browseTo(const QString &path);
-    QModelIndex folderIndex(const QString &path);
     QModelIndexList selectedFolderItems() const;
 
     TImportTraits m_traits;
-    QFileSystemModel *m_fs = nullptr;
-    QSortFilterProxyModel *m_proxy = nullptr;
+    TFolderTreeModel *m_folders = nullptr;
     QSplitter *m_splitter = nullptr;
     QWidget *m_options = nullptr;
     TRecordList m_preview;

@@ -2,6 +2,7 @@
 
 #include "base/progress.h"
 #include "exchange/heidelbergwriter.h"
+#include "exchange/ui/foldertreeview.h"
 #include "exchange/ui/importfhwindow.h"
 #include "model/globals.h"
 #include "model/project.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +148,76 @@ TEST(ImportFH, ThousandthsAreDividedByTenAndMarkThePrecision)
     EXPECT_TRUE(k->Precision);
     // The preview keeps the file's values.
     EXPECT_NEAR(f.window.previewRecords()[0]->DData()->Data[0], 1234, 1e-4);
+}
+
+TEST(ImportFH, AUnitTheFileStatesWinsOverTheThousandthsBox)
+{
+    ImportFixture f;
+    // One file written in thousandths (it says so), one plain file in thousandths.
+    auto stated = series(QStringLiteral("S"), 1950, {123.4, 100});
+    QStringList lines;
+    TFHWriteOptions thousandths;
+    thousandths.Write1000s = true;
+    WriteFHRecord(stated.get(), 0, &lines, thousandths);
+    const QString statedFile = f.dir.filePath(QStringLiteral("stated.fh"));
+    {
+        QFile file(statedFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    }
+    auto plain = series(QStringLiteral("U"), 1950, {1234, 1000});
+    const QString plainFile = writeFH(f.dir.filePath(QStringLiteral("plain.fh")), {plain.get()});
+    f.window.selectPaths({statedFile, plainFile});
+    ASSERT_EQ(f.window.VSTP->topLevelItemCount(), 2);
+    f.window.CB_1000s->setChecked(true);
+    ASSERT_EQ(f.window.Import(&f.target), 2);
+    for (const TRecord *r : f.target.Project()->Tree().allRecords()) {
+        if (r->Keycode == QLatin1String("S")) {
+            EXPECT_NEAR(r->DData()->Data[0], 123.4, 1e-4);
+            EXPECT_TRUE(r->Precision);
+        } else if (r->Keycode == QLatin1String("U")) {
+            EXPECT_NEAR(r->DData()->Data[0], 123.4, 1e-4);
+            EXPECT_TRUE(r->Precision);
+        }
+    }
+    // "P" marks the records in thousandths: the stated one always, the other by the box.
+    f.window.CB_1000s->setChecked(false);
+    for (int row = 0; row < 2; ++row) {
+        const QTreeWidgetItem *item = f.window.VSTP->topLevelItem(row);
+        EXPECT_EQ(item->text(1), item->text(2) == QLatin1String("S") ? QStringLiteral("P")
+                                                                     : QString());
+    }
+}
+
+TEST(ImportFH, ThePreviewSaysWhyAFileGaveNoRecords)
+{
+    ImportFixture f;
+    QFile notes(f.dir.filePath(QStringLiteral("notes.fh")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("\r\nShopping list\r\nbread\r\n");
+    notes.close();
+    QFile text(f.dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("HEADER:\r\n");
+    text.close();
+
+    f.window.selectPaths({notes.fileName()});
+    EXPECT_EQ(f.window.L_Content->text(), QStringLiteral(" Content: 0 records found"));
+    EXPECT_FALSE(f.window.L_Problems->isHidden());
+    EXPECT_EQ(f.window.L_Problems->text(),
+              QStringLiteral("notes.fh, line 1: No \"HEADER:\" line: this is not a Heidelberg "
+                             "file."));
+
+    f.window.FCB_Mask->setCurrentIndex(1); // "All files"
+    f.window.selectPaths({text.fileName()});
+    EXPECT_EQ(f.window.L_Problems->text(),
+              QStringLiteral("notes.txt: only files ending in .fh or .rh are read here."));
+
+    // A good file clears the note.
+    const QString good = writeFH(f.dir.filePath(QStringLiteral("good.fh")), {QStringLiteral("G")});
+    f.window.selectPaths({good});
+    EXPECT_EQ(f.window.VSTP->topLevelItemCount(), 1);
+    EXPECT_TRUE(f.window.L_Problems->isHidden());
 }
 
 TEST(ImportFH, SeveralFilesAreListedAndTheHeaderNamesTheSelectedPath)
