@@ -1,5 +1,6 @@
 #include "workspace/projectwindow.h"
 
+#include "base/questions.h"
 #include "model/drawsettings.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
@@ -8,10 +9,9 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
-#include "storage/questions.h"
+#include "stats/ui/syncwindow.h"
 #include "workspace/graphpane.h"
 #include "workspace/recordmanager.h"
-#include "stats/ui/syncwindow.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>

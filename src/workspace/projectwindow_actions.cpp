@@ -2,14 +2,14 @@
 // adding, removing and moving panes.
 #include "workspace/projectwindow.h"
 
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
 #include "model/project.h"
-#include "storage/questions.h"
-#include "workspace/graphpane.h"
 #include "stats/referencesample.h"
 #include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
+#include "workspace/graphpane.h"
 
 #include <QAction>
 #include <QActionGroup>

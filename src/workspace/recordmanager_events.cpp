@@ -11,9 +11,9 @@
 #include "stats/indexapply.h"
 #include "stats/referencesample.h"
 #include "storage/recordcolumns.h"
+#include "widgets/recordtreemodel.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanagerhost.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QApplication>
 #include <QHeaderView>

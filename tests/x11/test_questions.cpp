@@ -1,12 +1,12 @@
 // Questions opened from a window that stays on top come to the front over it.
 #include "x11support.h"
 
+#include "base/questions.h"
 #include "model/globals.h"
 #include "stats/ui/syncwindow.h"
-#include "storage/questions.h"
-#include "storage/ui/filedialogs.h"
-#include "storage/ui/widgetquestions.h"
-#include "storage/ui/yesnodadialog.h"
+#include "widgets/filedialogs.h"
+#include "widgets/widgetquestions.h"
+#include "widgets/yesnodadialog.h"
 #include "workspace/projectwindow.h"
 
 #include <QAbstractButton>

@@ -2,8 +2,8 @@
 
 // Small helpers shared by the MultiSync window's files.
 
+#include "base/numberformat.h"
 #include "model/record.h"
-#include "storage/recordcolumns.h"
 
 #include <QStandardItem>
 #include <QString>

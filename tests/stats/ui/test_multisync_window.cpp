@@ -1,4 +1,6 @@
 #include "../test_multisync_series.h"
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/dendrodata.h"
 #include "model/globals.h"
 #include "model/group.h"
@@ -8,9 +10,7 @@
 #include "model/wincolor.h"
 #include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
-#include "storage/ui/dialogparent.h"
+#include "widgets/dialogparent.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
