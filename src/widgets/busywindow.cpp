@@ -1,5 +1,7 @@
 #include "widgets/busywindow.h"
 
+#include "widgets/dialogparent.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -8,6 +10,7 @@
 TF_Progress2::TF_Progress2(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
 {
+    MarkTransientWindow(this);
     setObjectName(QStringLiteral("F_Progress2"));
     setWindowTitle(QStringLiteral("DORVA5"));
     setFixedSize(366, 90);

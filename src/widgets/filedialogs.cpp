@@ -1,5 +1,7 @@
 #include "widgets/filedialogs.h"
 
+#include "widgets/dialogparent.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -9,15 +11,23 @@ class TSystemFileDialogs : public IFileDialogs
 public:
     QString openFile(QWidget *parent, const TFileDialogRequest &request) override
     {
-        return QFileDialog::getOpenFileName(parent, request.caption, request.start,
-                                            request.filter);
+        QFileDialog dialog(DialogParent(parent), request.caption, request.start, request.filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return run(dialog);
     }
     QString saveFile(QWidget *parent, const TFileDialogRequest &request) override
     {
-        QFileDialog dialog(parent, request.caption, request.start, request.filter);
+        QFileDialog dialog(DialogParent(parent), request.caption, request.start, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(request.defaultSuffix);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        return run(dialog);
+    }
+
+private:
+    static QString run(QFileDialog &dialog)
+    {
+        PrepareDialog(&dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().first();

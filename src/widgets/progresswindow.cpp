@@ -1,5 +1,7 @@
 #include "widgets/progresswindow.h"
 
+#include "widgets/dialogparent.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,6 +11,7 @@
 TF_Progress::TF_Progress(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
 {
+    MarkTransientWindow(this);
     setObjectName(QStringLiteral("F_Progress"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(477, 102);

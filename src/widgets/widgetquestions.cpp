@@ -1,8 +1,8 @@
 #include "widgets/widgetquestions.h"
 
+#include "widgets/dialogparent.h"
 #include "widgets/yesnodadialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
 
@@ -12,16 +12,31 @@ QString programCaption()
     return QStringLiteral("DORVA5");
 }
 
-TCheckedAnswer boxWithCheck(QMessageBox::Icon icon, const QString &caption,
-                            const QString &message, const QString &checkText,
-                            QMessageBox::StandardButtons buttons)
+// Every box opens over the window that asks (see DialogParent) and comes to the front.
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &caption,
+                                    const QString &message, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton,
+                                    QCheckBox **check = nullptr, const QString &checkText = {})
 {
-    QMessageBox box(icon, caption, message, buttons, QApplication::activeWindow());
-    auto *check = new QCheckBox(checkText, &box);
-    check->setObjectName(QStringLiteral("CB_Check"));
-    check->setChecked(true);
-    box.setCheckBox(check);
-    const int r = box.exec();
+    QMessageBox box(icon, caption, message, buttons, DialogParent());
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    if (check) {
+        *check = new QCheckBox(checkText, &box);
+        (*check)->setObjectName(QStringLiteral("CB_Check"));
+        (*check)->setChecked(true);
+        box.setCheckBox(*check);
+    }
+    PrepareDialog(&box);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+TCheckedAnswer boxWithCheck(QMessageBox::Icon icon, const QString &caption, const QString &message,
+                            const QString &checkText, QMessageBox::StandardButtons buttons)
+{
+    QCheckBox *check = nullptr;
+    const auto r =
+        showBox(icon, caption, message, buttons, QMessageBox::NoButton, &check, checkText);
     TCheckedAnswer a;
     a.checked = check->isChecked();
     if (r == QMessageBox::Yes)
@@ -34,24 +49,22 @@ TCheckedAnswer boxWithCheck(QMessageBox::Icon icon, const QString &caption,
 }
 } // namespace
 
-TWidgetQuestions::TWidgetQuestions(TF_YesNoDa *yesNoDa)
-    : m_yesNoDa(yesNoDa)
+TWidgetQuestions::TWidgetQuestions(TF_YesNoDa *yesNoDa) : m_yesNoDa(yesNoDa)
 {
+    TrackCallerWindows();
 }
 
 bool TWidgetQuestions::confirm(const QString &message)
 {
-    return QMessageBox::question(QApplication::activeWindow(), programCaption(), message,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return showBox(QMessageBox::Question, programCaption(), message,
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 TModalResult TWidgetQuestions::askYesNoCancel(const QString &message)
 {
-    const auto r = QMessageBox::question(QApplication::activeWindow(), programCaption(), message,
-                                         QMessageBox::Yes | QMessageBox::No |
-                                             QMessageBox::Cancel,
-                                         QMessageBox::Cancel);
+    const auto r =
+        showBox(QMessageBox::Question, programCaption(), message,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
     if (r == QMessageBox::Yes)
         return TModalResult::Yes;
     if (r == QMessageBox::No)
@@ -62,30 +75,31 @@ TModalResult TWidgetQuestions::askYesNoCancel(const QString &message)
 TCheckedAnswer TWidgetQuestions::yesNoDa(const TYesNoDaRequest &request)
 {
     const TModalResult r =
-        YesNoDaDialog(m_yesNoDa, QApplication::activeWindow(), request.message,
-                      request.b1Caption, request.b2Caption, request.b3Caption,
-                      request.checkCaption, request.b1Enabled, request.b2Enabled,
-                      request.b3Enabled);
+        YesNoDaDialog(m_yesNoDa, DialogParent(), request.message, request.b1Caption,
+                      request.b2Caption, request.b3Caption, request.checkCaption, request.b1Enabled,
+                      request.b2Enabled, request.b3Enabled);
     return {r, !request.checkCaption.isEmpty() && m_yesNoDa->CB_DA->isChecked()};
 }
 
 void TWidgetQuestions::error(const QString &message)
 {
-    QMessageBox::critical(QApplication::activeWindow(), programCaption(), message);
+    showBox(QMessageBox::Critical, programCaption(), message, QMessageBox::Ok,
+            QMessageBox::NoButton);
 }
 
 void TWidgetQuestions::warning(const QString &message)
 {
-    QMessageBox::warning(QApplication::activeWindow(), programCaption(), message);
+    showBox(QMessageBox::Warning, programCaption(), message, QMessageBox::Ok,
+            QMessageBox::NoButton);
 }
 
 void TWidgetQuestions::information(const QString &message)
 {
-    QMessageBox::information(QApplication::activeWindow(), programCaption(), message);
+    showBox(QMessageBox::Information, programCaption(), message, QMessageBox::Ok,
+            QMessageBox::NoButton);
 }
 
-TCheckedAnswer TWidgetQuestions::warningWithCheckBox(const QString &caption,
-                                                     const QString &message,
+TCheckedAnswer TWidgetQuestions::warningWithCheckBox(const QString &caption, const QString &message,
                                                      const QString &checkText)
 {
     return boxWithCheck(QMessageBox::Warning, caption, message, checkText, QMessageBox::Ok);

@@ -5,8 +5,8 @@
 class QWidget;
 class TF_YesNoDa;
 
-// The program's asker: message boxes and the shared question dialog, over the active
-// window.
+// The program's asker: message boxes and the shared question dialog, each opened over the
+// window that asks (DialogParent) and brought to the front.
 class TWidgetQuestions : public IQuestions
 {
 public:

@@ -1,5 +1,7 @@
 #include "widgets/yesnodadialog.h"
 
+#include "widgets/dialogparent.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 TF_YesNoDa::TF_YesNoDa(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    MarkTransientWindow(this);
     setObjectName(QStringLiteral("F_YesNoDa"));
     setMinimumSize(348, 140);
     QPalette pal = palette();
@@ -130,7 +133,15 @@ TModalResult YesNoDaDialog(TF_YesNoDa *dialog, QWidget *parent, const QString &m
     dialog->B_Yes->setEnabled(b1Enabled);
     dialog->B_No->setEnabled(b2Enabled);
     dialog->B_Abort->setEnabled(b3Enabled);
-    if (parent && dialog->parentWidget() != parent)
+    // The dialog is shared: it opens over the asking window and goes home afterwards, so
+    // that closing (and freeing) that window never takes the dialog with it.
+    QWidget *const home = dialog->parentWidget();
+    if (parent && parent != home)
         dialog->setParent(parent, dialog->windowFlags());
-    return TModalResult(dialog->execModal());
+    PrepareDialog(dialog);
+    const QPointer<TF_YesNoDa> guard(dialog);
+    const auto result = TModalResult(dialog->execModal());
+    if (guard && dialog->parentWidget() != home)
+        dialog->setParent(home, dialog->windowFlags());
+    return result;
 }

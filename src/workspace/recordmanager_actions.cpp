@@ -13,6 +13,7 @@
 #include "stats/referencesample.h"
 #include "stats/ui/syncwindow.h"
 #include "storage/recordcolumns.h"
+#include "widgets/dialogparent.h"
 #include "widgets/recordtreemodel.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/clipboardwindow.h"
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -271,7 +271,7 @@ void TF_RecordManager::createActions()
 
     if (!InputQuery) {
         InputQuery = [this](const QString &caption, const QString &prompt, bool *ok) {
-            return QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, QString(), ok);
+            return InputText(this, caption, prompt, ok);
         };
     }
     // The rules follow the state without a signal for every change: they run when the

@@ -15,6 +15,7 @@
 #include "stats/crossdateseries.h"
 #include "stats/multisyncengine.h"
 #include "stats/referencesample.h"
+#include "widgets/dialogparent.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/textviewer.h"
@@ -26,7 +27,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -81,6 +81,10 @@ QDoubleSpinBox *valueField(const char *name, double max, int decimals)
     f->setDecimals(decimals);
     return f;
 }
+
+// "Avoid double pairings" is not a stored setting: it holds from window to window for the
+// rest of the run.
+bool g_avoidDoublePairings = false;
 
 } // namespace
 
@@ -279,6 +283,7 @@ void TF_Multisync::buildThresholdsPage()
     RB_BestFit[g.clampedMultiSyncSelectBestFit()]->setChecked(true);
     CB_AvoidDouble = new QCheckBox(QStringLiteral("Avoid double pairings"));
     CB_AvoidDouble->setObjectName(QStringLiteral("CB_AvoidDouble"));
+    CB_AvoidDouble->setChecked(g_avoidDoublePairings);
 
     auto *layout = new QHBoxLayout(TS_Thresholds);
     layout->addWidget(box);
@@ -331,11 +336,7 @@ void TF_Multisync::buildResultsPage()
     connect(A_CheckRecords, &QAction::triggered, this, &TF_Multisync::CheckUncheckRecords);
     A_SetColors = new QAction(QStringLiteral("Set colors"), this);
     A_SetColors->setObjectName(QStringLiteral("A_SetColors"));
-    connect(A_SetColors, &QAction::triggered, this, [this] {
-        const QColor c = QColorDialog::getColor(Qt::white, this);
-        if (c.isValid())
-            SetColors(wincolor::fromQColor(c));
-    });
+    connect(A_SetColors, &QAction::triggered, this, &TF_Multisync::pickColor);
     A_MoveToGroup = new QAction(QStringLiteral("Move to group"), this);
     A_MoveToGroup->setObjectName(QStringLiteral("A_MoveToGroup"));
     connect(A_MoveToGroup, &QAction::triggered, this, [this] {
@@ -345,11 +346,15 @@ void TF_Multisync::buildResultsPage()
             names << g->Name;
         if (names.isEmpty())
             return;
-        bool ok = false;
-        const QString name = QInputDialog::getItem(this, QStringLiteral("Move to group"),
-                                                   QStringLiteral("Group"), names, 0, false, &ok);
-        if (ok && names.contains(name))
-            MoveToGroup(groups[names.indexOf(name)]);
+        const TDialogCaller caller(this);
+        QInputDialog dialog(DialogParent(this));
+        dialog.setWindowTitle(QStringLiteral("Move to group"));
+        dialog.setLabelText(QStringLiteral("Group"));
+        dialog.setComboBoxItems(names);
+        dialog.setComboBoxEditable(false);
+        PrepareDialog(&dialog);
+        if (dialog.exec() == QDialog::Accepted && names.contains(dialog.textValue()))
+            MoveToGroup(groups[names.indexOf(dialog.textValue())]);
     });
     // A click into the colour column picks a colour, as the action does.
     connect(VST_MultiSync, &QTreeView::clicked, this, [this](const QModelIndex &index) {
@@ -548,6 +553,7 @@ TMultiSyncSettings TF_Multisync::windowSettings() const
 
 void TF_Multisync::compute()
 {
+    const TDialogCaller caller(this);
     stopRun();
     m_pf->RecMan->UpdateNodes();
     m_result->removeRows(0, m_result->rowCount());
@@ -614,6 +620,8 @@ void TF_Multisync::pollRun()
 {
     if (!m_running)
         return;
+    // The cancel question belongs to this window, whichever window the user is in.
+    const TDialogCaller caller(this);
     purgeDeleted();
     applyFinished();
     IProgress &progress = progressSink();
@@ -684,6 +692,7 @@ void TF_Multisync::waitForRun()
 
 void TF_Multisync::computeInPlace()
 {
+    const TDialogCaller caller(this);
     m_result->removeRows(0, m_result->rowCount());
     m_jobPairs.clear();
     m_pairs.clear();
@@ -734,6 +743,7 @@ void TF_Multisync::storeSettings()
     t.ActiveGL = CB_GL->isChecked();
     t.ActiveCC = CB_CC->isChecked();
     g.MulitSyncUseThresholds = CB_UseThresholds->isChecked();
+    g_avoidDoublePairings = CB_AvoidDouble->isChecked();
     // The dating-index choice is not kept: it depends on the index chosen at the time.
     for (int i = 0; i < 4; ++i)
         if (RB_BestFit[i]->isChecked())

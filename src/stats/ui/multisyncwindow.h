@@ -67,8 +67,12 @@ public:
     void DeleteNodeByRecord(TRecord *record);
 
     void SetMultisyncDates();
-    // The colour (0x00BBGGRR, -1 for none) goes to the record of every selected row.
+    // The colour (0x00BBGGRR) goes to the record of every selected row; the default series
+    // colour (and -1) as no colour of its own.
     void SetColors(int color);
+    // "Set colors": a colour dialog at the mouse, starting from the first selected row's
+    // colour; the picked colour goes to SetColors.
+    void pickColor();
     // The samples of the selected rows move into the group (after the question).
     void MoveToGroup(TGroup *group);
     void CheckUncheckRecords();

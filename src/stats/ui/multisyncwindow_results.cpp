@@ -8,6 +8,7 @@
 #include "model/dendrodata.h"
 #include "model/globals.h"
 #include "model/group.h"
+#include "model/owncolor.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
@@ -16,6 +17,7 @@
 #include "stats/crossdateseries.h"
 #include "stats/multisyncengine.h"
 #include "stats/referencesample.h"
+#include "widgets/dialogparent.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/textviewer.h"
@@ -28,6 +30,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QCursor>
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -344,13 +347,29 @@ void TF_Multisync::SetMultisyncDates()
     w.UpdateAll();
 }
 
-void TF_Multisync::SetColors(int color)
+void TF_Multisync::pickColor()
 {
     purgeDeleted();
     const QModelIndexList rows = VST_MultiSync->selectionModel()->selectedRows(1);
+    const TXDatePair *first = rows.isEmpty() ? nullptr : pairAt(rows.first());
+    const int start = first ? (first->IsRoot ? first->RObject : first->SObject)->Color : -1;
+    const TDialogCaller caller(this);
+    QColorDialog dialog(wincolor::toQColor(PickerStartColor(start)), DialogParent(this));
+    dialog.setObjectName(QStringLiteral("F_SelectColor"));
+    dialog.move(QCursor::pos());
+    PrepareDialog(&dialog);
+    if (dialog.exec() == QDialog::Accepted)
+        SetColors(wincolor::fromQColor(dialog.selectedColor()));
+}
+
+void TF_Multisync::SetColors(int color)
+{
+    purgeDeleted();
+    const int own = StoredOwnColor(color);
+    const QModelIndexList rows = VST_MultiSync->selectionModel()->selectedRows(1);
     for (const QModelIndex &index : rows) {
         if (TXDatePair *p = pairAt(index))
-            (p->IsRoot ? p->RObject : p->SObject)->Color = color;
+            (p->IsRoot ? p->RObject : p->SObject)->Color = own;
     }
     forEachItem(m_result->invisibleRootItem(), [this](QStandardItem *i) { refreshRow(i); });
     m_pf->UpdateAll();
@@ -363,6 +382,7 @@ void TF_Multisync::MoveToGroup(TGroup *group)
     TTreeNode *target = tree.GetNode(group);
     if (!target)
         return;
+    const TDialogCaller caller(this);
     if (!Questions().confirm(QStringLiteral("Move selected records to group %1?").arg(group->Name)))
         return;
     QList<TRecord *> samples;
@@ -414,6 +434,8 @@ void TF_Multisync::ShowPair(TXDatePair *pair)
         return;
     if (!pair || pair->IsRoot || !pair->SyncResult.valid)
         return;
+    // Setting the pair may warn or ask (a dated sample): over this window.
+    const TDialogCaller caller(this);
     TProject &project = *m_pf->Project();
     IProjectWindow &w = *m_pf;
     w.moveRecordTo(pair->RObject, pair->ROriginalDate);

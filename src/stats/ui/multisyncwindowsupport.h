@@ -2,6 +2,7 @@
 
 // Small helpers shared by the MultiSync window's files.
 
+#include "base/numberformat.h"
 #include "model/record.h"
 
 #include <QStandardItem>
@@ -31,9 +32,10 @@ inline void forEachItem(QStandardItem *parent, const std::function<void(QStandar
     }
 }
 
+// The statistics as the Sync window shows them: three significant digits, two decimals.
 inline QString fixed(double v)
 {
-    return QString::number(v, 'f', 2);
+    return formatSignificant(v, 2);
 }
 
 } // namespace multisyncui

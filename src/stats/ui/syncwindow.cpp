@@ -13,7 +13,9 @@
 #include "stats/leaveoneout.h"
 #include "stats/referencesample.h"
 #include "storage/recordcolumns.h"
+#include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
+#include "widgets/flowlayout.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 
@@ -27,7 +29,6 @@
 #include <QSaveFile>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -40,21 +41,30 @@ namespace {
 constexpr int kOrder1[] = {0, 1, 2, 9, 10, 7, 3, 4, 5, 6, 8};
 constexpr int kOrder2[] = {9, 0, 1, 2, 10, 3, 4, 5, 6, 7, 8};
 
+// Every shown column has a caption: the GL marks and the second list's tree column (the
+// tests, with the marks of positions that several tests find best) are named too.
 QStringList captions(bool first, int slotTest)
 {
     QStringList c{first ? QStringLiteral("Date ") : QStringLiteral("Date"),
                   QStringLiteral("TBP"),
                   QStringLiteral("THO"),
                   QStringLiteral("GL"),
-                  QStringLiteral("   "),
+                  QStringLiteral("GL marks"),
                   QStringLiteral("GlSig"),
                   QStringLiteral("NumPtr"),
                   DatingIndexShortName(slotTest).isEmpty() ? QStringLiteral("Slot")
                                                            : DatingIndexShortName(slotTest),
                   QStringLiteral("Overlap"),
-                  QString(),
+                  first ? QString() : QStringLiteral("Test"),
                   QStringLiteral("CC")};
     return c;
+}
+
+// The caption of a category of the second list; the dating index's when none is chosen
+// reads as the status bar has it.
+QString categoryCaption(const QString &caption)
+{
+    return caption.isEmpty() ? QStringLiteral("n/a") : caption;
 }
 
 void setColumnOrder(QTreeView *view, const int (&order)[11])
@@ -103,6 +113,7 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
             "HTML files (*.html);;Rich Text Format files (*.rtf);;CSV file (*.txt)");
         request.defaultSuffix = QStringLiteral("html");
         request.start = Globals().DataFolderPath;
+        const TDialogCaller caller(this);
         const QString path = FileDialogs().saveFile(this, request);
         if (!path.isEmpty() && !exportList(path))
             Questions().error(QStringLiteral("An error occured while saving to ") + path);
@@ -115,6 +126,7 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     L_Warning = new QLabel(P_Warning1);
     L_Warning->setObjectName(QStringLiteral("L_Warning"));
     L_Warning->setStyleSheet(QStringLiteral("color: #a00000;"));
+    L_Warning->setWordWrap(true);
     wl->addWidget(L_Warning);
     P_Warning1->hide();
 
@@ -143,6 +155,8 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     m_model2->setHorizontalHeaderLabels(captions(false, s.SlotTest));
     setColumnOrder(VST1, kOrder1);
     setColumnOrder(VST2, kOrder2);
+    // Column 9 only carries the second list's tree; in the first it never holds anything.
+    VST1->setColumnHidden(9, true);
     VST1->header()->setSectionsClickable(true);
     connect(VST1->header(), &QHeaderView::sectionClicked, this, &TF_Sync::sortByColumn);
     connect(VST1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -163,12 +177,17 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
                 }
             });
 
-    auto *status = new QStatusBar(this);
+    // The six status panels wrap onto a second row in a narrow window instead of running
+    // into each other.
+    auto *status = new QWidget(this);
     status->setObjectName(QStringLiteral("SB_Sync"));
+    auto *flow = new TFlowLayout(status, 12);
+    flow->setContentsMargins(4, 2, 4, 2);
     for (int i = 0; i < 6; ++i) {
         auto *l = new QLabel(status);
+        l->setObjectName(QStringLiteral("SB_Sync%1").arg(i));
         l->setMinimumWidth(i == 5 ? 50 : 100);
-        status->addWidget(l);
+        flow->addWidget(l);
         SB_Sync.append(l);
     }
 
@@ -310,6 +329,8 @@ void TF_Sync::StartSync()
 
 void TF_Sync::pollScan()
 {
+    // The cancel question belongs to this window, whichever window the user was in.
+    const TDialogCaller caller(this);
     IProgress &progress = progressSink();
     // m_pending belongs to the worker until m_done; the range was fixed when the scan started.
     progress.SetMinMax(0, std::max(1, std::abs(m_scanRange.last - m_scanRange.first)),
@@ -465,7 +486,7 @@ void TF_Sync::fillSecondList()
     for (const TSyncCategory &c : m_result.categories) {
         QList<QStandardItem *> head;
         for (int col = 0; col < 11; ++col)
-            head.append(new QStandardItem(col == 9 ? c.caption : QString()));
+            head.append(new QStandardItem(col == 9 ? categoryCaption(c.caption) : QString()));
         for (const TStatisticsResult &r : c.best) {
             QList<QStandardItem *> row;
             for (int col = 0; col < 11; ++col) {
@@ -546,7 +567,12 @@ bool TF_Sync::exportList(const QString &path) const
 {
     const bool first = PCE->currentIndex() == 0;
     const QStandardItemModel *model = first ? m_model1 : m_model2;
-    const int(&order)[11] = first ? kOrder1 : kOrder2;
+    const QTreeView *view = first ? VST1 : VST2;
+    // The columns as the list shows them: in their order, hidden ones left out.
+    std::vector<int> order;
+    for (int c : first ? kOrder1 : kOrder2)
+        if (!view->isColumnHidden(c))
+            order.push_back(c);
     const QStringList heads = captions(first, m_settings.stat.SlotTest);
     QList<QStringList> rows;
     for (int r = 0; r < model->rowCount(); ++r) {
@@ -633,9 +659,31 @@ void TF_Sync::closeEvent(QCloseEvent *event)
         emit Finished();
     }
     WriteRegistry();
-    Globals().Settings.SyncTop = y();
-    Globals().Settings.SyncLeft = x();
-    Globals().Settings.SyncWidth = width();
-    Globals().Settings.SyncHeight = height();
+    storeBounds();
     QWidget::closeEvent(event);
+}
+
+void TF_Sync::storeBounds() const
+{
+    // The bounds as the window is placed again at creation (without the frame).
+    const QRect r = geometry();
+    TGlobalSettings &s = Globals().Settings;
+    s.SyncTop = r.top();
+    s.SyncLeft = r.left();
+    s.SyncWidth = r.width();
+    s.SyncHeight = r.height();
+}
+
+void TF_Sync::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        storeBounds();
+}
+
+void TF_Sync::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible())
+        storeBounds();
 }

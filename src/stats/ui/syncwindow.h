@@ -78,6 +78,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The window's bounds go to the settings on every change.
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void finishScan();
@@ -88,6 +91,7 @@ private:
     QString cellText(const TStatisticsResult &r, int column, bool marks) const;
     bool passes(const TStatisticsResult &r, int column) const;
     void showWarning(const QString &text);
+    void storeBounds() const;
     IProgress &progressSink();
 
     TProject *m_project;

@@ -7,11 +7,16 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
+#include "model/wincolor.h"
 #include "stats/ui/multisyncwindow.h"
+#include "stats/ui/syncwindow.h"
+#include "widgets/dialogparent.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QColorDialog>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -20,6 +25,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <random>
@@ -27,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include "scriptedanswers.h"
+#include "signaturepair.h"
 
 namespace {
 
@@ -188,6 +195,16 @@ TEST(MultiSyncWindow, AvoidDoublePairings)
         ms->waitForRun();
         // Never a record with itself; (A, B) and (B, A) only without the option.
         EXPECT_EQ(ms->pairs().size(), avoid ? 1 : 2);
+    }
+
+    // The choice is no stored setting, but holds from window to window for the run.
+    Fixture f;
+    for (bool avoid : {true, false}) {
+        auto ms = f.open(TF_Multisync::ManyToMany);
+        EXPECT_EQ(ms->CB_AvoidDouble->isChecked(), !avoid);
+        ms->CB_AvoidDouble->setChecked(avoid);
+        ms->close();
+        EXPECT_EQ(f.open(TF_Multisync::ManyToMany)->CB_AvoidDouble->isChecked(), avoid);
     }
 }
 
@@ -409,4 +426,140 @@ TEST(MultiSyncWindow, OpenedFromTheProjectWindowAndChoosingAids)
     many->selectRecords(left, {f.refs[1], f.sams[2]});
     QTest::mouseClick(many->B_Symmetric, Qt::LeftButton);
     EXPECT_EQ(many->selectedRecords(many->VST_Samples), (QList<TRecord *>{f.refs[1], f.sams[2]}));
+}
+
+// Checking current positions shows a pair as the Sync window does at the same place: the
+// pointer years of the chronology and GL with the same decimals (pair worked in
+// signaturepair.h).
+TEST(MultiSyncWindow, CheckPositionsShowsAPairAsTheSyncWindowDoes)
+{
+    Answers answers;
+    Globals().reset();
+    Globals().Settings.TestHighLighting = false;
+    TF_Project w(1);
+    auto reference = signaturepair::reference(true);
+    auto sample = signaturepair::sample(1007);
+    TRecord *r = reference.get();
+    TRecord *s = sample.get();
+    w.AddItem(nullptr, std::move(reference));
+    w.AddItem(nullptr, std::move(sample));
+
+    TSilentProgress progress;
+    TF_Multisync ms(&w, TF_Multisync::CheckPositions);
+    ms.setProgress(&progress);
+    ms.selectRecords(ms.VST_References, {r, s});
+    ms.Continue();
+    const QList<TXDatePair *> rows = ms.resultRows();
+    ASSERT_EQ(rows.size(), 2);
+    const TSyncResult &result = rows[1]->SyncResult;
+    EXPECT_EQ(result.Position, 1007);
+    EXPECT_FLOAT_EQ(result.GLSig, 75.f);
+    EXPECT_EQ(result.NumWeiser, 4);
+    const QStandardItem *row = ms.rowOf(rows[1]);
+    const auto cell = [&](int column) {
+        return row->parent()->child(row->row(), column)->text();
+    };
+    EXPECT_EQ(cell(6), QStringLiteral("91.70"));
+    EXPECT_EQ(cell(7), QStringLiteral("  #"));
+    EXPECT_EQ(cell(8), QStringLiteral("75.00"));
+    EXPECT_EQ(cell(9), QStringLiteral("4"));
+
+    // The Sync window's row of the same position reads the same.
+    w.Project()->Reference = r;
+    w.Project()->Sample = s;
+    w.Sync->setProgress(&progress);
+    w.Sync->StartSync();
+    w.Sync->waitForScan();
+    const QAbstractItemModel *list = w.Sync->VST1->model();
+    int found = 0;
+    for (int i = 0; i < list->rowCount(); ++i) {
+        if (list->index(i, 0).data().toString() != QStringLiteral("1007 "))
+            continue;
+        ++found;
+        EXPECT_EQ(list->index(i, 3).data().toString(), cell(6));
+        EXPECT_EQ(list->index(i, 5).data().toString(), cell(8));
+        EXPECT_EQ(list->index(i, 6).data().toString(), cell(9));
+    }
+    EXPECT_EQ(found, 1);
+}
+
+TEST(MultiSyncWindow, SetColorsStoresTheDefaultSeriesColourAsNone)
+{
+    Fixture f;
+    auto ms = f.open(TF_Multisync::ManyToOne);
+    ms->selectRecords(ms->VST_References, {f.refs[0]});
+    ms->selectRecords(ms->VST_Samples, {f.sams[0], f.sams[1]});
+    ms->Continue();
+    ms->CB_UseThresholds->setChecked(false);
+    ms->Continue();
+    ms->waitForRun();
+    const QList<TXDatePair *> rows = ms->resultRows();
+    ASSERT_EQ(rows.size(), 3);
+    ms->show();
+    ms->selectResultRows({rows[1]});
+
+    // The picker opens over the window, at the first selected row's colour: the default
+    // series colour while the record has none of its own.
+    const int defaultColour = Globals().ProgramColors[ColorRole::DefaultSeries];
+    const auto pick = [&](int colour) {
+        QWidget *parent = nullptr;
+        QColor start;
+        QTimer::singleShot(0, ms.get(), [&] {
+            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            parent = dialog->parentWidget();
+            start = dialog->currentColor();
+            dialog->setCurrentColor(wincolor::toQColor(colour));
+            dialog->accept();
+        });
+        ms->pickColor();
+        EXPECT_EQ(parent, ms.get());
+        return start;
+    };
+    EXPECT_EQ(pick(0x00FF00), wincolor::toQColor(defaultColour));
+    EXPECT_EQ(f.sams[0]->Color, 0x00FF00);
+    EXPECT_EQ(pick(defaultColour), wincolor::toQColor(0x00FF00));
+    EXPECT_EQ(f.sams[0]->Color, -1); // follows its group and the colour table again
+
+    ms->selectResultRows({rows[0], rows[2]});
+    ms->SetColors(0x0000FF);
+    ms->SetColors(defaultColour);
+    EXPECT_EQ(f.refs[0]->Color, -1);
+    EXPECT_EQ(f.sams[1]->Color, -1);
+}
+
+namespace {
+// Notes the window each question would open over.
+struct ParentNotingQuestions : TScriptedQuestions
+{
+    QList<QWidget *> parents;
+    bool confirm(const QString &message) override
+    {
+        parents.append(DialogParent());
+        return TScriptedQuestions::confirm(message);
+    }
+};
+} // namespace
+
+TEST(MultiSyncWindow, ItsQuestionsOpenOverIt)
+{
+    Fixture f;
+    ParentNotingQuestions questions;
+    SetQuestions(&questions);
+    auto group = std::make_unique<TGroup>();
+    group->Name = QStringLiteral("G");
+    TGroup *g = group.get();
+    f.w->AddItem(nullptr, std::move(group));
+    f.w->show();
+    auto ms = f.open(TF_Multisync::CheckPositions);
+    ms->show();
+    ms->selectRecords(ms->VST_References, {f.refs[0], f.sams[0]});
+    ms->Continue();
+    ms->selectResultRows({ms->resultRows()[1]});
+    // The user was last in the project window; the question still belongs to MultiSync.
+    QApplication::setActiveWindow(f.w.get());
+    ms->MoveToGroup(g);
+    SetQuestions(nullptr);
+    ASSERT_EQ(questions.parents.size(), 1);
+    EXPECT_EQ(questions.parents[0], ms.get());
 }

@@ -9,6 +9,7 @@
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "scriptedanswers.h"
+#include "signaturepair.h"
 
 namespace {
 
@@ -104,7 +106,8 @@ TEST(SyncWindow, EndToEndFindsTheTruePositionAndMovesTheSample)
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray head = f.readLine();
-    EXPECT_TRUE(head.startsWith("Date ,TBP,THO,,CC")) << head.toStdString();
+    // The columns as shown: the empty tree column and the unused dating index left out.
+    EXPECT_EQ(head.trimmed(), QByteArray("Date ,TBP,THO,CC,GL,GL marks,GlSig,NumPtr,Overlap"));
 }
 
 TEST(SyncWindow, WarningsForAMissingOrIdenticalPair)
@@ -190,4 +193,99 @@ TEST(SyncWindow, PaintingDataAndColumnWidthsKept)
     w.Sync->WriteRegistry();
     TF_Sync other(w.Project(), &w);
     EXPECT_EQ(other.VST1->columnWidth(2), 123);
+
+}
+
+// GlSig and NumPtr count the pointer years of a chronology reference; a reference that is no
+// chronology has none, and both read 0 (the pair is worked by hand in signaturepair.h).
+TEST(SyncWindow, PointerYearsOfAChronologyReferenceAsWorkedByHand)
+{
+    struct Case
+    {
+        bool chronology;
+        QString glSig;
+        QString numPtr;
+    };
+    for (const Case &c : {Case{true, QStringLiteral("75.00"), QStringLiteral("4")},
+                          Case{false, QStringLiteral("0.00"), QStringLiteral("0")}}) {
+        SCOPED_TRACE(c.chronology);
+        Answers answers;
+        Globals().reset();
+        Globals().Settings.TestHighLighting = false;
+        TF_Project w(1);
+        auto reference = signaturepair::reference(c.chronology);
+        auto sample = signaturepair::sample(1500);
+        w.Project()->Reference = reference.get();
+        w.Project()->Sample = sample.get();
+        w.AddItem(nullptr, std::move(reference));
+        w.AddItem(nullptr, std::move(sample));
+        TSilentProgress progress;
+        w.Sync->setProgress(&progress);
+        w.Sync->StartSync();
+        w.Sync->waitForScan();
+
+        const QAbstractItemModel *model = w.Sync->VST1->model();
+        int row = -1;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, 0).data().toString() == QStringLiteral("1007 "))
+                row = r;
+        ASSERT_GE(row, 0);
+        const auto cell = [&](int column) { return model->index(row, column).data().toString(); };
+        EXPECT_EQ(cell(5), c.glSig);
+        EXPECT_EQ(cell(6), c.numPtr);
+        EXPECT_EQ(cell(3), QStringLiteral("91.70"));
+        EXPECT_EQ(cell(4), QStringLiteral("  #"));
+        EXPECT_EQ(cell(8), QStringLiteral("6"));
+    }
+}
+
+TEST(SyncWindow, EveryShownColumnHasACaptionAndTheStatusPanelsWrap)
+{
+    Answers answers;
+    Globals().reset();
+    TF_Project w(1);
+    Pair pair;
+    w.Project()->Reference = pair.reference.get();
+    w.Project()->Sample = pair.sample.get();
+    w.AddItem(nullptr, std::move(pair.reference));
+    w.AddItem(nullptr, std::move(pair.sample));
+    TSilentProgress progress;
+    w.Sync->setProgress(&progress);
+    w.Sync->StartSync();
+    w.Sync->waitForScan();
+
+    for (QTreeView *list : {w.Sync->VST1, w.Sync->VST2}) {
+        for (int c = 0; c < 11; ++c) {
+            if (list->isColumnHidden(c))
+                continue;
+            EXPECT_FALSE(
+                list->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
+                << list->objectName().toStdString() << " column " << c;
+        }
+    }
+    // Every group of the best positions has a caption, the unused dating index too.
+    const QAbstractItemModel *best = w.Sync->VST2->model();
+    ASSERT_EQ(best->rowCount(), 4);
+    EXPECT_EQ(best->index(0, 9).data().toString(), QStringLiteral("BP"));
+    EXPECT_EQ(best->index(3, 9).data().toString(), QStringLiteral("n/a"));
+
+    // In a narrow window the six status panels wrap: none overlaps another or is cut off.
+    w.Sync->resize(400, 300);
+    w.Sync->show();
+    QApplication::processEvents();
+    const QList<QLabel *> &panels = w.Sync->SB_Sync;
+    for (int i = 0; i < panels.size(); ++i) {
+        const QLabel *p = panels[i];
+        EXPECT_GE(p->width(), p->sizeHint().width()) << i;
+        EXPECT_LE(p->geometry().right(), p->parentWidget()->width()) << i;
+        for (int j = i + 1; j < panels.size(); ++j)
+            EXPECT_FALSE(p->geometry().intersects(panels[j]->geometry())) << i << " " << j;
+    }
+    EXPECT_GT(panels[5]->y(), panels[0]->y());
+
+    // The bounds follow every change, not only the closing.
+    w.Sync->resize(450, 320);
+    QApplication::processEvents();
+    EXPECT_EQ(Globals().Settings.SyncWidth, 450);
+    EXPECT_EQ(Globals().Settings.SyncHeight, 320);
 }
