@@ -1,5 +1,7 @@
 # make run   installs what is missing, builds and starts DORVA5
-# make test  installs what is missing, builds and runs every test
+# make test  installs what is missing, builds and runs every test: the suite, a benchmark
+#            smoke run, short fuzzing runs and the core tests under ThreadSanitizer
+# make check the quick everyday run: one build, the suite, nothing else
 # make bench builds and runs the benchmarks
 BUILD_DIR ?= build
 TSAN_DIR  ?= build-tsan
@@ -8,7 +10,7 @@ FUZZ_SECONDS ?= 10
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench fuzz-smoke clean
+.PHONY: all deps configure build run check test bench fuzz-smoke tsan clean
 
 all: build
 
@@ -26,37 +28,34 @@ build: configure
 run: build
 	./$(BUILD_DIR)/src/dorva5
 
-test: build
+check: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
+
+test: check
 	# Every benchmark once, as a smoke run (the figures come from make bench).
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/dorva_bench --benchmark_min_time=0.001 \
 		> $(BUILD_DIR)/bench-smoke.log 2>&1 || { cat $(BUILD_DIR)/bench-smoke.log; exit 1; }
 	@echo "benchmark smoke run: $$(grep -c '^BM_' $(BUILD_DIR)/bench-smoke.log) benchmarks ran"
 	$(MAKE) --no-print-directory fuzz-smoke
-	# The core library and its tests again under ThreadSanitizer: worker code must be race-free.
+	$(MAKE) --no-print-directory tsan
+
+# The core libraries and their tests again under ThreadSanitizer: worker code must be
+# race-free. No debug information: the reports name functions, which is enough here.
+tsan: deps
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DDORVA_CORE_ONLY=ON -DDORVA_BUILD_BENCH=OFF \
-		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=thread $(CMAKE_FLAGS)
+		-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" $(CMAKE_FLAGS)
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen \
 		TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 		ctest -j $(JOBS) --output-on-failure --timeout 600
 
 # The readers of untrusted files under libFuzzer for a few seconds each (clang build of the
-# core library), seeded with the shared reference files and our own fixtures.
+# core libraries, no debug information).
 fuzz-smoke: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DDORVA_CORE_ONLY=ON -DDORVA_BUILD_FUZZ=ON \
-		-DDORVA_BUILD_TESTS=OFF -DDORVA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+		-DDORVA_BUILD_TESTS=OFF -DDORVA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	@set -e; for t in heidelberg:../shared/data/heidelberg tucson:../shared/data/tucson \
-		tucson_chronology:../shared/data/tucson projectfile:tests/data/projects; do \
-		name=$${t%%:*}; seeds=$${t#*:}; \
-		rm -rf $(FUZZ_DIR)/corpus-$$name; mkdir -p $(FUZZ_DIR)/corpus-$$name; \
-		./$(FUZZ_DIR)/fuzz/fuzz_$$name $(FUZZ_DIR)/corpus-$$name $$seeds \
-			-max_total_time=$(FUZZ_SECONDS) -max_len=65536 -artifact_prefix=$(FUZZ_DIR)/ \
-			2> $(FUZZ_DIR)/fuzz-$$name.log \
-			|| { tail -40 $(FUZZ_DIR)/fuzz-$$name.log; exit 1; }; \
-		echo "fuzz $$name: $$(grep -o 'Done [0-9]* runs' $(FUZZ_DIR)/fuzz-$$name.log), no crash"; \
-	done
+	./fuzz/run-smoke.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/dorva_bench --benchmark_min_time=0.2

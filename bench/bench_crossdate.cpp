@@ -1,6 +1,6 @@
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "stats/crossdatescan.h"
-#include "stats/recalcstatistics.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
+#include "base/progress.h"
 #include "exchange/heidelbergreader.h"
 #include "exchange/heidelbergwriter.h"
 #include "exchange/tucsonreader.h"
 #include "model/record.h"
-#include "storage/progress.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +14,7 @@ namespace {
 
 QString bigTucsonFile()
 {
-    return QStringLiteral(DORVA_SHARED_DATA_DIR "/bench/big600.rwl");
+    return QStringLiteral(DORVA_REFERENCE_DATA_DIR "/bench/big600.rwl");
 }
 
 void countRecords(benchmark::State &state, const TRecordList &records, qint64 bytes)

@@ -3,8 +3,8 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
-#include "workspace/recordtreemodel.h"
-#include "workspace/recordtreemodeldelegate.h"
+#include "widgets/recordtreemodel.h"
+#include "widgets/recordtreemodeldelegate.h"
 
 #include <QHeaderView>
 #include <QTreeView>

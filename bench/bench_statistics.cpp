@@ -1,5 +1,5 @@
+#include "model/recalcstatistics.h"
 #include "model/record.h"
-#include "stats/recalcstatistics.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,7 +22,7 @@ set(DORVA_UI_PCH
 
 # True when a source path belongs to the window layer (it may use Qt Widgets).
 function(dorva_is_ui_path path out)
-    if(path MATCHES "/(ui|workspace|shell)(/|$)")
+    if(path MATCHES "/(ui|widgets|workspace|shell)(/|$)")
         set(${out} TRUE PARENT_SCOPE)
     else()
         set(${out} FALSE PARENT_SCOPE)

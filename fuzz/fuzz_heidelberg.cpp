@@ -1,8 +1,8 @@
 // Any bytes given to the Heidelberg reader: it may refuse them, never crash.
+#include "base/progress.h"
 #include "exchange/formaterror.h"
 #include "exchange/heidelbergreader.h"
 #include "model/record.h"
-#include "storage/progress.h"
 
 #include <cstddef>
 #include <cstdint>

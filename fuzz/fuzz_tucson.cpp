@@ -1,8 +1,8 @@
 // Any bytes given to the Tucson ring-width readers: they may refuse them, never crash.
+#include "base/progress.h"
 #include "exchange/formaterror.h"
 #include "exchange/tucsonreader.h"
 #include "model/record.h"
-#include "storage/progress.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,12 @@
 // libFuzzer target: project file bytes through the reader, the tree placement and the
 // writer. Seed it with tests/data/projects/.
+#include "base/messagelog.h"
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/project.h"
-#include "storage/messagelog.h"
-#include "storage/progress.h"
 #include "storage/projectfileplacement.h"
 #include "storage/projectfilereader.h"
 #include "storage/projectfilewriter.h"
-#include "storage/questions.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

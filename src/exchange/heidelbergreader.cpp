@@ -2,15 +2,15 @@
 
 #include "stats/meanvalue.h"
 
+#include "base/numeric.h"
+#include "base/progress.h"
+#include "base/questions.h"
 #include "exchange/formaterror.h"
 #include "exchange/ringbuilder.h"
 #include "exchange/textfile.h"
-#include "model/numeric.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "model/recordtools.h"
-#include "stats/recalcstatistics.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
 
 #include <QFileInfo>
 

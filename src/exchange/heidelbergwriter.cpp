@@ -1,8 +1,8 @@
 #include "exchange/heidelbergwriter.h"
 
+#include "base/numeric.h"
 #include "exchange/fieldtext.h"
 #include "model/globals.h"
-#include "model/numeric.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 

@@ -1,7 +1,7 @@
 #include "exchange/textfile.h"
 
+#include "base/windows1252.h"
 #include "exchange/formaterror.h"
-#include "storage/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 #include "exchange/formaterror.h"
 #include "exchange/ringbuilder.h"
 #include "exchange/textfile.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/yearrule.h"
-#include "stats/recalcstatistics.h"
 
 #include <QFileInfo>
 

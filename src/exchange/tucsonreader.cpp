@@ -1,15 +1,15 @@
 #include "exchange/tucsonreader.h"
 
+#include "base/progress.h"
+#include "base/questions.h"
 #include "exchange/formaterror.h"
 #include "exchange/ringbuilder.h"
 #include "exchange/textfile.h"
 #include "exchange/tucsonchronology.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/yearrule.h"
-#include "stats/recalcstatistics.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
 
 #include <QFileInfo>
 #include <QHash>

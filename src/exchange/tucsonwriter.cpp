@@ -1,7 +1,7 @@
 #include "exchange/tucsonwriter.h"
 
+#include "base/numeric.h"
 #include "exchange/fieldtext.h"
-#include "model/numeric.h"
 #include "model/record.h"
 
 #include <QSet>

@@ -1,10 +1,10 @@
 #include "model/coordinatesystem.h"
 
+#include "base/numeric.h"
 #include "model/displaysettings.h"
 #include "model/drawsettings.h"
 #include "model/globals.h"
 #include "model/linerasterizer.h"
-#include "model/numeric.h"
 #include "model/wincolor.h"
 
 #include <QFont>

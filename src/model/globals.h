@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/globalsettings.h"
 #include "model/catalogs.h"
 #include "model/coordinatesystem.h"
 #include "model/displaysettings.h"
 #include "model/filtersetting.h"
 #include "model/statresults.h"
-#include "storage/globalsettings.h"
 
 #include <QString>
 #include <QStringList>

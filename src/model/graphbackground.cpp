@@ -1,15 +1,15 @@
 #include "model/graphbackground.h"
 
+#include "base/geometry.h"
+#include "base/numeric.h"
 #include "model/coordinatesystem.h"
 #include "model/dendrodata.h"
 #include "model/displaysettings.h"
 #include "model/drawsettings.h"
 #include "model/globals.h"
-#include "model/numeric.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/wincolor.h"
-#include "storage/geometry.h"
 
 #include <QPainter>
 

@@ -11,8 +11,8 @@
 #include "model/record.h"
 #include "model/recorddrawing.h"
 #include "model/recordtree.h"
+#include "model/timing.h"
 #include "model/wincolor.h"
-#include "storage/timing.h"
 
 #include <QFontMetrics>
 #include <QImage>

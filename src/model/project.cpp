@@ -1,7 +1,7 @@
 #include "model/project.h"
 
+#include "base/platform.h"
 #include "model/recordtree.h"
-#include "storage/utilities.h"
 
 TProject::TProject()
     : Creator(GetWindowsUserName()), m_tree(std::make_unique<TRecordTree>(this))

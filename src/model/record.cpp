@@ -5,7 +5,7 @@
 #include "model/yearrule.h"
 
 #include <algorithm>
-#include "stats/recalcstatistics.h"
+#include "model/recalcstatistics.h"
 
 TRecord::TRecord()
 {

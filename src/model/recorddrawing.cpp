@@ -1,5 +1,6 @@
 #include "model/recorddrawing.h"
 
+#include "base/geometry.h"
 #include "model/coordinatesystem.h"
 #include "model/dendrodata.h"
 #include "model/displaysettings.h"
@@ -12,7 +13,6 @@
 #include "model/recordtools.h"
 #include "model/vectorstate.h"
 #include "model/wincolor.h"
-#include "storage/geometry.h"
 
 #include <QFontMetrics>
 #include <QImage>

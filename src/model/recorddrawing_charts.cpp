@@ -1,15 +1,15 @@
 // The bar graph, the skeleton plot and the replication plot of TRecordPainter.
+#include "base/geometry.h"
 #include "model/coordinatesystem.h"
 #include "model/dendrodata.h"
 #include "model/drawcontext.h"
 #include "model/drawsettings.h"
 #include "model/graphbackground.h"
 #include "model/project.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "model/recorddrawing.h"
 #include "model/wincolor.h"
-#include "stats/recalcstatistics.h"
-#include "storage/geometry.h"
 
 #include <QImage>
 

@@ -1,5 +1,6 @@
 #include "model/recordprinting.h"
 
+#include "base/geometry.h"
 #include "model/coordinatesystem.h"
 #include "model/dendrodata.h"
 #include "model/displaysettings.h"
@@ -9,7 +10,6 @@
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/wincolor.h"
-#include "storage/geometry.h"
 
 #include <QFontMetrics>
 #include <QPainter>

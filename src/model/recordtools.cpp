@@ -3,8 +3,8 @@
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
-#include "stats/recalcstatistics.h"
 
 #include <QUuid>
 

@@ -1,6 +1,6 @@
 #include "model/wincolor.h"
 
-#include "model/numeric.h"
+#include "base/numeric.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "shell/dorvaapplication.h"
 
-#include "storage/messagelog.h"
+#include "base/messagelog.h"
 
 #include <exception>
 

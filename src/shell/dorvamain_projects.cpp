@@ -2,20 +2,20 @@
 // windows and the project file.
 #include "shell/dorvamain.h"
 
+#include "base/messagelog.h"
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
 #include "model/project.h"
-#include "shell/sharedwindows.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
-#include "storage/messagelog.h"
-#include "storage/progress.h"
 #include "storage/projectfileplacement.h"
 #include "storage/projectfilereader.h"
 #include "storage/projectfilewriter.h"
-#include "storage/questions.h"
-#include "storage/ui/filedialogs.h"
-#include "storage/ui/progresswindow.h"
+#include "widgets/filedialogs.h"
+#include "widgets/progresswindow.h"
+#include "widgets/sharedwindows.h"
 #include "workspace/projectwindow.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "shell/errorlog.h"
 
+#include "base/questions.h"
 #include "shell/errorlogmodel.h"
-#include "storage/questions.h"
-#include "storage/ui/filedialogs.h"
+#include "widgets/filedialogs.h"
 
 #include <QHeaderView>
 #include <QMenu>

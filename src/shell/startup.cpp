@@ -1,16 +1,17 @@
 #include "shell/startup.h"
 
+#include "base/messagelog.h"
 #include "model/globals.h"
+#include "model/timing.h"
 #include "shell/dorvaapplication.h"
 #include "shell/dorvamain.h"
 #include "shell/errorlog.h"
-#include "shell/sharedwindows.h"
 #include "shell/singleinstance.h"
 #include "shell/splash.h"
-#include "storage/messagelog.h"
-#include "storage/timing.h"
-#include "storage/ui/widgetquestions.h"
-#include "storage/ui/yesnodadialog.h"
+#include "shell/startupwindows.h"
+#include "widgets/sharedwindows.h"
+#include "widgets/widgetquestions.h"
+#include "widgets/yesnodadialog.h"
 
 #include <QProgressBar>
 
@@ -45,15 +46,16 @@ int RunDorva(int argc, char **argv)
     mainWindow.Splash = &splash;
 
     TSharedWindows shared;
-    shared.create(&mainWindow, [&splash] {
+    CreateSharedWindows(shared, &mainWindow, [&splash] {
         splash.PB->setValue(splash.PB->value() + 1);
         TDorvaApplication::processEvents();
     });
     SetSharedWindows(&shared);
     TWidgetQuestions questions(shared.yesNoDa);
     SetQuestions(&questions);
-    SetLogHandler([&shared](TLogType type, const QString &text) {
-        shared.errorLog->AddLog(nullptr, int(type), text);
+    TF_ErrorLog *errorLog = shared.find<TF_ErrorLog>(QStringLiteral("F_ErrorLog"));
+    SetLogHandler([errorLog](TLogType type, const QString &text) {
+        errorLog->AddLog(nullptr, int(type), text);
     });
     QObject::connect(&instance, &TSingleInstance::argumentsReceived, &mainWindow,
                      &TF_DORVAMain::OINewInstanceLoad);

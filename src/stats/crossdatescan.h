@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/statresults.h"
+#include "model/statsettings.h"
 #include "stats/crossdateseries.h"
 #include "stats/rankwindow.h"
-#include "stats/statsettings.h"
 
 // Evaluates the cross-dating statistics of a sample against a reference with the sample
 // placed anywhere along the reference, without moving or copying either record. The

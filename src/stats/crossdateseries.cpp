@@ -2,7 +2,7 @@
 
 #include "model/dendrodata.h"
 #include "model/record.h"
-#include "stats/seriesstatistics.h"
+#include "model/seriesstatistics.h"
 
 #include <algorithm>
 #include <cmath>

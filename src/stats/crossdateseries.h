@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/statsettings.h"
+#include "model/statsettings.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/statresults.h"
+#include "model/statsettings.h"
 #include "stats/crossdateseries.h"
-#include "stats/statsettings.h"
 
 class TRecord;
 

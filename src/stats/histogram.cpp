@@ -1,7 +1,7 @@
 #include "stats/histogram.h"
 
+#include "base/numeric.h"
 #include "model/dendrodata.h"
-#include "model/numeric.h"
 #include "model/record.h"
 
 #include <array>

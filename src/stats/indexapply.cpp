@@ -1,12 +1,12 @@
 #include "stats/indexapply.h"
 
+#include "base/messagelog.h"
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/globals.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "stats/indexfunctions.h"
-#include "stats/recalcstatistics.h"
-#include "storage/messagelog.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "stats/indexfunctions.h"
 
+#include "base/numeric.h"
 #include "model/dendrodata.h"
-#include "model/numeric.h"
 #include "stats/regression.h"
 #include "stats/spline.h"
 

@@ -1,11 +1,11 @@
 #include "stats/meanrefresh.h"
 
+#include "base/messagelog.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "stats/meanvalue.h"
-#include "storage/messagelog.h"
 
 namespace {
 

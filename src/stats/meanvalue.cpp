@@ -1,10 +1,10 @@
 #include "stats/meanvalue.h"
 
+#include "base/numeric.h"
+#include "base/progress.h"
 #include "model/group.h"
-#include "model/numeric.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
-#include "stats/recalcstatistics.h"
-#include "storage/progress.h"
 
 #include <algorithm>
 #include <limits>

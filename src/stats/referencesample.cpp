@@ -1,9 +1,9 @@
 #include "stats/referencesample.h"
 
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/record.h"
-#include "storage/questions.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "model/dendrodata.h"
 #include "model/record.h"
+#include "model/seriesstatistics.h"
 #include "model/yearrule.h"
-#include "stats/seriesstatistics.h"
 
 #include <QLocale>
 

@@ -1,15 +1,15 @@
 #include "stats/statpanel.h"
 
+#include "base/numberformat.h"
 #include "model/catalogs.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/record.h"
+#include "model/statsettings.h"
 #include "stats/crossdatescan.h"
 #include "stats/crossdateseries.h"
 #include "stats/crossdatestatistics.h"
 #include "stats/leaveoneout.h"
-#include "stats/statsettings.h"
-#include "storage/recordcolumns.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/statresults.h"
-#include "stats/statsettings.h"
+#include "model/statsettings.h"
 
 #include <QString>
 

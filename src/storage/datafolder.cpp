@@ -1,7 +1,7 @@
 #include "storage/datafolder.h"
 
+#include "base/questions.h"
 #include "model/globals.h"
-#include "storage/questions.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "storage/extregistry.h"
 
-#include "storage/messagelog.h"
-#include "storage/texttools.h"
+#include "base/messagelog.h"
+#include "base/texttools.h"
 
 #include <QDateTime>
 #include <QFile>

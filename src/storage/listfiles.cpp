@@ -1,8 +1,8 @@
 #include "storage/listfiles.h"
 
+#include "base/texttools.h"
+#include "base/windows1252.h"
 #include "model/globals.h"
-#include "storage/texttools.h"
-#include "storage/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 #include "model/coordinatesystem.h"
 #include "model/displaysettings.h"
 
+#include "base/messagelog.h"
+#include "base/texttools.h"
 #include "model/globals.h"
 #include "storage/extregistry.h"
-#include "storage/messagelog.h"
-#include "storage/texttools.h"
 
 #include <QCoreApplication>
 #include <QDir>

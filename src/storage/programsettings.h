@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/globalsettings.h"
+#include "base/globalsettings.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,13 +1,13 @@
 #include "storage/projectfileplacement.h"
 
+#include "base/messagelog.h"
+#include "base/progress.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "model/treenode.h"
 #include "stats/meanrefresh.h"
-#include "storage/messagelog.h"
-#include "storage/progress.h"
 
 #include <QHash>
 

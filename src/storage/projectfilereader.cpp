@@ -1,19 +1,19 @@
 #include "storage/projectfilereader.h"
 
+#include "base/messagelog.h"
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/dendrodata.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "stats/meanvalue.h"
-#include "stats/recalcstatistics.h"
 #include "storage/datafolder.h"
-#include "storage/messagelog.h"
-#include "storage/progress.h"
 #include "storage/projectfileringdata.h"
 #include "storage/projectfiletext.h"
-#include "storage/questions.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "storage/projectfileringdata.h"
 
+#include "base/messagelog.h"
 #include "model/dendrodata.h"
 #include "model/record.h"
-#include "storage/messagelog.h"
 #include "storage/projectfiletext.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "storage/projectfiletext.h"
 
-#include "storage/base64text.h"
-#include "storage/windows1252.h"
+#include "base/base64text.h"
+#include "base/windows1252.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,7 @@
 #include "storage/projectfilewriter.h"
 
+#include "base/messagelog.h"
+#include "base/progress.h"
 #include "model/dendrodata.h"
 #include "model/graphsettings.h"
 #include "model/group.h"
@@ -8,8 +10,6 @@
 #include "model/recordtree.h"
 #include "model/treenode.h"
 #include "storage/datafolder.h"
-#include "storage/messagelog.h"
-#include "storage/progress.h"
 #include "storage/projectfileringdata.h"
 #include "storage/projectfiletext.h"
 

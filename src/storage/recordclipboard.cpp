@@ -3,10 +3,10 @@
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
-#include "stats/recalcstatistics.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "storage/recordcolumns.h"
 
+#include "base/numeric.h"
+#include "model/globals.h"
 #include "model/group.h"
-#include "model/numeric.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
-#include "model/globals.h"
 #include "stats/indexapply.h"
 
 #include <QFileInfo>
@@ -91,21 +91,6 @@ TRecordColumnContext TRecordColumnContext::fromSettings(const TProject *project,
     ctx.rebuildProjectStructure = s.RebuildProjectStructure;
     ctx.sortActiveGroupOnly = s.RecManSortActiveGroupOnly;
     return ctx;
-}
-
-QString formatGeneral3(double value)
-{
-    return QLocale().toString(value, 'g', 3);
-}
-
-QString formatSignificant(double value, int decimals)
-{
-    if (value == 0 || !std::isfinite(value))
-        return QLocale().toString(0.0, 'f', decimals);
-    const int magnitude = int(std::floor(std::log10(std::fabs(value))));
-    const double scale = std::pow(10.0, 2 - magnitude);
-    const double rounded = double(roundHalfEven(value * scale)) / scale;
-    return QLocale().toString(rounded, 'f', decimals);
 }
 
 QString RecordTreeGetText(const TRecordColumnContext &ctx, const TTreeNode *node, int column)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/numberformat.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -89,11 +91,6 @@ QRect RecordTreeColourBox(const TTreeNode *node, const QRect &cell, int *color);
 
 // Node kind order of column 24 from the RebuildProjectStructure letters.
 int NodeKindOrder(const TTreeNode *node, const QString &structure);
-
-// A number as the columns show it: `decimals` after rounding to 3 significant digits.
-QString formatSignificant(double value, int decimals);
-// A number in the general format with 3 significant digits (4.567 as 4.57).
-QString formatGeneral3(double value);
 
 // First and last year of the records of the nodes; 50000, -50000 and true when none.
 struct TYearSpan

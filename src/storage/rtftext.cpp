@@ -1,6 +1,6 @@
 #include "storage/rtftext.h"
 
-#include "storage/windows1252.h"
+#include "base/windows1252.h"
 
 #include <QSet>
 

@@ -1,15 +1,13 @@
 #include "storage/utilities.h"
 
+#include "base/questions.h"
 #include "model/globals.h"
-#include "storage/questions.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
-#include <pwd.h>
-#include <unistd.h>
 
 bool OpenInWebBrowser(const QString &address)
 {
@@ -28,13 +26,6 @@ bool OpenFileWithSystem(const QString &path)
     if (!info.exists() || !info.isFile())
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
-}
-
-QString GetWindowsUserName()
-{
-    if (const passwd *pw = getpwuid(getuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return qEnvironmentVariable("USER");
 }
 
 bool GetFileVersionNumbers(const QString &file, TFileVersion *version)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/platform.h"
+
 #include <QString>
 
 // Helpers that reach the desktop and the catalogues.
@@ -9,9 +11,6 @@
 bool OpenInWebBrowser(const QString &address);
 // Opens an existing regular file with the desktop's program for it; false otherwise.
 bool OpenFileWithSystem(const QString &path);
-
-// Name of the logged-on user.
-QString GetWindowsUserName();
 
 struct TFileVersion
 {

@@ -1,7 +1,7 @@
 #include "workspace/comboeditlink.h"
 
 #include "storage/recordcolumns.h"
-#include "workspace/recordtreemodelicons.h"
+#include "widgets/recordtreemodelicons.h"
 
 #include <QApplication>
 #include <QComboBox>

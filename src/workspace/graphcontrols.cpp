@@ -1,6 +1,6 @@
 #include "workspace/graphcontrols.h"
 
-#include "storage/ui/actionbar.h"
+#include "widgets/actionbar.h"
 
 #include <QAction>
 #include <QEvent>

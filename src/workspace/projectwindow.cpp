@@ -1,5 +1,6 @@
 #include "workspace/projectwindow.h"
 
+#include "base/questions.h"
 #include "model/drawsettings.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
@@ -10,7 +11,6 @@
 #include "model/recordtree.h"
 #include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
-#include "storage/questions.h"
 #include "workspace/graphpane.h"
 #include "workspace/recordmanager.h"
 

@@ -2,11 +2,11 @@
 // adding, removing and moving panes.
 #include "workspace/projectwindow.h"
 
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
 #include "model/project.h"
-#include "storage/questions.h"
-#include "storage/ui/actionbar.h"
+#include "widgets/actionbar.h"
 #include "workspace/graphcontrols.h"
 #include "workspace/graphpane.h"
 

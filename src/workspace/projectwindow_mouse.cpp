@@ -3,6 +3,7 @@
 // cursor with its statistics, and the spin edits of the floating "Controls" window.
 #include "workspace/projectwindow.h"
 
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
 #include "model/group.h"
@@ -11,11 +12,10 @@
 #include "model/recordtree.h"
 #include "model/yearrule.h"
 #include "stats/yearstatistics.h"
-#include "storage/questions.h"
+#include "widgets/recordtreemodel.h"
 #include "workspace/graphcontrols.h"
 #include "workspace/graphpane.h"
 #include "workspace/recordmanager.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "model/wincolor.h"
 #include "stats/statpanel.h"
-#include "storage/ui/flowlayout.h"
+#include "widgets/flowlayout.h"
 
 #include "model/globals.h"
 #include "model/group.h"
@@ -10,18 +10,18 @@
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "model/wincolor.h"
-#include "shell/sharedwindows.h"
 #include "stats/meanrefresh.h"
 #include "stats/ui/multisyncwindow.h"
 #include "storage/extregistry.h"
 #include "storage/recordcolumns.h"
-#include "storage/ui/progresswindow.h"
-#include "storage/ui/treelines.h"
-#include "storage/ui/windowhelpers.h"
+#include "widgets/progresswindow.h"
+#include "widgets/recordtreemodel.h"
+#include "widgets/recordtreemodeldelegate.h"
+#include "widgets/sharedwindows.h"
+#include "widgets/treelines.h"
+#include "widgets/windowhelpers.h"
 #include "workspace/comboeditlink.h"
 #include "workspace/recordmanagerhost.h"
-#include "workspace/recordtreemodel.h"
-#include "workspace/recordtreemodeldelegate.h"
 
 #include <QApplication>
 #include <QCloseEvent>

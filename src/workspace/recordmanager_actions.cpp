@@ -2,24 +2,24 @@
 // tool bars, the enabling rules, and the commands on reference, sample and the view.
 #include "workspace/recordmanager.h"
 
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "model/wincolor.h"
-#include "shell/clipboardwindow.h"
-#include "shell/sharedwindows.h"
 #include "stats/indexfunctions.h"
 #include "stats/referencesample.h"
 #include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
-#include "storage/questions.h"
 #include "storage/recordcolumns.h"
-#include "storage/ui/actionbar.h"
+#include "widgets/actionbar.h"
+#include "widgets/recordtreemodel.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/clipboardwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanagerhost.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -396,9 +396,8 @@ void TF_RecordManager::AM_RecManUpdate()
     a("A_ApplyLastFilter")
         ->setText(QStringLiteral("Apply last index function [%1]").arg(IndexFunctionName(last)));
     // Clipboard.
-    TSharedWindows *shared = SharedWindows();
-    const bool clipboardHasData =
-        shared && shared->clipboard && shared->clipboard->ClipboardHasData();
+    const TF_Clipboard *clipboard = ProgramClipboard();
+    const bool clipboardHasData = clipboard && clipboard->ClipboardHasData();
     a("A_Paste")->setEnabled(clipboardHasData && first && !editing);
     a("A_Copy")->setEnabled(first && kind != TNodeKind::Project && !editing);
     // Reference and sample.

@@ -2,23 +2,23 @@
 // the dynamic mean values, groups, deleting, moving, dating, versions and the clipboard.
 #include "workspace/recordmanager.h"
 
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
-#include "shell/clipboardwindow.h"
-#include "shell/sharedwindows.h"
 #include "stats/indexapply.h"
-#include "stats/recalcstatistics.h"
 #include "stats/referencesample.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
 #include "storage/recordcolumns.h"
+#include "widgets/recordtreemodel.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/clipboardwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanagerhost.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QAction>
 #include <QScopeGuard>
@@ -537,8 +537,8 @@ void TF_RecordManager::A_SetCurrentGroupExecute()
 
 void TF_RecordManager::A_CopyExecute()
 {
-    TSharedWindows *shared = SharedWindows();
-    if (!shared || !shared->clipboard || m_editLink)
+    TF_Clipboard *clipboard = ProgramClipboard();
+    if (!clipboard || m_editLink)
         return;
     QList<const TTreeNode *> nodes;
     for (TTreeNode *node : OutermostNodes(selectedNodes())) {
@@ -546,13 +546,13 @@ void TF_RecordManager::A_CopyExecute()
             nodes.append(node);
     }
     if (!nodes.isEmpty())
-        shared->clipboard->Copy(m_project, nodes);
+        clipboard->Copy(m_project, nodes);
 }
 
 void TF_RecordManager::A_PasteExecute()
 {
-    TSharedWindows *shared = SharedWindows();
-    if (!shared || !shared->clipboard || m_editLink || !shared->clipboard->ClipboardHasData())
+    TF_Clipboard *clipboard = ProgramClipboard();
+    if (!clipboard || m_editLink || !clipboard->ClipboardHasData())
         return;
     const QList<TTreeNode *> selection = selectedNodes();
     TTreeNode *anchor = selection.isEmpty() ? nullptr : selection.last();
@@ -563,7 +563,7 @@ void TF_RecordManager::A_PasteExecute()
     const auto *form = dynamic_cast<const TF_Project *>(PF);
     const bool active = !form || form->isActiveProjectWindow();
     const TRecordClipboard::PasteResult result =
-        shared->clipboard->Paste(m_project, anchor, active);
+        clipboard->Paste(m_project, anchor, active);
     m_model->endTreeChange();
     UpdateNodes();
     refreshTree();

@@ -2,17 +2,17 @@
 // placed over them, and writing the edited text back into records, groups and project.
 #include "workspace/recordmanager.h"
 
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
-#include "storage/questions.h"
 #include "storage/utilities.h"
+#include "widgets/recordtreemodel.h"
 #include "workspace/comboeditlink.h"
 #include "workspace/recordmanagerhost.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QMouseEvent>
 #include <QPersistentModelIndex>

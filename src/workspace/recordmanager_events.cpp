@@ -13,9 +13,9 @@
 #include "stats/ui/multisyncresultmodel.h"
 #include "stats/ui/multisyncwindow.h"
 #include "storage/recordcolumns.h"
+#include "widgets/recordtreemodel.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanagerhost.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QApplication>
 #include <QHeaderView>

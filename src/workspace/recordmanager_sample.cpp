@@ -7,8 +7,8 @@
 #include "model/record.h"
 #include "model/recordmove.h"
 #include "model/recordtree.h"
+#include "widgets/recordtreemodel.h"
 #include "workspace/recordmanagerhost.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

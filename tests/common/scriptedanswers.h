@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/questions.h"
+#include "base/questions.h"
 
 namespace testsupport {
 

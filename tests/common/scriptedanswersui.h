@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scriptedanswers.h"
-#include "storage/ui/filedialogs.h"
+#include "widgets/filedialogs.h"
 
 namespace testsupport {
 

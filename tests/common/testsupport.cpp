@@ -24,9 +24,9 @@ QString testDataDir()
     return QStringLiteral(DORVA_TEST_DATA_DIR);
 }
 
-QString sharedDataDir()
+QString referenceDataDir()
 {
-    return QDir::cleanPath(QStringLiteral(DORVA_SHARED_DATA_DIR));
+    return QDir::cleanPath(QStringLiteral(DORVA_REFERENCE_DATA_DIR));
 }
 
 } // namespace testsupport

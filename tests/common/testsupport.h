@@ -10,8 +10,9 @@ namespace testsupport {
 // Prepares the environment before the application object exists.
 void prepareEnvironment();
 
-// Folder of our own small fixtures, and of the public reference data beside the repo.
+// Folder of our own small fixtures, and of the public reference files (tests/data/reference,
+// each with its source and licence in the README there).
 QString testDataDir();
-QString sharedDataDir();
+QString referenceDataDir();
 
 } // namespace testsupport

@@ -1,10 +1,10 @@
 #include "formattestutil.h"
 
+#include "base/progress.h"
 #include "exchange/heidelbergreader.h"
 #include "exchange/tucsonreader.h"
 #include "model/record.h"
 #include "model/yearrule.h"
-#include "storage/progress.h"
 
 #include <QDir>
 #include <QFile>

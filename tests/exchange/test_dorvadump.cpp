@@ -17,7 +17,7 @@ using testsupport::DumpResult;
 
 QString shared(const QString &relative)
 {
-    return QDir(testsupport::sharedDataDir()).filePath(relative);
+    return QDir(testsupport::referenceDataDir()).filePath(relative);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 // Heidelberg reading and writing on small files made for each case.
 #include "formattestutil.h"
 
+#include "base/progress.h"
+#include "base/questions.h"
 #include "exchange/heidelbergreader.h"
 #include "exchange/heidelbergwriter.h"
 #include "model/globals.h"
 #include "model/record.h"
 #include "model/recordtools.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "formattestutil.h"
 #include "testsupport.h"
 
+#include "base/progress.h"
 #include "exchange/heidelbergreader.h"
 #include "exchange/tucsonchronology.h"
 #include "exchange/tucsonreader.h"
 #include "model/record.h"
-#include "storage/progress.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,7 +134,7 @@ TEST(Malformed, FilesOnDiskNameThemselves)
 // may crash a reader or leave a record with lists of different lengths.
 TEST(Malformed, DamagedRealFilesNeverCrash)
 {
-    const QDir root(testsupport::sharedDataDir());
+    const QDir root(testsupport::referenceDataDir());
     const QStringList sources{"tucson/dfio-Tucson7.rwl",          "tucson/dplpy-min.rwl",
                               "tucson/dfio-Tucson2.crn",          "heidelberg/dfio-commented.fh",
                               "heidelberg/fellingdater-DOEL1.fh", "heidelberg/dfio-quadchron.fh"};

@@ -109,7 +109,7 @@ const std::map<QString, Expected> &expectations()
 QStringList referenceFiles()
 {
     QStringList files;
-    const QDir root(testsupport::sharedDataDir());
+    const QDir root(testsupport::referenceDataDir());
     for (const QString &folder : {QStringLiteral("tucson"), QStringLiteral("heidelberg")}) {
         for (const QString &name : QDir(root.filePath(folder)).entryList(QDir::Files, QDir::Name))
             files.append(folder + QLatin1Char('/') + name);
@@ -123,7 +123,7 @@ TRecordList read(const QString &relative, bool useYearZero = true)
     settings.UseYearZero = useYearZero;
     TFormatError error;
     TRecordList records = formattest::readFile(
-        QDir(testsupport::sharedDataDir()).filePath(relative), settings, &error);
+        QDir(testsupport::referenceDataDir()).filePath(relative), settings, &error);
     EXPECT_FALSE(error.isError()) << error.text().toStdString();
     return records;
 }
@@ -156,7 +156,7 @@ TEST(ReferenceFiles, EveryFileGivesItsSeriesYearsAndUnits)
         const TRecordList records = read(file);
         ASSERT_EQ(int(records.size()), e.series);
         if (file.startsWith("tucson/")) {
-            EXPECT_EQ(IsTucsonChronology(QDir(testsupport::sharedDataDir()).filePath(file)),
+            EXPECT_EQ(IsTucsonChronology(QDir(testsupport::referenceDataDir()).filePath(file)),
                       file.endsWith(".crn"));
         }
         int first = INT_MAX;

@@ -3,12 +3,12 @@
 #include "formattestutil.h"
 #include "testsupport.h"
 
+#include "base/progress.h"
 #include "exchange/heidelbergreader.h"
 #include "exchange/heidelbergwriter.h"
 #include "exchange/tucsonreader.h"
 #include "exchange/tucsonwriter.h"
 #include "model/record.h"
-#include "storage/progress.h"
 
 #include <QDir>
 
@@ -28,7 +28,7 @@ struct Source
 std::vector<Source> allRecords()
 {
     std::vector<Source> out;
-    const QDir root(testsupport::sharedDataDir());
+    const QDir root(testsupport::referenceDataDir());
     for (const QString &folder : {QStringLiteral("tucson"), QStringLiteral("heidelberg")}) {
         const QDir dir(root.filePath(folder));
         for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {

@@ -1,12 +1,12 @@
 // Tucson ring-width and chronology reading and writing on small files made for each case.
 #include "formattestutil.h"
 
+#include "base/progress.h"
+#include "base/questions.h"
 #include "exchange/tucsonchronology.h"
 #include "exchange/tucsonreader.h"
 #include "exchange/tucsonwriter.h"
 #include "model/record.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "base/messagelog.h"
 #include "model/valuelist.h"
 #include "shell/dorvaapplication.h"
 #include "shell/dorvamain.h"
-#include "storage/messagelog.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
-#include "shell/clipboardwindow.h"
+#include "workspace/clipboardwindow.h"
 
 #include <QAction>
 #include <QMenu>

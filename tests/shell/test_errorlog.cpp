@@ -1,7 +1,7 @@
+#include "base/questions.h"
 #include "shell/errorlog.h"
 #include "shell/errorlogmodel.h"
-#include "storage/questions.h"
-#include "storage/ui/filedialogs.h"
+#include "widgets/filedialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>

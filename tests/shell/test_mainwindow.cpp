@@ -1,15 +1,17 @@
-#include "shell/dorvamain.h"
-#include "shell/sharedwindows.h"
-#include "shell/singleinstance.h"
-#include "shell/splash.h"
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/globals.h"
-#include "storage/programsettings.h"
-#include "storage/questions.h"
-#include "storage/progress.h"
-#include "storage/projectfilewriter.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
+#include "shell/dorvamain.h"
+#include "shell/errorlog.h"
+#include "shell/singleinstance.h"
+#include "shell/splash.h"
+#include "shell/startupwindows.h"
+#include "storage/programsettings.h"
+#include "storage/projectfilewriter.h"
+#include "widgets/sharedwindows.h"
 #include "workspace/projectwindow.h"
 
 #include <QFile>
@@ -186,12 +188,12 @@ TEST(SharedWindowsTest, CreatedInOrderWithNineteenSplashSteps)
     QWidget owner;
     TSharedWindows shared;
     int steps = 0;
-    shared.create(&owner, [&steps] { ++steps; });
+    CreateSharedWindows(shared, &owner, [&steps] { ++steps; });
     EXPECT_EQ(steps, 19);
     ASSERT_EQ(shared.all.size(), 22);
     for (int i = 0; i < shared.all.size(); ++i)
         EXPECT_EQ(shared.all[i]->objectName(), TSharedWindows::creationOrder()[i]);
-    EXPECT_NE(shared.errorLog, nullptr);
+    EXPECT_NE(shared.find<TF_ErrorLog>(QStringLiteral("F_ErrorLog")), nullptr);
     EXPECT_EQ(shared.find(QStringLiteral("F_Progress")), static_cast<QWidget *>(shared.all[19]));
     EXPECT_EQ(shared.find(QStringLiteral("F_Nothing")), nullptr);
 }

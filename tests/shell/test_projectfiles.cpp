@@ -1,3 +1,6 @@
+#include "base/messagelog.h"
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
@@ -5,11 +8,8 @@
 #include "model/recordtree.h"
 #include "shell/dorvamain.h"
 #include "storage/datafolder.h"
-#include "storage/messagelog.h"
-#include "storage/progress.h"
 #include "storage/projectfilewriter.h"
-#include "storage/questions.h"
-#include "storage/ui/filedialogs.h"
+#include "widgets/filedialogs.h"
 #include "workspace/projectwindow.h"
 
 #include <QAction>

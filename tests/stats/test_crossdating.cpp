@@ -1,9 +1,9 @@
 #include "test_crossdating_oracle.h"
 
 #include "model/record.h"
+#include "model/statsettings.h"
 #include "stats/crossdatescan.h"
 #include "stats/crossdatestatistics.h"
-#include "stats/statsettings.h"
 
 #include <libalglib/specialfunctions.h>
 

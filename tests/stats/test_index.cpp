@@ -1,9 +1,9 @@
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/record.h"
 #include "stats/indexapply.h"
 #include "stats/indexfunctions.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
 
 #include <gtest/gtest.h>
 

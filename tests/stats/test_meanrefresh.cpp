@@ -1,10 +1,10 @@
+#include "base/messagelog.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "stats/meanrefresh.h"
-#include "storage/messagelog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "base/progress.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/record.h"
 #include "stats/meanvalue.h"
-#include "storage/progress.h"
 
 #include <gtest/gtest.h>
 

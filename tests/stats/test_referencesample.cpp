@@ -1,8 +1,8 @@
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "stats/referencesample.h"
-#include "storage/questions.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "test_crossdating_oracle.h"
 
+#include "model/recalcstatistics.h"
 #include "stats/crossdatescan.h"
 #include "stats/crossdatestatistics.h"
-#include "stats/recalcstatistics.h"
 
 #include <libalglib/statistics.h>
 

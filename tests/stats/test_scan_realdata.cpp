@@ -1,10 +1,10 @@
 #include "test_scan_rwl.h"
 #include "testsupport.h"
 
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "stats/crossdatescan.h"
 #include "stats/crossdatestatistics.h"
-#include "stats/recalcstatistics.h"
 #include "stats/statisticstext.h"
 
 #include <QDir>
@@ -25,7 +25,7 @@ struct Site
 std::vector<Site> loadSites()
 {
     std::vector<Site> sites;
-    const QDir dir(testsupport::sharedDataDir() + "/tucson");
+    const QDir dir(testsupport::referenceDataDir() + "/tucson");
     for (const QString &name : dir.entryList({"*.rwl"}, QDir::Files, QDir::Name)) {
         Site site;
         site.file = name;

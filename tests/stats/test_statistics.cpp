@@ -1,8 +1,8 @@
 #include "model/globals.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
+#include "model/seriesstatistics.h"
 #include "stats/histogram.h"
-#include "stats/recalcstatistics.h"
-#include "stats/seriesstatistics.h"
 #include "stats/statisticstext.h"
 #include "stats/yearvalues.h"
 

@@ -4,20 +4,20 @@
 // chronology and a median, several data versions with markers and index settings,
 // notes, headers and ring infos with awkward text, and three graph panes.
 
+#include "base/messagelog.h"
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
 #include "stats/meanrefresh.h"
 #include "stats/meanvalue.h"
-#include "stats/recalcstatistics.h"
-#include "storage/messagelog.h"
-#include "storage/progress.h"
 #include "storage/projectfileplacement.h"
 #include "storage/projectfilewriter.h"
-#include "storage/questions.h"
 
 #include <QFile>
 #include <QTemporaryDir>

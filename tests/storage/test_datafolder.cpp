@@ -1,8 +1,8 @@
-#include "model/globals.h"
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/catalogs.h"
+#include "model/globals.h"
 #include "storage/datafolder.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
 #include "storage/utilities.h"
 
 #include <QCoreApplication>

@@ -3,10 +3,10 @@
 #include "projectfixture.h"
 #include "testsupport.h"
 
-#include "storage/messagelog.h"
+#include "base/messagelog.h"
+#include "base/questions.h"
 #include "storage/projectfilereader.h"
 #include "storage/projectfiletext.h"
-#include "storage/questions.h"
 
 #include <QDir>
 #include <QTemporaryDir>

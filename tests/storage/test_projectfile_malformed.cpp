@@ -2,9 +2,9 @@
 // ours produces. Each gives its result code or a logged repair, never a crash or a hang.
 #include "projectfixture.h"
 
-#include "storage/messagelog.h"
+#include "base/messagelog.h"
+#include "base/questions.h"
 #include "storage/projectfilereader.h"
-#include "storage/questions.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
+#include "base/messagelog.h"
 #include "model/globals.h"
 #include "storage/extregistry.h"
-#include "storage/messagelog.h"
 #include "storage/programsettings.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "storage/base64text.h"
-#include "storage/geometry.h"
+#include "base/base64text.h"
+#include "base/geometry.h"
+#include "base/texttools.h"
+#include "base/windows1252.h"
+#include "model/timing.h"
 #include "storage/rtftext.h"
-#include "storage/texttools.h"
-#include "storage/timing.h"
-#include "storage/windows1252.h"
 
 #include <gtest/gtest.h>
 

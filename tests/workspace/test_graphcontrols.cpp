@@ -1,6 +1,6 @@
 #include "test_graphmouse_fixture.h"
 
-#include "storage/ui/actionbar.h"
+#include "widgets/actionbar.h"
 
 #include <QAction>
 #include <QClipboard>

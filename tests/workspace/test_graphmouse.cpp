@@ -1,7 +1,7 @@
 #include "test_graphmouse_fixture.h"
 
 #include "model/recordtree.h"
-#include "workspace/recordtreemodel.h"
+#include "widgets/recordtreemodel.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/treenode.h"
-#include "storage/questions.h"
 #include "workspace/graphcontrols.h"
 #include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"

@@ -5,8 +5,8 @@
 #include "model/recordtools.h"
 #include "model/recordtree.h"
 #include "storage/recordcolumns.h"
+#include "widgets/recordtreemodel.h"
 #include "workspace/comboeditlink.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QComboBox>
 #include <QHeaderView>

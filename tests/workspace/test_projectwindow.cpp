@@ -1,3 +1,4 @@
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
 #include "model/group.h"
@@ -5,11 +6,10 @@
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "shell/dorvamain.h"
-#include "storage/questions.h"
+#include "widgets/recordtreemodel.h"
 #include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -1,9 +1,9 @@
 #include "test_recordmanager_fixture.h"
 
+#include "base/progress.h"
 #include "storage/extregistry.h"
-#include "storage/progress.h"
+#include "widgets/recordtreemodel.h"
 #include "workspace/recordmanager.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QHeaderView>
 #include <QPointer>

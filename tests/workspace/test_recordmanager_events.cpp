@@ -1,7 +1,7 @@
 #include "test_recordmanager_window_fixture.h"
 
 #include "storage/recordcolumns.h"
-#include "storage/ui/treelines.h"
+#include "widgets/treelines.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
-#include "shell/clipboardwindow.h"
-#include "shell/sharedwindows.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
+#include "widgets/recordtreemodel.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/clipboardwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QAction>
 
@@ -38,7 +38,7 @@ struct Environment
     {
         Globals().reset();
         SetQuestions(&questions);
-        shared.clipboard = &clipboard;
+        shared.all.append(&clipboard);
         SetSharedWindows(&shared);
     }
     ~Environment()

@@ -1,8 +1,8 @@
 #include "test_recordmanager_fixture.h"
 
 #include "model/wincolor.h"
-#include "workspace/recordtreemodel.h"
-#include "workspace/recordtreemodeldelegate.h"
+#include "widgets/recordtreemodel.h"
+#include "widgets/recordtreemodeldelegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "storage/questions.h"
-#include "storage/ui/filedialogs.h"
-#include "workspace/textviewer.h"
+#include "base/questions.h"
+#include "widgets/filedialogs.h"
+#include "widgets/textviewer.h"
 
 #include <QApplication>
 #include <QFile>

@@ -10,6 +10,9 @@
 // A project file (".d4p") prints the reader's result as {"result":N} first, then, when
 // the project was read, its groups and records in tree order, one object a line.
 
+#include "base/messagelog.h"
+#include "base/progress.h"
+#include "base/questions.h"
 #include "exchange/formaterror.h"
 #include "exchange/heidelbergreader.h"
 #include "exchange/tucsonreader.h"
@@ -18,10 +21,7 @@
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "model/treenode.h"
-#include "storage/messagelog.h"
-#include "storage/progress.h"
 #include "storage/projectfileplacement.h"
-#include "storage/questions.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

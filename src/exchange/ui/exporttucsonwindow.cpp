@@ -1,7 +1,7 @@
 #include "exchange/ui/exporttucsonwindow.h"
 
+#include "base/numeric.h"
 #include "exchange/tucsonwriter.h"
-#include "model/numeric.h"
 #include "model/record.h"
 
 #include <QCheckBox>

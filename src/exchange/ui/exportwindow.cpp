@@ -1,13 +1,13 @@
 #include "exchange/ui/exportwindow.h"
 
+#include "base/questions.h"
+#include "base/windows1252.h"
 #include "model/globals.h"
 #include "model/record.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
-#include "storage/questions.h"
-#include "storage/ui/filedialogs.h"
-#include "storage/ui/recordlistview.h"
-#include "storage/windows1252.h"
+#include "widgets/filedialogs.h"
+#include "widgets/recordlistview.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "exchange/ui/importfhwindow.h"
 
+#include "base/messagelog.h"
 #include "exchange/formaterror.h"
 #include "exchange/heidelbergreader.h"
 #include "exchange/ui/exchangeglobals.h"
 #include "model/record.h"
 #include "model/recordtools.h"
-#include "storage/messagelog.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

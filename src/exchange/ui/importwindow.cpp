@@ -1,16 +1,16 @@
 #include "exchange/ui/importwindow.h"
 
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/project.h"
+#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
-#include "shell/sharedwindows.h"
-#include "stats/recalcstatistics.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
-#include "storage/ui/progresswindow.h"
+#include "widgets/progresswindow.h"
+#include "widgets/sharedwindows.h"
 #include "workspace/projectwindow.h"
 
 #include <QApplication>

@@ -3,6 +3,8 @@
 
 #include "stats/ui/multisyncwindowsupport.h"
 
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/dendrodata.h"
 #include "model/globals.h"
 #include "model/group.h"
@@ -10,17 +12,15 @@
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "model/wincolor.h"
-#include "shell/sharedwindows.h"
 #include "stats/crossdatescan.h"
 #include "stats/crossdateseries.h"
 #include "stats/multisyncengine.h"
 #include "stats/referencesample.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
-#include "storage/ui/progresswindow.h"
+#include "widgets/progresswindow.h"
+#include "widgets/sharedwindows.h"
+#include "widgets/textviewer.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
-#include "workspace/textviewer.h"
 
 #include <QAction>
 #include <QApplication>

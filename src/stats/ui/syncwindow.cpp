@@ -3,19 +3,19 @@
 #include "stats/ui/syncresultdelegate.h"
 #include "storage/extregistry.h"
 
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/record.h"
-#include "shell/sharedwindows.h"
-#include "stats/crossdateseries.h"
 #include "stats/crossdatescan.h"
+#include "stats/crossdateseries.h"
 #include "stats/leaveoneout.h"
 #include "stats/referencesample.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
 #include "storage/recordcolumns.h"
-#include "storage/ui/filedialogs.h"
-#include "storage/ui/progresswindow.h"
+#include "widgets/filedialogs.h"
+#include "widgets/progresswindow.h"
+#include "widgets/sharedwindows.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/questions.h"
 #include "model/record.h"
 #include "model/recordtools.h"
-#include "storage/questions.h"
-#include "storage/ui/filedialogs.h"
+#include "widgets/filedialogs.h"
 
 #include "scriptedanswersui.h"
 

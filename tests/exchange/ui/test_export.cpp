@@ -1,16 +1,16 @@
 #include "exchangeuitestutil.h"
 
+#include "base/windows1252.h"
 #include "exchange/ui/exportfhwindow.h"
 #include "exchange/ui/exporttucsonwindow.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/recordtree.h"
-#include "storage/ui/recordlistview.h"
-#include "storage/windows1252.h"
+#include "widgets/recordlistview.h"
+#include "widgets/recordtreemodel.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

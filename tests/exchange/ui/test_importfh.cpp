@@ -1,12 +1,12 @@
 #include "exchangeuitestutil.h"
 
+#include "base/progress.h"
 #include "exchange/heidelbergwriter.h"
 #include "exchange/ui/importfhwindow.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/recordtree.h"
 #include "storage/extregistry.h"
-#include "storage/progress.h"
 #include "workspace/projectwindow.h"
 
 #include <QCheckBox>

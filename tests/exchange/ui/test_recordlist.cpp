@@ -5,11 +5,11 @@
 #include "model/group.h"
 #include "model/project.h"
 #include "model/recordtree.h"
-#include "storage/ui/recordlistdrop.h"
-#include "storage/ui/recordlistview.h"
+#include "widgets/recordlistdrop.h"
+#include "widgets/recordlistview.h"
+#include "widgets/recordtreemodel.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
-#include "workspace/recordtreemodel.h"
 
 #include <QCheckBox>
 #include <QMimeData>

@@ -1,4 +1,6 @@
 #include "../test_multisync_series.h"
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/dendrodata.h"
 #include "model/globals.h"
 #include "model/group.h"
@@ -6,8 +8,6 @@
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "stats/ui/multisyncwindow.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 

@@ -1,11 +1,11 @@
+#include "base/progress.h"
+#include "base/questions.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "stats/referencesample.h"
 #include "stats/ui/syncwindow.h"
-#include "storage/progress.h"
-#include "storage/questions.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 

@@ -1,0 +1,40 @@
+#!/bin/sh
+# Runs every fuzz target for a few seconds: make test's smoke run of the readers of
+# untrusted files. Seeds are small cuts (the first 2 KB) of the reference files and our own
+# fixtures, and inputs are capped at 4 KB, so that each reader sees thousands of inputs a
+# second instead of a hundred whole site files.
+#   fuzz/run-smoke.sh BUILD_DIR SECONDS
+set -eu
+build=$1
+seconds=$2
+root=$(cd "$(dirname "$0")/.." && pwd)
+data=$root/tests/data
+
+seed_dirs() {
+    case $1 in
+        heidelberg) echo "$data/reference/heidelberg $data/formats" ;;
+        tucson | tucson_chronology) echo "$data/reference/tucson $data/formats" ;;
+        projectfile) echo "$data/projects" ;;
+    esac
+}
+
+for target in heidelberg tucson tucson_chronology projectfile; do
+    seeds=$build/seeds-$target
+    corpus=$build/corpus-$target
+    rm -rf "$seeds" "$corpus"
+    mkdir -p "$seeds" "$corpus"
+    for dir in $(seed_dirs $target); do
+        for f in "$dir"/*; do
+            [ -f "$f" ] || continue
+            head -c 2048 "$f" > "$seeds/$(basename "$f")"
+        done
+    done
+    log=$build/fuzz-$target.log
+    if ! "$build/fuzz/fuzz_$target" "$corpus" "$seeds" -max_total_time="$seconds" \
+            -max_len=4096 -artifact_prefix="$build/" > "$log" 2>&1; then
+        tail -40 "$log"
+        exit 1
+    fi
+    runs=$(grep -o 'Done [0-9]* runs' "$log" | grep -o '[0-9]*')
+    echo "fuzz $target: $runs inputs in ${seconds} s, no crash"
+done

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Numbers as lists and panels show them, in the user's locale.
+
+// `decimals` after rounding to 3 significant digits (halves to even).
+QString formatSignificant(double value, int decimals);
+// The general format with 3 significant digits (4.567 as 4.57).
+QString formatGeneral3(double value);

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// Name of the logged-on user.
+QString GetWindowsUserName();

@@ -1,0 +1,53 @@
+#include "shell/startupwindows.h"
+
+#include "shell/errorlog.h"
+#include "widgets/busywindow.h"
+#include "widgets/progresswindow.h"
+#include "widgets/sharedwindows.h"
+#include "widgets/yesnodadialog.h"
+#include "workspace/clipboardwindow.h"
+
+#include <QDialog>
+
+namespace {
+QWidget *emptyShell(QWidget *owner, const QString &name)
+{
+    auto *dialog = new QDialog(owner);
+    dialog->setObjectName(name);
+    dialog->hide();
+    return dialog;
+}
+} // namespace
+
+void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::function<void()> &step)
+{
+    const QStringList &names = TSharedWindows::creationOrder();
+    const int firstStepped = int(names.indexOf(QStringLiteral("F_ProcComm")));
+    const int lastStepped = int(names.indexOf(QStringLiteral("F_Setup")));
+    for (int i = 0; i < names.size(); ++i) {
+        const QString &name = names.at(i);
+        QWidget *w = nullptr;
+        if (name == QLatin1String("F_ErrorLog")) {
+            w = new TF_ErrorLog(owner);
+        } else if (name == QLatin1String("F_Progress2")) {
+            shared.progress2 = new TF_Progress2(owner);
+            w = shared.progress2;
+        } else if (name == QLatin1String("F_YesNoDa")) {
+            shared.yesNoDa = new TF_YesNoDa(owner);
+            w = shared.yesNoDa;
+        } else if (name == QLatin1String("F_Progress")) {
+            shared.progress = new TF_Progress(owner);
+            w = shared.progress;
+        } else if (name == QLatin1String("F_Clipboard")) {
+            w = new TF_Clipboard(TRecordClipboard::Mode::Clipboard, owner);
+        } else if (name == QLatin1String("F_Undo")) {
+            w = new TF_Clipboard(TRecordClipboard::Mode::Undo, owner);
+        } else {
+            w = emptyShell(owner, name);
+        }
+        shared.all.append(w);
+        if (step && i >= firstStepped && i <= lastStepped)
+            step();
+    }
+}
+

@@ -1,0 +1,52 @@
+#include "widgets/busywindow.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+TF_Progress2::TF_Progress2(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("F_Progress2"));
+    setWindowTitle(QStringLiteral("DORVA5"));
+    setFixedSize(366, 90);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    // A busy bar stands in for the animated picture.
+    GIF = new QProgressBar(this);
+    GIF->setObjectName(QStringLiteral("GIF"));
+    GIF->setFixedSize(32, 32);
+    GIF->setTextVisible(false);
+    L_Info = new QLabel(QStringLiteral("***"), this);
+    L_Info->setObjectName(QStringLiteral("L_Info"));
+    Button1 = new QPushButton(QStringLiteral("&Cancel"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(GIF, 0, 0);
+    layout->addWidget(L_Info, 0, 1);
+    layout->addWidget(Button1, 1, 0, 1, 2, Qt::AlignHCenter);
+    connect(Button1, &QPushButton::clicked, this, &TF_Progress2::Button1Click);
+}
+
+void TF_Progress2::showEvent(QShowEvent *event)
+{
+    m_tag = 0;
+    GIF->setRange(0, 0); // running
+    QDialog::showEvent(event);
+}
+
+void TF_Progress2::reject()
+{
+    Button1Click();
+}
+
+void TF_Progress2::Button1Click()
+{
+    GIF->setRange(0, 1); // stopped
+    m_tag = -1;
+}

@@ -1,0 +1,102 @@
+#include "widgets/progresswindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_Progress::TF_Progress(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("F_Progress"));
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(477, 102);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xEA)); // 15400959: light yellow
+    setPalette(pal);
+    setStyleSheet(QStringLiteral("TF_Progress { border: 1px solid grey; }"));
+
+    L_Action = new QLabel(this);
+    L_Action->setObjectName(QStringLiteral("L_Action"));
+    L_Action2 = new QLabel(this);
+    L_Action2->setObjectName(QStringLiteral("L_Action2"));
+    PB = new QProgressBar(this);
+    PB->setObjectName(QStringLiteral("PB"));
+    PB->setTextVisible(false);
+    PB->setFixedHeight(14);
+    BB_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    BB_Cancel->setObjectName(QStringLiteral("BB_Cancel"));
+    BB_Cancel->setFixedSize(75, 25);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 8, 24, 8);
+    layout->setSpacing(4);
+    layout->addWidget(L_Action);
+    layout->addWidget(L_Action2);
+    layout->addWidget(PB);
+    layout->addWidget(BB_Cancel, 0, Qt::AlignHCenter);
+
+    connect(BB_Cancel, &QPushButton::clicked, this, &TF_Progress::BB_CancelClick);
+}
+
+void TF_Progress::showEvent(QShowEvent *event)
+{
+    m_tag = 0;
+    L_Action2->clear();
+    QDialog::showEvent(event);
+}
+
+void TF_Progress::reject()
+{
+    BB_CancelClick();
+}
+
+void TF_Progress::BB_CancelClick()
+{
+    m_tag = -1;
+}
+
+void TF_Progress::processEvents()
+{
+    QApplication::processEvents();
+}
+
+void TF_Progress::Reset(const QString &action, int min, int max)
+{
+    PB->setMinimum(min);
+    PB->setMaximum(std::max(max, min));
+    PB->setValue(min);
+    L_Action->setText(action);
+    L_Action2->clear();
+    show(); // showing (not re-showing) clears the previous operation's cancel
+    processEvents();
+}
+
+void TF_Progress::SetMinMax(int min, int max, int pos)
+{
+    PB->setValue(min);
+    PB->setMinimum(min);
+    PB->setMaximum(min < max ? max : min + 1);
+    PB->setValue(pos);
+    processEvents();
+}
+
+void TF_Progress::Step(int delta)
+{
+    PB->setValue(std::clamp(PB->value() + delta, PB->minimum(), PB->maximum()));
+    processEvents();
+}
+
+void TF_Progress::Info(const QString &text)
+{
+    L_Action2->setText(text);
+    L_Action2->repaint();
+}
+
+void TF_Progress::StepInfo(const QString &text, int delta)
+{
+    L_Action2->setText(text);
+    Step(delta);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/progress.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The shared progress window of long loops on the user-interface thread. Modal while
+// shown, so that only its Cancel button takes input; every step processes pending events
+// so that Cancel and repaints work. Cancel sets Tag to -1 and leaves the window open.
+class TF_Progress : public QDialog, public IProgress
+{
+    Q_OBJECT
+public:
+    explicit TF_Progress(QWidget *parent = nullptr);
+
+    void Reset(const QString &action, int min, int max) override;
+    void SetMinMax(int min, int max, int pos) override;
+    void Step(int delta) override;
+    void Info(const QString &text) override;
+    void StepInfo(const QString &text, int delta) override;
+    int Tag() const override { return m_tag; }
+    void SetTag(int tag) override { m_tag = tag; }
+    void Finish() override { hide(); }
+
+    QLabel *L_Action = nullptr;
+    QLabel *L_Action2 = nullptr;
+    QProgressBar *PB = nullptr;
+    QPushButton *BB_Cancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override; // Esc and the close button cancel like the button
+
+private:
+    void BB_CancelClick();
+    void processEvents();
+    int m_tag = 0;
+};

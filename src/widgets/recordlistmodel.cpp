@@ -1,0 +1,144 @@
+#include "widgets/recordlistmodel.h"
+
+#include "model/record.h"
+#include "model/treenode.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QString columnTitle(int column)
+{
+    switch (column) {
+    case RecordColumn::Object:
+        return QStringLiteral("Keycode");
+    case RecordColumn::Date:
+        return QStringLiteral("End");
+    case RecordColumn::Length:
+        return QStringLiteral("Len");
+    case RecordColumn::Location:
+        return QStringLiteral("Location");
+    case RecordColumn::Species:
+        return QStringLiteral("Species");
+    case RecordColumn::Start:
+        return QStringLiteral("Start");
+    case RecordColumn::GUID:
+        return QStringLiteral("GUID");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+TRecordListModel::TRecordListModel(QObject *parent)
+    : QAbstractTableModel(parent),
+      m_context(TRecordColumnContext::fromSettings(nullptr, nullptr, nullptr)),
+      m_root(std::make_unique<TTreeNode>()), m_columns{
+                                                 RecordColumn::Object,  RecordColumn::Start,
+                                                 RecordColumn::Date,    RecordColumn::Length,
+                                                 RecordColumn::Species, RecordColumn::Location}
+{
+}
+
+TRecordListModel::~TRecordListModel() = default;
+
+void TRecordListModel::setColumns(const QList<int> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+TTreeNode *TRecordListModel::append(std::unique_ptr<TRecord> record)
+{
+    const int row = count();
+    beginInsertRows({}, row, row);
+    TTreeNode *node = m_root->addChild();
+    SetNodeObject(node, record.get());
+    record->Node = node;
+    node->setOwnedObject(std::move(record));
+    endInsertRows();
+    return node;
+}
+
+void TRecordListModel::removeRows(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // From the bottom, so that the rows still to go keep their numbers.
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (*it < 0 || *it >= count())
+            continue;
+        beginRemoveRows({}, *it, *it);
+        m_root->takeChild(*it);
+        endRemoveRows();
+    }
+}
+
+void TRecordListModel::clear()
+{
+    beginResetModel();
+    while (m_root->childCount() > 0)
+        m_root->takeChild(m_root->childCount() - 1);
+    endResetModel();
+}
+
+TTreeNode *TRecordListModel::nodeAt(int row) const
+{
+    return row >= 0 && row < count() ? m_root->child(row) : nullptr;
+}
+
+TRecord *TRecordListModel::recordAt(int row) const
+{
+    return GetNodeObjectAs<TRecord>(nodeAt(row));
+}
+
+int TRecordListModel::count() const
+{
+    return m_root->childCount();
+}
+
+void TRecordListModel::sortRows(int schemeColumn, Qt::SortOrder order)
+{
+    beginResetModel();
+    std::vector<std::unique_ptr<TTreeNode>> nodes;
+    while (m_root->childCount() > 0)
+        nodes.push_back(m_root->takeChild(0));
+    std::stable_sort(nodes.begin(), nodes.end(), [&](const auto &a, const auto &b) {
+        const int c = RecordTreeCompareNodes(m_context, a.get(), b.get(), schemeColumn);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    for (auto &node : nodes)
+        m_root->insertChild(m_root->childCount(), std::move(node));
+    endResetModel();
+}
+
+int TRecordListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int TRecordListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TRecordListModel::data(const QModelIndex &index, int role) const
+{
+    const TTreeNode *node = nodeAt(index.row());
+    if (!node || index.column() < 0 || index.column() >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return RecordTreeGetText(m_context, node, m_columns[index.column()]);
+    return {};
+}
+
+QVariant TRecordListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= m_columns.size())
+        return {};
+    return columnTitle(m_columns[section]);
+}

@@ -1,0 +1,65 @@
+#include "widgets/windowhelpers.h"
+
+#include "base/geometry.h"
+#include "model/globals.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QSpinBox>
+#include <QWidget>
+
+void FitFormToDesktop(QWidget *form)
+{
+    const QScreen *screen = form->screen() ? form->screen() : QApplication::primaryScreen();
+    if (!screen)
+        return;
+    form->setGeometry(fitRectToDesktop(form->geometry(), screen->availableGeometry()));
+}
+
+void HideFormCaption(QWidget *form)
+{
+    const Qt::WindowFlags flags = form->windowFlags();
+    if (flags.testFlag(Qt::FramelessWindowHint))
+        return;
+    if (flags.testFlag(Qt::CustomizeWindowHint) && !flags.testFlag(Qt::WindowTitleHint))
+        return; // no caption already
+    const bool wasVisible = form->isVisible();
+    form->setWindowFlags((flags | Qt::CustomizeWindowHint) & ~Qt::WindowTitleHint);
+    if (wasVisible)
+        form->show();
+}
+
+void ShowFormCaption(QWidget *form)
+{
+    const Qt::WindowFlags flags = form->windowFlags();
+    if (!flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowTitleHint))
+        return;
+    const bool wasVisible = form->isVisible();
+    form->setWindowFlags(flags | Qt::WindowTitleHint);
+    if (wasVisible)
+        form->show();
+}
+
+bool IsCtrlDown()
+{
+    return QApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool IsOwnWindowForeground()
+{
+    return QApplication::activeWindow() != nullptr;
+}
+
+bool SpinEditHasValue(const QSpinBox *edit)
+{
+    bool ok = false;
+    const int v = edit->cleanText().toInt(&ok);
+    return ok && v != -999999;
+}
+
+QString RecManFontFamily()
+{
+    const QString &name = Globals().Settings.RecManFontname;
+    return QFontDatabase::hasFamily(name) ? name : QStringLiteral("Lucida Console");
+}

@@ -1,0 +1,181 @@
+#include "base/progress.h"
+#include "base/questions.h"
+#include "widgets/busywindow.h"
+#include "widgets/progresswindow.h"
+#include "widgets/yesnodadialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A long loop as the program writes them: step, then poll the cancel protocol.
+int runLoop(TF_Progress &progress, IQuestions &questions, int steps, int cancelAt)
+{
+    progress.Reset(QStringLiteral("Loading project"), 0, steps);
+    int done = 0;
+    for (int i = 0; i < steps; ++i) {
+        if (i == cancelAt)
+            QTimer::singleShot(0, progress.BB_Cancel, [&progress] {
+                QTest::mouseClick(progress.BB_Cancel, Qt::LeftButton);
+            });
+        progress.StepInfo(QStringLiteral("Record %1").arg(i), 1);
+        if (CancelRequested(progress, questions, QStringLiteral("Cancel loading project?")))
+            break;
+        ++done;
+    }
+    progress.Finish();
+    return done;
+}
+
+} // namespace
+
+TEST(ProgressWindow, CancelAnsweredNoGoesOnYesStops)
+{
+    TF_Progress progress;
+    TScriptedQuestions questions;
+    questions.push(TModalResult::No);
+    EXPECT_EQ(runLoop(progress, questions, 20, 5), 20);
+    EXPECT_EQ(questions.asked, QStringList{QStringLiteral("Cancel loading project?")});
+    EXPECT_FALSE(progress.isVisible());
+
+    questions.asked.clear();
+    questions.push(TModalResult::Yes);
+    const int done = runLoop(progress, questions, 20, 5);
+    EXPECT_GE(done, 5);
+    EXPECT_LT(done, 20);
+    EXPECT_EQ(questions.asked.size(), 1);
+
+    // Showing the window again clears the last operation's cancel.
+    progress.SetTag(-1);
+    progress.Reset(QStringLiteral("Next"), 0, 3);
+    EXPECT_EQ(progress.Tag(), 0);
+    EXPECT_TRUE(progress.L_Action2->text().isEmpty());
+    EXPECT_EQ(progress.L_Action->text(), QStringLiteral("Next"));
+    progress.Finish();
+}
+
+TEST(ProgressWindow, CancelStaysOpenAndRangesNeverEmpty)
+{
+    TF_Progress progress;
+    progress.Reset(QStringLiteral("Work"), 0, 10);
+    QTest::mouseClick(progress.BB_Cancel, Qt::LeftButton);
+    QTest::mouseClick(progress.BB_Cancel, Qt::LeftButton);
+    EXPECT_EQ(progress.Tag(), -1);
+    EXPECT_TRUE(progress.isVisible());
+    QTest::keyClick(&progress, Qt::Key_Escape); // Esc is Cancel too, not a close
+    EXPECT_TRUE(progress.isVisible());
+
+    progress.SetMinMax(0, 0, 0);
+    EXPECT_EQ(progress.PB->minimum(), 0);
+    EXPECT_EQ(progress.PB->maximum(), 1);
+    progress.SetMinMax(5, 10, 7);
+    EXPECT_EQ(progress.PB->value(), 7);
+    progress.Step(2);
+    EXPECT_EQ(progress.PB->value(), 9);
+    progress.Info(QStringLiteral("item"));
+    EXPECT_EQ(progress.L_Action2->text(), QStringLiteral("item"));
+    progress.Finish();
+}
+
+TEST(BusyWindow, CancelSetsTag)
+{
+    TF_Progress2 busy;
+    busy.show();
+    EXPECT_EQ(busy.Tag(), 0);
+    QTest::mouseClick(busy.Button1, Qt::LeftButton);
+    EXPECT_EQ(busy.Tag(), -1);
+    busy.hide();
+    busy.show();
+    EXPECT_EQ(busy.Tag(), 0);
+}
+
+namespace {
+// Answers the question dialog as soon as it is up.
+void answerLater(TF_YesNoDa &dialog, std::function<void()> action)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, action] {
+        if (dialog.isVisible())
+            action();
+    });
+}
+} // namespace
+
+TEST(YesNoDa, ButtonsResultsAndCheckBox)
+{
+    TF_YesNoDa dialog;
+    answerLater(dialog, [&] {
+        EXPECT_FALSE(dialog.CB_DA->isVisible());
+        QTest::mouseClick(dialog.B_No, Qt::LeftButton);
+    });
+    EXPECT_EQ(YesNoDaDialog(&dialog, nullptr, QStringLiteral("Append or overwrite?"),
+                            QStringLiteral("Append"), QStringLiteral("Overwrite"),
+                            QStringLiteral("Cancel"), QString(), true, true, true),
+              TModalResult::No);
+    EXPECT_EQ(dialog.Tag, 2);
+    EXPECT_EQ(dialog.B_Yes->text(), QStringLiteral("Append"));
+
+    answerLater(dialog, [&] {
+        EXPECT_TRUE(dialog.CB_DA->isVisible());
+        EXPECT_FALSE(dialog.CB_DA->isChecked()); // unchecked every time
+        EXPECT_EQ(dialog.CB_DA->text(), QStringLiteral("Apply to all future issues"));
+        EXPECT_GT(dialog.CB_DA->y(), dialog.B_Yes->geometry().bottom());
+        dialog.CB_DA->setChecked(true);
+        QTest::mouseClick(dialog.B_Yes, Qt::LeftButton);
+    });
+    EXPECT_EQ(YesNoDaDialog(&dialog, nullptr, QStringLiteral("Keycode exists"),
+                            QStringLiteral("Load anyway"), QStringLiteral("Skip record"),
+                            QStringLiteral("Cancel"), QStringLiteral("Apply to all future issues"),
+                            true, true, true),
+              TModalResult::Yes);
+    EXPECT_EQ(dialog.Tag, 3);
+    EXPECT_TRUE(dialog.CB_DA->isChecked());
+
+    answerLater(dialog, [&] {
+        EXPECT_FALSE(dialog.CB_DA->isChecked());
+        EXPECT_FALSE(dialog.B_No->isEnabled());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(YesNoDaDialog(&dialog, nullptr, QStringLiteral("Again"), QStringLiteral("A"),
+                            QStringLiteral("B"), QStringLiteral("C"),
+                            QStringLiteral("Apply to all future issues"), true, false, true),
+              TModalResult::Abort);
+
+    answerLater(dialog, [&] { dialog.close(); });
+    EXPECT_EQ(YesNoDaDialog(&dialog, nullptr, QStringLiteral("Closed"), QStringLiteral("A"),
+                            QStringLiteral("B"), QStringLiteral("C"), QString(), true, true,
+                            true),
+              TModalResult::Cancel);
+}
+
+TEST(YesNoDa, LayoutFollowsTheMessage)
+{
+    TF_YesNoDa dialog;
+    const QString longText(200, QLatin1Char('w'));
+    answerLater(dialog, [&] {
+        EXPECT_GE(dialog.width(), dialog.Label1->width() + 110);
+        const int third = dialog.width() / 3;
+        // Each button sits in its own third.
+        EXPECT_LT(dialog.B_Yes->geometry().right(), third + 2);
+        EXPECT_GE(dialog.B_Abort->x(), 2 * third - 2);
+        EXPECT_EQ(dialog.B_Yes->y(), dialog.Label1->height() + 60);
+        QTest::mouseClick(dialog.B_Abort, Qt::LeftButton);
+    });
+    EXPECT_EQ(YesNoDaDialog(&dialog, nullptr, longText, QStringLiteral("Yes"),
+                            QStringLiteral("No"), QStringLiteral("Abort"), QString(), true, true,
+                            true),
+              TModalResult::Abort);
+    answerLater(dialog, [&] {
+        EXPECT_GE(dialog.width(), 348); // the minimum size holds for short texts
+        QTest::mouseClick(dialog.B_Yes, Qt::LeftButton);
+    });
+    YesNoDaDialog(&dialog, nullptr, QStringLiteral("?"), QStringLiteral("Y"), QStringLiteral("N"),
+                  QStringLiteral("A"), QString(), true, true, true);
+}
