@@ -23,11 +23,12 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QShortcut>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 TF_DORVAMain::TF_DORVAMain(QWidget *parent)
@@ -191,6 +192,16 @@ void TF_DORVAMain::showProjectWindow(TF_Project *project)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(project);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Ctrl+W is "Close Project" (with its question); the frame's own close keeps Ctrl+F4,
+    // as two actions on one key would leave the key doing nothing.
+    if (QMenu *menu = sub->systemMenu()) {
+        const QKeySequence closeKey(Qt::CTRL | Qt::Key_W);
+        for (QAction *a : menu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(closeKey) > 0)
+                a->setShortcuts(keys);
+        }
+    }
     connect(project, &TF_Project::projectListChanged, this, &TF_DORVAMain::UpdateProjectList);
     project->SaveProject = [this](TF_Project *w) { return SaveProject(w); };
     connect(project, &QObject::destroyed, this,

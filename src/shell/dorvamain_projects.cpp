@@ -80,8 +80,9 @@ void TF_DORVAMain::createFileMenu()
                 SaveProjectAs(p);
         });
     MI_File->addSeparator();
+    // Ctrl+X is the cut of text fields; closing a window takes the usual Ctrl+W.
     add(QStringLiteral("A_CloseProject"), QStringLiteral("&Close Project"),
-        QKeySequence(Qt::CTRL | Qt::Key_X), [this] {
+        QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
             if (QMdiSubWindow *w = mdiArea()->activeSubWindow())
                 w->close();
         });

@@ -36,7 +36,7 @@ void SetProjectSample(TProject &project, IProjectWindow &window, TRecord *record
     if (record->DData()->Dated)
         warnOnce(s.WarnOnDatedSelected,
                  QStringLiteral("This record is dated and cannot be moved!"));
-    if (window.isCheckedMember(record))
+    if (window.isMeanValueMember(record))
         warnOnce(s.WarnOnCheckedSelected,
                  QStringLiteral("This record is member of a dynamic mean value and cannot "
                                 "be moved!"));

@@ -26,6 +26,9 @@ public:
     virtual void closeSync() {}
     // True when the record's node is checked (a member of a dynamic mean value).
     virtual bool isCheckedMember(const TRecord *record) const = 0;
+    // True when the record counts in a group's dynamic mean value: its node is checked
+    // and the group above it has a mean value.
+    virtual bool isMeanValueMember(const TRecord *record) const { return isCheckedMember(record); }
 };
 
 // The four operations that change a project's reference and sample. The two are never

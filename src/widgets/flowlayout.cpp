@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 TFlowLayout::TFlowLayout(QWidget *parent, int spacing)
     : QLayout(parent), m_spacing(spacing)
 {
@@ -50,7 +52,14 @@ int TFlowLayout::arrange(const QRect &rect, bool testOnly) const
     for (QLayoutItem *item : m_items) {
         if (item->widget() && item->widget()->isHidden())
             continue;
-        const QSize hint = item->sizeHint();
+        QSize hint = item->sizeHint();
+        // An item wider than a whole row gets the row and, when it can wrap its own
+        // content, the height that takes.
+        if (hint.width() > area.width() && area.width() > 0) {
+            hint.setWidth(std::max(area.width(), item->minimumSize().width()));
+            if (item->hasHeightForWidth())
+                hint.setHeight(item->heightForWidth(hint.width()));
+        }
         if (x > area.x() && x + hint.width() > area.right() + 1) {
             x = area.x();
             y += rowHeight + m_spacing;

@@ -75,7 +75,7 @@ QString TRecordTreeModel::recordsMimeType()
 
 QStringList TRecordTreeModel::mimeTypes() const
 {
-    return {recordsMimeType()};
+    return QStringList{recordsMimeType()} + m_extraDropTypes;
 }
 
 Qt::DropActions TRecordTreeModel::supportedDragActions() const

@@ -58,6 +58,8 @@ public:
     // taken, `drop` carries it out. Without them nothing is dropped.
     void setDropHandlers(std::function<bool(const QMimeData *, TTreeNode *)> accept,
                          std::function<bool(const QMimeData *, TTreeNode *)> drop);
+    // Further kinds of drags (besides record nodes) that the drop handlers look at.
+    void setExtraDropTypes(const QStringList &types) { m_extraDropTypes = types; }
 
     // The hint of a cell (empty: none).
     void setHintSource(std::function<QString(const TTreeNode *, int)> source);
@@ -123,4 +125,5 @@ private:
     TTreeNode *dropTarget(int row, const QModelIndex &parent) const;
     QVariant cellLook(const TTreeNode *node, int column, int role) const;
     quint64 m_treeId = 0;
+    QStringList m_extraDropTypes;
 };

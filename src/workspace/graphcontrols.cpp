@@ -1,8 +1,11 @@
 #include "workspace/graphcontrols.h"
 
+#include "widgets/actionbar.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSpinBox>
 #include <QToolButton>
@@ -38,8 +41,13 @@ TGraphControls::TGraphControls(QAction *hLock, QAction *vLock, QWidget *parent)
 {
     setObjectName(QStringLiteral("FW_GraphControls"));
     setWindowTitle(QStringLiteral("Controls"));
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
+    ATB_GraphControls = new TActionBar(QStringLiteral("ATB_GraphControls"), this);
+    layout->addWidget(ATB_GraphControls);
+    auto *lower = new QHBoxLayout;
+    lower->setContentsMargins(0, 0, 0, 0);
     auto *vals = new QWidget(this);
     vals->setObjectName(QStringLiteral("P_GraphVals"));
     auto *row = new QHBoxLayout(vals);
@@ -73,9 +81,22 @@ TGraphControls::TGraphControls(QAction *hLock, QAction *vLock, QWidget *parent)
                        static_cast<QWidget *>(SB_ResetVerticalShift),
                        static_cast<QWidget *>(L_Space), static_cast<QWidget *>(SE_Spc), SB_UpDown})
         row->addWidget(w);
-    layout->addWidget(vals);
+    lower->addWidget(vals);
+    ATB_GraphFilters = new TActionBar(QStringLiteral("ATB_GraphFilters"), this);
+    lower->addWidget(ATB_GraphFilters);
+    lower->addStretch(1);
+    layout->addLayout(lower);
     for (QSpinBox *e : {SE_HX, SE_VX, SE_Spc})
         e->installEventFilter(this);
+}
+
+void TGraphControls::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TGraphControls::eventFilter(QObject *watched, QEvent *event)

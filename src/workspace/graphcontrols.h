@@ -6,10 +6,13 @@ class QAction;
 class QLabel;
 class QSpinBox;
 class QToolButton;
+class TActionBar;
 
-// The floating "Controls" window of a project window: the zoom and spacing spin edits
-// of the current pane with their lock buttons. It only holds the controls; the project
-// window connects them to its handlers and fills them from the current pane.
+// The floating "Controls" window of a project window: the graph tool bar, the zoom and
+// spacing spin edits of the current pane with their lock buttons, and the tool bar of the
+// record filters. It only holds the controls; the project window puts its actions on the
+// bars, connects the edits to its handlers and fills them from the current pane. Escape
+// closes it.
 class TGraphControls : public QWidget
 {
     Q_OBJECT
@@ -26,6 +29,8 @@ public:
     QToolButton *SB_Up = nullptr;
     QToolButton *SB_Down = nullptr;
     QWidget *SB_UpDown = nullptr;
+    TActionBar *ATB_GraphControls = nullptr;
+    TActionBar *ATB_GraphFilters = nullptr;
 
 signals:
     // The mouse moved over one of the spin edits (it takes the focus then).
@@ -33,4 +38,5 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };

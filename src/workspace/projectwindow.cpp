@@ -9,6 +9,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
+#include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
 #include "workspace/graphpane.h"
 #include "workspace/recordmanager.h"
@@ -16,6 +17,8 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -66,6 +69,7 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     Sync = new TF_Sync(m_project.get(), this, this);
     createActions();
     setupMouse();
+    fillGraphToolBars();
     const TGlobalSettings &s = Globals().Settings;
     SB_X->setRange(s.DisplayLimitLeft, std::max(s.DisplayLimitLeft, s.DisplayLimitRight));
     SB_X->setValue(0);
@@ -230,6 +234,8 @@ void TF_Project::UpdateAll()
         RecMan->StatUpdate();
     if (CurrentGraph)
         GraphToTemplate(paneIndex(CurrentGraph));
+    if (MultiSync)
+        MultiSync->VST_MultiSync->viewport()->update();
 }
 
 void TF_Project::Draw()
@@ -411,6 +417,26 @@ bool TF_Project::isCheckedMember(const TRecord *record) const
     return record && record->Node && record->Node->hasCheckBox && record->Node->checked;
 }
 
+bool TF_Project::isMeanValueMember(const TRecord *record) const
+{
+    if (!isCheckedMember(record))
+        return false;
+    // A group shows its node through its mean value while it has one.
+    const TRecord *above = GetNodeObjectAs<TRecord>(record->Node->parent());
+    return above && above->IsMeanValue;
+}
+
+bool TF_Project::isActiveProjectWindow() const
+{
+    // The main window's current one: it stays current while a floating record manager or
+    // another tool window of the program has the focus.
+    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (const auto *sub = qobject_cast<const QMdiSubWindow *>(w))
+            return sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub;
+    }
+    return true; // a window of its own is the only one there is
+}
+
 void TF_Project::SB_XChange(int value)
 {
     if (!CurrentGraph)
@@ -485,6 +511,8 @@ void TF_Project::closeEvent(QCloseEvent *event)
         RecMan->SaveRecordTreeLayout();
     if (Sync)
         Sync->close();
+    if (MultiSync)
+        MultiSync->close();
     hide();
     Closing = true;
     ClearProject();

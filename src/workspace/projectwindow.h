@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <functional>
@@ -29,6 +30,7 @@ class QWheelEvent;
 class TGraphControls;
 class TGraph;
 class TF_RecordManager;
+class TF_Multisync;
 class TF_Sync;
 class TGroup;
 class TProject;
@@ -70,6 +72,8 @@ public:
     QSplitter *P_Graph = nullptr;
     TF_RecordManager *RecMan = nullptr;
     TF_Sync *Sync = nullptr;
+    // The open MultiSync window, null when none.
+    QPointer<TF_Multisync> MultiSync;
 
     // Called by the close question to save the project; true when it was saved.
     std::function<bool(TF_Project *)> SaveProject;
@@ -129,6 +133,14 @@ public:
     void sendRefSamNotice() override {}
     void moveRecordTo(TRecord *record, int date) override;
     bool isCheckedMember(const TRecord *record) const override;
+    bool isMeanValueMember(const TRecord *record) const override;
+
+    // This is the project window the user works in: the current one of the main window's
+    // area (a window outside such an area always is).
+    bool isActiveProjectWindow() const;
+    // "Copy current graph": the current pane as PNG and SVG on the system clipboard, drawn
+    // without missing-ring markers (and in black and white when the settings say so).
+    void A_CopyBMPExecute();
 
     // Mouse, keyboard and scrolling of the panes (projectwindow_mouse.cpp).
     // Reference point of drags, the last mouse position in a pane.
@@ -194,6 +206,8 @@ private:
     void pickRecord(TGraph *pane, QPoint point, bool keepSelection);
     QPoint yearUnderPoint(TGraph *pane, QPoint point) const;
     void createActions();
+    // The graph actions on the tool bars and drop-down menus of the "Controls" window.
+    void fillGraphToolBars();
     void A_Draw();
     TGraph *createPane();
     TGraph *addPaneWidget();
@@ -214,7 +228,6 @@ private:
     }
 
     std::unique_ptr<TProject> m_project;
-    QToolBar *m_graphBar = nullptr;
     QHash<QString, QAction *> m_actions;
     QActionGroup *m_typeGroup = nullptr;
     QActionGroup *m_ordinateGroup = nullptr;

@@ -6,17 +6,22 @@
 #include "model/globals.h"
 #include "model/graphsettings.h"
 #include "model/project.h"
-#include "stats/referencesample.h"
-#include "stats/ui/multisyncwindow.h"
-#include "stats/ui/syncwindow.h"
+#include "widgets/actionbar.h"
+#include "workspace/graphcontrols.h"
 #include "workspace/graphpane.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QToolBar>
+#include <QToolButton>
 
 #include <numeric>
 
@@ -29,32 +34,55 @@ template <typename Settings> struct Toggle
     const char *name;
     const char *caption;
     bool Settings::*field;
+    const char *icon;
+    bool filter; // a record filter: on the filter bar, not among the display features
 };
 
 // Switches of the current coordinate system, then of the pane's display settings.
 constexpr Toggle<TCoordinateSystem> kCsToggles[] = {
-    {"A_DisplayKeycode", "Keycode", &TCoordinateSystem::DisplayKeycode},
-    {"A_DisplayDate", "Date", &TCoordinateSystem::DisplayDate},
-    {"A_DisplayInfo", "Ring info markers", &TCoordinateSystem::DisplayInfo},
-    {"A_DisplayInfoText", "Ring info text", &TCoordinateSystem::DisplayInfoText},
-    {"A_DisplayMeanLine", "Mean value line", &TCoordinateSystem::DisplayMeanLine},
-    {"A_DisplayWeiser", "Pointer years", &TCoordinateSystem::DisplayWeiser},
-    {"A_DisplayMinimaAccentuation", "Minima accentuation", &TCoordinateSystem::DisplayMinima},
-    {"A_DisplayPith", "Pith", &TCoordinateSystem::DisplayPith},
-    {"A_DisplaySapwood", "Sapwood", &TCoordinateSystem::DisplaySapwood},
-    {"A_RefSam", "Display Reference and Sample only", &TCoordinateSystem::DF_RefSam},
-    {"A_CurGroup", "Display active group content only", &TCoordinateSystem::DF_CurGrp},
-    {"A_Checked", "Display checked records", &TCoordinateSystem::DF_checked},
+    {"A_DisplayKeycode", "Keycode", &TCoordinateSystem::DisplayKeycode, nullptr, false},
+    {"A_DisplayDate", "Date", &TCoordinateSystem::DisplayDate, nullptr, false},
+    {"A_DisplayInfo", "Ring info markers", &TCoordinateSystem::DisplayInfo, nullptr, false},
+    {"A_DisplayInfoText", "Ring info text", &TCoordinateSystem::DisplayInfoText, nullptr, false},
+    {"A_DisplayMeanLine", "Mean value line", &TCoordinateSystem::DisplayMeanLine, nullptr, false},
+    {"A_DisplayWeiser", "Pointer years", &TCoordinateSystem::DisplayWeiser, nullptr, false},
+    {"A_DisplayMinimaAccentuation", "Minima accentuation", &TCoordinateSystem::DisplayMinima,
+     nullptr, false},
+    {"A_DisplayPith", "Pith", &TCoordinateSystem::DisplayPith, nullptr, false},
+    {"A_DisplaySapwood", "Sapwood", &TCoordinateSystem::DisplaySapwood, nullptr, false},
+    {"A_RefSam", "Display Reference and Sample only", &TCoordinateSystem::DF_RefSam,
+     "filter-refsam", true},
+    {"A_CurGroup", "Display active group content only", &TCoordinateSystem::DF_CurGrp,
+     "filter-group", true},
+    {"A_Checked", "Display checked records", &TCoordinateSystem::DF_checked, "filter-checked",
+     true},
 };
 constexpr Toggle<TDisplaySettings> kDsToggles[] = {
-    {"A_VGrid", "Toggle vertical grid", &TDisplaySettings::DisplayVerGrid},
-    {"A_HGrid", "Toggle horizontal grid", &TDisplaySettings::DisplayHorGrid},
-    {"A_Points", "Toggle points", &TDisplaySettings::DisplayPoints},
-    {"A_YearCursor", "Toggle year cursor", &TDisplaySettings::DisplayYearCursor},
-    {"A_GLBars", "Display Gleichlauf bars", &TDisplaySettings::DisplayGLBars},
-    {"A_HLock", "Lock horizontal scaling", &TDisplaySettings::HLock},
-    {"A_VLock", "Lock vertical scaling", &TDisplaySettings::VLock},
-    {"A_LinkedAbszissa", "Link the abszissas of all graphs", nullptr},
+    {"A_VGrid", "Toggle vertical grid", &TDisplaySettings::DisplayVerGrid, "graph-vgrid", false},
+    {"A_HGrid", "Toggle horizontal grid", &TDisplaySettings::DisplayHorGrid, "graph-hgrid", false},
+    {"A_Points", "Toggle points", &TDisplaySettings::DisplayPoints, "graph-points", false},
+    {"A_YearCursor", "Toggle year cursor", &TDisplaySettings::DisplayYearCursor, "graph-yearcursor",
+     false},
+    {"A_GLBars", "Display Gleichlauf bars", &TDisplaySettings::DisplayGLBars, "graph-glbars",
+     false},
+    {"A_HLock", "Lock horizontal scaling", &TDisplaySettings::HLock, "graph-hlock", false},
+    {"A_VLock", "Lock vertical scaling", &TDisplaySettings::VLock, "graph-vlock", false},
+    {"A_LinkedAbszissa", "Link the abszissas of all graphs", nullptr, "graph-link", false},
+};
+
+struct TGraphTypeDesign
+{
+    const char *name;
+    const char *caption;
+    const char *icon;
+};
+
+constexpr TGraphTypeDesign kGraphTypes[] = {
+    {"A_YTGraph", "YT Graph", "graph-yt"},
+    {"A_StackedGraph", "Stacked Graph", "graph-stacked"},
+    {"A_BarGraph", "Bar Graph", "graph-bar"},
+    {"A_SkeletonPlot", "Skeleton plot", "graph-skeleton"},
+    {"A_ReplicationPlot", "Replication plot", "graph-replication"},
 };
 
 } // namespace
@@ -66,52 +94,65 @@ QAction *TF_Project::action(const QString &name) const
 
 void TF_Project::createActions()
 {
-    m_graphBar = new QToolBar(QStringLiteral("Graph"), this);
-    m_graphBar->setObjectName(QStringLiteral("ATB_GraphControls"));
-    addToolBar(Qt::TopToolBarArea, m_graphBar);
-    const auto add = [this](const QString &name, const QString &caption, bool checkable) {
+    const auto add = [this](const QString &name, const QString &caption, bool checkable,
+                            const char *icon = nullptr) {
         auto *a = new QAction(caption, this);
         a->setObjectName(name);
         a->setCheckable(checkable);
+        if (icon)
+            a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
         m_actions.insert(name, a);
         return a;
     };
     for (const auto &t : kCsToggles)
-        connect(add(QString::fromLatin1(t.name), QString::fromLatin1(t.caption), true),
+        connect(add(QString::fromLatin1(t.name), QString::fromLatin1(t.caption), true, t.icon),
                 &QAction::triggered, this, &TF_Project::A_Draw);
     for (const auto &t : kDsToggles)
-        connect(add(QString::fromLatin1(t.name), QString::fromLatin1(t.caption), true),
+        connect(add(QString::fromLatin1(t.name), QString::fromLatin1(t.caption), true, t.icon),
                 &QAction::triggered, this, &TF_Project::A_Draw);
+    // A menu header: its drop-down holds the switches of what is drawn beside the curves.
+    auto *features = new QMenu(this);
+    for (const auto &t : kCsToggles) {
+        if (!t.filter)
+            features->addAction(m_actions.value(QString::fromLatin1(t.name)));
+    }
+    add(QStringLiteral("A_DisplayFeatures"), QStringLiteral("Display features"), false,
+        "graph-features")
+        ->setMenu(features);
 
     m_typeGroup = new QActionGroup(this);
-    const QStringList typeNames{QStringLiteral("A_YTGraph"), QStringLiteral("A_StackedGraph"),
-                                QStringLiteral("A_BarGraph"), QStringLiteral("A_SkeletonPlot"),
-                                QStringLiteral("A_ReplicationPlot")};
-    const QStringList typeCaptions{QStringLiteral("YT Graph"), QStringLiteral("Stacked Graph"),
-                                   QStringLiteral("Bar Graph"), QStringLiteral("Skeleton plot"),
-                                   QStringLiteral("Replication plot")};
-    for (int i = 0; i < 5; ++i) {
-        QAction *a = add(typeNames[i], typeCaptions[i], true);
+    auto *types = new QMenu(this);
+    for (int i = 0; i < TCoordinateSystem::GraphTypeCount; ++i) {
+        QAction *a = add(QString::fromLatin1(kGraphTypes[i].name),
+                         QString::fromLatin1(kGraphTypes[i].caption), true, kGraphTypes[i].icon);
         m_typeGroup->addAction(a);
+        types->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { setGraphType(i); });
-        m_graphBar->addAction(a);
     }
-    connect(add(QStringLiteral("A_GraphType"), QStringLiteral("Change graph type"), false),
-            &QAction::triggered, this, &TF_Project::changeGraphType);
+    QAction *graphType = add(QStringLiteral("A_GraphType"), QStringLiteral("Change graph type"),
+                             false, kGraphTypes[0].icon);
+    graphType->setMenu(types);
+    connect(graphType, &QAction::triggered, this, &TF_Project::changeGraphType);
 
     m_ordinateGroup = new QActionGroup(this);
+    auto *ordinates = new QMenu(this);
     const QStringList ordCaptions{QStringLiteral("Decimal"), QStringLiteral("Logarithmic"),
                                   QStringLiteral("2xLogarithmic")};
     for (int i = 0; i < 3; ++i) {
         QAction *a = add(QStringLiteral("A_Ordinate%1").arg(i), ordCaptions[i], true);
         m_ordinateGroup->addAction(a);
+        ordinates->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { setOrdinateType(i); });
     }
-    connect(add(QStringLiteral("A_OrdinateType"), QStringLiteral("Change ordinate type"), false),
-            &QAction::triggered, this,
+    QAction *ordinateType = add(QStringLiteral("A_OrdinateType"),
+                                QStringLiteral("Change ordinate type"), false, "graph-ordinate");
+    ordinateType->setMenu(ordinates);
+    connect(ordinateType, &QAction::triggered, this,
             [this] { setOrdinateType((currentSettings().current().logarithmic + 1) % 3); });
 
+    // The year statistics beside the cursor: the drop-down of the year-cursor switch.
     m_yearCursorGroup = new QActionGroup(this);
+    auto *yearStatistics = new QMenu(this);
     const QStringList yc{QStringLiteral("A_YearCursorOff"), QStringLiteral("A_YearCursor_All"),
                          QStringLiteral("A_YearCursor_CurGrp"),
                          QStringLiteral("A_YearCursor_Checked")};
@@ -122,61 +163,63 @@ void TF_Project::createActions()
     for (int i = 0; i < 4; ++i) {
         QAction *a = add(yc[i], ycCaptions[i], true);
         m_yearCursorGroup->addAction(a);
+        yearStatistics->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] {
             Globals().Settings.ExtendedYearCursor = i;
             Draw();
         });
     }
+    m_actions.value(QStringLiteral("A_YearCursor"))->setMenu(yearStatistics);
 
-    m_graphBar->addSeparator();
-    connect(add(QStringLiteral("A_AddGraph"), QStringLiteral("Add a new graph"), false),
-            &QAction::triggered, this, [this] { addGraph(PaneKind::YT); });
-    connect(add(QStringLiteral("A_NewSkeleton"), QStringLiteral("Add Skeleton plot"), false),
+    auto *newPanes = new QMenu(this);
+    connect(
+        add(QStringLiteral("A_AddGraph"), QStringLiteral("Add a new graph"), false, "graph-add"),
+        &QAction::triggered, this, [this] { addGraph(PaneKind::YT); });
+    connect(add(QStringLiteral("A_NewSkeleton"), QStringLiteral("Add Skeleton plot"), false,
+                "graph-skeleton"),
             &QAction::triggered, this, [this] { addGraph(PaneKind::Skeleton); });
-    connect(add(QStringLiteral("A_NewReplication"), QStringLiteral("Add replication plot"), false),
+    connect(add(QStringLiteral("A_NewReplication"), QStringLiteral("Add replication plot"), false,
+                "graph-replication"),
             &QAction::triggered, this, [this] { addGraph(PaneKind::Replication); });
     connect(add(QStringLiteral("A_NewRefSam"),
-                QStringLiteral("Add YT-Graph (Reference && Sample only)"), false),
+                QStringLiteral("Add YT-Graph (Reference && Sample only)"), false, "graph-yt"),
             &QAction::triggered, this, [this] { addGraph(PaneKind::RefSam); });
-    connect(add(QStringLiteral("A_DeleteGraph"), QStringLiteral("Remove selected graph"), false),
+    for (const char *n : {"A_NewSkeleton", "A_NewReplication", "A_NewRefSam"})
+        newPanes->addAction(m_actions.value(QLatin1String(n)));
+    m_actions.value(QStringLiteral("A_AddGraph"))->setMenu(newPanes);
+    connect(add(QStringLiteral("A_DeleteGraph"), QStringLiteral("Remove selected graph"), false,
+                "graph-remove"),
             &QAction::triggered, this, &TF_Project::deleteGraph);
-    for (const QString &n : {QStringLiteral("A_AddGraph"), QStringLiteral("A_DeleteGraph")})
-        m_graphBar->addAction(m_actions.value(n));
-    m_graphBar->addSeparator();
-    QAction *sync = add(QStringLiteral("A_Sync"), QStringLiteral("Sync"), false);
-    connect(sync, &QAction::triggered, this, [this] {
-        Sync->show();
-        Sync->raise();
-        Sync->StartSync();
-    });
-    m_graphBar->addAction(sync);
+    connect(
+        add(QStringLiteral("A_CopyBMP"), QStringLiteral("Copy current graph"), false, "graph-copy"),
+        &QAction::triggered, this, &TF_Project::A_CopyBMPExecute);
+}
 
-    // MultiSync in its three modes; the pair of the project is given up first, as the
-    // window moves records of its own choosing.
-    QAction *multiSync = add(QStringLiteral("A_MultiSync"), QStringLiteral("MultiSync"), false);
-    auto *modes = new QMenu(this);
-    const QStringList modeCaptions{
-        QStringLiteral("Synchronize multiple records to multiple references"),
-        QStringLiteral("Synchronize multiple records to single reference"),
-        QStringLiteral("Check current positions")};
-    for (int mode = 1; mode <= 3; ++mode) {
-        QAction *a = add(QStringLiteral("A_MultiSync%1").arg(mode), modeCaptions[mode - 1], false);
-        modes->addAction(a);
-        connect(a, &QAction::triggered, this, [this, mode] {
-            if (auto *old = findChild<TF_Multisync *>())
-                old->close();
-            ClearProjectReference(*Project(), *this);
-            ClearProjectSample(*Project(), *this, true);
-            closeSync();
-            auto *w = new TF_Multisync(this, mode, this);
-            w->setAttribute(Qt::WA_DeleteOnClose);
-            w->show();
-        });
+void TF_Project::fillGraphToolBars()
+{
+    m_actions.value(QStringLiteral("A_Pick"))
+        ->setIcon(QIcon(QStringLiteral(":/icons/graph-pick.svg")));
+    TActionBar *bar = FW_GraphControls->ATB_GraphControls;
+    const auto put = [this](TActionBar *on, const char *name,
+                            QToolButton::ToolButtonPopupMode mode = QToolButton::MenuButtonPopup) {
+        on->addButton(m_actions.value(QLatin1String(name)), mode);
+    };
+    put(bar, "A_GraphType");
+    put(bar, "A_OrdinateType");
+    bar->addSeparator();
+    for (const char *n : {"A_VGrid", "A_HGrid", "A_Points", "A_YearCursor", "A_GLBars"})
+        put(bar, n);
+    put(bar, "A_DisplayFeatures", QToolButton::InstantPopup);
+    bar->addSeparator();
+    for (const char *n : {"A_LinkedAbszissa", "A_AddGraph", "A_DeleteGraph"})
+        put(bar, n);
+    bar->addSeparator();
+    put(bar, "A_CopyBMP");
+    put(bar, "A_Pick");
+    for (const auto &t : kCsToggles) {
+        if (t.filter)
+            put(FW_GraphControls->ATB_GraphFilters, t.name);
     }
-    multiSync->setMenu(modes);
-    connect(multiSync, &QAction::triggered, this,
-            [this] { m_actions.value(QStringLiteral("A_MultiSync1"))->trigger(); });
-    m_graphBar->addAction(multiSync);
 }
 
 void TF_Project::A_Draw()
@@ -220,6 +263,8 @@ void TF_Project::UpdateControls()
     }
     m_actions.value(QStringLiteral("A_LinkedAbszissa"))->setChecked(LinkedAbszissa);
     m_typeGroup->actions().at(type)->setChecked(true);
+    m_actions.value(QStringLiteral("A_GraphType"))
+        ->setIcon(m_actions.value(QLatin1String(kGraphTypes[type].name))->icon());
     m_ordinateGroup->actions().at(std::clamp(int(cs.logarithmic), 0, 2))->setChecked(true);
     m_yearCursorGroup->actions()
         .at(std::clamp(Globals().Settings.ExtendedYearCursor, 0, 3))
@@ -350,5 +395,53 @@ void TF_Project::setOrdinateType(int type)
 {
     currentSettings().current().logarithmic = uint8_t(std::clamp(type, 0, 2));
     UpdateControls();
+    Draw();
+}
+
+void TF_Project::A_CopyBMPExecute()
+{
+    if (!CurrentGraph)
+        return;
+    TGlobalSettings &s = Globals().Settings;
+    const bool blackWhite = s.BlackWhite;
+    const bool extMarker = s.Ext_DrawMissingMarker;
+    const bool barMarker = s.Bar_DrawMissingMarker;
+    {
+        const auto restore = qScopeGuard([&] {
+            s.BlackWhite = blackWhite;
+            s.Ext_DrawMissingMarker = extMarker;
+            s.Bar_DrawMissingMarker = barMarker;
+        });
+        s.Ext_DrawMissingMarker = false;
+        s.Bar_DrawMissingMarker = false;
+        if (s.CopyGraphsBW)
+            s.BlackWhite = true;
+        Draw();
+        const QImage &image = CurrentGraph->Image;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        // The pane is a raster drawing: the SVG holds it as an embedded image, so that
+        // programs that take only vector formats get it at its size.
+        const QString svg =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" "
+                           "height=\"%2\" viewBox=\"0 0 %1 %2\">\n"
+                           "<image width=\"%1\" height=\"%2\" "
+                           "xlink:href=\"data:image/png;base64,%3\"/>\n</svg>\n")
+                .arg(image.width())
+                .arg(image.height())
+                .arg(QString::fromLatin1(png.toBase64()));
+        auto *mime = new QMimeData;
+        mime->setImageData(image);
+        mime->setData(QStringLiteral("image/png"), png);
+        mime->setData(QStringLiteral("image/svg+xml"), svg.toUtf8());
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setMimeData(mime);
+        else
+            delete mime;
+    }
     Draw();
 }

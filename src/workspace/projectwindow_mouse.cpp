@@ -107,7 +107,6 @@ void TF_Project::setupMouse()
     pick->setObjectName(QStringLiteral("A_Pick"));
     pick->setCheckable(true);
     m_actions.insert(QStringLiteral("A_Pick"), pick);
-    m_graphBar->addAction(pick);
 
     FW_GraphControls = new TGraphControls(action(QStringLiteral("A_HLock")),
                                           action(QStringLiteral("A_VLock")), this);
@@ -457,6 +456,12 @@ bool TF_Project::FormMouseWheel(QWheelEvent *event)
 
 void TF_Project::FormKeyDown(QKeyEvent *event)
 {
+    // Escape closes the "Controls" window also while the pane under it has the keys.
+    if (event->key() == Qt::Key_Escape && FW_GraphControls && FW_GraphControls->isVisible()) {
+        FW_GraphControls->hide();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Shift && m_project->Sample && CurrentGraph) {
         CurrentGraph->setCursor(Qt::IBeamCursor);
         event->accept();

@@ -11,12 +11,14 @@
 #include "model/recordtree.h"
 #include "model/wincolor.h"
 #include "stats/meanrefresh.h"
+#include "stats/ui/multisyncwindow.h"
 #include "storage/extregistry.h"
 #include "storage/recordcolumns.h"
 #include "widgets/progresswindow.h"
 #include "widgets/recordtreemodel.h"
 #include "widgets/recordtreemodeldelegate.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/treelines.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/comboeditlink.h"
 #include "workspace/recordmanagerhost.h"
@@ -117,6 +119,25 @@ void TF_RecordManager::buildControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // The sample's position and the record tool bars, which wrap in a narrow dock.
+    P_Top = new QWidget(body);
+    P_Top->setObjectName(QStringLiteral("P_Top"));
+    auto *top = new TFlowLayout(P_Top, 4);
+    top->setContentsMargins(2, 2, 2, 2);
+    P_Position = new QWidget(P_Top);
+    P_Position->setObjectName(QStringLiteral("P_Position"));
+    auto *position = new QHBoxLayout(P_Position);
+    position->setContentsMargins(0, 0, 0, 0);
+    position->setSpacing(1);
+    SB_Sync = new QToolButton(P_Position);
+    SB_Sync->setObjectName(QStringLiteral("SB_Sync"));
+    SB_Sync->setAutoRaise(true);
+    SB_Sync->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    position->addWidget(SB_Sync);
+    buildSampleControls(P_Position);
+    top->addWidget(P_Position);
+    layout->addWidget(P_Top);
+
     Splitter1 = new QSplitter(Qt::Vertical, body);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setChildrenCollapsible(false);
@@ -161,7 +182,6 @@ void TF_RecordManager::buildControls()
     bottom->addWidget(SB_Scrollbar);
     bottom->addWidget(SB_Header);
     bottom->addWidget(L_Hint, 1);
-    buildSampleControls(P_Bottom);
     layout->addWidget(P_Bottom);
     setWidget(body);
 }
@@ -267,6 +287,7 @@ void TF_RecordManager::FormShow()
                                RecordColumn::LastHeaderColumn);
     if (Globals().Settings.AutoEdit)
         SB_Edit->setChecked(true);
+    SetTreeLines(VST_Records, Globals().Settings.DisplayTreelines);
     applySelectionColors();
 }
 
@@ -578,18 +599,25 @@ void TF_RecordManager::VST_RecordsChecked(TTreeNode *node)
 {
     if (Updating)
         return;
+    TGroup *refreshed = nullptr;
     {
         Updating = true;
         const auto done = qScopeGuard([this] { Updating = false; });
         UpdateNodes();
         if (const TRecord *record = GetNodeObjectAs<TRecord>(node)) {
-            if (TGroup *group = GetGroup(record))
+            if (TGroup *group = GetGroup(record)) {
                 RefreshMeanvalue(group, true, false);
+                refreshed = group;
+            }
         }
     }
     if (PF)
         PF->UpdateAll();
     UpdateNodes();
+    // The mean value may lie elsewhere now: the MultiSync pairs compare it from there.
+    if (TF_Multisync *multiSync = multiSyncWindow();
+        refreshed && refreshed->MeanValue && multiSync && multiSync->isVisible())
+        multiSync->RecordChangeAlert(refreshed->MeanValue.get());
     QTreeView *view = VST_Records;
     const QModelIndexList selected = view->selectionModel()->selectedRows();
     VST_RecordsChange(selected.isEmpty() ? nullptr : nodeAt(selected.first()));

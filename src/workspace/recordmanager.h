@@ -17,16 +17,17 @@ class QAction;
 class QKeyEvent;
 class QMenu;
 class QMimeData;
-class QToolBar;
 class QWheelEvent;
 class QLabel;
 class QLineEdit;
 class QTimer;
+class TActionBar;
 class TComboEditLink;
 class QSplitter;
 class QToolButton;
 class QTreeView;
 class TExtRegistry;
+class TF_Multisync;
 class TGroup;
 struct TIndexRun;
 class TObject;
@@ -66,6 +67,10 @@ public:
     QTreeView *VST_Records = nullptr;
     QWidget *FP_Main = nullptr;
     QSplitter *Splitter1 = nullptr;
+    // Above the statistics panel: the sample's position and the two tool bars.
+    QWidget *P_Top = nullptr;
+    QWidget *P_Position = nullptr;
+    QToolButton *SB_Sync = nullptr;
     QWidget *P_Bottom = nullptr;
     QToolButton *SB_Edit = nullptr;
     QToolButton *SB_Scrollbar = nullptr;
@@ -148,6 +153,9 @@ public:
     void SelectNodeByGUID(const QString &guid, bool resetSelection, bool makeVisible);
     void SelectNodeByRecord(const TRecord *record, bool resetSelection, bool makeVisible);
     bool CheckForEditor(const TObject *checkObject = nullptr) const;
+    // True when neither reference nor sample is set, or when the user agrees to give
+    // both up (they are cleared then).
+    bool CheckRefSam();
     bool CheckIfEditorIsOpenedOnSelected() const;
     TTreeNode *GetInsertionPoint() const;
 
@@ -173,8 +181,8 @@ public:
     // The commands on the selected nodes (recordmanager_actions.cpp,
     // recordmanager_commands.cpp).
     QMenu *BAB_VST = nullptr;
-    QToolBar *ATB_RecMan = nullptr;
-    QToolBar *ATB_SampleControls = nullptr;
+    TActionBar *ATB_RecMan = nullptr;
+    TActionBar *ATB_SampleControls = nullptr;
     QAction *action(const QString &name) const;
     // Runs an action by its name as the user would (only while it is enabled).
     bool trigger(const QString &name);
@@ -195,6 +203,11 @@ public:
     void A_AcceptSamplePosExecute();
     void A_ResetSamplePosExecute();
     void A_SyncExecute();
+    // Opens the project's MultiSync window in a mode (1 many references, 2 a single
+    // reference, 3 current positions).
+    void A_MultiSyncExecute(int mode);
+    // The project window's open MultiSync window, if any.
+    TF_Multisync *multiSyncWindow() const;
     void A_CheckSelectedRecordsExecute(bool check);
     void A_MeanvalueExecute();
     void A_RefreshMeanvalueExecute();
@@ -275,6 +288,10 @@ private:
     void clearRefSamIn(TTreeNode *node);
     void clearRefSamIf(bool sample, bool reference);
     void copyToSystemClipboard(const QString &text);
+    // The selected rows of the MultiSync result list dropped on a node: their records
+    // move in time to the positions found and into the target.
+    void dropMultiSyncRows(TF_Multisync *multiSync, TTreeNode *target,
+                           const std::function<void(TGroup *)> &noteFormerGroup);
     bool selectedRecordsHaveEditors() const;
     void moveSiblings(int key);
     void runIndexFunction(const TIndexRun &run, bool reset);

@@ -11,8 +11,10 @@
 #include "model/wincolor.h"
 #include "stats/indexfunctions.h"
 #include "stats/referencesample.h"
+#include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
 #include "storage/recordcolumns.h"
+#include "widgets/actionbar.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordtreemodel.h"
 #include "widgets/sharedwindows.h"
@@ -25,13 +27,15 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <utility>
 
 namespace {
 
@@ -48,8 +52,8 @@ constexpr TActionDesign ActionDesign[] = {
     {"A_MultiSync", "MultiSync", nullptr},
     {"A_MS1Ref", "Single reference", nullptr},
     {"A_CheckCurrentPosition", "Check current positions", nullptr},
-    {"A_Reference", "Make reference", nullptr},
-    {"A_Sample", "Make sample", nullptr},
+    {"A_Reference", "Make reference", "Ctrl+R"},
+    {"A_Sample", "Make sample", "Ctrl+M"},
     {"A_ExchangeRefSam", "Exchange reference and sample", nullptr},
     {"A_AcceptSamplePos", "Date sample", nullptr},
     {"A_ResetSamplePos", "Reset sample position", nullptr},
@@ -104,9 +108,6 @@ constexpr TActionDesign ActionDesign[] = {
 const QStringList &windowlessActions()
 {
     static const QStringList names{
-        QStringLiteral("A_MultiSync"),
-        QStringLiteral("A_MS1Ref"),
-        QStringLiteral("A_CheckCurrentPosition"),
         QStringLiteral("A_MoveRecords"),
         QStringLiteral("A_MoveToGroup"),
         QStringLiteral("A_Index"),
@@ -125,6 +126,25 @@ const QStringList &windowlessActions()
     };
     return names;
 }
+
+// The pictures of the tool-bar actions.
+constexpr std::pair<const char *, const char *> ActionIcons[] = {
+    {"A_Reference", "tree-reference"},
+    {"A_Sample", "tree-sample"},
+    {"A_Meanvalue", "tree-mean"},
+    {"A_UncheckSelectedRecords", "rm-uncheck"},
+    {"A_CheckSelectedRecords", "rm-check"},
+    {"A_Sort", "rm-sort"},
+    {"A_Index", "rm-index"},
+    {"A_ApplyLastFilter", "rm-index-apply"},
+    {"A_ResetIndexFunction", "rm-index-reset"},
+    {"A_MultiSync", "rm-multisync"},
+    {"A_FollowSample", "rm-follow"},
+    {"A_Monitor", "rm-monitor"},
+    {"A_AcceptSamplePos", "tree-dated"},
+    {"A_ResetSamplePos", "rm-reset-position"},
+    {"A_ExchangeRefSam", "rm-exchange"},
+};
 
 enum class TNodeKind { Nothing, Project, Group, MeanValue, Record };
 
@@ -165,6 +185,9 @@ void TF_RecordManager::createActions()
                 [run = std::forward<decltype(run)>(run)] { run(); });
     };
     on("A_Sync", [this] { A_SyncExecute(); });
+    on("A_MultiSync", [this] { A_MultiSyncExecute(1); });
+    on("A_MS1Ref", [this] { A_MultiSyncExecute(2); });
+    on("A_CheckCurrentPosition", [this] { A_MultiSyncExecute(3); });
     on("A_Reference", [this] { A_ReferenceExecute(); });
     on("A_Sample", [this] { A_SampleExecute(); });
     on("A_ExchangeRefSam", [this] { A_ExchangeRefSamExecute(); });
@@ -220,6 +243,12 @@ void TF_RecordManager::createActions()
     for (const char *n : {"A_DisplayRecord", "A_SetCurrentGroup", "A_Copy", "A_Paste"})
         add(BAB_VST, n);
     BAB_VST->addSeparator();
+    // Reference and sample also from here: Alt with a double click is often the window
+    // manager's.
+    for (const char *n : {"A_Reference", "A_Sample", "A_ExchangeRefSam", "A_AcceptSamplePos",
+                          "A_ResetSamplePos", "A_Sync"})
+        add(BAB_VST, n);
+    BAB_VST->addSeparator();
     for (const char *n : {"A_CreateGroup", "A_Lock", "A_PackAndGo", "A_MoveRecords",
                           "A_MoveToGroup", "A_ConvertMV", "A_QualAss", "A_RefreshMeanvalue"})
         add(BAB_VST, n);
@@ -253,18 +282,32 @@ void TF_RecordManager::createActions()
         BAB_VST->popup(VST_Records->viewport()->mapToGlobal(pos));
     });
 
-    ATB_RecMan = new QToolBar(P_Bottom);
-    ATB_RecMan->setObjectName(QStringLiteral("ATB_RecMan"));
+    // The tool bars above the statistics panel, beside the sample's position.
+    for (const auto &[name, icon] : ActionIcons)
+        action(QLatin1String(name))
+            ->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+    auto *modes = new QMenu(this);
+    modes->setObjectName(QStringLiteral("PM_MultiSync"));
+    add(modes, "A_MS1Ref");
+    add(modes, "A_CheckCurrentPosition");
+    action(QStringLiteral("A_MultiSync"))->setMenu(modes);
+    ATB_SampleControls = new TActionBar(QStringLiteral("ATB_SampleControls"), P_Top);
+    for (const char *n : {"A_AcceptSamplePos", "A_ResetSamplePos", "A_ExchangeRefSam"})
+        ATB_SampleControls->addButton(action(QLatin1String(n)));
+    ATB_RecMan = new TActionBar(QStringLiteral("ATB_RecMan"), P_Top);
     for (const char *n : {"A_Reference", "A_Sample", "A_Meanvalue", "A_UncheckSelectedRecords",
                           "A_CheckSelectedRecords", "A_Sort", "A_Index", "A_ApplyLastFilter",
-                          "A_ResetIndexFunction", "A_MultiSync", "A_MS1Ref",
-                          "A_CheckCurrentPosition", "A_FollowSample", "A_Monitor"})
-        ATB_RecMan->addAction(action(QLatin1String(n)));
-    ATB_SampleControls = new QToolBar(P_Bottom);
-    ATB_SampleControls->setObjectName(QStringLiteral("ATB_SampleControls"));
-    for (const char *n : {"A_AcceptSamplePos", "A_ResetSamplePos", "A_ExchangeRefSam"})
-        ATB_SampleControls->addAction(action(QLatin1String(n)));
-    ATB_SampleControls->addAction(action(QStringLiteral("A_Sync")));
+                          "A_ResetIndexFunction", "A_MultiSync", "A_FollowSample", "A_Monitor"})
+        ATB_RecMan->addButton(action(QLatin1String(n)));
+    P_Top->layout()->addWidget(ATB_SampleControls);
+    P_Top->layout()->addWidget(ATB_RecMan);
+    SB_Sync->setDefaultAction(action(QStringLiteral("A_Sync")));
+    // Hints name the keys too.
+    for (QAction *a : std::as_const(m_actions)) {
+        if (!a->shortcut().isEmpty())
+            a->setToolTip(a->text() + QStringLiteral(" (") +
+                          a->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(")"));
+    }
     // The statistics panel's pop-up menu.
     FP_Main->setContextMenuPolicy(Qt::ActionsContextMenu);
     FP_Main->addAction(action(QStringLiteral("A_CopyStatResults")));
@@ -366,7 +409,9 @@ void TF_RecordManager::AM_RecManUpdate()
     a("A_AcceptSamplePos")->setVisible(sample != nullptr);
     if (sample)
         a("A_AcceptSamplePos")->setChecked(sample->DData()->Dated);
-    a("A_MultiSync")->setEnabled(anyRecord);
+    const bool multiSyncOpen = multiSyncWindow() != nullptr;
+    for (const char *n : {"A_MultiSync", "A_MS1Ref", "A_CheckCurrentPosition"})
+        a(n)->setEnabled(anyRecord && !multiSyncOpen);
     a("A_Sort")->setEnabled(anyRecord);
     a("A_ExchangeRefSam")->setEnabled(reference || sample);
     a("A_CopyStatResults")->setEnabled(reference && sample);
@@ -449,7 +494,9 @@ void TF_RecordManager::AM_RecManUpdate()
     if (first) {
         a("A_Properties")->setEnabled(selection.size() == 1);
         a("A_VersionControl")->setEnabled(selection.size() == 1);
-        // No MultiSync window exists yet that could forbid deleting.
+        // The MultiSync window holds pairs of records that must not go meanwhile.
+        if (a("A_Delete")->isVisible())
+            a("A_Delete")->setEnabled(!multiSyncOpen);
     }
     for (const QString &name : windowlessActions())
         action(name)->setEnabled(false);
@@ -557,6 +604,45 @@ void TF_RecordManager::A_SyncExecute()
     form->Sync->SetSample(m_project->Sample);
     form->Sync->show();
     form->Sync->StartSync();
+}
+
+bool TF_RecordManager::CheckRefSam()
+{
+    if (!m_project->Reference && !m_project->Sample)
+        return true;
+    if (!Questions().confirm(QStringLiteral("Reference and sample are reset!\r\nContinue?")))
+        return false;
+    if (IProjectWindow *pw = projectWindow()) {
+        // Only the pair is given up: a moved sample keeps where it is without a question.
+        ClearProjectSample(*m_project, *pw, false);
+        ClearProjectReference(*m_project, *pw);
+    }
+    if (PF) {
+        PF->UpdateAll();
+        PF->markChanged();
+    }
+    return true;
+}
+
+TF_Multisync *TF_RecordManager::multiSyncWindow() const
+{
+    const auto *form = dynamic_cast<const TF_Project *>(PF);
+    return form ? form->MultiSync.data() : nullptr;
+}
+
+void TF_RecordManager::A_MultiSyncExecute(int mode)
+{
+    auto *form = dynamic_cast<TF_Project *>(PF);
+    if (!form || !CheckRefSam())
+        return;
+    form->closeSync();
+    if (form->MultiSync)
+        return;
+    auto *window = new TF_Multisync(form, mode, form);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    form->MultiSync = window;
+    window->show();
+    AM_RecManUpdate();
 }
 
 void TF_RecordManager::A_CopyStatResultsExecute()

@@ -559,7 +559,11 @@ void TF_RecordManager::A_PasteExecute()
     if (anchor == tree().root())
         anchor = nullptr;
     m_model->beginTreeChange();
-    const TRecordClipboard::PasteResult result = clipboard->Paste(m_project, anchor, true);
+    // Copies go back into their own project only while the user works in its window.
+    const auto *form = dynamic_cast<const TF_Project *>(PF);
+    const bool active = !form || form->isActiveProjectWindow();
+    const TRecordClipboard::PasteResult result =
+        clipboard->Paste(m_project, anchor, active);
     m_model->endTreeChange();
     UpdateNodes();
     refreshTree();

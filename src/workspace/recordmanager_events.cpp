@@ -10,6 +10,8 @@
 #include "model/recordtree.h"
 #include "stats/indexapply.h"
 #include "stats/referencesample.h"
+#include "stats/ui/multisyncresultmodel.h"
+#include "stats/ui/multisyncwindow.h"
 #include "storage/recordcolumns.h"
 #include "widgets/recordtreemodel.h"
 #include "workspace/projectwindow.h"
@@ -73,6 +75,7 @@ void TF_RecordManager::setupEvents()
         [this](const QMimeData *data, TTreeNode *target) {
             return VST_RecordsDragDrop(data, target);
         });
+    m_model->setExtraDropTypes({TMultiSyncResultModel::mimeType()});
     m_model->setHintSource(
         [this](const TTreeNode *node, int column) { return VST_RecordsGetHint(node, column); });
     auto *filter = new TTreeEventFilter(this, VST_Records);
@@ -132,11 +135,16 @@ void TF_RecordManager::VST_RecordsChange(TTreeNode *node)
 
 bool TF_RecordManager::VST_RecordsDragOver(const QMimeData *data, TTreeNode *target) const
 {
-    if (!TRecordTreeModel::carriesRecords(data))
+    if (TRecordTreeModel::carriesRecords(data)) {
+        // Only nodes of this tree move here; other trees' records are copied by tool
+        // windows.
+        if (TRecordTreeModel::sourceModel(data) != m_model)
+            return false;
+    } else if (const TF_Multisync *source = TMultiSyncResultModel::dragSource(data);
+               !source || source != multiSyncWindow()) {
+        // Result rows only from this project's own MultiSync window.
         return false;
-    // Only nodes of this tree move here; other trees' records are copied by tool windows.
-    if (TRecordTreeModel::sourceModel(data) != m_model)
-        return false;
+    }
     if (!target)
         return true; // the project node
     return target == tree().root() || GroupOfNode(target) != nullptr;
@@ -157,20 +165,26 @@ bool TF_RecordManager::VST_RecordsDragDrop(const QMimeData *data, TTreeNode *tar
     QList<TGroup *> noted;
     if (targetGroup)
         noted.append(targetGroup);
-    const QList<TTreeNode *> dragged = TRecordTreeModel::resolveDraggedNodes(data).nodes;
-    {
+    const auto note = [&noted](TGroup *former) {
+        if (former && !noted.contains(former))
+            noted.append(former);
+    };
+    if (TRecordTreeModel::carriesRecords(data)) {
         m_model->beginTreeChange();
         const auto done = qScopeGuard([this] { m_model->endTreeChange(); });
         // A node dragged along with a group above it stays in that group.
+        const QList<TTreeNode *> dragged = TRecordTreeModel::resolveDraggedNodes(data).nodes;
         for (TTreeNode *node : OutermostNodes(dragged)) {
             TGroup *former = GroupOfNode(node->parent());
             // A refused move (a group into its own subtree, the project node) leaves that
             // node where it is; the others still move.
-            if (moveNodeInto(node, target) && former && !noted.contains(former))
-                noted.append(former);
+            if (moveNodeInto(node, target))
+                note(former);
         }
-        target->expanded = true;
+    } else if (TF_Multisync *multiSync = multiSyncWindow()) {
+        dropMultiSyncRows(multiSync, target, note);
     }
+    target->expanded = true;
     UpdateNodes();
     refreshTree();
     for (TGroup *group : noted)
@@ -180,6 +194,40 @@ bool TF_RecordManager::VST_RecordsDragDrop(const QMimeData *data, TTreeNode *tar
     if (PF)
         PF->UpdateAll();
     return true;
+}
+
+void TF_RecordManager::dropMultiSyncRows(TF_Multisync *multiSync, TTreeNode *target,
+                                         const std::function<void(TGroup *)> &noteFormerGroup)
+{
+    // A pair row stands for its sample at the position found; a reference row for the
+    // reference, which has no position of its own to go to and stays in the list with the
+    // pairs below it.
+    const QList<TXDatePair *> pairs = multiSync->selectedPairs();
+    const auto recordOf = [](const TXDatePair *pair) {
+        return pair->IsRoot ? pair->RObject : pair->SObject;
+    };
+    for (const TXDatePair *pair : pairs) {
+        if (TRecord *record = recordOf(pair);
+            record && GetNode(record) && !pair->IsRoot && pair->SyncResult.valid)
+            MoveRecord(record, 0, pair->SyncResult.Position);
+    }
+    {
+        m_model->beginTreeChange();
+        const auto done = qScopeGuard([this] { m_model->endTreeChange(); });
+        for (const TXDatePair *pair : pairs) {
+            TRecord *record = recordOf(pair);
+            TTreeNode *node = record ? GetNode(record) : nullptr;
+            if (!node)
+                continue;
+            TGroup *former = GroupOfNode(node->parent());
+            if (moveNodeInto(node, target))
+                noteFormerGroup(former);
+        }
+    }
+    for (const TXDatePair *pair : pairs) {
+        if (!pair->IsRoot)
+            multiSync->removeResultRow(pair);
+    }
 }
 
 void TF_RecordManager::VST_RecordsHeaderClick(int column, Qt::KeyboardModifiers modifiers)
@@ -229,7 +277,9 @@ bool TF_RecordManager::VST_RecordsKeyDown(QKeyEvent *event)
         return true;
     }
     if (key == Qt::Key_Delete) {
-        A_DeleteExecute();
+        // As the action: nothing goes while the MultiSync window holds pairs of records.
+        if (!multiSyncWindow())
+            A_DeleteExecute();
         return true;
     }
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)

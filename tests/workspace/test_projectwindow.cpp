@@ -17,10 +17,12 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include "scriptedanswers.h"
+#include "test_recordmanager_window_fixture.h"
 
 namespace {
 
@@ -255,4 +257,62 @@ TEST(MainWindowProjects, EmptyProjectOnStartupByDefault)
     ASSERT_EQ(main.projectWindows().size(), 1);
     EXPECT_EQ(main.projectWindows().first()->GList.size(), 1);
     EXPECT_TRUE(main.close());
+}
+
+TEST(MainWindowProjects, CtrlWClosesTheProjectAndCtrlXDoesNot)
+{
+    Answers answers;
+    Globals().reset();
+    TF_DORVAMain main;
+    main.LoadSettingsOnShow = false;
+    main.resize(1000, 700);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_EQ(main.projectWindows().size(), 1);
+    TF_Project *p = main.projectWindows().first();
+    QTreeView *tree = p->RecMan->VST_Records;
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_X, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.projectWindows().size(), 1) << "Ctrl+X in the record tree is no close";
+    QTest::keyClick(tree, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.projectWindows().isEmpty());
+    EXPECT_TRUE(main.close());
+}
+
+TEST(MainWindowProjects, PasteBackIntoItsOwnProjectOnlyWhileItsWindowIsTheCurrentOne)
+{
+    recwin::Environment env;
+    TF_DORVAMain main;
+    main.LoadSettingsOnShow = false;
+    TF_Project *a = main.NewProjectWindow();
+    TF_Project *b = main.NewProjectWindow();
+    ASSERT_EQ(main.ActiveProjectForm(), b);
+    TTreeNode *r = a->AddItem(nullptr, series(QStringLiteral("r"), 1900));
+    TTreeNode *root = a->Project()->Tree().root();
+    a->RecMan->selectNodes({r}, false);
+    a->RecMan->A_CopyExecute();
+    ASSERT_TRUE(env.clipboard.ClipboardHasData());
+
+    // Another window is the current one: nothing is pasted and the copies stay.
+    a->RecMan->selectNodes({root}, false);
+    a->RecMan->A_PasteExecute();
+    EXPECT_EQ(root->childCount(), 1);
+    EXPECT_TRUE(env.clipboard.ClipboardHasData());
+
+    // Its own window current: pasted, marked as a copy.
+    main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().first());
+    ASSERT_EQ(main.ActiveProjectForm(), a);
+    a->RecMan->A_PasteExecute();
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(GetNodeObjectAs<TRecord>(root->child(1))->Keycode, QStringLiteral("Copy of r"));
+    EXPECT_FALSE(env.clipboard.ClipboardHasData());
+
+    // Into another project the window does not matter.
+    a->RecMan->selectNodes({r}, false);
+    a->RecMan->A_CopyExecute();
+    b->RecMan->A_PasteExecute();
+    EXPECT_EQ(b->Project()->Tree().root()->childCount(), 1);
 }

@@ -1,10 +1,12 @@
 #include "test_recordmanager_window_fixture.h"
 
 #include "storage/recordcolumns.h"
+#include "widgets/treelines.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
@@ -348,4 +350,74 @@ TEST(RecordManagerEvents, ShortCutKeysRunTheActions)
     f.select({f.node(f.p1)});
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(f.pine->Node->childCount(), 2);
+    // Reference and sample by key, as Alt with a double click is often the window manager's.
+    f.select({f.node(f.o2)});
+    QTest::keyClick(view, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(f.w.Project()->Sample, f.o2);
+    f.select({f.node(f.loose)});
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(f.w.Project()->Reference, f.loose);
+}
+
+TEST(RecordManagerEvents, EveryReferenceAndSampleCommandIsInThePopUpMenu)
+{
+    Environment env;
+    Window f;
+    const QList<QAction *> entries = f.rm->BAB_VST->actions();
+    for (const char *n : {"A_Reference", "A_Sample", "A_ExchangeRefSam", "A_AcceptSamplePos",
+                          "A_ResetSamplePos", "A_Sync"}) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(entries.contains(f.action(n)));
+    }
+    // From the menu as from the tool bar: the first selected record becomes the reference.
+    f.select({f.node(f.p1)});
+    f.rm->AM_RecManUpdate();
+    ASSERT_TRUE(f.action("A_Reference")->isEnabled());
+    f.action("A_Reference")->trigger();
+    EXPECT_EQ(f.w.Project()->Reference, f.p1);
+}
+
+TEST(RecordManagerEvents, OnlyAMemberOfAnExistingMeanValueIsWarnedAbout)
+{
+    Environment env;
+    Window f;
+    const QString memberWarning =
+        QStringLiteral("This record is member of a dynamic mean value and cannot be moved!");
+    // Ticked, but no group above it that could hold a mean value.
+    f.node(f.loose)->checked = true;
+    f.select({f.node(f.loose)});
+    f.rm->VST_RecordsDblClick(Qt::NoModifier);
+    EXPECT_EQ(f.w.Project()->Sample, f.loose);
+    EXPECT_FALSE(env.questions.asked.contains(memberWarning));
+
+    // Ticked in a group whose members do not overlap: the mean value could not be built.
+    auto lone = series(QStringLiteral("lone"), 1500);
+    TRecord *l = f.add(f.pine->Node, std::move(lone));
+    f.buildMean(f.pine, {f.p1, l});
+    ASSERT_FALSE(f.pine->HasMeanValue);
+    f.select({f.node(f.p1)});
+    f.rm->VST_RecordsDblClick(Qt::NoModifier);
+    EXPECT_EQ(f.w.Project()->Sample, f.p1);
+    EXPECT_FALSE(env.questions.asked.contains(memberWarning));
+
+    // A member of a mean value that exists.
+    f.buildMean(f.oak, {f.o1, f.o2});
+    ASSERT_TRUE(f.oak->HasMeanValue);
+    env.questions.push(TModalResult::Ok, true);
+    f.select({f.node(f.o2)});
+    f.rm->VST_RecordsDblClick(Qt::NoModifier);
+    EXPECT_EQ(f.w.Project()->Sample, f.o2);
+    EXPECT_TRUE(env.questions.asked.contains(memberWarning));
+}
+
+TEST(RecordManagerEvents, TreeLinesFollowTheSetting)
+{
+    for (const bool lines : {true, false}) {
+        Environment env;
+        Globals().Settings.DisplayTreelines = lines;
+        Window f;
+        f.w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.w));
+        EXPECT_EQ(TreeLinesShown(f.rm->VST_Records), lines);
+    }
 }

@@ -1,5 +1,6 @@
 #include "stats/ui/multisyncwindow.h"
 
+#include "stats/ui/multisyncresultmodel.h"
 #include "stats/ui/multisyncwindowsupport.h"
 
 #include "base/progress.h"
@@ -301,7 +302,7 @@ void TF_Multisync::buildResultsPage()
     TS_MultiSync->setObjectName(QStringLiteral("TS_MultiSync"));
     VST_MultiSync = new QTreeView;
     VST_MultiSync->setObjectName(QStringLiteral("VST_MultiSync"));
-    m_result = new QStandardItemModel(0, ColumnCount, this);
+    m_result = new TMultiSyncResultModel(ColumnCount, this);
     m_result->setSortRole(SortRole);
     const QString slot = DatingIndexShortName(Globals().Settings.clampedSlotTest());
     m_result->setHorizontalHeaderLabels(
@@ -313,6 +314,8 @@ void TF_Multisync::buildResultsPage()
     VST_MultiSync->setSelectionBehavior(QAbstractItemView::SelectRows);
     VST_MultiSync->setSelectionMode(QAbstractItemView::ExtendedSelection);
     VST_MultiSync->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows are dragged onto a group of the record tree (the record manager moves them).
+    VST_MultiSync->setDragDropMode(QAbstractItemView::DragOnly);
     VST_MultiSync->setTreePosition(1);
     VST_MultiSync->setSortingEnabled(true);
     VST_MultiSync->setColumnHidden(11, Globals().Settings.clampedSlotTest() <= 0);

@@ -65,6 +65,11 @@ public:
     void RecordChangeAlert(TRecord *record);
     // A record is being deleted: its pairs and rows go.
     void DeleteNodeByRecord(TRecord *record);
+    // The pairs of the selected result rows in list order (roots included).
+    QList<TXDatePair *> selectedPairs() const;
+    // Takes one row out of the list (its record was dropped into the record tree); a
+    // root row takes its children along.
+    void removeResultRow(const TXDatePair *pair);
 
     void SetMultisyncDates();
     // The colour (0x00BBGGRR) goes to the record of every selected row; the default series

@@ -305,6 +305,27 @@ void TF_Multisync::DeleteNodeByRecord(TRecord *record)
                   [record](const std::unique_ptr<TXDatePair> &p) { return p->RObject == record; });
 }
 
+QList<TXDatePair *> TF_Multisync::selectedPairs() const
+{
+    const QItemSelectionModel *sel = VST_MultiSync->selectionModel();
+    QList<TXDatePair *> out;
+    forEachItem(m_result->invisibleRootItem(), [&](QStandardItem *item) {
+        if (sel->isRowSelected(item->row(), item->index().parent()))
+            if (TXDatePair *p = pairAt(item->index()))
+                out.append(p);
+    });
+    return out;
+}
+
+void TF_Multisync::removeResultRow(const TXDatePair *pair)
+{
+    QStandardItem *item = rowOf(pair);
+    if (!item)
+        return;
+    QStandardItem *parent = item->parent() ? item->parent() : m_result->invisibleRootItem();
+    parent->removeRow(item->row());
+}
+
 void TF_Multisync::purgeDeleted()
 {
     // Records can leave the project while the window is open (deleted in the record

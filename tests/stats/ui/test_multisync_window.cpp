@@ -394,8 +394,9 @@ TEST(MultiSyncWindow, OpenedFromTheProjectWindowAndChoosingAids)
     f.w->AddItem(groupNode, std::move(inside));
     f.w->Project()->Reference = f.refs[0];
 
-    // The project window's action opens the window in its mode, giving up the pair first.
-    f.w->action(QStringLiteral("A_MultiSync2"))->trigger();
+    // The record manager's action opens the window in its mode, giving up the pair first.
+    f.answers.questions.push(TModalResult::Yes);
+    ASSERT_TRUE(f.w->RecMan->trigger(QStringLiteral("A_MS1Ref")));
     auto *ms = f.w->findChild<TF_Multisync *>();
     ASSERT_NE(ms, nullptr);
     EXPECT_EQ(ms->mode(), 2);

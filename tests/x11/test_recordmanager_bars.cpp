@@ -1,0 +1,95 @@
+// The record manager's tool bars in a narrow dock, clicked through the X server.
+#include "x11support.h"
+
+#include "model/globals.h"
+#include "model/record.h"
+#include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
+
+#include <QAction>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TRecord> series(const QString &code, int offset)
+{
+    auto r = std::make_unique<TRecord>();
+    r->Keycode = code;
+    for (int i = 0; i < 30; ++i)
+        r->AddYear(float(80 + (i * 29) % 60), 1, 0, 0, QString(), true);
+    r->DData()->Offset = offset;
+    return r;
+}
+
+// The part of a tool button that runs it (not the arrow of a drop-down).
+QPoint pressPoint(QToolButton *b)
+{
+    QStyleOptionToolButton option;
+    option.initFrom(b);
+    option.subControls = QStyle::SC_ToolButton;
+    if (b->popupMode() == QToolButton::MenuButtonPopup) {
+        option.subControls |= QStyle::SC_ToolButtonMenu;
+        option.features |= QStyleOptionToolButton::MenuButtonPopup;
+    }
+    return b->style()
+        ->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, b)
+        .center();
+}
+
+} // namespace
+
+TEST(X11RecordManager, BarButtonsInANarrowDockLieApartAndEachTakesARealClick)
+{
+    Globals().reset();
+    TF_Project w(1);
+    for (int i = 0; i < 3; ++i)
+        w.AddItem(nullptr, series(QStringLiteral("r%1").arg(i), 1900 + 10 * i));
+    TF_RecordManager *rm = w.RecMan;
+    // Every command shown and usable, none of them run: only the clicks are counted.
+    rm->findChild<QTimer *>(QStringLiteral("T_ActionUpdate"))->stop();
+    QList<QToolButton *> buttons;
+    for (QWidget *area : {rm->P_Top, rm->P_Bottom})
+        buttons += area->findChildren<QToolButton *>();
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (QToolButton *b : std::as_const(buttons)) {
+        if (QAction *a = b->defaultAction()) {
+            a->setVisible(true);
+            a->setEnabled(true);
+            quiet.push_back(std::make_unique<QSignalBlocker>(a));
+        }
+    }
+    rm->SB_Header->hide(); // hidden by design
+    w.resize(900, 600);
+    ASSERT_TRUE(x11::showActive(&w));
+    w.resizeDocks({rm}, {240}, Qt::Horizontal);
+    ASSERT_TRUE(x11::waitFor([rm] { return rm->width() <= 300; }));
+    QCoreApplication::processEvents();
+
+    buttons.erase(std::remove_if(buttons.begin(), buttons.end(),
+                                 [](const QToolButton *b) { return !b->isVisible(); }),
+                  buttons.end());
+    ASSERT_GE(buttons.size(), 15); // both bars, the sample buttons and the bottom toggles
+    const QRect dock(rm->mapToGlobal(QPoint(0, 0)), rm->size());
+    for (int i = 0; i < buttons.size(); ++i) {
+        const QRect a(buttons[i]->mapToGlobal(QPoint(0, 0)), buttons[i]->size());
+        EXPECT_TRUE(dock.contains(a)) << buttons[i]->objectName().toStdString();
+        for (int j = i + 1; j < buttons.size(); ++j) {
+            const QRect b(buttons[j]->mapToGlobal(QPoint(0, 0)), buttons[j]->size());
+            EXPECT_FALSE(a.intersects(b)) << buttons[i]->objectName().toStdString() << " and "
+                                          << buttons[j]->objectName().toStdString();
+        }
+    }
+    for (QToolButton *b : std::as_const(buttons)) {
+        int pressed = 0;
+        const auto c = QObject::connect(b, &QToolButton::pressed, [&pressed] { ++pressed; });
+        ASSERT_TRUE(x11::click(b, pressPoint(b)));
+        EXPECT_TRUE(x11::waitFor([&pressed] { return pressed == 1; }))
+            << b->objectName().toStdString() << " took no click";
+        QObject::disconnect(c);
+    }
+}
