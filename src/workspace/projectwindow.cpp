@@ -332,6 +332,32 @@ TTreeNode *TF_Project::AddItem(TTreeNode *insertionNode, std::unique_ptr<TGroup>
     return node;
 }
 
+TF_Multisync *TF_Project::multiSyncWindow() const
+{
+    return MultiSync.data();
+}
+
+TF_Multisync *TF_Project::openMultiSync(int mode)
+{
+    if (MultiSync)
+        return MultiSync;
+    auto *window = new TF_Multisync(this, mode, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    MultiSync = window;
+    return window;
+}
+
+void TF_Project::verticalShiftChanged()
+{
+    if (auto *reset = findChild<QToolButton *>(QStringLiteral("SB_ResetVerticalShift")))
+        reset->setEnabled(true);
+}
+
+IRecordManager *TF_Project::recordManager() const
+{
+    return RecMan;
+}
+
 void TF_Project::ClearProject()
 {
     CurrentGroup = nullptr;

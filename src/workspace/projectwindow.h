@@ -49,7 +49,7 @@ public:
     explicit TF_Project(int childNumber, QWidget *parent = nullptr);
     ~TF_Project() override;
 
-    TProject *Project() const { return m_project.get(); }
+    TProject *Project() const override { return m_project.get(); }
 
     QList<TGraph *> GList;
     TGraph *CurrentGraph = nullptr;
@@ -85,13 +85,18 @@ public:
     // Redraws every pane and copies each into the graph templates.
     void Draw() override;
     TGroup *currentGroup() const override { return CurrentGroup; }
+    void setCurrentGroup(TGroup *group) override { CurrentGroup = group; }
+    TF_Sync *syncWindow() const override { return Sync; }
+    TF_Multisync *multiSyncWindow() const override;
+    TF_Multisync *openMultiSync(int mode) override;
+    void verticalShiftChanged() override;
     int currentGraphType() const override;
     void markChanged() override { Changed = true; }
     void DoAlternateDraw(TGraph *pane);
     // Adds a record or group to the record tree (beside a plain record, inside anything
     // else) and hands it over to the project; returns the new node.
     TTreeNode *AddItem(TTreeNode *insertionNode, std::unique_ptr<TRecord> record,
-                       bool updateVST = true);
+                       bool updateVST = true) override;
     TTreeNode *AddItem(TTreeNode *insertionNode, std::unique_ptr<TGroup> group,
                        bool updateVST = true);
     void ClearProject();
@@ -125,6 +130,8 @@ public:
     TGraphSettings &currentSettings() { return settingsOf(CurrentGraph); }
 
     // IProjectWindow
+    IRecordManager *recordManager() const override;
+    void announceTreeChange() override { emit treeChanged(); }
     bool followSample() const override { return m_followSample; }
     void showSampleDate(int year) override;
     void syncClearSample() override;
@@ -137,7 +144,7 @@ public:
 
     // This is the project window the user works in: the current one of the main window's
     // area (a window outside such an area always is).
-    bool isActiveProjectWindow() const;
+    bool isActiveProjectWindow() const override;
     // "Copy current graph": the current pane as PNG and SVG on the system clipboard, drawn
     // without missing-ring markers (and in black and white when the settings say so).
     void A_CopyBMPExecute();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/windowinterfaces.h"
+
 #include <QDockWidget>
 #include <QHash>
 #include <QList>
@@ -42,7 +44,7 @@ class TTreeNode;
 // The tree's logic lives in the project's TRecordTree; this window shows it, keeps the
 // view's selection and expansion in the nodes, rebuilds mean values when check boxes
 // change and keeps the column layout in the settings.
-class TF_RecordManager : public QDockWidget
+class TF_RecordManager : public QDockWidget, public IRecordManager
 {
     Q_OBJECT
 public:
@@ -129,11 +131,11 @@ public:
 
     // Shows the core tree as it is now (after nodes were added, removed or moved): the
     // view's expansion and selection are taken from the nodes.
-    void refreshTree();
+    void refreshTree() override;
     TTreeNode *nodeAt(const QModelIndex &index) const;
 
     TTreeNode *GetNode(const TObject *object) const;
-    void UpdateNodes();
+    void UpdateNodes() override;
     TGroup *GetGroup(const TRecord *record) const;
     TGroup *GetGroup(const TGroup *group);
     bool RecInGroup(const TRecord *record, const TGroup *group, bool updateNode);
@@ -151,7 +153,8 @@ public:
     TGroup *GroupExists(const QString &name) const;
     TRecord *GetRecordByGUID(const QString &guid) const;
     void SelectNodeByGUID(const QString &guid, bool resetSelection, bool makeVisible);
-    void SelectNodeByRecord(const TRecord *record, bool resetSelection, bool makeVisible);
+    void SelectNodeByRecord(const TRecord *record, bool resetSelection,
+                            bool makeVisible) override;
     bool CheckForEditor(const TObject *checkObject = nullptr) const;
     // True when neither reference nor sample is set, or when the user agrees to give
     // both up (they are cleared then).
@@ -160,7 +163,7 @@ public:
     TTreeNode *GetInsertionPoint() const;
 
     // Rebuilds a group's mean value and those of the groups above it.
-    void RefreshMeanvalue(TGroup *group, bool showProgress, bool draw);
+    void RefreshMeanvalue(TGroup *group, bool showProgress, bool draw) override;
     // Rebuilds a group's mean value after those of its sub-groups (after loading).
     void RefreshMeanvalueTopDown(TGroup *group, bool showProgress);
 
@@ -174,7 +177,7 @@ public:
 
     // Tree events.
     bool VST_RecordsChecking(TTreeNode *node);
-    void VST_RecordsChecked(TTreeNode *node);
+    void VST_RecordsChecked(TTreeNode *node) override;
     void VST_RecordsChange(TTreeNode *node);
     bool VST_RecordsExpanding(const TTreeNode *node) const;
 

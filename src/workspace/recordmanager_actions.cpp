@@ -19,7 +19,6 @@
 #include "widgets/recordtreemodel.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/clipboardwindow.h"
-#include "workspace/projectwindow.h"
 #include "workspace/recordmanagerhost.h"
 
 #include <QAction>
@@ -515,11 +514,11 @@ void TF_RecordManager::A_ReferenceExecute()
         ClearProjectReference(*m_project, *pw);
     } else {
         SetProjectReference(*m_project, *pw, record);
-        auto *form = dynamic_cast<TF_Project *>(PF);
-        if (form && form->Sync && form->Sync->isVisible()) {
-            form->Sync->SetReference(record);
+        TF_Sync *sync = PF ? PF->syncWindow() : nullptr;
+        if (sync && sync->isVisible()) {
+            sync->SetReference(record);
             if (Globals().Settings.AutoStartSync)
-                form->Sync->StartSync();
+                sync->StartSync();
         }
     }
     VST_Records->viewport()->update();
@@ -541,11 +540,11 @@ void TF_RecordManager::A_SampleExecute()
         return;
     // SetProjectSample clears a record that already is the sample (asking about its date).
     SetProjectSample(*m_project, *pw, record);
-    auto *form = dynamic_cast<TF_Project *>(PF);
-    if (form && form->Sync && form->Sync->isVisible()) {
-        form->Sync->SetSample(m_project->Sample);
+    TF_Sync *sync = PF ? PF->syncWindow() : nullptr;
+    if (sync && sync->isVisible()) {
+        sync->SetSample(m_project->Sample);
         if (m_project->Sample && Globals().Settings.AutoStartSync)
-            form->Sync->StartSync();
+            sync->StartSync();
     }
 }
 
@@ -597,13 +596,13 @@ void TF_RecordManager::A_ResetSamplePosExecute()
 
 void TF_RecordManager::A_SyncExecute()
 {
-    auto *form = dynamic_cast<TF_Project *>(PF);
-    if (!form || !form->Sync || !m_project->Sample || !m_project->Reference)
+    TF_Sync *sync = PF ? PF->syncWindow() : nullptr;
+    if (!sync || !m_project->Sample || !m_project->Reference)
         return;
-    form->Sync->SetReference(m_project->Reference);
-    form->Sync->SetSample(m_project->Sample);
-    form->Sync->show();
-    form->Sync->StartSync();
+    sync->SetReference(m_project->Reference);
+    sync->SetSample(m_project->Sample);
+    sync->show();
+    sync->StartSync();
 }
 
 bool TF_RecordManager::CheckRefSam()
@@ -626,22 +625,19 @@ bool TF_RecordManager::CheckRefSam()
 
 TF_Multisync *TF_RecordManager::multiSyncWindow() const
 {
-    const auto *form = dynamic_cast<const TF_Project *>(PF);
-    return form ? form->MultiSync.data() : nullptr;
+    return PF ? PF->multiSyncWindow() : nullptr;
 }
 
 void TF_RecordManager::A_MultiSyncExecute(int mode)
 {
-    auto *form = dynamic_cast<TF_Project *>(PF);
-    if (!form || !CheckRefSam())
+    IProjectWindow *pw = projectWindow();
+    if (!PF || !pw || !CheckRefSam())
         return;
-    form->closeSync();
-    if (form->MultiSync)
+    pw->closeSync();
+    if (PF->multiSyncWindow())
         return;
-    auto *window = new TF_Multisync(form, mode, form);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    form->MultiSync = window;
-    window->show();
+    if (TF_Multisync *window = PF->openMultiSync(mode))
+        window->show();
     AM_RecManUpdate();
 }
 
@@ -757,8 +753,6 @@ void TF_RecordManager::A_SetVerticalShiftExecute()
     }
     if (PF)
         PF->Draw();
-    if (auto *form = dynamic_cast<TF_Project *>(PF)) {
-        if (auto *reset = form->findChild<QToolButton *>(QStringLiteral("SB_ResetVerticalShift")))
-            reset->setEnabled(true);
-    }
+    if (PF)
+        PF->verticalShiftChanged();
 }

@@ -17,7 +17,6 @@
 #include "widgets/recordtreemodel.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/clipboardwindow.h"
-#include "workspace/projectwindow.h"
 #include "workspace/recordmanagerhost.h"
 
 #include <QAction>
@@ -171,8 +170,8 @@ void TF_RecordManager::A_LockExecute()
             node->expanded = true;
             VST_Records->expand(index);
             if (Globals().Settings.AutoCurrentGroup) {
-                if (auto *form = dynamic_cast<TF_Project *>(PF))
-                    form->CurrentGroup = group;
+                if (PF)
+                    PF->setCurrentGroup(group);
             }
         } else {
             group->Locked = true;
@@ -320,11 +319,11 @@ void TF_RecordManager::A_DeleteExecute()
     for (TTreeNode *top : doomed)
         clearRefSamIn(top);
     // The project window must not keep a group that goes.
-    if (auto *form = dynamic_cast<TF_Project *>(PF)) {
+    if (PF) {
         for (TTreeNode *top : doomed) {
-            if (form->CurrentGroup && form->CurrentGroup->Node &&
-                isWithin(form->CurrentGroup->Node, top))
-                form->CurrentGroup = nullptr;
+            TGroup *current = PF->currentGroup();
+            if (current && current->Node && isWithin(current->Node, top))
+                PF->setCurrentGroup(nullptr);
         }
     }
 
@@ -520,15 +519,14 @@ void TF_RecordManager::A_SetCurrentGroupExecute()
     const QList<TTreeNode *> selection = selectedNodes();
     if (selection.isEmpty())
         return;
-    auto *form = dynamic_cast<TF_Project *>(PF);
     if (PF)
         PF->markChanged();
     TTreeNode *node = selection.first();
     TGroup *group = GroupOfNode(node);
     if (!group && node != tree().root())
         group = GroupOfNode(node->parent());
-    if (group && form)
-        form->CurrentGroup = group;
+    if (group && PF)
+        PF->setCurrentGroup(group);
     if (PF)
         PF->UpdateAll();
 }
@@ -560,8 +558,7 @@ void TF_RecordManager::A_PasteExecute()
         anchor = nullptr;
     m_model->beginTreeChange();
     // Copies go back into their own project only while the user works in its window.
-    const auto *form = dynamic_cast<const TF_Project *>(PF);
-    const bool active = !form || form->isActiveProjectWindow();
+    const bool active = !PF || PF->isActiveProjectWindow();
     const TRecordClipboard::PasteResult result =
         clipboard->Paste(m_project, anchor, active);
     m_model->endTreeChange();

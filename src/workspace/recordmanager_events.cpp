@@ -14,7 +14,6 @@
 #include "stats/ui/multisyncwindow.h"
 #include "storage/recordcolumns.h"
 #include "widgets/recordtreemodel.h"
-#include "workspace/projectwindow.h"
 #include "workspace/recordmanagerhost.h"
 
 #include <QApplication>
@@ -121,8 +120,8 @@ void TF_RecordManager::VST_RecordsChange(TTreeNode *node)
     L_Hint->clear();
     if (group) {
         if (Globals().Settings.AutoCurrentGroup) {
-            if (auto *form = dynamic_cast<TF_Project *>(PF))
-                form->CurrentGroup = group;
+            if (PF)
+                PF->setCurrentGroup(group);
         } else {
             L_Hint->setText(QStringLiteral("Press F8 to activate group"));
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+class TF_Multisync;
+class TF_Sync;
 class TGroup;
 
 // What the record manager needs of the project window that owns it.
@@ -14,4 +16,16 @@ public:
     virtual int currentGraphType() const { return 0; }
     // The project has changes to save.
     virtual void markChanged() {}
+    // The group new records and graph filters refer to.
+    virtual void setCurrentGroup(TGroup * /*group*/) {}
+    // The project's Sync window; null when it has none.
+    virtual TF_Sync *syncWindow() const { return nullptr; }
+    // The project's open MultiSync window, null when none; opening one makes it the
+    // project's (the window frees itself when closed).
+    virtual TF_Multisync *multiSyncWindow() const { return nullptr; }
+    virtual TF_Multisync *openMultiSync(int /*mode*/) { return nullptr; }
+    // True while this project's window is the main window's current one.
+    virtual bool isActiveProjectWindow() const { return true; }
+    // A record's vertical shift was set: the reset button becomes usable.
+    virtual void verticalShiftChanged() {}
 };

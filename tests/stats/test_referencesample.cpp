@@ -27,6 +27,12 @@ struct FakeWindow : IProjectWindow
     void sendRefSamNotice() override { ++notices; }
     void moveRecordTo(TRecord *r, int date) override { r->DData()->SetDate(date); }
     bool isCheckedMember(const TRecord *r) const override { return checked.contains(r); }
+    TProject *Project() const override { return nullptr; }
+    IRecordManager *recordManager() const override { return nullptr; }
+    void Draw() override {}
+    void markChanged() override {}
+    TTreeNode *AddItem(TTreeNode *, std::unique_ptr<TRecord>, bool) override { return nullptr; }
+    void announceTreeChange() override {}
 };
 
 struct ReferenceSample : ::testing::Test

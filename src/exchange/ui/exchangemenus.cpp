@@ -3,9 +3,9 @@
 #include "exchange/ui/exportfhwindow.h"
 #include "exchange/ui/exporttucsonwindow.h"
 #include "exchange/ui/importfhwindow.h"
-#include "shell/dorvamain.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -16,7 +16,7 @@ namespace {
 
 // Shows the window behind `slot`, creating it first when there is none.
 template <typename Window, typename Setup>
-void showOnce(TF_DORVAMain *main, const std::shared_ptr<QPointer<Window>> &slot, Setup setup)
+void showOnce(QMainWindow *main, const std::shared_ptr<QPointer<Window>> &slot, Setup setup)
 {
     if (!*slot) {
         auto *window = new Window(main);
@@ -38,7 +38,7 @@ QAction *addAction(QMenu *menu, const QString &name, const QString &caption)
 
 } // namespace
 
-void AddExchangeMenus(TF_DORVAMain *main)
+void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()> &activeProject)
 {
     QMenu *import = main->menuBar()->addMenu(QStringLiteral("&Import"));
     import->setObjectName(QStringLiteral("MI_Import"));
@@ -48,10 +48,9 @@ void AddExchangeMenus(TF_DORVAMain *main)
     auto importFH = std::make_shared<QPointer<TF_ImportFH>>();
     QObject::connect(
         addAction(import, QStringLiteral("A_ImportFH"), QStringLiteral("&Format Heidelberg")),
-        &QAction::triggered, main, [main, importFH] {
-            showOnce(main, importFH, [main](TF_ImportFH *w) {
-                w->setTargetSource([main] { return main->ActiveProjectForm(); });
-            });
+        &QAction::triggered, main, [main, importFH, activeProject] {
+            showOnce(main, importFH,
+                     [activeProject](TF_ImportFH *w) { w->setTargetSource(activeProject); });
         });
 
     auto exportFH = std::make_shared<QPointer<TF_ExportFH>>();

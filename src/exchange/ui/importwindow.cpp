@@ -1,5 +1,8 @@
 #include "exchange/ui/importwindow.h"
 
+#include "exchange/recordimport.h"
+#include "model/windowinterfaces.h"
+
 #include "base/progress.h"
 #include "base/questions.h"
 #include "exchange/ui/foldertreemodel.h"
@@ -13,7 +16,6 @@
 #include "storage/extregistry.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
-#include "workspace/projectwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -143,12 +145,12 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
 
 TImportWindow::~TImportWindow() = default;
 
-void TImportWindow::setTargetSource(std::function<TF_Project *()> source)
+void TImportWindow::setTargetSource(std::function<IProjectWindow *()> source)
 {
     m_target = std::move(source);
 }
 
-TF_Project *TImportWindow::previewProject() const
+IProjectWindow *TImportWindow::previewProject() const
 {
     return m_target ? m_target() : nullptr;
 }
@@ -238,7 +240,7 @@ void TImportWindow::fillPreview()
 void TImportWindow::repaintPreview()
 {
     const QSignalBlocker block(VSTP);
-    TF_Project *target = previewProject();
+    IProjectWindow *target = previewProject();
     // The target's key codes once, not a walk of its tree per previewed record.
     QSet<QString> taken;
     if (target) {
@@ -293,99 +295,52 @@ void TImportWindow::PM_InvertSelectionClick()
     }
 }
 
-int TImportWindow::Import(TF_Project *target)
+int TImportWindow::Import(IProjectWindow *target)
 {
     if (!target || m_importing)
         return 0;
     // The project window may go while questions and progress let events run.
-    const QPointer<TF_Project> guard(target);
-    TRecordTree &tree = target->Project()->Tree();
-    QStringList keycodes;
-    tree.GetKeycodeList(&keycodes);
-    TTreeNode *insertion = tree.GetInsertionPoint();
+    QObject *targetObject = dynamic_cast<QObject *>(target);
+    const QPointer<QObject> guard(targetObject);
+    const auto targetAlive = [&guard, targetObject] { return !targetObject || !guard.isNull(); };
     const QString path = selectedPath();
-    int imported = 0;
-    // The imported record that starts first: the panes go there afterwards.
-    TRecord *earliest = nullptr;
+    TRecordImportResult result;
     if (QFileInfo(path).isFile()) {
         m_importing = true;
-        QList<int> checked;
+        std::vector<const TRecord *> sources;
         for (int row = 0; row < VSTP->topLevelItemCount(); ++row) {
             QTreeWidgetItem *item = VSTP->topLevelItem(row);
             if (item->checkState(0) == Qt::Checked)
-                checked.append(item->data(0, RecordRole).toInt());
+                sources.push_back(m_preview[size_t(item->data(0, RecordRole).toInt())].get());
         }
-        IProgress &progress = progressSink();
-        progress.Reset(m_traits.progressTitle, 0, int(checked.size()));
-        // The answer given with "Apply to all future issues" ticked, for this import only.
-        TModalResult remembered = TModalResult::None;
-        bool readAgain = false;
-        int position = 0;
-        for (int index : checked) {
-            const TRecord &source = *m_preview[size_t(index)];
-            TModalResult answer = TModalResult::Yes;
-            if (keycodes.contains(source.Keycode)) {
-                if (remembered != TModalResult::None) {
-                    answer = remembered;
-                } else {
-                    TYesNoDaRequest question;
-                    question.message =
-                        QStringLiteral("A record with the keycode %1 already exists!")
-                            .arg(source.Keycode);
-                    question.b1Caption = QStringLiteral("Load anyway");
-                    question.b2Caption = QStringLiteral("Skip record");
-                    question.b3Caption = QStringLiteral("Cancel");
-                    question.checkCaption = QStringLiteral("Apply to all future issues");
-                    const TCheckedAnswer reply = Questions().yesNoDa(question);
-                    answer = reply.result;
-                    if (reply.checked)
-                        remembered = answer;
-                    if (!guard)
-                        break;
-                }
-            }
-            if (answer == TModalResult::Yes) {
-                auto record = std::make_unique<TRecord>();
-                AssignRecord(&source, record.get());
-                prepareImport(source, *record);
-                record->Header.append(m_traits.headerKey + QLatin1Char('=') + path);
-                EnsureRecordGUID(record.get());
-                RecalcStatistics(record.get());
-                if (!earliest || record->DData()->Offset < earliest->DData()->Offset)
-                    earliest = record.get();
-                target->AddItem(insertion, std::move(record), false);
-                ++imported;
-            } else if (answer != TModalResult::No) {
-                readAgain = true;
-                break;
-            }
-            ++position;
-            progress.StepInfo(QStringLiteral("\r\n") + m_traits.progressFormat.arg(position), 1);
+        TRecordImport import;
+        import.path = path;
+        import.headerKey = m_traits.headerKey;
+        import.progressTitle = m_traits.progressTitle;
+        import.progressFormat = m_traits.progressFormat;
+        import.prepare = [this](const TRecord &source, TRecord &copy) { prepareImport(source, copy); };
+        import.keepGoing = [&targetAlive] {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (!guard)
-                break;
-            if (progress.Tag() != 0 &&
-                CancelRequested(progress, Questions(), QStringLiteral("Cancel importing data?")))
-                break;
-        }
-        progress.Finish();
+            return targetAlive();
+        };
+        result = ImportRecords(*target, sources, import, Questions(), progressSink());
         m_importing = false;
-        if (readAgain)
+        if (result.readAgain)
             VETChange();
     }
-    if (!guard)
-        return imported;
-    if (imported > 0) {
+    if (!targetAlive())
+        return result.imported;
+    if (result.imported > 0) {
         // The close question asks only for changed projects; imported records count.
-        target->Changed = true;
-        emit target->treeChanged();
+        target->markChanged();
+        target->announceTreeChange();
         // Drawing gives the new records their rows, which the stacked panes scroll to.
         target->Draw();
-        target->MakeVisible(earliest);
+        target->MakeVisible(result.earliest);
     }
     target->Draw();
     repaintPreview();
-    return imported;
+    return result.imported;
 }
 
 void TImportWindow::browseTo(const QString &path)

@@ -19,7 +19,7 @@ class QTreeWidgetItem;
 class TExtRegistry;
 class TFolderTreeModel;
 class TFolderTreeView;
-class TF_Project;
+class IProjectWindow;
 class TRecord;
 
 // What the ring-width import windows share: a folder tree with a file-type filter, a
@@ -44,7 +44,7 @@ public:
 
     // The project window the import buttons and double clicks import into (the main
     // window's active one).
-    void setTargetSource(std::function<TF_Project *()> source);
+    void setTargetSource(std::function<IProjectWindow *()> source);
     // The progress shown while files are read and records imported (the shared progress
     // window when none is set).
     void setProgress(IProgress *progress) { m_progress = progress; }
@@ -57,7 +57,7 @@ public:
     void VETChange();
     // Imports the checked preview records into the project window; returns how many
     // were added. Nothing happens without a window.
-    int Import(TF_Project *target);
+    int Import(IProjectWindow *target);
 
     // The records of the preview, in row order.
     const TRecordList &previewRecords() const { return m_preview; }
@@ -93,7 +93,7 @@ protected:
     virtual void prepareImport(const TRecord & /*source*/, TRecord & /*copy*/) {}
     // Extra controls go here (below the preview).
     QWidget *optionsPanel() const { return m_options; }
-    TF_Project *previewProject() const;
+    IProjectWindow *previewProject() const;
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -113,7 +113,7 @@ private:
     QWidget *m_options = nullptr;
     TRecordList m_preview;
     QString m_lastPath;
-    std::function<TF_Project *()> m_target;
+    std::function<IProjectWindow *()> m_target;
     IProgress *m_progress = nullptr;
     bool m_settingsRead = false;
     bool m_importing = false;

@@ -20,8 +20,6 @@
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/textviewer.h"
-#include "workspace/projectwindow.h"
-#include "workspace/recordmanager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +87,7 @@ bool g_avoidDoublePairings = false;
 
 } // namespace
 
-TF_Multisync::TF_Multisync(TF_Project *projectWindow, int mode, QWidget *parent)
+TF_Multisync::TF_Multisync(IProjectWindow *projectWindow, int mode, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_pf(projectWindow),
       m_mode(std::clamp(mode, 1, 3))
 {
@@ -558,7 +556,7 @@ void TF_Multisync::compute()
 {
     const TDialogCaller caller(this);
     stopRun();
-    m_pf->RecMan->UpdateNodes();
+    m_pf->recordManager()->UpdateNodes();
     m_result->removeRows(0, m_result->rowCount());
     m_jobPairs.clear();
     m_pairs.clear();

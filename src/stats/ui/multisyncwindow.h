@@ -21,7 +21,7 @@ class QStandardItemModel;
 class QTimer;
 class QTreeView;
 class IProgress;
-class TF_Project;
+class IProjectWindow;
 class TGroup;
 class TMultiSyncEngine;
 
@@ -35,7 +35,7 @@ class TF_Multisync : public QWidget
 public:
     enum Mode { ManyToMany = 1, ManyToOne = 2, CheckPositions = 3 };
 
-    TF_Multisync(TF_Project *projectWindow, int mode, QWidget *parent = nullptr);
+    TF_Multisync(IProjectWindow *projectWindow, int mode, QWidget *parent = nullptr);
     ~TF_Multisync() override;
 
     int mode() const { return m_mode; }
@@ -160,7 +160,7 @@ private:
     void purgeDeleted();
     IProgress &progressSink();
 
-    TF_Project *m_pf;
+    IProjectWindow *m_pf;
     int m_mode;
     TMultiSyncPairs m_pairs;
     std::vector<std::unique_ptr<TXDatePair>> m_roots; // the entries of the reference rows

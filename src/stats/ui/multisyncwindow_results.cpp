@@ -21,8 +21,6 @@
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/textviewer.h"
-#include "workspace/projectwindow.h"
-#include "workspace/recordmanager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,7 +223,7 @@ void TF_Multisync::resultItemChanged(QStandardItem *item)
     const bool on = item->checkState() == Qt::Checked;
     if (node->checked != on) {
         node->checked = on;
-        m_pf->RecMan->VST_RecordsChecked(node);
+        m_pf->recordManager()->VST_RecordsChecked(node);
     }
 }
 
@@ -235,7 +233,7 @@ void TF_Multisync::resultSelectionChanged()
     updateActions();
     const QModelIndex current = VST_MultiSync->currentIndex();
     if (TXDatePair *p = pairAt(current))
-        m_pf->RecMan->SelectNodeByRecord(p->IsRoot ? p->RObject : p->SObject, true, true);
+        m_pf->recordManager()->SelectNodeByRecord(p->IsRoot ? p->RObject : p->SObject, true, true);
 }
 
 void TF_Multisync::updateActions()
@@ -422,8 +420,8 @@ void TF_Multisync::MoveToGroup(TGroup *group)
             continue;
         tree.insertNode(target, tree.takeNode(node));
     }
-    m_pf->RecMan->refreshTree();
-    m_pf->RecMan->RefreshMeanvalue(group, true, true);
+    m_pf->recordManager()->refreshTree();
+    m_pf->recordManager()->RefreshMeanvalue(group, true, true);
     forEachItem(m_result->invisibleRootItem(), [this](QStandardItem *i) { refreshRow(i); });
     m_pf->UpdateAll();
 }
@@ -444,7 +442,7 @@ void TF_Multisync::CheckUncheckRecords()
         last = node;
     }
     if (last)
-        m_pf->RecMan->VST_RecordsChecked(last);
+        m_pf->recordManager()->VST_RecordsChecked(last);
     forEachItem(m_result->invisibleRootItem(), [this](QStandardItem *i) { refreshRow(i); });
 }
 
@@ -466,7 +464,7 @@ void TF_Multisync::ShowPair(TXDatePair *pair)
     SetProjectSample(project, w, pair->SObject);
     w.moveRecordTo(pair->SObject, pair->SyncResult.Position);
     w.showSampleDate(pair->SObject->DData()->Date());
-    m_pf->RecMan->SelectNodeByRecord(pair->SObject, true, true);
+    m_pf->recordManager()->SelectNodeByRecord(pair->SObject, true, true);
     w.MakeVisible(pair->SObject);
     w.UpdateAll();
 }

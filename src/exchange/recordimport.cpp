@@ -1,0 +1,82 @@
+#include "exchange/recordimport.h"
+
+#include "base/progress.h"
+#include "base/questions.h"
+#include "model/project.h"
+#include "model/recalcstatistics.h"
+#include "model/record.h"
+#include "model/recordtools.h"
+#include "model/recordtree.h"
+#include "model/windowinterfaces.h"
+
+#include <QStringList>
+
+#include <memory>
+
+TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<const TRecord *> &sources,
+                                  const TRecordImport &import, IQuestions &questions,
+                                  IProgress &progress)
+{
+    TRecordImportResult result;
+    TRecordTree &tree = target.Project()->Tree();
+    QStringList keycodes;
+    tree.GetKeycodeList(&keycodes);
+    TTreeNode *insertion = tree.GetInsertionPoint();
+    const auto keepGoing = [&import] { return !import.keepGoing || import.keepGoing(); };
+
+    progress.Reset(import.progressTitle, 0, int(sources.size()));
+    // The answer given with "Apply to all future issues" ticked, for this import only.
+    TModalResult remembered = TModalResult::None;
+    int position = 0;
+    for (const TRecord *source : sources) {
+        TModalResult answer = TModalResult::Yes;
+        if (keycodes.contains(source->Keycode)) {
+            if (remembered != TModalResult::None) {
+                answer = remembered;
+            } else {
+                TYesNoDaRequest question;
+                question.message =
+                    QStringLiteral("A record with the keycode %1 already exists!").arg(source->Keycode);
+                question.b1Caption = QStringLiteral("Load anyway");
+                question.b2Caption = QStringLiteral("Skip record");
+                question.b3Caption = QStringLiteral("Cancel");
+                question.checkCaption = QStringLiteral("Apply to all future issues");
+                const TCheckedAnswer reply = questions.yesNoDa(question);
+                answer = reply.result;
+                if (reply.checked)
+                    remembered = answer;
+                if (!keepGoing()) {
+                    result.targetGone = true;
+                    break;
+                }
+            }
+        }
+        if (answer == TModalResult::Yes) {
+            auto record = std::make_unique<TRecord>();
+            AssignRecord(source, record.get());
+            if (import.prepare)
+                import.prepare(*source, *record);
+            record->Header.append(import.headerKey + QLatin1Char('=') + import.path);
+            EnsureRecordGUID(record.get());
+            RecalcStatistics(record.get());
+            if (!result.earliest || record->DData()->Offset < result.earliest->DData()->Offset)
+                result.earliest = record.get();
+            target.AddItem(insertion, std::move(record), false);
+            ++result.imported;
+        } else if (answer != TModalResult::No) {
+            result.readAgain = true;
+            break;
+        }
+        ++position;
+        progress.StepInfo(QStringLiteral("\r\n") + import.progressFormat.arg(position), 1);
+        if (!keepGoing()) {
+            result.targetGone = true;
+            break;
+        }
+        if (progress.Tag() != 0 &&
+            CancelRequested(progress, questions, QStringLiteral("Cancel importing data?")))
+            break;
+    }
+    progress.Finish();
+    return result;
+}

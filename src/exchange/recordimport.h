@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class IProgress;
+class IProjectWindow;
+class IQuestions;
+class TRecord;
+
+// One import of records read from a file into a project.
+struct TRecordImport
+{
+    // The file they come from; each copy gets the header line "<headerKey>=<path>".
+    QString path;
+    QString headerKey;      // "Import_FH"
+    QString progressTitle;  // first line of the progress window
+    QString progressFormat; // its count line, %1 the count
+    // Called for each copy after the source was copied into it.
+    std::function<void(const TRecord &source, TRecord &copy)> prepare;
+    // Lets the user interface breathe between records; false when the target window went
+    // away meanwhile (the import stops).
+    std::function<bool()> keepGoing;
+};
+
+struct TRecordImportResult
+{
+    int imported = 0;
+    // The imported record that starts first: the panes go there afterwards.
+    TRecord *earliest = nullptr;
+    // The user chose "Cancel" at a duplicate key code: the preview should be read again.
+    bool readAgain = false;
+    // The target window went away while the import ran.
+    bool targetGone = false;
+};
+
+// Adds copies of the source records to the project window's record tree at its insertion
+// point, in order. A key code the project already holds asks "Load anyway" / "Skip record"
+// / "Cancel", with "Apply to all future issues" for the rest of this import. Each copy gets
+// a GUID and fresh statistics. The progress can be cancelled between records (after asking
+// "Cancel importing data?"). The caller marks the project changed and redraws.
+TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<const TRecord *> &sources,
+                                  const TRecordImport &import, IQuestions &questions,
+                                  IProgress &progress);

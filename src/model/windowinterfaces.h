@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+
+class TGroup;
+class TProject;
+class TRecord;
+class TTreeNode;
+
+// What windows of other layers need of a project's record manager (the tree view of its
+// groups and records). The core operations work on TProject and TRecordTree; these calls
+// keep the view and the dynamic mean values in step with them.
+class IRecordManager
+{
+public:
+    virtual ~IRecordManager() = default;
+    // The view shows the tree's current shape and texts again.
+    virtual void UpdateNodes() = 0;
+    virtual void refreshTree() = 0;
+    // A record node's check box changed: the mean value of its group follows.
+    virtual void VST_RecordsChecked(TTreeNode *node) = 0;
+    virtual void SelectNodeByRecord(const TRecord *record, bool resetSelection,
+                                    bool makeVisible) = 0;
+    // Rebuilds a group's dynamic mean value (and those above it).
+    virtual void RefreshMeanvalue(TGroup *group, bool showProgress, bool draw) = 0;
+};
+
+// What the core operations and the windows of other layers need of a project's window:
+// redrawing, scrolling, the Sync window, the companion program, moving a record in time.
+class IProjectWindow
+{
+public:
+    virtual ~IProjectWindow() = default;
+    virtual void UpdateAll() = 0;
+    virtual void MakeVisible(TRecord *record) = 0;
+    // True while the record manager's "follow sample" toggle is on.
+    virtual bool followSample() const = 0;
+    // The record manager's sample-date field.
+    virtual void showSampleDate(int year) = 0;
+    // The Sync window forgets its sample / reference.
+    virtual void syncClearSample() = 0;
+    virtual void syncClearReference() = 0;
+    // The reference/sample notice for the companion program.
+    virtual void sendRefSamNotice() = 0;
+    // Moves a record so that its active version ends on the shown year.
+    virtual void moveRecordTo(TRecord *record, int date) = 0;
+    // Closes the Sync window (after the pair was exchanged).
+    virtual void closeSync() {}
+    // True when the record's node is checked (a member of a dynamic mean value).
+    virtual bool isCheckedMember(const TRecord *record) const = 0;
+    // True when the record counts in a group's dynamic mean value: its node is checked
+    // and the group above it has a mean value.
+    virtual bool isMeanValueMember(const TRecord *record) const { return isCheckedMember(record); }
+
+    // What the other windows of a project (MultiSync, the import and export windows, the
+    // editors) need besides.
+    virtual TProject *Project() const = 0;
+    // The project's record manager; null while the window is being built or torn down.
+    virtual IRecordManager *recordManager() const = 0;
+    // Redraws the panes only.
+    virtual void Draw() = 0;
+    // The project has changes to save.
+    virtual void markChanged() = 0;
+    // Adds a record to the record tree at the insertion node and hands it to the project;
+    // with `announce` the tree view shows it at once.
+    virtual TTreeNode *AddItem(TTreeNode *insertionNode, std::unique_ptr<TRecord> record,
+                               bool announce = true) = 0;
+    // Nodes were added to or taken from the record tree: the views follow.
+    virtual void announceTreeChange() = 0;
+};
