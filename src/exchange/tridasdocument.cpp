@@ -50,6 +50,13 @@ const TTridasValues *TTridasSeries::ringWidths() const
     return nullptr;
 }
 
+std::vector<int> TTridasEntity::seriesInTreeOrder() const
+{
+    std::vector<int> out;
+    collectSeries(*this, out);
+    return out;
+}
+
 std::vector<int> TTridasDocument::seriesInTreeOrder() const
 {
     std::vector<int> out;

@@ -93,6 +93,9 @@ struct TTridasEntity
     // Series: the index into TTridasDocument::series.
     int series = -1;
     std::vector<TTridasEntity> children;
+
+    // The series of this entity and every entity below it, in tree order.
+    std::vector<int> seriesInTreeOrder() const;
 };
 
 struct TTridasDocument

@@ -259,8 +259,9 @@ TEST(TridasReader, DocumentsThatAreNoTridas122AreRefusedWithAMessage)
         } else {
             ok = ReadTridasData(c.bytes, "bad.xml", doc, &error);
             EXPECT_EQ(error.FileName, "bad.xml");
-            if (c.line >= 0)
+            if (c.line >= 0) {
                 EXPECT_EQ(error.Line, c.line);
+            }
             EXPECT_TRUE(error.Message.startsWith(c.message)) << error.Message.toStdString();
         }
         EXPECT_FALSE(ok);
