@@ -97,7 +97,7 @@ QWidget *TF_ExportTridas::buildRecordsPage()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("TS1"));
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("Drag && Drop records for export"), page));
+    layout->addWidget(new QLabel(QStringLiteral("Drag & Drop records for export"), page));
     VST_Records = new TRecordListView(page);
     VST_Records->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(VST_Records, 1);
@@ -176,8 +176,9 @@ QWidget *TF_ExportTridas::buildFieldsPage()
 
     auto *panels = new QHBoxLayout;
     panels->addWidget(project, 1);
-    panels->addWidget(lab, 1);
-    layout->addLayout(panels, 1);
+    panels->addWidget(lab, 1, Qt::AlignTop);
+    layout->addLayout(panels);
+    layout->addStretch(1);
     BB2_P = tridasButton(page, "BB2_P", QStringLiteral("Back"));
     BB2_N = tridasButton(page, "BB2_N", QStringLiteral("Next"));
     tridasPageButtons(layout, {BB2_P, BB2_N});

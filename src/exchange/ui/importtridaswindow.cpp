@@ -196,6 +196,9 @@ void TF_ImportTridas::fillTree()
         }
     }
     VST->expandAll();
+    // Titles under check boxes and pictures need more room than the header's first width.
+    VST->resizeColumnToContents(0);
+    VST->header()->resizeSection(0, std::max(67, VST->header()->sectionSize(0)));
     L_Problems->setText(m_problems.join(QLatin1Char('\n')));
     L_Problems->setVisible(!m_problems.isEmpty());
     updateButtons();
@@ -239,6 +242,8 @@ QTreeWidgetItem *TF_ImportTridas::addSeries(QTreeWidgetItem *parent, int index)
     if (const auto end = TridasSeriesEndYear(series, rings))
         row->setText(2, QString::number(yearrule::shownFromInternal(
                             *end, CurrentExchangeSettings().UseYearZero)));
+    // The species the record will get, also where the element rows are not shown.
+    row->setText(3, series.taxon);
     return row;
 }
 

@@ -157,8 +157,9 @@ TEST(ImportTridas, ContentTreeWithAndWithoutTheFileStructure)
     f.window.selectPath(file);
     EXPECT_EQ(f.window.selectedPath(), file);
     // Records only: the project and its series; a refused series shows without a box.
-    EXPECT_EQ(rowsOf(f.window.VST), (QStringList{"Site", " A | 3 | -3", " B | 2", " C | 2 | 1902",
-                                                 " BAD"}));
+    EXPECT_EQ(rowsOf(f.window.VST), (QStringList{"Site", " A | 3 | -3 | Quercus robur",
+                                                 " B | 2 | Quercus robur",
+                                                 " C | 2 | 1902 | Abies", " BAD"}));
     EXPECT_TRUE(f.window.BB_Import->isEnabled());
     const QTreeWidgetItem *bad = rowTitled(f.window.VST, "BAD");
     EXPECT_FALSE(bad->flags() & Qt::ItemIsUserCheckable);
@@ -173,8 +174,9 @@ TEST(ImportTridas, ContentTreeWithAndWithoutTheFileStructure)
     f.window.CB_IgnoreFileStructure->click();
     EXPECT_EQ(rowsOf(f.window.VST),
               (QStringList{"Site", " Barn", "  Post | Quercus robur", "   P-s", "    P-r",
-                           "     A | 3 | -3", "     B | 2", "  Beam | Abies", "   B-s",
-                           "    B-r", "     C | 2 | 1902", "     BAD"}));
+                           "     A | 3 | -3 | Quercus robur", "     B | 2 | Quercus robur",
+                           "  Beam | Abies", "   B-s", "    B-r", "     C | 2 | 1902 | Abies",
+                           "     BAD"}));
 
     // With a year 0 the dates follow.
     Globals().Settings.UseYearZero = true;
