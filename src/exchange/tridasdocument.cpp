@@ -117,7 +117,8 @@ std::optional<double> TridasUnitFactor(const QString &unit)
         u == QLatin1String("0.01mm") || u == QLatin1String("hundredthsofamillimetre"))
         return 1;
     if (u == QLatin1String("micrometres") || u == QLatin1String("micrometers") ||
-        u == QLatin1String("microns") || u == QStringView(u"\u00B5m") || u == QStringView(u"\u03BCm") || u == QLatin1String("um") ||
+        u == QLatin1String("microns") || u == QStringView(u"\u00B5m") ||
+        u == QStringView(u"\u03BCm") || u == QLatin1String("um") ||
         u == QLatin1String("1/1000mm") || u == QLatin1String("0.001mm"))
         return 0.1;
     if (u == QLatin1String("1/50thmillimetres") || u == QLatin1String("1/50mm"))

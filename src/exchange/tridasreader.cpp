@@ -198,8 +198,9 @@ bool TridasParser::run(TFormatError *error)
     if (ok && m_xml.hasError())
         ok = false;
     if (m_xml.hasError() && !m_error.isError()) {
-        fail(int(m_xml.lineNumber()),
-             QStringLiteral("The file is no well-formed XML document: %1").arg(m_xml.errorString()));
+        fail(
+            int(m_xml.lineNumber()),
+            QStringLiteral("The file is no well-formed XML document: %1").arg(m_xml.errorString()));
     }
     if (!ok) {
         m_document.clear();
@@ -454,8 +455,9 @@ void ReadTridasSeries(QXmlStreamReader &xml, TTridasSeries &series, const QStrin
                                                      "\"%2\", which is not a number.")
                                           .arg(series.title, bad->text));
     } else if (!series.ringWidths()) {
-        series.problem = TFormatError(
-            name, series.line, QStringLiteral("The series \"%1\" holds no values.").arg(series.title));
+        series.problem =
+            TFormatError(name, series.line,
+                         QStringLiteral("The series \"%1\" holds no values.").arg(series.title));
     }
 }
 
@@ -473,8 +475,8 @@ bool ReadTridasFile(const QString &fileName, TTridasDocument &document, TFormatE
     const QString name = QFileInfo(fileName).fileName();
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = TFormatError(name, 0, QStringLiteral("The file cannot be opened: %1")
-                                               .arg(file.errorString()));
+            *error = TFormatError(
+                name, 0, QStringLiteral("The file cannot be opened: %1").arg(file.errorString()));
         return false;
     }
     QXmlStreamReader xml(&file);

@@ -38,7 +38,8 @@ std::unique_ptr<TRecord> TridasSeriesToRecord(const TTridasSeries &series, const
     record->Keycode = series.title;
     record->Species = species;
     const QString identifier = series.identifier.trimmed();
-    record->GUID = identifier.isEmpty() || identifier == series.title ? NewGUIDString() : identifier;
+    record->GUID =
+        identifier.isEmpty() || identifier == series.title ? NewGUIDString() : identifier;
     record->IsChrono = series.derived;
 
     // An unknown unit leaves the values as they are written.
@@ -76,7 +77,8 @@ std::unique_ptr<TRecord> TridasSeriesToRecord(const TTridasSeries &series, const
     const int end = TridasSeriesEndYear(series, length).value_or(length);
     d->Offset = end - length + 1;
     d->OriginalDate = yearrule::shownFromInternal(end, settings.UseYearZero);
-    d->Dated = series.datingType.trimmed().compare(QLatin1String("absolute"), Qt::CaseInsensitive) == 0;
+    d->Dated =
+        series.datingType.trimmed().compare(QLatin1String("absolute"), Qt::CaseInsensitive) == 0;
     d->Pith = TridasPresent(series.pithPresence);
     d->SapWood = series.sapwoodRings > 0 && series.sapwoodRings <= length ? series.sapwoodRings : 0;
     RecalcStatistics(record.get());

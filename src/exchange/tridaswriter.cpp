@@ -56,7 +56,8 @@ void writeWoodCompleteness(TridasOut &out, const TDendroData &data)
     out.start("woodCompleteness");
     out.text("ringCount", QString::number(data.length()));
     out.text("averageRingWidth", QString::number(roundHalfEven(data.MeanValue)));
-    out.empty("pith", "presence", data.Pith ? QStringLiteral("complete") : QStringLiteral("unknown"));
+    out.empty("pith", "presence",
+              data.Pith ? QStringLiteral("complete") : QStringLiteral("unknown"));
     out.empty("heartwood", "presence", QStringLiteral("unknown"));
     if (data.SapWood > 0) {
         out.start("sapwood");
@@ -110,8 +111,8 @@ void writeRecordElement(QXmlStreamWriter &xml, TridasOut &out, const TRecord &re
     xml.writeEmptyElement(tridas::namespace122(), QStringLiteral("taxon"));
     out.attribute("normalStd", QStringLiteral("ITRDB"));
     out.attribute("normalId", QStringLiteral("0"));
-    out.attribute("normal", record.Species.trimmed().isEmpty() ? QStringLiteral("UNKN")
-                                                               : record.Species);
+    out.attribute("normal",
+                  record.Species.trimmed().isEmpty() ? QStringLiteral("UNKN") : record.Species);
     out.start("sample");
     out.text("title", QStringLiteral("Unnamed sample"));
     out.start("identifier");

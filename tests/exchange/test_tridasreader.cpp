@@ -64,33 +64,82 @@ const std::map<QString, ReferenceDocument> &referenceDocuments()
 {
     static const std::map<QString, ReferenceDocument> table{
         {"dfio-Tridas1.xml",
-         {1, 2, 3, 0, {50, 5, 5}, {"1500 AD", "1500 BC", "5 BC"},
-          {"1/100th millimetres", "micrometres"}, {"ring width"}}},
+         {1,
+          2,
+          3,
+          0,
+          {50, 5, 5},
+          {"1500 AD", "1500 BC", "5 BC"},
+          {"1/100th millimetres", "micrometres"},
+          {"ring width"}}},
         {"dfio-Tridas2.xml",
-         {1, 2, 3, 0, {3, 3, 3}, {"1342 AD", "1484 AD", "1485 AD"}, {"micrometres"},
+         {1,
+          2,
+          3,
+          0,
+          {3, 3, 3},
+          {"1342 AD", "1484 AD", "1485 AD"},
+          {"micrometres"},
           {"total ring width"}}},
         {"dfio-Tridas4.5.xml",
-         {1, 2, 3, 0, {3, 3, 3}, {"1342 AD", "1484 AD", "1485 AD"}, {"micrometres"},
+         {1,
+          2,
+          3,
+          0,
+          {3, 3, 3},
+          {"1342 AD", "1484 AD", "1485 AD"},
+          {"micrometres"},
           {"total ring width"}}},
         {"dfio-Tridas3.xml",
          {1, 2, 1, 1, {5, 5}, {"1254 AD"}, {"1/100th millimetres"}, {"ring width"}}},
         {"dfio-Tridas4.xml",
          {1, 2, 2, 0, {12, 12}, {"10 BC", "1900 BP"}, {"micrometres"}, {"total ring width"}}},
         {"dfio-Tridas5.xml",
-         {1, 1, 2, 1, {4, 4, 2, 2}, {}, {"1/100th millimetres", "Wierd units", "unitless"},
+         {1,
+          1,
+          2,
+          1,
+          {4, 4, 2, 2},
+          {},
+          {"1/100th millimetres", "Wierd units", "unitless"},
           {"earlywood density", "ring width"}}},
         {"dfio-Extensive.xml",
-         {1, 1, 2, 1, {4, 4, 2, 2}, {}, {"1/100th millimetres", "Wierd units", "unitless"},
+         {1,
+          1,
+          2,
+          1,
+          {4, 4, 2, 2},
+          {},
+          {"1/100th millimetres", "Wierd units", "unitless"},
           {"earlywood density", "ring width"}}},
         {"dfio-FireHistory.xml",
-         {1, 2, 3, 0, {13, 3, 3}, {"1342 AD", "1484 AD", "3 BC"}, {"micrometres"},
+         {1,
+          2,
+          3,
+          0,
+          {13, 3, 3},
+          {"1342 AD", "1484 AD", "3 BC"},
+          {"micrometres"},
           {"total ring width"}}},
         {"dfio-TridasMultiVars.xml",
-         {1, 2, 1, 0, {5, 5, 5, 5}, {"1500 AD"}, {"1/100th millimetres", "g/cm3", "micrometres"},
+         {1,
+          2,
+          1,
+          0,
+          {5, 5, 5, 5},
+          {"1500 AD"},
+          {"1/100th millimetres", "g/cm3", "micrometres"},
           {"latewood width", "maximum density", "ring density", "ring width"}}},
         {"dfio-Utrecht.xml",
-         {1, 2, 14, 0, {0, 0, 71, 0, 0, 63}, {}, {"1/100th millimetres", "unitless"},
-          {"ring width"}, {830, 1066}}},
+         {1,
+          2,
+          14,
+          0,
+          {0, 0, 71, 0, 0, 63},
+          {},
+          {"1/100th millimetres", "unitless"},
+          {"ring width"},
+          {830, 1066}}},
         {"dfio-DerivedSeriesLinkedToElement.xml",
          {1, 2, 0, 1, {5}, {}, {"1/100th millimetres"}, {"ring width"}}},
         {"dfio-DerivedSeriesLinkedToObject.xml",
@@ -100,12 +149,24 @@ const std::map<QString, ReferenceDocument> &referenceDocuments()
         {"dfio-ZeroRing.xml",
          {1, 2, 1, 0, {25}, {"500 BC"}, {"1/100th millimetres"}, {"ring width"}}},
         {"dfio-multipleproject.xml",
-         {2, 4, 6, 0, {5, 5, 5, 3, 3, 3},
+         {2,
+          4,
+          6,
+          0,
+          {5, 5, 5, 3, 3, 3},
           {"1342 AD", "1484 AD", "1485 AD", "1500 AD", "1500 BC", "500 BC"},
-          {"1/100th millimetres", "micrometres"}, {"ring width", "total ring width"}}},
+          {"1/100th millimetres", "micrometres"},
+          {"ring width", "total ring width"}}},
         {"dplr-ca533.tridas.xml",
-         {1, 1, 34, 0, {454, 551, 628, 549, 301, 446}, {}, {"1/100th millimetres"},
-          {"ring width"}, {626, 1983}}},
+         {1,
+          1,
+          34,
+          0,
+          {454, 551, 628, 549, 301, 446},
+          {},
+          {"1/100th millimetres"},
+          {"ring width"},
+          {626, 1983}}},
     };
     return table;
 }
@@ -181,16 +242,46 @@ TEST(TridasReader, ReferenceRecordsHaveTheFilesValuesYearsAndSpecies)
         {"dfio-Tridas1.xml", 0, "C-TWT-65-A-B-A", "Quercus sp.", {10, 20, 30}, -5, 45, false},
         {"dfio-Tridas1.xml", 1, "test2", "Quercus sp.", {54, 111, 71}, -1500, -1496, false},
         {"dfio-Tridas1.xml", 2, "C-TWT-65-A-B-A", "Quercus sp.", {54, 99.9, 71}, 1500, 1504, true},
-        {"dfio-Tridas2.xml", 0, "ABA00021", "Quercus robur or Quercus petraea", {9.8, 9.8, 9.1},
-         1485, 1487, true},
-        // 1900 BP is AD 50.
-        {"dfio-Tridas4.xml", 1, "2", "Quercus robur or Quercus petraea", {9.8, 9.8, 9.1}, 50, 61,
+        {"dfio-Tridas2.xml",
+         0,
+         "ABA00021",
+         "Quercus robur or Quercus petraea",
+         {9.8, 9.8, 9.1},
+         1485,
+         1487,
          true},
-        {"dfio-FireHistory.xml", 0, "ABA00021", "Quercus robur or Quercus petraea", {1.1, 2.2},
-         -3, 10, true},
-        {"dfio-ZeroRing.xml", 0, "C-TWT-65-A-B-A", "Quercus sp.", {54, 111, 71, 0}, -500, -476,
+        // 1900 BP is AD 50.
+        {"dfio-Tridas4.xml",
+         1,
+         "2",
+         "Quercus robur or Quercus petraea",
+         {9.8, 9.8, 9.1},
+         50,
+         61,
+         true},
+        {"dfio-FireHistory.xml",
+         0,
+         "ABA00021",
+         "Quercus robur or Quercus petraea",
+         {1.1, 2.2},
+         -3,
+         10,
+         true},
+        {"dfio-ZeroRing.xml",
+         0,
+         "C-TWT-65-A-B-A",
+         "Quercus sp.",
+         {54, 111, 71, 0},
+         -500,
+         -476,
          false},
-        {"dfio-MinusRingValue.xml", 0, "C-TWT-65-A-B-A", "Quercus sp.", {54, -111}, -500, -476,
+        {"dfio-MinusRingValue.xml",
+         0,
+         "C-TWT-65-A-B-A",
+         "Quercus sp.",
+         {54, -111},
+         -500,
+         -476,
          false},
         {"dfio-Utrecht.xml", 0, "IUPS0671", "Quercus", {309, 322, 251}, 1, 71, false},
         {"dfio-Utrecht.xml", 3, "IUSK0121", "Quercus", {146, 172, 155}, 910, 1011, false},
@@ -229,12 +320,11 @@ TEST(TridasReader, DocumentsThatAreNoTridas122AreRefusedWithAMessage)
     const QString valid = QString::fromUtf8(document(series("A", values("", {"1"}))));
     const std::vector<Case> cases{
         {"1.2.3 namespace", QByteArray(), 0, QString()}, // the reference file, below
-        {"no namespace",
-         "<tridas><project><title>P</title></project></tridas>", 1,
+        {"no namespace", "<tridas><project><title>P</title></project></tridas>", 1,
          "The root element <tridas> is not in the TRiDaS 1.2.2 namespace "
          "http://www.tridas.org/1.2.2."},
-        {"other root", "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"/>",
-         2, "The document is no TRiDaS document: its root element is <html>."},
+        {"other root", "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"/>", 2,
+         "The document is no TRiDaS document: its root element is <html>."},
         {"not xml", "Site 1  1850  123 145", -1, "The file is no well-formed XML document: "},
         {"empty", "", -1, "The file is no well-formed XML document: "},
         {"cut short", valid.left(valid.indexOf(QLatin1String("<radius>"))).toUtf8(), 3,
@@ -271,7 +361,8 @@ TEST(TridasReader, DocumentsThatAreNoTridas122AreRefusedWithAMessage)
     TTridasDocument doc;
     TFormatError error;
     EXPECT_FALSE(ReadTridasFile(reference("no-such-file.xml"), doc, &error));
-    EXPECT_TRUE(error.Message.startsWith("The file cannot be opened")) << error.Message.toStdString();
+    EXPECT_TRUE(error.Message.startsWith("The file cannot be opened"))
+        << error.Message.toStdString();
 }
 
 TEST(TridasReader, ElementsCountByNamespaceNotByPrefix)
@@ -341,7 +432,8 @@ TEST(TridasReader, UnitsAreHonoured)
     }
     // A unit stated only as text, in other spellings.
     const TTridasDocument doc = read(document(series(
-        "T", "<values><variable>ring width</variable><unit>µm</unit><value value=\"120\"/></values>")));
+        "T",
+        "<values><variable>ring width</variable><unit>µm</unit><value value=\"120\"/></values>")));
     const auto record = recordOf(doc, 0);
     ASSERT_TRUE(record);
     EXPECT_DOUBLE_EQ(ringValues(*record)[0], 12);
@@ -369,8 +461,8 @@ TEST(TridasReader, EveryValuesBlockIsReadAndTheRingWidthsChosen)
     EXPECT_FALSE(record->Precision);
 
     // Without a ring-width block the first block with values is the series.
-    const TTridasDocument other = read(
-        document(series("W", values("", {}) + values("", {"7", "8"}, "earlywood width"))));
+    const TTridasDocument other =
+        read(document(series("W", values("", {}) + values("", {"7", "8"}, "earlywood width"))));
     const auto earlywood = recordOf(other, 0);
     ASSERT_TRUE(earlywood);
     EXPECT_EQ(ringValues(*earlywood), (std::vector<double>{7, 8}));
@@ -379,8 +471,7 @@ TEST(TridasReader, EveryValuesBlockIsReadAndTheRingWidthsChosen)
 TEST(TridasReader, RingValuesThatAreNoNumbersRefuseTheirSeriesByName)
 {
     const QString good = series("GOOD", values("1/100th millimetres", {"100", "110"}));
-    const QString bad =
-        series("BAD7", values("1/100th millimetres", {"100", "12a", "", "130"}));
+    const QString bad = series("BAD7", values("1/100th millimetres", {"100", "12a", "", "130"}));
     const QString empty = series("NONE", values("1/100th millimetres", {}));
     TFormatError error;
     const TTridasDocument doc =
@@ -408,9 +499,9 @@ TEST(TridasReader, YearsAcrossYearZero)
     {
         QString interpretation;
         int rings;
-        int offset;     // internal year of the first ring
-        int date;       // shown end year without a year 0
-        int dateZero;   // shown end year with a year 0
+        int offset;   // internal year of the first ring
+        int date;     // shown end year without a year 0
+        int dateZero; // shown end year with a year 0
     };
     const auto years = [](const QString &first, const QString &last) {
         QString out = QStringLiteral("<interpretation>");
@@ -507,12 +598,15 @@ TEST(TridasReader, IdentifierTaxonPithSapwoodAndDating)
 TEST(TridasReader, RadiusWoodCompletenessServesItsSeries)
 {
     const QString v = values("1/100th millimetres", {"100", "110", "120"});
-    const QByteArray bytes = document(QStringLiteral(
-        "<woodCompleteness><pith presence=\"complete\"/><heartwood presence=\"unknown\"/>"
-        "<sapwood presence=\"unknown\"/><bark presence=\"absent\"/></woodCompleteness>") +
-        series("OWN", "<woodCompleteness><pith presence=\"absent\"/><heartwood presence=\"unknown\"/>"
-                      "<sapwood presence=\"unknown\"/><bark presence=\"absent\"/></woodCompleteness>"
-                      "<measuringMethod>x</measuringMethod>" + v) +
+    const QByteArray bytes = document(
+        QStringLiteral(
+            "<woodCompleteness><pith presence=\"complete\"/><heartwood presence=\"unknown\"/>"
+            "<sapwood presence=\"unknown\"/><bark presence=\"absent\"/></woodCompleteness>") +
+        series("OWN",
+               "<woodCompleteness><pith presence=\"absent\"/><heartwood presence=\"unknown\"/>"
+               "<sapwood presence=\"unknown\"/><bark presence=\"absent\"/></woodCompleteness>"
+               "<measuringMethod>x</measuringMethod>" +
+                   v) +
         series("INHERITS", v));
     const TTridasDocument doc = read(bytes);
     ASSERT_EQ(doc.series.size(), 2u);
@@ -524,7 +618,8 @@ TEST(TridasReader, TreeOrderAndDerivedSeries)
 {
     // Nested objects come before the object's own elements; derived series after the
     // objects of their project; counts of a derived series are its members.
-    const QByteArray bytes = R"(<tridas xmlns="http://www.tridas.org/1.2.2"><project><title>P</title>
+    const QByteArray bytes =
+        R"(<tridas xmlns="http://www.tridas.org/1.2.2"><project><title>P</title>
 <object><title>O1</title>
  <object><title>O1a</title><element><title>E2</title><taxon>B</taxon><sample><title>S</title>
   <radius><title>R</title><measurementSeries><title>NESTED</title><values><variable normalTridas="ring width"/><unitless/><value value="1"/></values></measurementSeries></radius></sample></element></object>

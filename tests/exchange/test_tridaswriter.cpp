@@ -151,8 +151,7 @@ TEST(TridasWriter, ExportsValidateAgainstTheSchema)
         SCOPED_TRACE(c.name);
         const QByteArray xml = exportOf(c.records, c.fields);
         EXPECT_EQ(validationOf(xml, c.name), QString());
-        EXPECT_TRUE(xml.startsWith(
-            R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"));
+        EXPECT_TRUE(xml.startsWith(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"));
     }
 }
 
@@ -197,8 +196,9 @@ TEST(TridasWriter, DocumentStructureAndFields)
     const QDomElement radius = sample.firstChildElement("radius");
     EXPECT_EQ(childNames(radius), (QStringList{"title", "measurementSeries"}));
     const QDomElement series = radius.firstChildElement("measurementSeries");
-    EXPECT_EQ(childNames(series), (QStringList{"title", "identifier", "comments", "woodCompleteness",
-                                               "measuringMethod", "interpretation", "values"}));
+    EXPECT_EQ(childNames(series),
+              (QStringList{"title", "identifier", "comments", "woodCompleteness", "measuringMethod",
+                           "interpretation", "values"}));
     EXPECT_EQ(series.firstChildElement("identifier").text(), "OAK-1");
     EXPECT_EQ(series.firstChildElement("identifier").attribute("domain"), "DORVA5Export");
     EXPECT_TRUE(series.firstChildElement("comments").text().isEmpty());
@@ -218,7 +218,8 @@ TEST(TridasWriter, DocumentStructureAndFields)
     EXPECT_TRUE(plainProject.firstChildElement("description").isNull());
     EXPECT_EQ(plainProject.firstChildElement("title").text(), "DORVA5 Export project");
     EXPECT_EQ(plainProject.firstChildElement("category").text(), "Unknown");
-    EXPECT_TRUE(plainProject.firstChildElement("laboratory").firstChildElement("name")
+    EXPECT_TRUE(plainProject.firstChildElement("laboratory")
+                    .firstChildElement("name")
                     .attribute("acronym", "none") == "none");
 }
 
@@ -237,22 +238,47 @@ TEST(TridasWriter, ValuesUnitsAndYears)
     auto index = makeRecord("I", "X", 1, {98.25, 101.5});
     index->DData()->HasFilter = true;
     std::vector<Case> cases;
-    cases.push_back({"whole hundredths", makeRecord("H", "X", 1850, {123, 124, 0}), "unit",
-                     "1/100th millimetres", {"123", "124", "0"}, "1850 AD", "1852 AD"});
-    cases.push_back({"finer values in micrometres", makeRecord("M", "X", 1, {123.4, 123.6, 50.04}),
-                     "unit", "micrometres", {"1234", "1236", "500"}, "1 AD", "3 AD"});
+    cases.push_back({"whole hundredths",
+                     makeRecord("H", "X", 1850, {123, 124, 0}),
+                     "unit",
+                     "1/100th millimetres",
+                     {"123", "124", "0"},
+                     "1850 AD",
+                     "1852 AD"});
+    cases.push_back({"finer values in micrometres",
+                     makeRecord("M", "X", 1, {123.4, 123.6, 50.04}),
+                     "unit",
+                     "micrometres",
+                     {"1234", "1236", "500"},
+                     "1 AD",
+                     "3 AD"});
     // Internal years -2..2 are 3 BC, 2 BC, 1 BC, AD 1, AD 2.
-    cases.push_back({"across year 0", makeRecord("Z", "X", -2, {1, 2, 3, 4, 5}), "unit",
-                     "1/100th millimetres", {"1", "2", "3", "4", "5"}, "3 BC", "2 AD"});
-    cases.push_back({"before year 0", makeRecord("B", "X", -1999, {1, 2}), "unit",
-                     "1/100th millimetres", {"1", "2"}, "2000 BC", "1999 BC"});
-    cases.push_back({"index values", std::move(index), "unitless", QString(), {"98.25", "101.5"},
-                     "1 AD", "2 AD"});
+    cases.push_back({"across year 0",
+                     makeRecord("Z", "X", -2, {1, 2, 3, 4, 5}),
+                     "unit",
+                     "1/100th millimetres",
+                     {"1", "2", "3", "4", "5"},
+                     "3 BC",
+                     "2 AD"});
+    cases.push_back({"before year 0",
+                     makeRecord("B", "X", -1999, {1, 2}),
+                     "unit",
+                     "1/100th millimetres",
+                     {"1", "2"},
+                     "2000 BC",
+                     "1999 BC"});
+    cases.push_back({"index values",
+                     std::move(index),
+                     "unitless",
+                     QString(),
+                     {"98.25", "101.5"},
+                     "1 AD",
+                     "2 AD"});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QDomDocument dom = domOf(exportOf({c.record.get()}));
-        const QDomElement series = dom.elementsByTagNameNS(tridas::namespace122(),
-                                                           "measurementSeries").at(0).toElement();
+        const QDomElement series =
+            dom.elementsByTagNameNS(tridas::namespace122(), "measurementSeries").at(0).toElement();
         const QDomElement block = series.firstChildElement("values");
         EXPECT_EQ(block.firstChildElement("variable").attribute("normalTridas"), "ring width");
         const QDomElement unit = block.firstChildElement("variable").nextSiblingElement();
@@ -277,7 +303,8 @@ TEST(TridasWriter, TextsAreUtf8AndSafe)
 {
     const Records records = cornerRecords();
     const QByteArray xml = exportOf({records.owned[3].get()});
-    EXPECT_TRUE(xml.contains("Quercus r\xc3\xb6" "bur"));
+    EXPECT_TRUE(xml.contains("Quercus r\xc3\xb6"
+                             "bur"));
     EXPECT_FALSE(xml.contains('\x01'));
     const TTridasDocument doc = tridastest::read(xml);
     ASSERT_EQ(doc.series.size(), 1u);
@@ -322,8 +349,7 @@ TEST(TridasWriter, CancelEndsAValidDocumentWithTheRecordsWrittenSoFar)
     const Records records = cornerRecords();
     CancelAtStep progress(2);
     bool cancelled = false;
-    const QByteArray xml =
-        WriteTridasDocument(fullFields(), records.list(), progress, &cancelled);
+    const QByteArray xml = WriteTridasDocument(fullFields(), records.list(), progress, &cancelled);
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(progress.visible());
     EXPECT_EQ(progress.action(), "Creating TriDaS file structure...");

@@ -64,9 +64,8 @@ QString schemaProblems(const QString &path)
     const QString schema =
         QDir(testsupport::referenceDataDir()).filePath(QStringLiteral("tridas/schema/tridas.xsd"));
     QProcess lint;
-    lint.start(QStringLiteral("xmllint"),
-               {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
-                schema, path});
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"),
+                                           QStringLiteral("--schema"), schema, path});
     if (!lint.waitForFinished(60000))
         return QStringLiteral("xmllint did not run (install libxml2-utils: scripts/install-deps)");
     if (lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0)

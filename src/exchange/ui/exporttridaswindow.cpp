@@ -5,9 +5,9 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/filedialogs.h"
-#include "widgets/sharedwindows.h"
 #include "widgets/recordlistdrop.h"
 #include "widgets/recordlistview.h"
+#include "widgets/sharedwindows.h"
 
 #include <QAction>
 #include <QApplication>

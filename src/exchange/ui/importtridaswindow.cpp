@@ -119,8 +119,7 @@ TF_ImportTridas::TF_ImportTridas(QWidget *parent) : QWidget(parent, Qt::Tool)
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    connect(FCB_Mask, &QComboBox::currentIndexChanged, VET->folders(),
-            &TFolderTreeModel::refilter);
+    connect(FCB_Mask, &QComboBox::currentIndexChanged, VET->folders(), &TFolderTreeModel::refilter);
     connect(VET->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TF_ImportTridas::VETChange);
     connect(CB_IgnoreFileStructure, &QCheckBox::clicked, this, &TF_ImportTridas::VETChange);
@@ -144,8 +143,8 @@ void TF_ImportTridas::selectPath(const QString &path)
     const QModelIndex index = VET->folders()->index(path);
     if (!index.isValid())
         return;
-    VET->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    VET->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
 }
 
 QString TF_ImportTridas::selectedPath() const

@@ -157,9 +157,9 @@ TEST(ImportTridas, ContentTreeWithAndWithoutTheFileStructure)
     f.window.selectPath(file);
     EXPECT_EQ(f.window.selectedPath(), file);
     // Records only: the project and its series; a refused series shows without a box.
-    EXPECT_EQ(rowsOf(f.window.VST), (QStringList{"Site", " A | 3 | -3 | Quercus robur",
-                                                 " B | 2 | Quercus robur",
-                                                 " C | 2 | 1902 | Abies", " BAD"}));
+    EXPECT_EQ(rowsOf(f.window.VST),
+              (QStringList{"Site", " A | 3 | -3 | Quercus robur", " B | 2 | Quercus robur",
+                           " C | 2 | 1902 | Abies", " BAD"}));
     EXPECT_TRUE(f.window.BB_Import->isEnabled());
     const QTreeWidgetItem *bad = rowTitled(f.window.VST, "BAD");
     EXPECT_FALSE(bad->flags() & Qt::ItemIsUserCheckable);
