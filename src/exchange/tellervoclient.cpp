@@ -100,14 +100,17 @@ void TTellervoClient::cancel()
 void TTellervoClient::send(const QByteArray &verb, const QByteArray &request,
                            std::function<void(const TNetworkResult &)> next)
 {
-    delete m_call.data();
-    if (!isWebAddress(serviceAddress())) {
+    QString refusal;
+    if (m_call)
+        refusal = QStringLiteral("Another request to the web service is still running.");
+    else if (!isWebAddress(serviceAddress()))
+        refusal = QStringLiteral("The web service's address must begin with http:// or https://.");
+    if (!refusal.isEmpty()) {
         // Answered later, like every other call.
-        QTimer::singleShot(0, this, [next] {
+        QTimer::singleShot(0, this, [next, refusal] {
             TNetworkResult result;
             result.outcome = TNetworkResult::Outcome::Failed;
-            result.error = QStringLiteral("The web service's address must begin with http:// "
-                                          "or https://.");
+            result.error = refusal;
             next(result);
         });
         return;

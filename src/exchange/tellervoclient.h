@@ -57,8 +57,8 @@ struct TTellervoReply
 // XML documents posted as the form field "xmlrequest"; the cookie the login sets goes with
 // every later request. Every call is asynchronous: it returns at once, and its `done` runs
 // on this thread once the answer is in (never before the call returns). One call runs at a
-// time; cancel() ends it. https addresses get Qt's certificate checks; plain http is used
-// only where the address says so.
+// time (a call made meanwhile fails); cancel() ends it. https addresses get Qt's
+// certificate checks; plain http is used only where the address says so.
 class TTellervoClient : public QObject
 {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -23,6 +24,20 @@ bool isTellervoElement(const QXmlStreamReader &xml, const char *name)
 {
     return xml.isStartElement() && xml.name() == QLatin1String(name) &&
            xml.namespaceUri() == tellervo::namespace10();
+}
+
+// The address's elements in the order TRiDaS writes them.
+const std::array<std::pair<const char *, QString TTellervoAddress::*>, 6> &tellervoAddressFields()
+{
+    static const std::array<std::pair<const char *, QString TTellervoAddress::*>, 6> fields{{
+        {"addressLine1", &TTellervoAddress::addressLine1},
+        {"addressLine2", &TTellervoAddress::addressLine2},
+        {"cityOrTown", &TTellervoAddress::cityOrTown},
+        {"stateProvinceRegion", &TTellervoAddress::stateProvinceRegion},
+        {"postalCode", &TTellervoAddress::postalCode},
+        {"country", &TTellervoAddress::country},
+    }};
+    return fields;
 }
 
 QString tellervoText(QXmlStreamReader &xml)
@@ -229,19 +244,11 @@ void TellervoParser::coverage(TTellervoObject &object)
 
 void TellervoParser::address(TTellervoAddress &a)
 {
-    const std::array<std::pair<const char *, QString *>, 6> fields{{
-        {"addressLine1", &a.addressLine1},
-        {"addressLine2", &a.addressLine2},
-        {"cityOrTown", &a.cityOrTown},
-        {"stateProvinceRegion", &a.stateProvinceRegion},
-        {"postalCode", &a.postalCode},
-        {"country", &a.country},
-    }};
     while (m_xml.readNextStartElement()) {
         bool known = false;
-        for (const auto &[name, field] : fields) {
+        for (const auto &[name, field] : tellervoAddressFields()) {
             if (IsTridasElement(m_xml, name)) {
-                *field = tellervoText(m_xml);
+                a.*field = tellervoText(m_xml);
                 known = true;
                 break;
             }
@@ -542,6 +549,19 @@ QByteArray TellervoSaveObjectRequest(const TTellervoObject &object, bool create)
             xml.writeStartElement(tridas::namespace122(), QStringLiteral("coverage"));
             writeTridasText(xml, "coverageTemporal", object.coverageTemporal);
             writeTridasText(xml, "coverageTemporalFoundation", object.coverageTemporalFoundation);
+            xml.writeEndElement();
+        }
+        const TTellervoAddress &a = object.address;
+        const auto &fields = tellervoAddressFields();
+        if (std::any_of(fields.begin(), fields.end(),
+                        [&a](const auto &field) { return !(a.*field.second).isEmpty(); })) {
+            xml.writeStartElement(tridas::namespace122(), QStringLiteral("location"));
+            xml.writeStartElement(tridas::namespace122(), QStringLiteral("address"));
+            for (const auto &[name, field] : fields) {
+                if (!(a.*field).isEmpty())
+                    writeTridasText(xml, name, a.*field);
+            }
+            xml.writeEndElement();
             xml.writeEndElement();
         }
         xml.writeStartElement(tridas::namespace122(), QStringLiteral("genericField"));

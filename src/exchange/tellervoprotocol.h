@@ -147,7 +147,8 @@ QByteArray TellervoSearchElementsRequest(const QString &objectId);
 QByteArray TellervoSearchSeriesRequest(const QString &objectId);
 QByteArray TellervoDictionariesRequest();
 QByteArray TellervoReadSeriesRequest(const QString &seriesId);
-// Create (without identifier) or update (with identifier and domain) an object.
+// Create (without identifier) or update (with identifier and domain) an object; its
+// comments and address go along where it has them.
 QByteArray TellervoSaveObjectRequest(const TTellervoObject &object, bool create);
 
 // The body of the form post that carries a request: "xmlrequest=" and the encoded document.

@@ -1,5 +1,7 @@
 #include "shell/startupwindows.h"
 
+#include "exchange/ui/checkforupdateswindow.h"
+#include "exchange/ui/importtellervowindow.h"
 #include "shell/errorlog.h"
 #include "widgets/busywindow.h"
 #include "widgets/progresswindow.h"
@@ -42,6 +44,14 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_Clipboard(TRecordClipboard::Mode::Clipboard, owner);
         } else if (name == QLatin1String("F_Undo")) {
             w = new TF_Clipboard(TRecordClipboard::Mode::Undo, owner);
+        } else if (name == QLatin1String("F_CheckForUpdates")) {
+            w = new TF_CheckForUpdates(owner);
+            w->setObjectName(name);
+            w->hide();
+        } else if (name == QLatin1String("F_ImportTellervo")) {
+            w = new TF_ImportTellervo(owner);
+            w->setObjectName(name);
+            w->hide();
         } else {
             w = emptyShell(owner, name);
         }

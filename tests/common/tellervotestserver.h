@@ -20,6 +20,8 @@ public:
     QString user = QStringLiteral("anna");
     QString password = QStringLiteral("s3cret:pass");
     Behaviour behaviour = Behaviour::Normal;
+    // A request type ("read", "search"...) that is taken and never answered.
+    QString silentFor;
     // The requests' documents as they came, the nonces handed out, what was saved.
     QList<QByteArray> documents;
     QStringList nonces;
@@ -80,6 +82,10 @@ private:
         documents.append(document);
         const QHash<QString, QString> a = attributesOf(document);
         const QString type = a.value(QStringLiteral("type"));
+        if (!silentFor.isEmpty() && type == silentFor) {
+            response.mode = HttpResponse::Mode::Silent;
+            return response;
+        }
         if (type == QLatin1String("nonce")) {
             nonces.append(QStringLiteral("srv%1nonce").arg(nonces.size() + 1));
             response.body =

@@ -11,8 +11,12 @@
 #include "exchange/tridasdocument.h"
 #include "model/record.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -51,6 +55,26 @@ QStringList elementPaths(const QByteArray &document)
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     return out;
+}
+
+// What xmllint says of a document against the TRiDaS 1.2.2 schema; empty when valid.
+QString tridasSchemaProblems(const QByteArray &document)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("object.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size())
+        return QStringLiteral("not written");
+    file.close();
+    QProcess lint;
+    lint.start(
+        QStringLiteral("xmllint"),
+        {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
+         QDir(testsupport::referenceDataDir()).filePath(QStringLiteral("tridas/schema/tridas.xsd")),
+         path});
+    if (!lint.waitForFinished(60000))
+        return QStringLiteral("xmllint did not run");
+    return lint.exitCode() == 0 ? QString() : QString::fromUtf8(lint.readAllStandardError());
 }
 
 TTellervoResponse parsed(const QByteArray &bytes)
@@ -201,6 +225,7 @@ TEST(TellervoProtocol, CreateSendsNoIdentifierUpdateSendsIdentifierAndDomain)
     o.coverageTemporal = QStringLiteral("Medieval");
     o.coverageTemporalFoundation = QStringLiteral("Documents");
     o.comments = QStringLiteral("seen in 2020");
+    o.address.cityOrTown = QStringLiteral("Hamlet");
     const QByteArray update = TellervoSaveObjectRequest(o, false);
     const QStringList updated = elementPaths(update);
     EXPECT_EQ(TellervoTestServer::attributesOf(update).value(QStringLiteral("type")),
@@ -213,6 +238,20 @@ TEST(TellervoProtocol, CreateSendsNoIdentifierUpdateSendsIdentifierAndDomain)
         updated.contains(object + QStringLiteral("/t:coverage/t:coverageTemporal = Medieval")));
     EXPECT_TRUE(updated.contains(
         object + QStringLiteral("/t:coverage/t:coverageTemporalFoundation = Documents")));
+    EXPECT_TRUE(
+        updated.contains(object + QStringLiteral("/t:location/t:address/t:cityOrTown = Hamlet")));
+    EXPECT_FALSE(updated.contains(object + QStringLiteral("/t:location/t:address/t:country")));
+
+    // The object as its own document is what the TRiDaS schema asks of an object.
+    for (const bool create : {true, false}) {
+        QByteArray document = TellervoSaveObjectRequest(o, create);
+        const qsizetype begin = document.indexOf("<tridas:object");
+        const qsizetype end = document.indexOf("</tridas:object>") + 16;
+        ASSERT_GT(begin, 0);
+        document = document.mid(begin, end - begin);
+        document.insert(14, " xmlns:tridas=\"http://www.tridas.org/1.2.2\"");
+        EXPECT_EQ(tridasSchemaProblems(document), QString()) << document.constData();
+    }
 }
 
 TEST(TellervoProtocol, FormBodyCarriesTheDocumentEncoded)

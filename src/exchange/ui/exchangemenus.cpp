@@ -4,6 +4,8 @@
 #include "exchange/ui/exporttridaswindow.h"
 #include "exchange/ui/exporttucsonwindow.h"
 #include "exchange/ui/importfhwindow.h"
+#include "exchange/ui/importitrdbwindow.h"
+#include "exchange/ui/importtellervowindow.h"
 #include "exchange/ui/importtridaswindow.h"
 
 #include <QAction>
@@ -55,6 +57,15 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                      [activeProject](TF_ImportFH *w) { w->setTargetSource(activeProject); });
         });
 
+    // A new data-bank window each time, shown without waiting.
+    QAction *itrdb = addAction(import, QStringLiteral("A_ITRDB"), QStringLiteral("&ITRDB"));
+    QObject::connect(itrdb, &QAction::triggered, main, [main, activeProject] {
+        auto *window = new TF_ImportITRDB(main);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setTargetSource(activeProject);
+        window->show();
+    });
+
     // A new TRiDaS import window each time, modal, freed when closed.
     QObject::connect(
         addAction(import, QStringLiteral("A_ImportTridas"), QStringLiteral("Tri&DaS data")),
@@ -65,6 +76,23 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
             window->setTargetSource(activeProject);
             window->show();
         });
+
+    // A new Tellervo window each time, modal, freed when closed.
+    QAction *tellervo = addAction(import, QStringLiteral("A_ImportTellervo"),
+                                  QStringLiteral("T&ellervo web service data"));
+    QObject::connect(tellervo, &QAction::triggered, main, [main, activeProject] {
+        auto *window = new TF_ImportTellervo(main);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->setTargetSource(activeProject);
+        window->show();
+    });
+    // Both bring records into a project: they wait for one.
+    QObject::connect(import, &QMenu::aboutToShow, main, [itrdb, tellervo, activeProject] {
+        const bool project = activeProject() != nullptr;
+        itrdb->setEnabled(project);
+        tellervo->setEnabled(project);
+    });
 
     // A new TRiDaS export window each time, shown without waiting.
     QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportTridas"),
