@@ -264,7 +264,12 @@ void TF_ImportITRDB::listFolder(const QUrl &folder)
                     0, style()->standardIcon(e.folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
             }
         } else if (r.outcome != TNetworkResult::Outcome::Cancelled) {
-            downloadFailed(url, r);
+            // Said in the folder line: a folder that does not answer is no reason for a box
+            // (the window lists one as it opens).
+            AddLogEntry(TLogType::Error,
+                        QStringLiteral("Data bank: %1: %2").arg(url.toDisplayString(), r.error));
+            L_Folder->setText(QStringLiteral("Error retrieving %1: %2")
+                                  .arg(url.toDisplayString(), r.error));
         }
     });
 }

@@ -19,11 +19,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,14 @@ TEST(ItrdbWindow, FoldersAreListedAndFilesImportedOverHttp)
     f.window.SB_Back->click();
     ASSERT_TRUE(waitUntil([&] { return f.window.LV_Files->topLevelItemCount() == 3; }));
     f.waitIdle();
+
+    // A folder that is not there is said in the folder line, without a box; the list stays.
+    f.window.listFolder(QUrl(server.address() + QStringLiteral("/paleo/missing/")));
+    f.waitIdle();
+    EXPECT_TRUE(f.window.L_Folder->text().startsWith(QStringLiteral("Error retrieving ")));
+    EXPECT_TRUE(f.answers.questions.asked.isEmpty());
+    EXPECT_EQ(f.window.LV_Files->topLevelItemCount(), 3);
+    EXPECT_EQ(f.window.folder().path(), QStringLiteral("/paleo/"));
 
     // A ring-width file: downloaded, its doubled line ends repaired, every series imported.
     f.window.LV_Files->topLevelItem(2)->setSelected(true);
