@@ -149,7 +149,7 @@ void forEachGridRow(const TGridMatrix &m, const QStringList &keycodes, const TGr
             }
             const TGridResult &cell = m.cell(c, s);
             row << GridCellText(cell, t);
-            kinds.push_back(!cell.error && PassesThresholds(cell, t) ? 1 : 0);
+            kinds.push_back(PassesThresholds(cell, t) ? 1 : 0);
         }
         sink(row, kinds);
     }
