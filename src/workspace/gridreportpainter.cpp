@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QIODevice>
+#include <QLine>
+#include <QMap>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -12,15 +14,10 @@
 
 namespace gridpaint {
 
-namespace {
-
-const QColor &frameColor()
+QColor frameColor()
 {
-    static const QColor c(QStringLiteral("#728EAD"));
-    return c;
+    return QColor(QStringLiteral("#728EAD"));
 }
-
-} // namespace
 
 QColor headerFill(bool highlighted)
 {
@@ -83,26 +80,62 @@ QSize TGridPicture::size() const
 
 void TGridPicture::paint(QPainter &p) const
 {
+    // The same look as the window's cells and headers, painted in passes (fills, frames,
+    // texts) so that vector files hold a few groups of shapes instead of one per cell.
     const int n = m_model.rowCount();
     const int top = headerHeight();
+    QMap<QRgb, QList<QRect>> fills;
+    QList<QRect> frames;
+    QList<QLine> steps;
+    struct Text
+    {
+        QRect rect;
+        int flags;
+        QString text;
+    };
+    QList<Text> texts;
+    const auto header = [&](const QRect &r, Qt::Orientation o, int section) {
+        fills[gridpaint::headerFill(m_model.headerHighlighted(o, section)).rgb()].append(r);
+        frames.append(r.adjusted(0, 0, -1, -1));
+        texts.append({r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                      m_model.headerData(section, o).toString()});
+    };
+    for (int c = 0; c < n; ++c)
+        header(QRect(RowHeaderWidth + c * m_zoom, 0, m_zoom, top), Qt::Horizontal, c);
+    for (int r = 0; r < n; ++r) {
+        const int y = top + r * m_zoom;
+        header(QRect(0, y, RowHeaderWidth, m_zoom), Qt::Vertical, r);
+        for (int c = 0; c <= r; ++c) {
+            const QRect cell(RowHeaderWidth + c * m_zoom, y, m_zoom, m_zoom);
+            const QColor fill = m_model.cellFill(r, c);
+            if (fill != Qt::white)
+                fills[fill.rgb()].append(cell);
+            frames.append(cell.adjusted(0, 0, -1, -1));
+            const QString text = m_model.cellText(r, c);
+            if (!text.isEmpty())
+                texts.append({cell.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, text});
+        }
+        // The line that closes the staircase above the row's last cell.
+        if (r + 1 < n) {
+            const QRect above(RowHeaderWidth + (r + 1) * m_zoom, y, m_zoom, m_zoom);
+            steps.append(QLine(above.bottomLeft(), above.bottomRight()));
+        }
+    }
     p.save();
     p.setFont(m_font);
     p.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
-    for (int c = 0; c < n; ++c)
-        gridpaint::paintHeader(p, QRect(RowHeaderWidth + c * m_zoom, 0, m_zoom, top),
-                               m_model.headerData(c, Qt::Horizontal).toString(),
-                               m_model.headerHighlighted(Qt::Horizontal, c));
-    for (int r = 0; r < n; ++r) {
-        const int y = top + r * m_zoom;
-        gridpaint::paintHeader(p, QRect(0, y, RowHeaderWidth, m_zoom),
-                               m_model.headerData(r, Qt::Vertical).toString(),
-                               m_model.headerHighlighted(Qt::Vertical, r));
-        // The shown cells of the row and the step that closes it.
-        for (int c = 0; c <= std::min(r + 1, n - 1); ++c)
-            gridpaint::paintCell(p, QRect(RowHeaderWidth + c * m_zoom, y, m_zoom, m_zoom),
-                                 m_model.kindAt(r, c), m_model.cellText(r, c),
-                                 m_model.cellFill(r, c));
+    p.setPen(Qt::NoPen);
+    for (auto it = fills.cbegin(); it != fills.cend(); ++it) {
+        p.setBrush(QColor::fromRgb(it.key()));
+        p.drawRects(it.value().constData(), int(it.value().size()));
     }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(gridpaint::frameColor());
+    p.drawRects(frames.constData(), int(frames.size()));
+    p.drawLines(steps.constData(), int(steps.size()));
+    p.setPen(Qt::black);
+    for (const Text &t : texts)
+        p.drawText(t.rect, t.flags, t.text);
     p.restore();
 }
 

@@ -14,6 +14,7 @@ class QRect;
 namespace gridpaint {
 
 QColor headerFill(bool highlighted);
+QColor frameColor();
 // Yellow for a pair that passes the thresholds (over the selection colour), else white.
 QColor cellFill(bool selected, bool passes);
 void paintHeader(QPainter &p, const QRect &r, const QString &text, bool highlighted);

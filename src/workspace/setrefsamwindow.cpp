@@ -3,11 +3,15 @@
 #include "stats/gridreport.h"
 #include "widgets/dialogparent.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TF_SetRefSam::TF_SetRefSam(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
@@ -47,7 +51,16 @@ void TF_SetRefSam::showPair(const TGridResult &pair, const QString &referenceCod
                                 QStringLiteral("OL = ") + fixed(pair.OL)}
                         .join(QLatin1Char('\n')));
     adjustSize();
-    move(at);
+    // Next to the mouse, but whole on the screen.
+    QPoint pos = at;
+    if (const QScreen *screen = QGuiApplication::screenAt(at) ? QGuiApplication::screenAt(at)
+                                                              : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = frameGeometry().size().expandedTo(sizeHint());
+        pos.setX(std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+        pos.setY(std::clamp(pos.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    }
+    move(pos);
     show();
     raise();
 }

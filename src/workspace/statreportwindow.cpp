@@ -131,7 +131,7 @@ void TF_StatReport::setTabStops()
     const qreal ch = QFontMetricsF(M_StatReport->font()).averageCharWidth();
     QList<QTextOption::Tab> tabs;
     for (int i = 0; i < 10; ++i)
-        tabs.append(QTextOption::Tab(ch * (16 + 12.5 * i), QTextOption::LeftTab));
+        tabs.append(QTextOption::Tab(ch * (12 + 10 * i), QTextOption::LeftTab));
     QTextOption option = M_StatReport->document()->defaultTextOption();
     option.setTabs(tabs);
     M_StatReport->document()->setDefaultTextOption(option);

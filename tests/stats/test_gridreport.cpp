@@ -334,3 +334,21 @@ TEST(NeighbourCheck, ConsecutivePairsInListOrder)
     EXPECT_TRUE(CompareNeighbours({}, plainStat()).empty());
     EXPECT_TRUE(CompareNeighbours({snaps.raw[0]}, plainStat()).empty());
 }
+
+TEST(GridMatrix, RecordsWithoutRingsGiveEmptyCells)
+{
+    auto records = gridfixture::threeSeries();
+    records.push_back(gridfixture::makeSeries(QStringLiteral("E"), 1905, {}));
+    records.push_back(gridfixture::makeSeries(QStringLiteral("One"), 1905, {120}));
+    const Snapshots snaps(records);
+    const TGridMatrix m = ComputeGridMatrix(snaps.raw, plainStat());
+    for (int i = 0; i < 5; ++i) {
+        for (int k = std::max(i + 1, 3); k < 5; ++k) {
+            EXPECT_TRUE(m.cell(i, k).error) << i << "-" << k;
+            EXPECT_TRUE(GridCellText(m.cell(i, k), TGridThresholds()).isEmpty());
+        }
+    }
+    const std::vector<TGridResult> rows = CompareNeighbours({snaps.raw[3], snaps.raw[4]}, plainStat());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].OL, 0);
+}
