@@ -2,6 +2,7 @@
 
 #include "model/filtersetting.h"
 
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -19,6 +20,17 @@ QString IndexFunctionCode(int number);
 QString IndexFunctionName(int number);
 // The same, leaving `text` unchanged for numbers outside 0..16.
 void GetIndexFunctionName(int number, QString &text);
+
+// One line of the list of selectable functions: its text and function number (-1 for the
+// line that selects none, 0 for a heading).
+struct TIndexFunctionLine
+{
+    QString text;
+    int number = 0;
+};
+// The functions the index dialog offers, under two headings; the 11- and 21-year moving
+// averages are not among them.
+void FillIndexFunctionList(QList<TIndexFunctionLine> &lines);
 
 // Mean and sample standard deviation of the rings that hold data in the evaluated range
 // of a version (the valid-ring markers narrow it when UseMarker is on), read from its raw
