@@ -358,7 +358,7 @@ TSeriesMoments RawSeriesMoments(const TDendroData &version)
     return SeriesMoments(std::vector<double>(raw.begin() + first, raw.begin() + last + 1));
 }
 
-bool ParseWeights(const QString &text, std::vector<double> &weights, QString &error)
+bool ReadWeightNumbers(const QString &text, std::vector<double> &weights, QString &error)
 {
     weights.clear();
     const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -376,6 +376,13 @@ bool ParseWeights(const QString &text, std::vector<double> &weights, QString &er
         }
         weights.push_back(w);
     }
+    return true;
+}
+
+bool ParseWeights(const QString &text, std::vector<double> &weights, QString &error)
+{
+    if (!ReadWeightNumbers(text, weights, error))
+        return false;
     if (weights.empty()) {
         error = QStringLiteral("No weights are given for the weighted moving average");
         return false;

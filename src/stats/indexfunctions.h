@@ -58,6 +58,10 @@ struct TIndexResult
 TIndexResult IndexSeries(const std::vector<double> &raw, const TFilterSetting &setting,
                          const TSeriesMoments &moments);
 
+// Reads a list of decimal numbers separated by blanks, with a decimal comma or point.
+// Refuses a text that is no number; an empty text gives an empty list.
+bool ReadWeightNumbers(const QString &text, std::vector<double> &weights, QString &error);
+
 // Reads the weights of the weighted moving average: decimal numbers separated by blanks,
 // with a decimal comma or point. Refuses an empty list, a text that is no number and an
 // even count (the filter needs a centre weight).
