@@ -2,6 +2,7 @@
 
 #include "model/windowinterfaces.h"
 #include "storage/extregistry.h"
+#include "widgets/dialogparent.h"
 #include "widgets/recordlistview.h"
 
 #include <QAction>
@@ -149,8 +150,10 @@ TF_EWLW::TF_EWLW(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOn
     for (QAction *a : {A_SelectAll, A_Delete, A_FindRecords})
         VST_Records->addAction(a);
     connect(A_SelectAll, &QAction::triggered, VST_Records, &QTreeView::selectAll);
-    connect(A_Delete, &QAction::triggered, this,
-            [this] { VST_Records->RemoveRecordsFromList(true, true); });
+    connect(A_Delete, &QAction::triggered, this, [this] {
+        TDialogCaller caller(this);
+        VST_Records->RemoveRecordsFromList(true, true);
+    });
 
     auto *logBox = new QGroupBox(QStringLiteral("Action log"), this);
     VST_Log = new QTreeWidget(logBox);
@@ -285,12 +288,17 @@ void TF_EWLW::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
+    const bool placed = store.ValueExists(QStringLiteral("DeriveEWLW_X1"));
     const int x = store.ReadInteger(QStringLiteral("DeriveEWLW_X1"), 100);
     const int y = store.ReadInteger(QStringLiteral("DeriveEWLW_Y1"), 100);
     const int w = store.ReadInteger(QStringLiteral("DeriveEWLW_X2"), width());
     const int h = store.ReadInteger(QStringLiteral("DeriveEWLW_Y2"), height());
-    move(x, y);
     resize(std::max(w, 300), std::max(h, 250));
+    // The first time it opens over the middle of the main window.
+    if (placed || !parentWidget())
+        move(x, y);
+    else
+        move(parentWidget()->window()->geometry().center() - rect().center());
     for (size_t k = 0; k < CB_Create.size(); ++k) {
         const EWLWKindDesign &d = EWLWKindDesigns[k];
         CB_Create[k]->setChecked(store.ReadBool(QLatin1String(d.setting), false));

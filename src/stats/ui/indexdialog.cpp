@@ -7,6 +7,7 @@
 #include "model/recordtools.h"
 #include "model/windowinterfaces.h"
 #include "stats/indexapply.h"
+#include "stats/histogram.h"
 #include "stats/indexfunctions.h"
 #include "stats/meanrefresh.h"
 #include "stats/statisticstext.h"
@@ -158,7 +159,16 @@ TF_Index::TF_Index(QWidget *parent) : QDialog(parent)
     auto *histo = new QChart;
     histo->setTitle(QStringLiteral("Histogram"));
     histo->legend()->hide();
-    histo->addSeries(new QLineSeries(histo));
+    auto *classes = new QLineSeries(histo);
+    histo->addSeries(classes);
+    m_histoValues = new QValueAxis(histo);
+    m_histoValues->setLabelFormat(QStringLiteral("%g"));
+    m_histoCounts = new QValueAxis(histo);
+    m_histoCounts->setLabelFormat(QStringLiteral("%d"));
+    histo->addAxis(m_histoValues, Qt::AlignBottom);
+    histo->addAxis(m_histoCounts, Qt::AlignLeft);
+    classes->attachAxis(m_histoValues);
+    classes->attachAxis(m_histoCounts);
     C_Histo = new QChartView(histo, this);
     C_Histo->setObjectName(QStringLiteral("C_Histo"));
     C_Histo->setRenderHint(QPainter::Antialiasing);
@@ -480,7 +490,15 @@ void TF_Index::CB_IndexFunctionChange()
     lines += statistics;
     M_Info->setPlainText(lines.join(QLatin1Char('\n')));
     DrawHistogram(C_Histo->chart(), IndexRecord.get(), IndexRecord->ActiveData);
-    C_Histo->chart()->createDefaultAxes();
+    double widest = 1;
+    double most = 1;
+    for (const QPointF &p : HistogramPoints(IndexRecord.get(), IndexRecord->ActiveData)) {
+        widest = std::max(widest, p.x());
+        most = std::max(most, p.y());
+    }
+    m_histoValues->setRange(0, widest);
+    m_histoCounts->setRange(0, most);
+    m_histoCounts->applyNiceNumbers();
 }
 
 void TF_Index::B_EditWeightsClick()

@@ -2,6 +2,7 @@
 
 #include "base/questions.h"
 #include "stats/indexfunctions.h"
+#include "widgets/dialogparent.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -153,6 +154,7 @@ bool TF_WeightEditor::SetWeights(const QString &text)
     std::vector<double> weights;
     QString error;
     if (!ReadWeightNumbers(text, weights, error)) {
+        TDialogCaller caller(this);
         Questions().error(error);
         return false;
     }
