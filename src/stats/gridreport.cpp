@@ -186,8 +186,7 @@ QString GridReportCsv(const TGridMatrix &m, const QStringList &keycodes, const T
     return out;
 }
 
-QString GridReportHtml(const TGridMatrix &m, const QStringList &keycodes,
-                       const TGridThresholds &t)
+QString GridReportHtml(const TGridMatrix &m, const QStringList &keycodes, const TGridThresholds &t)
 {
     QString out = QStringLiteral(
         "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Grid report</title>\n"

@@ -56,7 +56,10 @@ public:
     }
     TGridResult &cell(int reference, int sample) { return m_cells[indexOf(reference, sample)]; }
     // The pairs of one reference, in sample order.
-    TGridResult *column(int reference) { return m_cells.data() + indexOf(reference, reference + 1); }
+    TGridResult *column(int reference)
+    {
+        return m_cells.data() + indexOf(reference, reference + 1);
+    }
     int columnLength(int reference) const { return m_records - 1 - reference; }
 
 private:
@@ -138,8 +141,7 @@ QString GridCellText(const TGridResult &cell, const TGridThresholds &t);
 // CSV after RFC 4180 (every field that needs it quoted, lines joined by CRLF); HTML as
 // one escaped table, the cells that pass the thresholds marked. Both are UTF-8 texts.
 QString GridReportCsv(const TGridMatrix &m, const QStringList &keycodes, const TGridThresholds &t);
-QString GridReportHtml(const TGridMatrix &m, const QStringList &keycodes,
-                       const TGridThresholds &t);
+QString GridReportHtml(const TGridMatrix &m, const QStringList &keycodes, const TGridThresholds &t);
 
 // The neighbour check: each record of the list against the one after it (the earlier as
 // reference), n - 1 rows for n records. Only the t-values, the overlap and the

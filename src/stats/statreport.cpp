@@ -9,7 +9,7 @@
 QString StatReportHeader(TStatReportColumn column)
 {
     static const char *const headers[StatReportColumnCount] = {
-        "Keycode", "Length", "Start", "End",  "MinVal", "MaxVal",
+        "Keycode", "Length", "Start", "End", "MinVal", "MaxVal",
         "Mean",    "StdDev", "AC",    "MS1", "MS2"};
     return QString::fromLatin1(headers[int(column)]);
 }

@@ -21,14 +21,16 @@ TRecordListActions::TRecordListActions(TRecordListView *list, std::function<bool
         list->addAction(action);
         return action;
     };
-    A_SelectAll = make("A_SelectAll", QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    A_Delete = make("A_Delete", QStringLiteral("Remove selected records"),
-                    QKeySequence(Qt::Key_Delete));
+    A_SelectAll =
+        make("A_SelectAll", QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    A_Delete =
+        make("A_Delete", QStringLiteral("Remove selected records"), QKeySequence(Qt::Key_Delete));
     A_FindRecords = make("A_FindRecords", QStringLiteral("Find records"), QKeySequence());
     list->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(A_SelectAll, &QAction::triggered, list, &QAbstractItemView::selectAll);
-    connect(A_Delete, &QAction::triggered, list, [list] { list->RemoveRecordsFromList(true, true); });
+    connect(A_Delete, &QAction::triggered, list,
+            [list] { list->RemoveRecordsFromList(true, true); });
     connect(A_FindRecords, &QAction::triggered, this, [this] {
         if (!m_projectActive || !m_projectActive())
             return;

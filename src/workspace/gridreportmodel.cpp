@@ -95,8 +95,7 @@ void TGridReportModel::clearSelection()
 
 bool TGridReportModel::headerHighlighted(Qt::Orientation orientation, int section) const
 {
-    return section >= 0 &&
-           section == (orientation == Qt::Horizontal ? m_selColumn : m_selRow);
+    return section >= 0 && section == (orientation == Qt::Horizontal ? m_selColumn : m_selRow);
 }
 
 QVariant TGridReportModel::data(const QModelIndex &index, int role) const

@@ -37,8 +37,7 @@ void paintHeader(QPainter &p, const QRect &r, const QString &text, bool highligh
     p.setPen(frameColor());
     p.drawRect(r.adjusted(0, 0, -1, -1));
     p.setPen(Qt::black);
-    p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-               text);
+    p.drawText(r.adjusted(3, 1, -2, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
 }
 
 void paintCell(QPainter &p, const QRect &r, TGridReportModel::CellKind kind, const QString &text,

@@ -58,8 +58,7 @@ void TGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int log
     if (!grid)
         return;
     painter->save();
-    gridpaint::paintHeader(*painter, rect,
-                           grid->headerData(logicalIndex, orientation()).toString(),
+    gridpaint::paintHeader(*painter, rect, grid->headerData(logicalIndex, orientation()).toString(),
                            grid->headerHighlighted(orientation(), logicalIndex));
     painter->restore();
 }

@@ -48,8 +48,7 @@ constexpr qint64 kClipboardPixels = 16'000'000;
 
 } // namespace
 
-TF_GridReport::TF_GridReport(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+TF_GridReport::TF_GridReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("TF_GridReport"));
     setWindowTitle(QStringLiteral("Grid report"));
@@ -267,11 +266,14 @@ bool TF_GridReport::SaveToFile(const QString &path)
             const QImage image = picture.image(kClipboardPixels * 4);
             written = !image.isNull() && image.save(&file, "PNG");
         } else if (suffix == QLatin1String("csv")) {
-            written = file.write(GridReportCsv(m_model->matrix(), m_codes, m_model->thresholds())
-                                     .toUtf8()) >= 0;
+            written =
+                file.write(
+                    GridReportCsv(m_model->matrix(), m_codes, m_model->thresholds()).toUtf8()) >= 0;
         } else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
-            written = file.write(GridReportHtml(m_model->matrix(), m_codes, m_model->thresholds())
-                                     .toUtf8()) >= 0;
+            written =
+                file.write(
+                    GridReportHtml(m_model->matrix(), m_codes, m_model->thresholds()).toUtf8()) >=
+                0;
         } else {
             written = picture.writeSvg(&file);
         }

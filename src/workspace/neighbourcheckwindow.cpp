@@ -116,8 +116,8 @@ void TF_CheckNeighbour::RefreshNeighbours()
         auto *overlap = new QStandardItem(QString::number(row.OL));
         overlap->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_model->appendRow({new QStandardItem(records[row.Reference]->Keycode),
-                            new QStandardItem(records[row.Sample]->Keycode), overlap,
-                            fixed(row.BP), fixed(row.HO), fixed(row.GL)});
+                            new QStandardItem(records[row.Sample]->Keycode), overlap, fixed(row.BP),
+                            fixed(row.HO), fixed(row.GL)});
     }
 }
 

@@ -42,13 +42,11 @@ void TF_SetRefSam::showPair(const TGridResult &pair, const QString &referenceCod
     m_sample = sample;
     const QLocale locale;
     const auto fixed = [&locale](double v) { return locale.toString(v, 'f', 2); };
-    L_Info->setText(QStringList{QStringLiteral("Ref = ") + referenceCode,
-                                QStringLiteral("Sam = ") + sampleCode,
-                                QStringLiteral("TBP = ") + fixed(pair.BP),
-                                QStringLiteral("THO = ") + fixed(pair.HO),
-                                QStringLiteral("GL =  ") + fixed(pair.GL),
-                                QStringLiteral("CC =  ") + fixed(pair.CC),
-                                QStringLiteral("OL = ") + fixed(pair.OL)}
+    L_Info->setText(QStringList{
+        QStringLiteral("Ref = ") + referenceCode, QStringLiteral("Sam = ") + sampleCode,
+        QStringLiteral("TBP = ") + fixed(pair.BP), QStringLiteral("THO = ") + fixed(pair.HO),
+        QStringLiteral("GL =  ") + fixed(pair.GL), QStringLiteral("CC =  ") + fixed(pair.CC),
+        QStringLiteral("OL = ") + fixed(pair.OL)}
                         .join(QLatin1Char('\n')));
     adjustSize();
     // Next to the mouse, but whole on the screen.
@@ -57,8 +55,10 @@ void TF_SetRefSam::showPair(const TGridResult &pair, const QString &referenceCod
                                                               : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         const QSize size = frameGeometry().size().expandedTo(sizeHint());
-        pos.setX(std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - size.width())));
-        pos.setY(std::clamp(pos.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+        pos.setX(
+            std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+        pos.setY(
+            std::clamp(pos.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
     }
     move(pos);
     show();

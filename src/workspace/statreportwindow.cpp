@@ -27,8 +27,7 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
-TF_StatReport::TF_StatReport(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+TF_StatReport::TF_StatReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("TF_StatReport"));
     setWindowTitle(QStringLiteral("Stat report"));

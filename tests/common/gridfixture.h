@@ -54,8 +54,8 @@ inline std::unique_ptr<TRecord> makeSeries(const QString &code, int offset,
 inline std::vector<std::unique_ptr<TRecord>> threeSeries()
 {
     std::vector<std::unique_ptr<TRecord>> out;
-    out.push_back(makeSeries(QStringLiteral("A"), 1900,
-                             {100, 120, 90, 110, 130, 80, 95, 105, 140, 100}));
+    out.push_back(
+        makeSeries(QStringLiteral("A"), 1900, {100, 120, 90, 110, 130, 80, 95, 105, 140, 100}));
     out.push_back(makeSeries(QStringLiteral("B"), 1903, {55, 68, 41, 50, 52, 72, 49, 60, 62, 48}));
     out.push_back(makeSeries(QStringLiteral("C"), 1905, {200, 230, 260, 330, 240, 250, 300, 210}));
     return out;

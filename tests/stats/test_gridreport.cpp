@@ -279,7 +279,8 @@ TEST(GridExport, CsvAndHtmlEscapeWhatTheyHold)
     t.GL = 93;
     const QString html = GridReportHtml(m, codes, t);
     EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
-    EXPECT_TRUE(html.contains(QStringLiteral("<th>&lt;b&gt;Eiche &amp; Kiefer&lt;/b&gt; \u00e4</th>")));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("<th>&lt;b&gt;Eiche &amp; Kiefer&lt;/b&gt; \u00e4</th>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<th>Oak, &quot;old&quot;</th>")));
     EXPECT_FALSE(html.contains(QStringLiteral("<b>")));
     // Only B-C reaches GL 93 (AND of BP and GL): it alone is marked.
@@ -348,7 +349,8 @@ TEST(GridMatrix, RecordsWithoutRingsGiveEmptyCells)
             EXPECT_TRUE(GridCellText(m.cell(i, k), TGridThresholds()).isEmpty());
         }
     }
-    const std::vector<TGridResult> rows = CompareNeighbours({snaps.raw[3], snaps.raw[4]}, plainStat());
+    const std::vector<TGridResult> rows =
+        CompareNeighbours({snaps.raw[3], snaps.raw[4]}, plainStat());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].OL, 0);
 }

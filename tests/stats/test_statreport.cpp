@@ -42,16 +42,19 @@ TEST(StatReport, HeaderAndOneLinePerRecordInListOrder)
     const QString text = StatReportText({a.get(), b.get()}, allColumns());
     const QStringList lines = text.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral(
-                            "Keycode\tLength\tStart\tEnd\tMinVal\tMaxVal\tMean\tStdDev\tAC\tMS1\tMS2"));
+    EXPECT_EQ(
+        lines[0],
+        QStringLiteral("Keycode\tLength\tStart\tEnd\tMinVal\tMaxVal\tMean\tStdDev\tAC\tMS1\tMS2"));
     const QStringList fields = lines[1].split(QLatin1Char('\t'));
     ASSERT_EQ(fields.size(), 11);
-    EXPECT_EQ(fields.mid(0, 7), (QStringList{"A1", "4", "1950", "1953", "100.00", "300.00", "200.00"}));
+    EXPECT_EQ(fields.mid(0, 7),
+              (QStringList{"A1", "4", "1950", "1953", "100.00", "300.00", "200.00"}));
     // Reals with two decimals; the statistics are those of the record's active version.
     for (int i = 7; i < 11; ++i)
         EXPECT_TRUE(fields[i].contains(QRegularExpression(QStringLiteral("^-?\\d+\\.\\d\\d$"))))
             << fields[i].toStdString();
-    EXPECT_EQ(fields[9], QStringLiteral("%1").arg(double(a->DData()->MeanSensitivity.MS1), 0, 'f', 2));
+    EXPECT_EQ(fields[9],
+              QStringLiteral("%1").arg(double(a->DData()->MeanSensitivity.MS1), 0, 'f', 2));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("B2\t2\t1800\t1801\t50.00\t60.00\t55.00\t")));
 
     // The reverse order gives the reverse lines.

@@ -229,7 +229,8 @@ TEST(GridReport, SavesEveryFormatAndTellsOfAFailure)
     ASSERT_TRUE(f.grid.Save());
     EXPECT_EQ(f.env.answers.files.asked.front().caption, QStringLiteral("Export graph"));
     EXPECT_EQ(f.env.answers.files.asked.front().defaultSuffix, QStringLiteral("svg"));
-    const QSize size = TGridPicture(f.model(), f.grid.VST_Grid->zoom(), f.grid.VST_Grid->font()).size();
+    const QSize size =
+        TGridPicture(f.model(), f.grid.VST_Grid->zoom(), f.grid.VST_Grid->font()).size();
     QSvgRenderer svg(path("grid.svg"));
     ASSERT_TRUE(svg.isValid());
     EXPECT_EQ(svg.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(size)));
@@ -378,8 +379,8 @@ TEST(GridReport, ZoomAndSettingsFromRunToRun)
         ASSERT_TRUE(dropRecords(p, grid.VST_Records, p.records));
         grid.waitForGrid();
         // Ctrl with the wheel: one zoom step a notch.
-        QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 240),
-                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 240), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(grid.VST_Grid->viewport(), &wheel);
         EXPECT_EQ(grid.TB_Zoom->value(), 102);
         grid.TB_Zoom->setValue(40);

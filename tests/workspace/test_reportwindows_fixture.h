@@ -46,8 +46,8 @@ struct Project
         QModelIndexList indexes;
         for (const TRecord *r : chosen) {
             const QModelIndex index = w.RecMan->model()->indexOf(node(r), 0);
-            view->selectionModel()->select(index, QItemSelectionModel::Select |
-                                                      QItemSelectionModel::Rows);
+            view->selectionModel()->select(index,
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
             indexes << index;
         }
         return std::unique_ptr<QMimeData>(w.RecMan->model()->mimeData(indexes));

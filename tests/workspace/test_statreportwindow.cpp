@@ -64,7 +64,8 @@ TEST(StatReportWindow, SavesTheTextAndKeepsColumnsAndFolder)
         ASSERT_TRUE(dropRecords(p, w.VST_Records, {p.records[0]}));
         w.CLB_Cols->item(3)->setCheckState(Qt::Unchecked);
         // Hand edits are saved as they stand, lines ending in CR LF, UTF-8.
-        w.M_StatReport->setPlainText(w.M_StatReport->toPlainText() + QStringLiteral("\nEiche \u00e4"));
+        w.M_StatReport->setPlainText(w.M_StatReport->toPlainText() +
+                                     QStringLiteral("\nEiche \u00e4"));
         const QString path = dir.filePath(QStringLiteral("report.txt"));
         // A file that cannot be written is told about and nothing is saved.
         env.answers.files.answers.push_back(dir.filePath(QStringLiteral("no/such/folder.txt")));
