@@ -459,6 +459,8 @@ void TImportWindow::showEvent(QShowEvent *event)
     if (m_settingsRead)
         return;
     m_settingsRead = true;
+    // The list's columns show before any file is read.
+    VSTP->setHeaderLabels(QStringList{QString()} + previewColumns());
     readSettings();
     browseTo(m_lastPath);
 }
