@@ -14,6 +14,7 @@ seed_dirs() {
     case $1 in
         heidelberg) echo "$data/reference/heidelberg $data/formats" ;;
         tucson | tucson_chronology) echo "$data/reference/tucson $data/formats" ;;
+        tridas) echo "$data/reference/tridas $data/formats/tridas" ;;
         catras) echo "$data/reference/catras" ;;
         windendro) echo "$data/reference/windendro" ;;
         hemmenhofen) echo "$data/formats/hemmenhofen" ;;
@@ -22,7 +23,8 @@ seed_dirs() {
     esac
 }
 
-for target in heidelberg tucson tucson_chronology catras windendro hemmenhofen raw projectfile; do
+for target in heidelberg tucson tucson_chronology tridas catras windendro hemmenhofen raw \
+        projectfile; do
     seeds=$build/seeds-$target
     corpus=$build/corpus-$target
     rm -rf "$seeds" "$corpus"

@@ -31,7 +31,7 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
     int position = 0;
     for (const TRecord *source : sources) {
         TModalResult answer = TModalResult::Yes;
-        if (keycodes.contains(source->Keycode)) {
+        if (import.askDuplicates && keycodes.contains(source->Keycode)) {
             if (remembered != TModalResult::None) {
                 answer = remembered;
             } else {
@@ -57,9 +57,10 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
             AssignRecord(source, record.get());
             if (import.prepare)
                 import.prepare(*source, *record);
-            record->Header.append(import.headerLine ? import.headerLine(*source)
-                                                    : import.headerKey + QLatin1Char('=') +
-                                                          import.path);
+            if (import.headerLine)
+                record->Header.append(import.headerLine(*source));
+            else if (!import.headerKey.isEmpty())
+                record->Header.append(import.headerKey + QLatin1Char('=') + import.path);
             EnsureRecordGUID(record.get());
             RecalcStatistics(record.get());
             if (!result.earliest || record->DData()->Offset < result.earliest->DData()->Offset)

@@ -11,6 +11,7 @@
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
+#include "model/treeoperations.h"
 #include "stats/indexapply.h"
 #include "stats/referencesample.h"
 #include "storage/recordcolumns.h"
@@ -29,16 +30,6 @@ namespace {
 const QString EditorOpenWarning =
     QStringLiteral("One or more of the selected records is currently being edited.\r\n"
                    "Please close all editors before proceeding!");
-
-// True when `node` is `ancestor` or lies below it.
-bool isWithin(const TTreeNode *node, const TTreeNode *ancestor)
-{
-    for (; node; node = node->parent()) {
-        if (node == ancestor)
-            return true;
-    }
-    return false;
-}
 
 
 } // namespace
@@ -241,7 +232,7 @@ void TF_RecordManager::clearRefSamIn(TTreeNode *top)
     UpdateNodes();
     const auto inside = [this, top](const TRecord *r) {
         const TTreeNode *node = r ? (r->Node ? r->Node : GetNode(r)) : nullptr;
-        return node && isWithin(node, top);
+        return node && IsWithin(node, top);
     };
     clearRefSamIf(inside(m_project->Sample), inside(m_project->Reference));
 }
@@ -280,106 +271,49 @@ void TF_RecordManager::A_DeleteExecute()
         }
         VST_Records->clearSelection();
     });
-    if (selection.first() == tree().root())
+    const TNodeDeletion plan = PlanNodeDeletion(tree(), selection);
+    if (plan.doomed.isEmpty())
         return;
-    const QList<TTreeNode *> doomed = OutermostNodes(selection);
-    // The group that held the first node is rebuilt without the deleted members.
-    TTreeNode *holder = doomed.first()->parent();
-    TGroup *noted = GroupOfNode(holder);
-
-    int groups = 0;
-    int records = 0;
-    // Groups and records below each deleted node, for stepping the progress as they go.
-    QList<int> objects;
-    for (TTreeNode *top : doomed) {
-        const int before = groups + records;
-        bool edited = false;
-        const auto visit = [&](TTreeNode *node) {
-            if (const TRecord *r = GetNodeObjectAs<TRecord>(node)) {
-                edited = edited || r->Editor;
-                if (r->IsMeanValue)
-                    ++groups;
-                else
-                    ++records;
-            } else if (GetNodeObjectAs<TGroup>(node)) {
-                ++groups;
-            }
-        };
-        visit(top);
-        QList<TTreeNode *> below;
-        GetChildList(top, below);
-        for (TTreeNode *n : below)
-            visit(n);
-        if (edited) {
-            Questions().warning(EditorOpenWarning);
-            return;
-        }
-        objects.append(groups + records - before);
+    if (plan.editorOpen) {
+        Questions().warning(EditorOpenWarning);
+        return;
     }
-    for (TTreeNode *top : doomed)
+    for (TTreeNode *top : plan.doomed)
         clearRefSamIn(top);
     // The project window must not keep a group that goes.
     if (PF) {
-        for (TTreeNode *top : doomed) {
+        for (TTreeNode *top : plan.doomed) {
             TGroup *current = PF->currentGroup();
-            if (current && current->Node && isWithin(current->Node, top))
+            if (current && current->Node && IsWithin(current->Node, top))
                 PF->setCurrentGroup(nullptr);
         }
     }
-
-    IProgress &progress = ProgressOrShared(m_progress);
-    progress.Reset(QStringLiteral("Deleting objects..."), 0, int(doomed.size()) + groups + records);
-    std::vector<std::unique_ptr<TTreeNode>> taken(size_t(doomed.size()));
     m_model->beginTreeChange();
-    for (qsizetype i = doomed.size() - 1; i >= 0; --i) {
-        taken[size_t(i)] = tree().takeNode(doomed[i]);
-        progress.Step(1);
-    }
-    m_model->endTreeChange();
-    if (PF)
-        PF->UpdateAll();
-    // Freeing a node frees its group (with the mean value) or its record, and all below.
-    for (size_t i = 0; i < taken.size(); ++i) {
-        taken[i].reset();
-        progress.Step(objects[qsizetype(i)]);
-    }
-    progress.Finish();
+    DeleteNodes(tree(), plan, ProgressOrShared(m_progress), [this] {
+        m_model->endTreeChange();
+        if (PF)
+            PF->UpdateAll();
+    });
     refreshTree();
-    if (noted)
-        RefreshMeanvalue(noted, true, false);
+    if (plan.holder)
+        RefreshMeanvalue(plan.holder, true, false);
 }
 
 bool TF_RecordManager::moveNodeInto(TTreeNode *node, TTreeNode *target)
 {
-    if (!node || !target || node == tree().root() || !node->parent())
-        return false;
-    if (target != tree().root() && !GroupOfNode(target))
-        return false;
-    // A group never goes into its own subtree.
-    if (isWithin(target, node))
-        return false;
-    if (!isWithin(target, tree().root()) || !isWithin(node, tree().root()))
-        return false;
-    tree().insertNode(target, tree().takeNode(node), 0);
-    return true;
+    return MoveNodeInto(tree(), node, target, 0);
 }
 
 void TF_RecordManager::MoveToGroup(TGroup *group)
 {
     if (!group || !group->Node)
         return;
-    QList<TGroup *> noted;
     m_model->beginTreeChange();
-    for (TTreeNode *node : OutermostNodes(selectedNodes())) {
-        TGroup *former = GroupOfNode(node->parent());
-        if (moveNodeInto(node, group->Node) && former && !noted.contains(former))
-            noted.append(former);
-    }
-    group->Node->expanded = true;
+    const QList<TGroup *> left = MoveNodesToGroup(tree(), selectedNodes(), group);
     m_model->endTreeChange();
     UpdateNodes();
     refreshTree();
-    for (TGroup *g : noted)
+    for (TGroup *g : left)
         RefreshMeanvalue(g, true, false);
     RefreshMeanvalue(group, true, false);
     VST_Records->scrollTo(m_model->indexOf(group->Node, 0));

@@ -1,12 +1,12 @@
 // dorva-dump: prints the records a ring-width file yields, one JSON object a line, so
 // that what the readers make of a file can be checked and compared from the shell.
 //
-//   dorva-dump [--format tucson|heidelberg|catras|windendro|hemmenhofen|raw|project] FILE
+//   dorva-dump [--format tucson|heidelberg|tridas|catras|windendro|hemmenhofen|raw|project]
+//              FILE
 //
 // Without --format the file's extension picks the reader (".txt": WinDendro when its first
-// line names it, else raw values). Exit code 0 when the file was
-// read, 1 when it could not be read (the reader's message goes to stderr), 2 for wrong
-// arguments.
+// line names it, else raw values). Exit code 0 when the file was read, 1 when it could not
+// be read (the reader's message goes to stderr), 2 for wrong arguments.
 //
 // A project file (".d4p") prints the reader's result as {"result":N} first, then, when
 // the project was read, its groups and records in tree order, one object a line.
@@ -14,12 +14,14 @@
 #include "base/messagelog.h"
 #include "base/progress.h"
 #include "base/questions.h"
-#include "exchange/formaterror.h"
 #include "base/windows1252.h"
 #include "exchange/catrasreader.h"
+#include "exchange/formaterror.h"
 #include "exchange/heidelbergreader.h"
 #include "exchange/hemmenhofenreader.h"
 #include "exchange/rawreader.h"
+#include "exchange/tridasreader.h"
+#include "exchange/tridasrecords.h"
 #include "exchange/tucsonreader.h"
 #include "exchange/windendroreader.h"
 #include "model/group.h"
@@ -72,6 +74,27 @@ bool readHeidelberg(const QString &path, TRecordList &records, TFormatError &err
 {
     TSilentProgress progress;
     ReadFHFile(path, records, false, progress, {}, &error);
+    return !error.isError();
+}
+
+// Every series of the document in tree order; a series that cannot become a record (a
+// value that is not a number) fails the read after the others were listed.
+bool readTridas(const QString &path, TRecordList &records, TFormatError &error)
+{
+    TTridasDocument document;
+    if (!ReadTridasFile(path, document, &error))
+        return false;
+    TFormatError first;
+    for (const int index : document.seriesInTreeOrder()) {
+        const TTridasSeries &series = document.series[size_t(index)];
+        TFormatError problem;
+        auto record = TridasSeriesToRecord(series, series.taxon, {}, &problem);
+        if (record)
+            records.push_back(std::move(record));
+        else if (!first.isError())
+            first = problem;
+    }
+    error = first;
     return !error.isError();
 }
 
@@ -131,6 +154,7 @@ const std::vector<Format> &formats()
         {QStringLiteral("heidelberg"),
          {QStringLiteral("fh"), QStringLiteral("rh")},
          readHeidelberg},
+        {QStringLiteral("tridas"), {QStringLiteral("xml")}, readTridas},
         {QStringLiteral("catras"), {QStringLiteral("cat")}, readCatras},
         {QStringLiteral("windendro"), {QStringLiteral("txt")}, readWinDendro, namesWinDendro},
         {QStringLiteral("hemmenhofen"),
@@ -168,11 +192,13 @@ QJsonObject recordJson(const TRecord &record)
         values.append(v);
     QJsonObject o;
     o.insert(QStringLiteral("keycode"), record.Keycode);
+    o.insert(QStringLiteral("species"), record.Species);
     o.insert(QStringLiteral("firstYear"), record.GetStartYear());
     o.insert(QStringLiteral("lastYear"), record.GetEndYear());
     o.insert(QStringLiteral("rings"), d->length());
     o.insert(QStringLiteral("chronology"), record.IsChrono);
     o.insert(QStringLiteral("thousandths"), record.Precision);
+    o.insert(QStringLiteral("pith"), d->Pith);
     o.insert(QStringLiteral("values"), values);
     o.insert(QStringLiteral("header"), QJsonArray::fromStringList(record.Header));
     return o;

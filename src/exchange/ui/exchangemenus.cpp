@@ -2,11 +2,13 @@
 
 #include "exchange/ui/exportfhwindow.h"
 #include "exchange/ui/exporthemmenhofenwindow.h"
+#include "exchange/ui/exporttridaswindow.h"
 #include "exchange/ui/exporttucsonwindow.h"
 #include "exchange/ui/importcatraswindow.h"
 #include "exchange/ui/importfhwindow.h"
 #include "exchange/ui/importhemmenhofenwindow.h"
 #include "exchange/ui/importrawwindow.h"
+#include "exchange/ui/importtridaswindow.h"
 #include "exchange/ui/importtucsonwindow.h"
 #include "exchange/ui/importwindendrowindow.h"
 
@@ -99,6 +101,19 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                          showModalImport<TF_ImportWinDendro>(main, activeProject);
                      });
 
+    QObject::connect(
+        addAction(import, QStringLiteral("A_ImportTridas"), QStringLiteral("Tri&DaS data")),
+        &QAction::triggered, main,
+        [main, activeProject] { showModalImport<TF_ImportTridas>(main, activeProject); });
+
+    // A new TRiDaS export window each time, shown without waiting.
+    QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportTridas"),
+                               QStringLiteral("T&ridas file format")),
+                     &QAction::triggered, main, [main] {
+                         auto *window = new TF_ExportTridas(main);
+                         window->setAttribute(Qt::WA_DeleteOnClose);
+                         window->show();
+                     });
     auto exportFH = std::make_shared<QPointer<TF_ExportFH>>();
     QObject::connect(
         addAction(exportMenu, QStringLiteral("A_ExportFH"), QStringLiteral("&Format Heidelberg")),

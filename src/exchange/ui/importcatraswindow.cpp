@@ -6,6 +6,7 @@
 #include "exchange/formaterror.h"
 #include "exchange/recordimport.h"
 #include "exchange/ui/exchangeglobals.h"
+#include "exchange/ui/importintowindow.h"
 #include "model/record.h"
 
 #include <QFileInfo>
@@ -62,7 +63,7 @@ QStringList TF_ImportCatras::previewTexts(const TRecord &record) const
 }
 
 TRecordImportResult TF_ImportCatras::importRecords(IProjectWindow &target, const QString &path,
-                                                   const std::function<bool()> &keepGoing)
+                                                   const std::function<bool()> &)
 {
     TRecordImportResult result;
     if (previewRecords().empty())
@@ -77,10 +78,9 @@ TRecordImportResult TF_ImportCatras::importRecords(IProjectWindow &target, const
     TRecordImport import;
     import.path = path;
     import.headerKey = traits().headerKey;
-    import.keepGoing = keepGoing;
     import.remembered = &m_remembered;
     TSilentProgress noProgress;
-    result = ImportRecords(target, {record.get()}, import, Questions(), noProgress);
+    result = ImportIntoWindow(target, {record.get()}, import, noProgress);
     // Skip and Cancel both leave the preview as it is.
     result.readAgain = false;
     if (result.imported > 0) {

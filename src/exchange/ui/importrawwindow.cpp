@@ -238,7 +238,7 @@ void TF_ImportRaw::SearchAndReplace()
 }
 
 TRecordImportResult TF_ImportRaw::importRecords(IProjectWindow &target, const QString &path,
-                                                const std::function<bool()> &keepGoing)
+                                                const std::function<bool()> &targetAlive)
 {
     TRecordImportResult result;
     TTreeNode *insertion = target.Project()->Tree().GetInsertionPoint();
@@ -258,9 +258,12 @@ TRecordImportResult TF_ImportRaw::importRecords(IProjectWindow &target, const QS
     target.AddItem(insertion, std::move(record), true);
     result.imported = 1;
     result.earliest = added;
+    target.markChanged();
+    target.Draw();
+    target.MakeVisible(added);
     if (RecordEditorOpener() &&
         Questions().confirm(QStringLiteral("Data successfully imported!\r\nEdit header?")) &&
-        keepGoing())
+        targetAlive())
         RecordEditorOpener()(*added, &target, TRecordEditorMode::Whole);
     return result;
 }

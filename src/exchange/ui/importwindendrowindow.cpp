@@ -105,17 +105,17 @@ QString TF_ImportWinDendro::importHeaderLine(const TRecord &source, const QStrin
 }
 
 TRecordImportResult TF_ImportWinDendro::importRecords(IProjectWindow &target, const QString &path,
-                                                      const std::function<bool()> &keepGoing)
+                                                      const std::function<bool()> &targetAlive)
 {
     // The template is edited before every import, as the series get it.
     m_withTemplate = CB_EditHeader->isChecked() && RecordEditorOpener();
     if (m_withTemplate) {
         m_template->Keycode = WinDendroTemplateKeycode;
         RecordEditorOpener()(*m_template, &target, TRecordEditorMode::HeaderOnly);
-        if (!keepGoing())
+        if (!targetAlive())
             return {};
     }
-    TRecordImportResult result = TImportWindow::importRecords(target, path, keepGoing);
+    TRecordImportResult result = TImportWindow::importRecords(target, path, targetAlive);
     // The imported series leave the list: it is read again from the file.
     result.readAgain = true;
     return result;

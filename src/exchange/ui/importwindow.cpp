@@ -1,6 +1,8 @@
 #include "exchange/ui/importwindow.h"
 
 #include "exchange/recordimport.h"
+#include "exchange/ui/importintowindow.h"
+#include "exchange/ui/problemslabel.h"
 #include "model/windowinterfaces.h"
 
 #include "base/progress.h"
@@ -87,17 +89,7 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     L_Content = new QLabel(right);
     L_Content->setObjectName(QStringLiteral("L_Content"));
     rightLayout->addWidget(L_Content);
-    L_Problems = new QLabel(right);
-    L_Problems->setObjectName(QStringLiteral("L_Problems"));
-    L_Problems->setWordWrap(true);
-    L_Problems->setTextFormat(Qt::PlainText);
-    L_Problems->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    {
-        QPalette pal = L_Problems->palette();
-        pal.setColor(QPalette::WindowText, Qt::darkRed);
-        L_Problems->setPalette(pal);
-    }
-    L_Problems->hide();
+    L_Problems = NewProblemsLabel(right);
     rightLayout->addWidget(L_Problems);
     VSTP = new QTreeWidget(right);
     VSTP->setObjectName(QStringLiteral("VSTP"));
@@ -313,43 +305,29 @@ int TImportWindow::Import(IProjectWindow *target)
 {
     if (!target || m_importing)
         return 0;
+    const QString path = selectedPath();
+    if (importNeedsFile() && !QFileInfo(path).isFile()) {
+        target->Draw();
+        repaintPreview();
+        return 0;
+    }
     // The project window may go while questions and progress let events run.
     QObject *targetObject = dynamic_cast<QObject *>(target);
     const QPointer<QObject> guard(targetObject);
     const auto targetAlive = [&guard, targetObject] { return !targetObject || !guard.isNull(); };
-    const QString path = selectedPath();
-    TRecordImportResult result;
-    if (QFileInfo(path).isFile() || !importNeedsFile()) {
-        m_importing = true;
-        const auto keepGoing = [&targetAlive] {
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return targetAlive();
-        };
-        result = importRecords(*target, path, keepGoing);
-        m_importing = false;
-        if (result.readAgain && targetAlive())
-            VETChange();
-    }
-    if (!targetAlive())
-        return result.imported;
-    if (result.imported > 0) {
-        // The close question asks only for changed projects; imported records count.
-        target->markChanged();
-        target->announceTreeChange();
-        // Drawing gives the new records their rows, which the stacked panes scroll to.
-        target->Draw();
-        target->MakeVisible(result.earliest);
-    }
-    if (m_traits.updateAllAfterImport)
+    m_importing = true;
+    const TRecordImportResult result = importRecords(*target, path, targetAlive);
+    m_importing = false;
+    if (result.readAgain)
+        VETChange();
+    if (targetAlive() && m_traits.updateAllAfterImport)
         target->UpdateAll();
-    else
-        target->Draw();
     repaintPreview();
     return result.imported;
 }
 
 TRecordImportResult TImportWindow::importRecords(IProjectWindow &target, const QString &path,
-                                                 const std::function<bool()> &keepGoing)
+                                                 const std::function<bool()> &)
 {
     std::vector<const TRecord *> sources;
     for (int row = 0; row < VSTP->topLevelItemCount(); ++row) {
@@ -366,8 +344,7 @@ TRecordImportResult TImportWindow::importRecords(IProjectWindow &target, const Q
     import.headerLine = [this, &path](const TRecord &source) {
         return importHeaderLine(source, path);
     };
-    import.keepGoing = keepGoing;
-    return ImportRecords(target, sources, import, Questions(), progressSink());
+    return ImportIntoWindow(target, sources, import, progressSink());
 }
 
 QString TImportWindow::importHeaderLine(const TRecord &, const QString &path) const
@@ -406,14 +383,7 @@ void TImportWindow::replacePreview(QWidget *widget)
 
 void TImportWindow::browseTo(const QString &path)
 {
-    const QModelIndex index = m_folders->index(path);
-    if (!index.isValid())
-        return;
-    // Only the current item moves: nothing is read until the user selects a file.
-    VET->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    VET->expand(index);
-    // At the top, so that what the folder holds shows below it.
-    VET->scrollTo(index, QAbstractItemView::PositionAtTop);
+    VET->browseTo(path);
 }
 
 void TImportWindow::readSettings()

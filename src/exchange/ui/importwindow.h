@@ -103,10 +103,11 @@ protected:
     virtual void prepareImport(const TRecord & /*source*/, TRecord & /*copy*/) {}
     // The header line that names where an imported record comes from.
     virtual QString importHeaderLine(const TRecord &source, const QString &path) const;
-    // Adds the records to the project window; by default copies of the checked rows.
-    // keepGoing lets events run and tells whether the window is still there.
+    // Adds the records to the project window and shows them there; by default copies of
+    // the checked rows. targetAlive tells whether the window is still there after events
+    // ran (a dialog, say).
     virtual TRecordImportResult importRecords(IProjectWindow &target, const QString &path,
-                                              const std::function<bool()> &keepGoing);
+                                              const std::function<bool()> &targetAlive);
     // Whether an import needs a file selected in the folder tree.
     virtual bool importNeedsFile() const { return true; }
     // The window's own settings besides the shared ones.
