@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TFormatError error;
         TExchangeSettings settings;
         settings.UseYearZero = yearZero;
-        const int result = ReadCatrasData(&record, bytes, QStringLiteral("fuzz.cat"), settings,
-                                          &error);
+        const int result =
+            ReadCatrasData(&record, bytes, QStringLiteral("fuzz.cat"), settings, &error);
         if (!record.DData()->listsConsistent() || (result != 0 && !error.isError()))
             __builtin_trap();
     }

@@ -118,9 +118,8 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
     // mark on the location's first character.
     const bool markInLocation = charAt(head, hh::LocationAt) == '+';
     record->IsChrono = charAt(head, hh::ChronoMarkAt) == '+' || markInLocation;
-    record->Location = markInLocation
-                           ? field(head, hh::LocationAt + 1, hh::LocationWidth - 1)
-                           : field(head, hh::LocationAt, hh::LocationWidth);
+    record->Location = markInLocation ? field(head, hh::LocationAt + 1, hh::LocationWidth - 1)
+                                      : field(head, hh::LocationAt, hh::LocationWidth);
     const QString treeNo = field(head, hh::TreeNoAt, hh::TreeNoWidth);
     if (!treeNo.isEmpty())
         SetHeaderValue(record->Header, QStringLiteral("TreeNo"), treeNo);

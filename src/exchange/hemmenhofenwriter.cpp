@@ -42,8 +42,8 @@ int WriteHemmenhofenRecord(const TRecord *record, QStringList &lines, bool chron
     const long long last = first + count - 1;
     auto refuse = [&](const QString &why) {
         if (notes)
-            notes->append(QStringLiteral("Not written: ") + record->Keycode +
-                          QStringLiteral(" (") + why + QLatin1Char(')'));
+            notes->append(QStringLiteral("Not written: ") + record->Keycode + QStringLiteral(" (") +
+                          why + QLatin1Char(')'));
         return hemmenhofenwrite::DoesNotFit;
     };
     if (!fits(count, hh::RingCountWidth))
@@ -71,9 +71,8 @@ int WriteHemmenhofenRecord(const TRecord *record, QStringList &lines, bool chron
             (treeNo == location || treeNo.startsWith(location + QLatin1Char(' '))))
             treeNo = treeNo.mid(location.size()).trimmed();
     }
-    const QString keyNo =
-        cut(GetHeaderValue(record->Header, QStringLiteral("KeyNo")), hh::KeyNoMaxWidth,
-            QStringLiteral("KeyNo"));
+    const QString keyNo = cut(GetHeaderValue(record->Header, QStringLiteral("KeyNo")),
+                              hh::KeyNoMaxWidth, QStringLiteral("KeyNo"));
     const QString sequence =
         singleLine(GetHeaderValue(record->Header, QStringLiteral("Sequence"))).trimmed();
     const QString waldkante = singleLine(record->Waldkante).left(hh::WaldkanteWidth);
@@ -86,9 +85,9 @@ int WriteHemmenhofenRecord(const TRecord *record, QStringList &lines, bool chron
             singleLine(record->Location).left(hh::LocationWidth).leftJustified(hh::LocationWidth));
     placeAt(head, hh::TreeNoAt,
             cut(treeNo, hh::TreeNoWidth, QStringLiteral("TreeNo")).leftJustified(hh::TreeNoWidth));
-    placeAt(head, hh::SpeciesAt,
-            rightIn(singleLine(record->Species).trimmed().left(hh::SpeciesMaxWidth),
-                    hh::SpeciesWidth));
+    placeAt(
+        head, hh::SpeciesAt,
+        rightIn(singleLine(record->Species).trimmed().left(hh::SpeciesMaxWidth), hh::SpeciesWidth));
     placeAt(head, hh::PithAt, d->Pith ? QStringLiteral("M") : QStringLiteral("-"));
     placeAt(head, hh::SapwoodAt, rightIn(QString::number(d->SapWood), hh::SapwoodWidth));
     placeAt(head, hh::WaldkanteAt,

@@ -43,17 +43,16 @@ bool ReadRawValues(TRecord *record, const QString &text, QStringList *problems)
     for (int l = 0; l < lines.size(); ++l) {
         QString line = lines[l];
         line.replace(QLatin1Char(';'), QLatin1Char(' '));
-        for (const QString &token : line.split(QRegularExpression(QStringLiteral("\\s+")),
-                                               Qt::SkipEmptyParts)) {
+        for (const QString &token :
+             line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
             double v = 0;
             if (rawNumber(token, &v)) {
                 rings.add(v, 1, 1);
                 continue;
             }
             if (++unreadable <= MaxListed)
-                found.append(QStringLiteral("Line %1: \"%2\" is not a number.")
-                                 .arg(l + 1)
-                                 .arg(token));
+                found.append(
+                    QStringLiteral("Line %1: \"%2\" is not a number.").arg(l + 1).arg(token));
         }
     }
     if (unreadable > MaxListed)

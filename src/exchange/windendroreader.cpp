@@ -110,7 +110,8 @@ bool WinDendroLayout::readSeries(const TTextFile &file, int lineIndex, int serie
 
     record->Keycode = text(m_treeName);
     if (record->Keycode.isEmpty())
-        record->Keycode = file.fileName() + QStringLiteral(" #") + QString::number(seriesNumber + 1);
+        record->Keycode =
+            file.fileName() + QStringLiteral(" #") + QString::number(seriesNumber + 1);
     const QString site = text(m_site);
     if (!site.isEmpty())
         record->Location = site;
@@ -199,8 +200,8 @@ int readAllSeries(const TTextFile &file, TRecordList &list, std::vector<int> *nu
         ++read;
     }
     if (read == 0 && error && !error->isError())
-        *error = TFormatError(file.fileName(), 0,
-                              QStringLiteral("The file holds no WinDendro series."));
+        *error =
+            TFormatError(file.fileName(), 0, QStringLiteral("The file holds no WinDendro series."));
     return read;
 }
 

@@ -4,8 +4,8 @@
 #include "exchange/catrasreader.h"
 #include "exchange/heidelbergreader.h"
 #include "exchange/hemmenhofenreader.h"
-#include "exchange/windendroreader.h"
 #include "exchange/tucsonreader.h"
+#include "exchange/windendroreader.h"
 #include "model/record.h"
 #include "model/yearrule.h"
 

@@ -32,10 +32,7 @@ public:
         m_bytes[at + 1] = char(high);
         return *this;
     }
-    CatrasFixture &int16(int at, int value)
-    {
-        return raw16(at, value & 0xFF, (value >> 8) & 0xFF);
-    }
+    CatrasFixture &int16(int at, int value) { return raw16(at, value & 0xFF, (value >> 8) & 0xFF); }
     CatrasFixture &byte(int at, int value)
     {
         m_bytes[at] = char(value);
@@ -106,18 +103,66 @@ TEST(Catras, ReferenceFilesGiveTheirSeries)
         const char *person;
     };
     const std::vector<Expected> table{
-        {"dfio-AKK00010.CAT", "AKK00010", "amsterdam kostverloren 4-1-14", 80, 1386, 1465,
-         {200, 130, 70}, 165, false, "EH"},
-        {"dfio-OBL10001.CAT", "OBL10001", "AVERAGE 1", 96, 249, 344, {140, 118, 102}, 219,
-         false, "TW"},
-        {"dfio-OBL10002.CAT", "OBL10002", "AVERAGE 2", 96, 249, 344, {140, 118, 102}, 219, true,
+        {"dfio-AKK00010.CAT",
+         "AKK00010",
+         "amsterdam kostverloren 4-1-14",
+         80,
+         1386,
+         1465,
+         {200, 130, 70},
+         165,
+         false,
+         "EH"},
+        {"dfio-OBL10001.CAT",
+         "OBL10001",
+         "AVERAGE 1",
+         96,
+         249,
+         344,
+         {140, 118, 102},
+         219,
+         false,
          "TW"},
-        {"dfio-UAKK0530.CAT", "UAKK0530", "AKKERMAN2  053 0", 105, 987, 1091, {125, 125, 264},
-         46, false, "TW"},
-        {"dfio-UAKK0540.CAT", "UAKK0540", "AKKERMAN2  054 0", 76, 999, 1074, {273, 336, 285},
-         175, false, "TW"},
-        {"dfio-UAKK0550.CAT", "UAKK0550", "AKKERMAN2  055 0", 80, 999, 1078, {393, 356, 321},
-         117, false, "TW"},
+        {"dfio-OBL10002.CAT",
+         "OBL10002",
+         "AVERAGE 2",
+         96,
+         249,
+         344,
+         {140, 118, 102},
+         219,
+         true,
+         "TW"},
+        {"dfio-UAKK0530.CAT",
+         "UAKK0530",
+         "AKKERMAN2  053 0",
+         105,
+         987,
+         1091,
+         {125, 125, 264},
+         46,
+         false,
+         "TW"},
+        {"dfio-UAKK0540.CAT",
+         "UAKK0540",
+         "AKKERMAN2  054 0",
+         76,
+         999,
+         1074,
+         {273, 336, 285},
+         175,
+         false,
+         "TW"},
+        {"dfio-UAKK0550.CAT",
+         "UAKK0550",
+         "AKKERMAN2  055 0",
+         80,
+         999,
+         1078,
+         {393, 356, 321},
+         117,
+         false,
+         "TW"},
         {"dfio-addated.CAT", "P853041D", "test ad", 79, 5, 83, {373, 374, 368}, 90, false, ""},
     };
     const QStringList files = QDir(reference("catras")).entryList(QDir::Files);
@@ -126,9 +171,8 @@ TEST(Catras, ReferenceFilesGiveTheirSeries)
         SCOPED_TRACE(e.file);
         TRecord record;
         TFormatError error;
-        ASSERT_EQ(ReadCatrasFile(&record, reference(QStringLiteral("catras/") + e.file), {},
-                                 &error),
-                  0)
+        ASSERT_EQ(
+            ReadCatrasFile(&record, reference(QStringLiteral("catras/") + e.file), {}, &error), 0)
             << error.text().toStdString();
         const TDendroData *d = record.DData();
         EXPECT_EQ(record.Keycode, e.keycode);
@@ -184,8 +228,8 @@ TEST(Catras, HeadFields)
         {"plain", base(), {10, 20, 30}, 3, false, "", 1950},
         // A blank pair is an empty field; a blank low byte alone is the number 32.
         {"blank ring count", base().raw16(44, 0x20, 0x20), {10, 20, 30}, 0, false, "", 1950},
-        {"blank low byte", base().raw16(44, 0x20, 0x01), std::vector<int>(0x120, 5), 0x120,
-         false, "", 1950},
+        {"blank low byte", base().raw16(44, 0x20, 0x01), std::vector<int>(0x120, 5), 0x120, false,
+         "", 1950},
         {"blank first year", base().raw16(54, 0x20, 0x20), {10, 20, 30}, 3, false, "", 1},
         {"edge pith", base().byte(52, 1), {10, 20, 30}, 3, true, "", 1950},
         {"edge waney", base().byte(52, 2), {10, 20, 30}, 3, false, "WK ", 1950},
@@ -203,17 +247,16 @@ TEST(Catras, HeadFields)
         EXPECT_EQ(r.record->DData()->Offset, c.offset);
     }
     // With a year 0 the file's year stands as it is.
-    EXPECT_EQ(readCatras(base().int16(54, -50).file({1, 2, 3}), true).record->DData()->Offset,
-              -50);
-    EXPECT_EQ(readCatras(base().int16(54, -50).file({1, 2, 3})).record->DData()->OriginalDate,
-              -48);
+    EXPECT_EQ(readCatras(base().int16(54, -50).file({1, 2, 3}), true).record->DData()->Offset, -50);
+    EXPECT_EQ(readCatras(base().int16(54, -50).file({1, 2, 3})).record->DData()->OriginalDate, -48);
 }
 
 TEST(Catras, TextsAreDosTextTrimmed)
 {
     const CatrasFixture head = CatrasFixture()
                                    .text(0, "  M\x81hle \x8E 3\t  ")
-                                   .text(32, "\x01" "AB12   ")
+                                   .text(32, "\x01"
+                                             "AB12   ")
                                    .text(59, "QU")
                                    .text(84, "\x01J\x02K ")
                                    .int16(44, 1)

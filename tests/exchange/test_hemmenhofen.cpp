@@ -206,16 +206,38 @@ TEST(Hemmenhofen, HeadsOfOtherWriters)
     // A "+" on the location marks a chronology; a blank ring count leaves the padding of
     // the last line to be dropped; an empty line is no end of the file.
     const QStringList lines{
-        at({{1, "."}, {5, "12"}, {9, "+ABC"}, {20, "T7"}, {35, "PISY"}, {39, "-"}, {43, "3"},
-            {45, "WK"}, {55, "1900"}}),
+        at({{1, "."},
+            {5, "12"},
+            {9, "+ABC"},
+            {20, "T7"},
+            {35, "PISY"},
+            {39, "-"},
+            {43, "3"},
+            {45, "WK"},
+            {55, "1900"}}),
         "   123    2     1     0     0     0     0     0",
         "",
-        at({{1, "."}, {5, "13"}, {9, "Site"}, {20, "T8"}, {36, "AB"}, {39, "M"}, {43, "2"},
-            {45, "---"}, {55, "1950"}}),
+        at({{1, "."},
+            {5, "13"},
+            {9, "Site"},
+            {20, "T8"},
+            {36, "AB"},
+            {39, "M"},
+            {43, "2"},
+            {45, "---"},
+            {55, "1950"}}),
         "  123    0   -5   47    0    0",
         "",
-        at({{1, "."}, {5, "14"}, {9, "Site"}, {20, "T9"}, {36, "AB"}, {39, "M"}, {43, "2"},
-            {45, "---"}, {52, "4"}, {55, "1950"}}),
+        at({{1, "."},
+            {5, "14"},
+            {9, "Site"},
+            {20, "T9"},
+            {36, "AB"},
+            {39, "M"},
+            {43, "2"},
+            {45, "---"},
+            {52, "4"},
+            {55, "1950"}}),
         "  123    0   -5   47    0    0",
     };
     TFormatError error;
@@ -253,8 +275,8 @@ TEST(Hemmenhofen, DamagedSeriesAreNamedAndTheOthersRead)
         return at({{1, "."}, {9, "Site"}, {20, tree}, {52, count}, {55, year}});
     };
     const QStringList lines{
-        head("T1", "2", "19x0"), "  123  124",     head("T2", "3", "1950"),
-        "  123  1x4",           head("T3", "2", "1960"), "  200  201",
+        head("T1", "2", "19x0"), "  123  124", head("T2", "3", "1950"), "  123  1x4",
+        head("T3", "2", "1960"), "  200  201",
     };
     TFormatError error;
     const TRecordList records = readLines(lines, &error);

@@ -54,9 +54,9 @@ TEST(WinDendro, TheSampleGivesItsSixSeries)
         double lastValue;
     };
     const std::vector<Expected> table{
-        {"3", 67, {39.5, 23.4, 42}, 136.4},  {"5", 58, {80.2, 66.9, 82.3}, 76.9},
+        {"3", 67, {39.5, 23.4, 42}, 136.4},   {"5", 58, {80.2, 66.9, 82.3}, 76.9},
         {"1", 56, {46.5, 22.4, 17.9}, 136.5}, {"2b", 52, {19.8, 24.9, 53.1}, 61.3},
-        {"32", 52, {27.1, 15.7, 10}, 78.1},  {"4", 44, {44.3, 71.3, 30.6}, 75.2},
+        {"32", 52, {27.1, 15.7, 10}, 78.1},   {"4", 44, {44.3, 71.3, 30.6}, 75.2},
     };
     ASSERT_EQ(records.size(), table.size());
     EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 4, 5}));
@@ -108,14 +108,13 @@ TEST(WinDendro, TheFirstLineSaysWhereTheValuesStartAndInWhichOrder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray text =
-            c.firstLine + "\r\n" + names.join('\t').toUtf8() + "\r\n" +
-            seriesLine(names,
-                       {{"treename", "T1"},
-                        {"SITE IDENTIFICATION", "Here"},
-                        {"RingCount", "3"},
-                        {"YearLastRing", "2001"}},
-                       c.dataColumn, {"1.234", "0.5", "x", "9.9"});
+        const QByteArray text = c.firstLine + "\r\n" + names.join('\t').toUtf8() + "\r\n" +
+                                seriesLine(names,
+                                           {{"treename", "T1"},
+                                            {"SITE IDENTIFICATION", "Here"},
+                                            {"RingCount", "3"},
+                                            {"YearLastRing", "2001"}},
+                                           c.dataColumn, {"1.234", "0.5", "x", "9.9"});
         TFormatError error;
         const TRecordList records = readWinDendro(text, &error);
         ASSERT_EQ(records.size(), 1u) << error.text().toStdString();

@@ -54,7 +54,7 @@ struct Format
     QStringList extensions; // lower case, without the dot
     ReaderFunction read;
     // For extensions that several formats share: whether the file is of this one.
-    std::function<bool(const QString &)> claims;
+    std::function<bool(const QString &)> claims = {};
 };
 
 bool readTucson(const QString &path, TRecordList &records, TFormatError &error)
@@ -142,8 +142,7 @@ bool readRaw(const QString &path, TRecordList &records, TFormatError &error)
 bool namesWinDendro(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) &&
-           file.readLine(4096).toUpper().contains("WINDENDRO");
+    return file.open(QIODevice::ReadOnly) && file.readLine(4096).toUpper().contains("WINDENDRO");
 }
 
 // Every file type the tool knows; a new reader adds a row.

@@ -67,11 +67,10 @@ void addImport(QMainWindow *main, QMenu *menu, const QString &name, const QStrin
                const std::function<IProjectWindow *()> &activeProject)
 {
     auto slot = std::make_shared<QPointer<Window>>();
-    QObject::connect(addAction(menu, name, caption), &QAction::triggered, main,
-                     [main, slot, activeProject] {
-                         showOnce(main, slot,
-                                  [activeProject](Window *w) { w->setTargetSource(activeProject); });
-                     });
+    QObject::connect(
+        addAction(menu, name, caption), &QAction::triggered, main, [main, slot, activeProject] {
+            showOnce(main, slot, [activeProject](Window *w) { w->setTargetSource(activeProject); });
+        });
 }
 
 } // namespace
@@ -89,10 +88,10 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                                QStringLiteral("&Tucson"), activeProject);
     addImport<TF_ImportHemmenhofen>(main, import, QStringLiteral("A_ImportHemmenhofen"),
                                     QStringLiteral("&Hemmenhofen file format"), activeProject);
-    QObject::connect(addAction(import, QStringLiteral("A_ImportCatras"),
-                               QStringLiteral("&Catras file format")),
-                     &QAction::triggered, main,
-                     [main, activeProject] { showModalImport<TF_ImportCatras>(main, activeProject); });
+    QObject::connect(
+        addAction(import, QStringLiteral("A_ImportCatras"), QStringLiteral("&Catras file format")),
+        &QAction::triggered, main,
+        [main, activeProject] { showModalImport<TF_ImportCatras>(main, activeProject); });
     addImport<TF_ImportRaw>(main, import, QStringLiteral("A_ImportRaw"),
                             QStringLiteral("&Raw ASCII Data"), activeProject);
     QObject::connect(addAction(import, QStringLiteral("A_ImportWinDendro"),

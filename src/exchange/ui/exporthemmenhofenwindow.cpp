@@ -17,8 +17,7 @@ TF_ExportHemmenhofen::TF_ExportHemmenhofen(QWidget *parent)
     rebuildOn(CB_ChronosAsChronos);
 }
 
-QStringList TF_ExportHemmenhofen::writeLines(const QList<TRecord *> &records,
-                                             QStringList *problems)
+QStringList TF_ExportHemmenhofen::writeLines(const QList<TRecord *> &records, QStringList *problems)
 {
     QStringList lines;
     for (const TRecord *record : records)

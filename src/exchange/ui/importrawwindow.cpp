@@ -130,8 +130,8 @@ void TF_ImportRaw::CopyToClipboard()
 {
     QString selected = M_Raw->textCursor().selectedText();
     if (!selected.isEmpty())
-        QApplication::clipboard()->setText(selected.replace(QChar::ParagraphSeparator,
-                                                            QLatin1Char('\n')));
+        QApplication::clipboard()->setText(
+            selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
 }
 
 void TF_ImportRaw::PasteFromClipboard()
@@ -150,9 +150,8 @@ bool TF_ImportRaw::selectNext(const QString &text)
 {
     if (text.isEmpty())
         return false;
-    const QTextCursor found =
-        M_Raw->document()->find(text, M_Raw->textCursor().selectionEnd(),
-                                QTextDocument::FindCaseSensitively);
+    const QTextCursor found = M_Raw->document()->find(text, M_Raw->textCursor().selectionEnd(),
+                                                      QTextDocument::FindCaseSensitively);
     if (found.isNull())
         return false;
     M_Raw->setTextCursor(found);

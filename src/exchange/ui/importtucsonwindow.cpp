@@ -76,8 +76,8 @@ bool TF_ImportTucson::fileShown(const QString &upperName, int filterIndex) const
     }
 }
 
-void TF_ImportTucson::readFiles(const QStringList &paths, TRecordList &preview,
-                                IProgress &progress, QStringList &problems)
+void TF_ImportTucson::readFiles(const QStringList &paths, TRecordList &preview, IProgress &progress,
+                                QStringList &problems)
 {
     const QString path = oneFileOf(paths);
     if (path.isEmpty())

@@ -13,7 +13,8 @@
 
 namespace {
 
-const QString WinDendroTemplateKeycode = QStringLiteral("WINDENDRO IMPORT DO NOT CHANGE THIS FIELD");
+const QString WinDendroTemplateKeycode =
+    QStringLiteral("WINDENDRO IMPORT DO NOT CHANGE THIS FIELD");
 
 } // namespace
 

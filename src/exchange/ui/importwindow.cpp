@@ -276,9 +276,8 @@ void TImportWindow::updateContent()
     if (!VSTP->isHidden())
         BB_Import->setEnabled(anyChecked);
     const QString &content = m_traits.contentFormat;
-    L_Content->setText(content.contains(QLatin1String("%1"))
-                           ? content.arg(VSTP->topLevelItemCount())
-                           : content);
+    L_Content->setText(
+        content.contains(QLatin1String("%1")) ? content.arg(VSTP->topLevelItemCount()) : content);
 }
 
 void TImportWindow::PM_SelectAllClick()
@@ -340,11 +339,12 @@ TRecordImportResult TImportWindow::importRecords(IProjectWindow &target, const Q
     import.headerKey = m_traits.headerKey;
     import.progressTitle = m_traits.progressTitle;
     import.progressFormat = m_traits.progressFormat;
-    import.prepare = [this](const TRecord &source, TRecord &copy) { prepareImport(source, copy); };
-    import.headerLine = [this, &path](const TRecord &source) {
-        return importHeaderLine(source, path);
-    };
-    return ImportIntoWindow(target, sources, import, progressSink());
+    import.prepare = [this](const TRecord &source, TRecord &copy) { prepareImport(source, copy);
+};
+import.headerLine = [ this, &path ](const TRecord &source) { return importHeaderLine(source, path);
+}
+;
+return ImportIntoWindow(target, sources, import, progressSink());
 }
 
 QString TImportWindow::importHeaderLine(const TRecord &, const QString &path) const

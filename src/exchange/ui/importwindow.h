@@ -70,6 +70,14 @@ public:
 protected:
     struct TImportTraits
     {
+        TImportTraits(QString caption, QString prefix, QString dirWidthName, QString filter,
+                      QString headerKey, QString progressTitle, QString progressFormat)
+            : caption(std::move(caption)), prefix(std::move(prefix)),
+              dirWidthName(std::move(dirWidthName)), filter(std::move(filter)),
+              headerKey(std::move(headerKey)), progressTitle(std::move(progressTitle)),
+              progressFormat(std::move(progressFormat))
+        {
+        }
         QString caption;
         QString prefix;
         QString dirWidthName;

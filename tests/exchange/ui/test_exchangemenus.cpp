@@ -56,8 +56,8 @@ TEST(ExchangeMenus, EveryFormatHasItsWindowAndNeedsAProject)
             action->trigger();
     };
     // Kept once and shown without waiting.
-    for (const char *name : {"A_ImportTucson", "A_ImportHemmenhofen", "A_ImportRaw",
-                             "A_ExportHemmenhofen"}) {
+    for (const char *name :
+         {"A_ImportTucson", "A_ImportHemmenhofen", "A_ImportRaw", "A_ExportHemmenhofen"}) {
         trigger(name);
         trigger(name);
     }

@@ -302,7 +302,7 @@ TEST(ImportHemmenhofen, SelectedFilesFoldersSkippedAndDuplicatesAsked)
               "notes.txt: only files ending in .k, .m, .ref or .dg are read here.");
 
     EXPECT_EQ(f.window.Import(&f.target), 3);
-    for (const QString &keycode : {"Site H1", "Site H2", "Site H3"}) {
+    for (const QString keycode : {"Site H1", "Site H2", "Site H3"}) {
         const TRecord *r = byKeycode(f.target, keycode);
         ASSERT_NE(r, nullptr) << keycode.toStdString();
         EXPECT_TRUE(r->Header.contains("Import_Hemmenhofen=" + two));
