@@ -89,7 +89,7 @@ QString KeyFieldValueFromInput(int type, const QString &typed)
     }
     case keyfieldtype::Boolean:
         return typed.toUpper() == QLatin1String("TRUE") ? QStringLiteral("TRUE")
-                                                         : QStringLiteral("FALSE");
+                                                        : QStringLiteral("FALSE");
     default:
         return typed;
     }
@@ -205,8 +205,8 @@ void WriteHemmenhofenHeader(TRecord &record, const THemmenhofenHeader &fields)
     record.Waldkante = fields.waldkante;
 }
 
-void ApplyRecordEdits(TRecord &record, const TRecordEdits &edits,
-                      const TKeyfieldCatalog &keyfields, int defaultColor)
+void ApplyRecordEdits(TRecord &record, const TRecordEdits &edits, const TKeyfieldCatalog &keyfields,
+                      int defaultColor)
 {
     record.Quality = edits.quality;
     record.Keycode = edits.keycode;

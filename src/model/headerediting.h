@@ -80,8 +80,7 @@ struct TTemplateApplication
 TTemplateApplication ApplyHeaderTemplate(const QStringList &nameValues);
 
 // Index of the template named `name` (letter case ignored), skipping `except`; -1 when none.
-int FindHeaderTemplate(const THeaderTemplateCatalog &catalog, const QString &name,
-                       int except = -1);
+int FindHeaderTemplate(const THeaderTemplateCatalog &catalog, const QString &name, int except = -1);
 
 enum class TTemplateNameResult {
     Done,
@@ -133,8 +132,8 @@ struct TRecordEdits
 // when it is the default series colour), for a plain record the sapwood (rounded), pith and
 // waney edge, the rebuilt header and the GUID. A mean value of a group also gives the group
 // its key code.
-void ApplyRecordEdits(TRecord &record, const TRecordEdits &edits,
-                      const TKeyfieldCatalog &keyfields, int defaultColor);
+void ApplyRecordEdits(TRecord &record, const TRecordEdits &edits, const TKeyfieldCatalog &keyfields,
+                      int defaultColor);
 
 // The address of a web map's route to a position (decimal points, "lat,lng").
 QString MapDirectionsAddress(double lat, double lng);

@@ -41,8 +41,7 @@ TRingValues RingAt(const TDendroData &version, int index)
 void DeleteRings(TDendroData &version, QList<int> rings, TDeletedRingsTarget target)
 {
     const int n = version.length();
-    rings.erase(std::remove_if(rings.begin(), rings.end(),
-                               [n](int r) { return r < 0 || r >= n; }),
+    rings.erase(std::remove_if(rings.begin(), rings.end(), [n](int r) { return r < 0 || r >= n; }),
                 rings.end());
     std::sort(rings.begin(), rings.end());
     rings.erase(std::unique(rings.begin(), rings.end()), rings.end());
@@ -139,8 +138,8 @@ std::unique_ptr<TRecord> RecordFromRingRange(const TRecord &record, int firstRin
     part->Keycode = QStringLiteral("Partial ") + record.Keycode;
     for (int i = first; i <= last; ++i) {
         part->AddYear(source.Data.GetItem(i), source.Members.GetItem(i),
-                      source.Ascending.GetItem(i), source.LateWood.GetItem(i),
-                      source.Info.value(i), false);
+                      source.Ascending.GetItem(i), source.LateWood.GetItem(i), source.Info.value(i),
+                      false);
     }
     part->DData()->SetDate(RingYear(source, last, Globals().Settings.UseYearZero),
                            Globals().Settings.UseYearZero);

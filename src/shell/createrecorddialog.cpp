@@ -23,8 +23,7 @@ QSpinBox *createRecordSpin(QWidget *parent, const char *name, int low, int high,
 
 } // namespace
 
-TF_CreateRecord::TF_CreateRecord(QWidget *parent)
-    : QDialog(parent)
+TF_CreateRecord::TF_CreateRecord(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_CreateRecord"));
     setWindowTitle(QStringLiteral("Create record"));
@@ -53,9 +52,8 @@ TF_CreateRecord::TF_CreateRecord(QWidget *parent)
     CB_EditAfter->setObjectName(QStringLiteral("CB_EditAfter"));
     CB_EditAfter->setChecked(true);
     form->addRow(CB_EditAfter);
-    const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("Create"),
-                                                     QStringLiteral("Cancel"),
-                                                     QStringLiteral("B_Create"));
+    const TDialogButtons buttons = MakeDialogButtons(
+        this, QStringLiteral("Create"), QStringLiteral("Cancel"), QStringLiteral("B_Create"));
     B_Create = buttons.ok;
     B_Cancel = buttons.cancel;
     form->addRow(buttons.row);

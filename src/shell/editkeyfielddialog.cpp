@@ -10,8 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TF_EditKeyfield::TF_EditKeyfield(QWidget *parent)
-    : QDialog(parent)
+TF_EditKeyfield::TF_EditKeyfield(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_EditKeyfield"));
     setWindowTitle(QStringLiteral("Edit keyfield"));
@@ -24,9 +23,8 @@ TF_EditKeyfield::TF_EditKeyfield(QWidget *parent)
     CB_PropertyType->addItems(KeyFieldTypeNames());
     CB_PropertyType->setCurrentIndex(-1);
     form->addRow(QStringLiteral("Type"), CB_PropertyType);
-    const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("&Ok"),
-                                                     QStringLiteral("&Cancel"),
-                                                     QStringLiteral("B_Ok"));
+    const TDialogButtons buttons = MakeDialogButtons(
+        this, QStringLiteral("&Ok"), QStringLiteral("&Cancel"), QStringLiteral("B_Ok"));
     B_Ok = buttons.ok;
     B_Ok->setEnabled(false);
     B_Cancel = buttons.cancel;

@@ -12,8 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TF_SelectKeyfields::TF_SelectKeyfields(QWidget *parent)
-    : QDialog(parent)
+TF_SelectKeyfields::TF_SelectKeyfields(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_SelectKeyfields"));
     setWindowTitle(QStringLiteral("Select additional columns"));
@@ -86,7 +85,7 @@ void TF_SelectKeyfields::B_OkClick()
     while (names.size() < MaximumColumns)
         names.append(QString());
     for (int i = 0; i < MaximumColumns; ++i)
-        names[i] = i < LB_KeyFieldsSelected->count() ? LB_KeyFieldsSelected->item(i)->text()
-                                                     : QString();
+        names[i] =
+            i < LB_KeyFieldsSelected->count() ? LB_KeyFieldsSelected->item(i)->text() : QString();
     accept();
 }

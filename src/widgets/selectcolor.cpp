@@ -17,12 +17,12 @@ namespace {
 
 // The panel's colours (red, green, blue), eight to a row.
 constexpr int PanelColors[][3] = {
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},   {0, 0, 128},
-    {128, 0, 128},   {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0},
-    {0, 255, 0},     {255, 255, 0}, {0, 0, 255},   {255, 0, 255},   {0, 255, 255},
-    {255, 255, 255}, {255, 128, 0}, {128, 64, 0},  {255, 128, 128}, {128, 255, 128},
-    {128, 128, 255}, {255, 192, 0}, {0, 64, 128},  {64, 0, 128},    {0, 128, 255},
-    {128, 0, 255},   {255, 0, 128}, {0, 255, 128}, {64, 64, 64},    {160, 82, 45},
+    {0, 0, 0},       {128, 0, 0},    {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+    {128, 0, 128},   {0, 128, 128},  {128, 128, 128}, {192, 192, 192}, {255, 0, 0},
+    {0, 255, 0},     {255, 255, 0},  {0, 0, 255},     {255, 0, 255},   {0, 255, 255},
+    {255, 255, 255}, {255, 128, 0},  {128, 64, 0},    {255, 128, 128}, {128, 255, 128},
+    {128, 128, 255}, {255, 192, 0},  {0, 64, 128},    {64, 0, 128},    {0, 128, 255},
+    {128, 0, 255},   {255, 0, 128},  {0, 255, 128},   {64, 64, 64},    {160, 82, 45},
     {46, 139, 87},   {70, 130, 180},
 };
 
@@ -40,12 +40,12 @@ QIcon swatchIcon(const QColor &color)
 
 std::function<QColor(QWidget *, const QColor &)> &TF_SelectColor::ColorDialog()
 {
-    static std::function<QColor(QWidget *, const QColor &)> dialog =
-        [](QWidget *parent, const QColor &start) {
-            QColorDialog d(start, DialogParent(parent));
-            PrepareDialog(&d);
-            return d.exec() == QDialog::Accepted ? d.selectedColor() : QColor();
-        };
+    static std::function<QColor(QWidget *, const QColor &)> dialog = [](QWidget *parent,
+                                                                        const QColor &start) {
+        QColorDialog d(start, DialogParent(parent));
+        PrepareDialog(&d);
+        return d.exec() == QDialog::Accepted ? d.selectedColor() : QColor();
+    };
     return dialog;
 }
 

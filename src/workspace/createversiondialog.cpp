@@ -7,8 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TF_CreateVersionRecord::TF_CreateVersionRecord(QWidget *parent)
-    : QDialog(parent)
+TF_CreateVersionRecord::TF_CreateVersionRecord(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_CreateVersionRecord"));
     setWindowTitle(QStringLiteral("Create record version"));
@@ -16,9 +15,8 @@ TF_CreateVersionRecord::TF_CreateVersionRecord(QWidget *parent)
     E_Keycode = new QLineEdit(this);
     E_Keycode->setObjectName(QStringLiteral("E_Keycode"));
     form->addRow(QStringLiteral("Descriptor"), E_Keycode);
-    const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("&Ok"),
-                                                     QStringLiteral("&Cancel"),
-                                                     QStringLiteral("B_Ok"));
+    const TDialogButtons buttons = MakeDialogButtons(
+        this, QStringLiteral("&Ok"), QStringLiteral("&Cancel"), QStringLiteral("B_Ok"));
     B_Ok = buttons.ok;
     B_Ok->setEnabled(false);
     B_Cancel = buttons.cancel;

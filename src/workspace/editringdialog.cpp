@@ -11,8 +11,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-TF_EditRing::TF_EditRing(QWidget *parent)
-    : QDialog(parent)
+TF_EditRing::TF_EditRing(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_EditRing"));
     setWindowTitle(QStringLiteral("Insert Ring"));
@@ -48,9 +47,8 @@ TF_EditRing::TF_EditRing(QWidget *parent)
     FE_Ascending->setObjectName(QStringLiteral("FE_Ascending"));
     FE_Ascending->setRange(-1000000, 1000000);
     form->addRow(QStringLiteral("Ascending"), FE_Ascending);
-    const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("&Ok"),
-                                                     QStringLiteral("&Cancel"),
-                                                     QStringLiteral("B_Ok"));
+    const TDialogButtons buttons = MakeDialogButtons(
+        this, QStringLiteral("&Ok"), QStringLiteral("&Cancel"), QStringLiteral("B_Ok"));
     B_Ok = buttons.ok;
     B_Cancel = buttons.cancel;
     form->addRow(buttons.row);

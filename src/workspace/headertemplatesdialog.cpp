@@ -16,8 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TF_EditHeaderTemplates::TF_EditHeaderTemplates(QWidget *parent)
-    : QDialog(parent)
+TF_EditHeaderTemplates::TF_EditHeaderTemplates(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_EditHeaderTemplates"));
     setWindowTitle(QStringLiteral("Edit record header template"));

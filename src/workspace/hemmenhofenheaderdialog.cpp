@@ -12,8 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-TF_EditHemmenhofenHeader::TF_EditHemmenhofenHeader(QWidget *parent)
-    : QDialog(parent)
+TF_EditHemmenhofenHeader::TF_EditHemmenhofenHeader(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_EditHemmenhofenHeader"));
     setWindowTitle(QStringLiteral("Edit Hemmenhofen header"));
@@ -39,9 +38,8 @@ TF_EditHemmenhofenHeader::TF_EditHemmenhofenHeader(QWidget *parent)
     edit(E_Waldkante, "E_Waldkante", "Waldkante", 4);
     edit(E_Keycode, "E_Keycode", "DORVA Keycode", 6);
     form->addRow(QString(), new QLabel(QStringLiteral("(leave blank for generic keycode)"), this));
-    const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("&Ok"),
-                                                     QStringLiteral("&Cancel"),
-                                                     QStringLiteral("B_Ok"));
+    const TDialogButtons buttons = MakeDialogButtons(
+        this, QStringLiteral("&Ok"), QStringLiteral("&Cancel"), QStringLiteral("B_Ok"));
     B_Ok = buttons.ok;
     B_Cancel = buttons.cancel;
     form->addRow(buttons.row);

@@ -8,10 +8,7 @@
 #include <algorithm>
 #include <numeric>
 
-TKeyfieldModel::TKeyfieldModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+TKeyfieldModel::TKeyfieldModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void TKeyfieldModel::setHeader(QStringList *header)
 {

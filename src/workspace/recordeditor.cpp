@@ -127,8 +127,8 @@ TF_EditRecord::~TF_EditRecord()
     }
 }
 
-TF_EditRecord *TF_EditRecord::Create(IProjectWindow *pf, const QList<TRecord *> &records,
-                                     int tag, QWidget *over)
+TF_EditRecord *TF_EditRecord::Create(IProjectWindow *pf, const QList<TRecord *> &records, int tag,
+                                     QWidget *over)
 {
     if (!over) {
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -273,8 +273,8 @@ QWidget *TF_EditRecord::buildHeaderPage()
               nullptr);
     lookupRow(CB_Location, "CB_Location", CB_LocationAutoComplete, "CB_LocationAutoComplete",
               "Location", &SB_EditLocations, "SB_EditLocations");
-    lookupRow(CB_Species, "CB_Species", CB_SpeciesAutoComplete, "CB_SpeciesAutoComplete",
-              "Species", &SB_EditSpecies, "SB_EditSpecies");
+    lookupRow(CB_Species, "CB_Species", CB_SpeciesAutoComplete, "CB_SpeciesAutoComplete", "Species",
+              &SB_EditSpecies, "SB_EditSpecies");
     L_SelSpec = new QLabel(page);
     L_SelSpec->setObjectName(QStringLiteral("L_SelSpec"));
     grid->addWidget(L_SelSpec, row++, 1, 1, 3);
@@ -334,10 +334,9 @@ QWidget *TF_EditRecord::buildHeaderPage()
 
     CB_HeaderTemplates = new QComboBox(page);
     CB_HeaderTemplates->setObjectName(QStringLiteral("CB_HeaderTemplates"));
-    SB_ApplyHeaderTemplate = editorToolButton(page, "SB_ApplyHeaderTemplate",
-                                              QStringLiteral("Apply"));
-    SB_EditHeaderTemplates = editorToolButton(page, "SB_EditHeaderTemplates",
-                                              QStringLiteral("..."),
+    SB_ApplyHeaderTemplate =
+        editorToolButton(page, "SB_ApplyHeaderTemplate", QStringLiteral("Apply"));
+    SB_EditHeaderTemplates = editorToolButton(page, "SB_EditHeaderTemplates", QStringLiteral("..."),
                                               QStringLiteral("Edit header templates"));
     grid->addWidget(new QLabel(QStringLiteral("Template"), page), row, 0);
     grid->addWidget(CB_HeaderTemplates, row, 1);
@@ -360,10 +359,10 @@ QWidget *TF_EditRecord::buildHeaderPage()
     VST_AddHeader->header()->setSortIndicatorShown(true);
     connect(VST_AddHeader->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         QHeaderView *h = VST_AddHeader->header();
-        const Qt::SortOrder order = h->sortIndicatorSection() == column &&
-                                            property("dorvaKeySortAscending").toBool()
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
+        const Qt::SortOrder order =
+            h->sortIndicatorSection() == column && property("dorvaKeySortAscending").toBool()
+                ? Qt::DescendingOrder
+                : Qt::AscendingOrder;
         setProperty("dorvaKeySortAscending", order == Qt::AscendingOrder);
         h->setSortIndicator(column, order);
         m_keyfields->sort(column, order);
@@ -487,13 +486,16 @@ QWidget *TF_EditRecord::buildDataPage()
     VST_Data->setSelectionBehavior(QAbstractItemView::SelectRows);
     VST_Data->setSelectionMode(QAbstractItemView::ExtendedSelection);
     VST_Data->setEditTriggers(QAbstractItemView::SelectedClicked |
-                              QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed);
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     VST_Data->verticalHeader()->hide();
     VST_Data->verticalHeader()->setDefaultSectionSize(VST_Data->fontMetrics().height() + 4);
     VST_Data->horizontalHeader()->setStretchLastSection(true);
+    const int digit = VST_Data->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int widths[] = {6, 7, 9, 9, 10, 10, 12, 6};
+    for (int c = 0; c < TRingTableModel::Count; ++c)
+        VST_Data->setColumnWidth(c, widths[c] * digit + 12);
     Image = new TRecordEditorGraph(Splitter);
-    Splitter->setStretchFactor(0, 3);
+    Splitter->setStretchFactor(0, 2);
     Splitter->setStretchFactor(1, 1);
     layout->addWidget(Splitter, 1);
 
@@ -537,7 +539,8 @@ QWidget *TF_EditRecord::buildInfoPage()
     M_Info->setObjectName(QStringLiteral("M_Info"));
     M_Info->setReadOnly(true);
     const QString font = Globals().Settings.RecManFontname;
-    M_Info->setFont(QFont(QFontDatabase::hasFamily(font) ? font : QStringLiteral("Lucida Console")));
+    M_Info->setFont(
+        QFont(QFontDatabase::hasFamily(font) ? font : QStringLiteral("Lucida Console")));
     layout->addWidget(M_Info, 2);
     auto *chart = new QChart;
     chart->addSeries(new QLineSeries(chart));

@@ -93,10 +93,22 @@ void TF_EditRecord::createDataActions()
     };
     on("A_Copy", [this] { copyRings(); });
     on("A_SelectAll", [this] { VST_Data->selectAll(); });
-    on("A_HGrid", [this](bool c) { Image->DS.DisplayHorGrid = c; Image->update(); });
-    on("A_VGrid", [this](bool c) { Image->DS.DisplayVerGrid = c; Image->update(); });
-    on("A_Points", [this](bool c) { Image->DS.DisplayPoints = c; Image->update(); });
-    on("A_MVLine", [this](bool c) { Image->ACS.DisplayMeanLine = c; Image->update(); });
+    on("A_HGrid", [this](bool c) {
+        Image->DS.DisplayHorGrid = c;
+        Image->update();
+    });
+    on("A_VGrid", [this](bool c) {
+        Image->DS.DisplayVerGrid = c;
+        Image->update();
+    });
+    on("A_Points", [this](bool c) {
+        Image->DS.DisplayPoints = c;
+        Image->update();
+    });
+    on("A_MVLine", [this](bool c) {
+        Image->ACS.DisplayMeanLine = c;
+        Image->update();
+    });
     on("A_CreateRecordFromSelection", [this] { createRecordFromSelection(); });
     on("A_InsertRingBefore", [this] { insertRing(false); });
     on("A_InsertRingAfter", [this] { insertRing(true); });
@@ -122,9 +134,9 @@ void TF_EditRecord::createDataActions()
         if (Questions().confirm(QStringLiteral("Clear sapwood border?")))
             FE_Sapwood->setValue(0);
     });
-    for (const char *marker : {"A_SetFirstValid", "A_SetLastValid", "A_ClearFirstValid",
-                               "A_ClearLastValid", "A_SetMarkersToSelection", "A_ClearBothMarkers",
-                               "A_SelectValidRegion"}) {
+    for (const char *marker :
+         {"A_SetFirstValid", "A_SetLastValid", "A_ClearFirstValid", "A_ClearLastValid",
+          "A_SetMarkersToSelection", "A_ClearBothMarkers", "A_SelectValidRegion"}) {
         const QString name = QLatin1String(marker);
         on(marker, [this, name] { markerAction(name); });
     }
@@ -185,9 +197,9 @@ void TF_EditRecord::selectRings(int first, int last)
     last = std::clamp(last, first, n - 1);
     QItemSelectionModel *selection = VST_Data->selectionModel();
     selection->setCurrentIndex(m_rings->index(first, 0), QItemSelectionModel::NoUpdate);
-    selection->select(QItemSelection(m_rings->index(first, 0),
-                                     m_rings->index(last, TRingTableModel::Count - 1)),
-                      QItemSelectionModel::ClearAndSelect);
+    selection->select(
+        QItemSelection(m_rings->index(first, 0), m_rings->index(last, TRingTableModel::Count - 1)),
+        QItemSelectionModel::ClearAndSelect);
 }
 
 void TF_EditRecord::showRingCount()
@@ -399,9 +411,9 @@ void TF_EditRecord::insertRing(bool after)
     if (!r || rows.isEmpty())
         return;
     TF_EditRing dialog(this);
-    dialog.setWindowTitle(action(after ? QStringLiteral("A_InsertRingAfter")
-                                       : QStringLiteral("A_InsertRingBefore"))
-                              ->text());
+    dialog.setWindowTitle(
+        action(after ? QStringLiteral("A_InsertRingAfter") : QStringLiteral("A_InsertRingBefore"))
+            ->text());
     dialog.Meanvalue = r->DData()->MeanValue;
     TRingValues ring;
     ring.ringWidth = MissingRingValue;

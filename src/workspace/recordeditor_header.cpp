@@ -59,8 +59,8 @@ void TF_EditRecord::SB_EditHeaderTemplatesClick()
 void TF_EditRecord::SB_CreateGUIDClick()
 {
     if (!E_GUID->text().isEmpty() &&
-        !Questions().confirm(QStringLiteral(
-            "Create a new global unique idenifier (GUID) for this record?")))
+        !Questions().confirm(
+            QStringLiteral("Create a new global unique idenifier (GUID) for this record?")))
         return;
     E_GUID->setText(NewGUIDString());
 }

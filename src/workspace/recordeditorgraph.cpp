@@ -14,11 +14,10 @@
 
 #include <algorithm>
 
-TRecordEditorGraph::TRecordEditorGraph(QWidget *parent)
-    : QWidget(parent)
+TRecordEditorGraph::TRecordEditorGraph(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Image"));
-    setMinimumHeight(80);
+    setMinimumHeight(120);
     ACS.CoordinateSystemType = 0;
     ACS.logarithmic = 1;
     ACS.DisplayMeanLine = true;
@@ -65,7 +64,9 @@ void TRecordEditorGraph::paintEvent(QPaintEvent *)
     TDrawSettings settings = DrawSettingsFromGlobals();
     settings.BlackWhite = true;
     if (m_record && m_fitOrdinate && height() > 0) {
-        // The largest ring a little below the top edge.
+        // The largest ring a little below the top edge (the axes set the bottom margin).
+        ACS.Draw(image, DS, settings);
+        image.fill(wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]));
         const TDendroData *d = m_record->DData();
         const double largest = d->length() > 0 ? std::max<double>(d->MaxVal, 1) : 100;
         ACS.OrdinateOffset = 0;

@@ -7,8 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TRecordNotesPage::TRecordNotesPage(QWidget *parent)
-    : QWidget(parent)
+TRecordNotesPage::TRecordNotesPage(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,8 +6,7 @@
 #include <QPainter>
 
 TRingTableDelegate::TRingTableDelegate(TRingTableModel *model, QObject *parent)
-    : QStyledItemDelegate(parent),
-      m_model(model)
+    : QStyledItemDelegate(parent), m_model(model)
 {
 }
 

@@ -32,10 +32,7 @@ QString ringWidthText(double value)
 
 } // namespace
 
-TRingTableModel::TRingTableModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+TRingTableModel::TRingTableModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void TRingTableModel::setRecord(TRecord *record)
 {
@@ -175,9 +172,8 @@ QVariant TRingTableModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char *const captions[] = {"#",           "Date",      "Ring Width",
-                                           "Latewood",    "Replication", "Ascending",
-                                           "Info",        "PY %"};
+    static const char *const captions[] = {"#",           "Date",      "Ring Width", "Latewood",
+                                           "Replication", "Ascending", "Info",       "PY %"};
     return section >= 0 && section < Count ? QString::fromLatin1(captions[section]) : QVariant();
 }
 

@@ -60,11 +60,13 @@ TEST_F(RecordEditing, RebuiltHeaderKeepsForeignLinesAndOrdersKeyFields)
     const TKeyfieldCatalog fields = keyfields({{"Site", 1}, {"Age", 2}, {"Bark", 3}});
     // An imported record: key fields out of order, an importer's line, a device line, a
     // free line, and a key field written twice (the first one counts).
-    const QStringList edited{
-        QStringLiteral("Import_Tucson=/data/x.rwl"), QStringLiteral("age=120"),
-        QStringLiteral("free text"), QStringLiteral("Site=North"),
-        QStringLiteral("ImageFile=/img/a.jpg"), QStringLiteral("Age=7"),
-        QStringLiteral("Bark=")};
+    const QStringList edited{QStringLiteral("Import_Tucson=/data/x.rwl"),
+                             QStringLiteral("age=120"),
+                             QStringLiteral("free text"),
+                             QStringLiteral("Site=North"),
+                             QStringLiteral("ImageFile=/img/a.jpg"),
+                             QStringLiteral("Age=7"),
+                             QStringLiteral("Bark=")};
     const QStringList header =
         RebuildHeader(edited, fields, QStringLiteral("free text\n\nsecond line"));
     EXPECT_EQ(header, (QStringList{QStringLiteral("Site=North"), QStringLiteral("Age=120"),
@@ -78,8 +80,8 @@ TEST_F(RecordEditing, MemoKeyLinesSetTheirKeyInsteadOfDoubling)
     const TKeyfieldCatalog fields = keyfields({{"Site", 1}});
     const QStringList edited{QStringLiteral("Site=North"), QStringLiteral("Collector=Ann")};
     // A template applied again writes the same lines into the memo.
-    QStringList header = RebuildHeader(
-        edited, fields, QStringLiteral("Collector=Bob\r\nProject=P7\r\nsite=South"));
+    QStringList header =
+        RebuildHeader(edited, fields, QStringLiteral("Collector=Bob\r\nProject=P7\r\nsite=South"));
     EXPECT_EQ(header, (QStringList{QStringLiteral("site=South"), QStringLiteral("Collector=Bob"),
                                    QStringLiteral("Project=P7")}));
     header = RebuildHeader(header, fields, QStringLiteral("Collector=Bob\nProject=P7"));
@@ -141,9 +143,8 @@ TEST_F(RecordEditing, ClipboardTextWithAndWithoutIdentification)
 TEST_F(RecordEditing, TemplateFillsBoxesAndMemoAndSkipsEmptyValues)
 {
     const TTemplateApplication a = ApplyHeaderTemplate(
-        {QStringLiteral("keycode=T-1"), QStringLiteral("SPECIES="),
-         QStringLiteral("Location=Hill"), QStringLiteral("Collector=Ann"),
-         QStringLiteral("Empty=")});
+        {QStringLiteral("keycode=T-1"), QStringLiteral("SPECIES="), QStringLiteral("Location=Hill"),
+         QStringLiteral("Collector=Ann"), QStringLiteral("Empty=")});
     EXPECT_EQ(a.keycode, QStringLiteral("T-1"));
     EXPECT_FALSE(a.species.has_value());
     EXPECT_EQ(a.location, QStringLiteral("Hill"));
@@ -161,8 +162,7 @@ TEST_F(RecordEditing, TemplateNamesAreUniqueWithoutLetterCase)
 
     EXPECT_EQ(RenameHeaderTemplate(catalog, 1, QStringLiteral("Pine")),
               TTemplateNameResult::Unchanged);
-    EXPECT_EQ(RenameHeaderTemplate(catalog, 1, QStringLiteral("oak")),
-              TTemplateNameResult::Exists);
+    EXPECT_EQ(RenameHeaderTemplate(catalog, 1, QStringLiteral("oak")), TTemplateNameResult::Exists);
     EXPECT_EQ(catalog[1]->Name, QStringLiteral("Pine"));
     EXPECT_EQ(RenameHeaderTemplate(catalog, 1, QStringLiteral("PINE")), TTemplateNameResult::Done);
     EXPECT_EQ(RenameHeaderTemplate(catalog, 1, QStringLiteral("Larch")), TTemplateNameResult::Done);

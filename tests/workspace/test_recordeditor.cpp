@@ -201,10 +201,9 @@ TEST(RecordEditor, SaveMarksTheProjectChangedAndRecomputesEveryMeanAbove)
     EXPECT_TRUE(p.f.w.Changed);
     EXPECT_DOUBLE_EQ(p.a->DData()->Data.GetItem(7), 900);
     // The imported line stays; the key field is written first.
-    EXPECT_EQ(p.a->Header, (QStringList{QStringLiteral("Site=South"),
-                                        QStringLiteral("Import_Tucson=a.rwl"),
-                                        QStringLiteral("free line"),
-                                        QStringLiteral("second free line")}));
+    EXPECT_EQ(p.a->Header,
+              (QStringList{QStringLiteral("Site=South"), QStringLiteral("Import_Tucson=a.rwl"),
+                           QStringLiteral("free line"), QStringLiteral("second free line")}));
     // Statistics and both means came from the new ring: recomputing changes nothing more.
     const float mean = p.a->DData()->MeanValue;
     const QList<double> innerAfter = meanValues(p.inner);
@@ -254,8 +253,7 @@ TEST(RecordEditor, PagesFollowTheOpenersMode)
         QStringList expected;
     };
     const Case cases[] = {
-        {TF_EditRecord::AllPages,
-         {"Header", "Ring width data", "Notes", "Info", "GIS data"}},
+        {TF_EditRecord::AllPages, {"Header", "Ring width data", "Notes", "Info", "GIS data"}},
         {TF_EditRecord::HeaderPages, {"Header", "Notes", "GIS data"}},
         {TF_EditRecord::NoRingData, {"Header", "Notes", "Info", "GIS data"}},
     };
@@ -284,10 +282,10 @@ TEST(RecordEditor, EditModeByRingsDatingAndAutoEdit)
         bool enabled;
     };
     const Case cases[] = {
-        {empty, false, true, true},     // no rings: ready to take some
+        {empty, false, true, true}, // no rings: ready to take some
         {f.o1, false, false, true},
         {f.o1, true, true, true},
-        {f.o2, true, false, false},     // dated: no data edits
+        {f.o2, true, false, false}, // dated: no data edits
     };
     for (const Case &c : cases) {
         Globals().Settings.AutoEdit = c.autoEdit;
@@ -441,7 +439,8 @@ TEST(RecordEditor, InsertingAndAddingRingsThroughTheRingDialog)
     EXPECT_EQ(editor->selectedRings(), QList<int>{6});
     // The first year stays: the series now ends a year later.
     EXPECT_EQ(f.o3->EndYear(), end + 1);
-    EXPECT_EQ(editor->ringModel()->cellText(6, TRingTableModel::Date).toInt(), f.o3->StartYear() + 6);
+    EXPECT_EQ(editor->ringModel()->cellText(6, TRingTableModel::Date).toInt(),
+              f.o3->StartYear() + 6);
 
     ASSERT_TRUE(editor->trigger(QStringLiteral("A_AddMultipleRings")));
     EXPECT_EQ(dialogs, 4);
@@ -552,8 +551,7 @@ TEST(RecordEditor, HeaderControlsTemplatesGuidAndKeyfieldClipboard)
     EXPECT_EQ(env.questions.asked.last(), QStringLiteral("Apply template Lab?"));
     EXPECT_EQ(editor->CB_Species->currentText(), QStringLiteral("QUSP")); // empty: unchanged
     EXPECT_EQ(editor->CB_Location->currentText(), QStringLiteral("Hill"));
-    EXPECT_EQ(editor->M_AddHeader->toPlainText(),
-              QStringLiteral("Collector=Ann\nProject=P7"));
+    EXPECT_EQ(editor->M_AddHeader->toPlainText(), QStringLiteral("Collector=Ann\nProject=P7"));
 
     // A GUID is replaced only when asked.
     const QString guid = editor->E_GUID->text();
@@ -573,8 +571,8 @@ TEST(RecordEditor, HeaderControlsTemplatesGuidAndKeyfieldClipboard)
     editor->B_Close->click();
     flushDeletes();
     EXPECT_EQ(f.o1->Location, QStringLiteral("Hill"));
-    EXPECT_EQ(f.o1->Header, (QStringList{QStringLiteral("Collector=Ann"),
-                                         QStringLiteral("Project=P7")}));
+    EXPECT_EQ(f.o1->Header,
+              (QStringList{QStringLiteral("Collector=Ann"), QStringLiteral("Project=P7")}));
     EXPECT_NE(f.o1->GUID, guid);
 }
 
@@ -630,7 +628,8 @@ TEST(RecordEditor, OnlyWebAddressesAreOpened)
     editor->SB_GMaps->click();
     ASSERT_EQ(recorder.opened.size(), 2);
     EXPECT_EQ(recorder.opened[1].scheme(), QStringLiteral("https"));
-    EXPECT_TRUE(recorder.opened[1].toString().contains(QStringLiteral("52.5000000000,13.2500000000")));
+    EXPECT_TRUE(
+        recorder.opened[1].toString().contains(QStringLiteral("52.5000000000,13.2500000000")));
     editor->close();
     flushDeletes();
 }
