@@ -3,6 +3,7 @@
 #include "base/numeric.h"
 #include "model/catalogs.h"
 #include "model/group.h"
+#include "model/owncolor.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 
@@ -205,8 +206,7 @@ void WriteHemmenhofenHeader(TRecord &record, const THemmenhofenHeader &fields)
     record.Waldkante = fields.waldkante;
 }
 
-void ApplyRecordEdits(TRecord &record, const TRecordEdits &edits, const TKeyfieldCatalog &keyfields,
-                      int defaultColor)
+void ApplyRecordEdits(TRecord &record, const TRecordEdits &edits, const TKeyfieldCatalog &keyfields)
 {
     record.Quality = edits.quality;
     record.Keycode = edits.keycode;
@@ -219,7 +219,7 @@ void ApplyRecordEdits(TRecord &record, const TRecordEdits &edits, const TKeyfiel
     record.Lat = edits.lat;
     record.Lng = edits.lng;
     record.Elevation = edits.elevation;
-    record.Color = edits.color == defaultColor ? -1 : edits.color;
+    record.Color = StoredOwnColor(edits.color);
     if (!record.IsMeanValue) {
         record.DData()->SapWood = int(roundHalfEven(edits.sapwood));
         record.DData()->Pith = edits.pith;

@@ -132,8 +132,7 @@ struct TRecordEdits
 // when it is the default series colour), for a plain record the sapwood (rounded), pith and
 // waney edge, the rebuilt header and the GUID. A mean value of a group also gives the group
 // its key code.
-void ApplyRecordEdits(TRecord &record, const TRecordEdits &edits, const TKeyfieldCatalog &keyfields,
-                      int defaultColor);
+void ApplyRecordEdits(TRecord &record, const TRecordEdits &edits, const TKeyfieldCatalog &keyfields);
 
 // The address of a web map's route to a position (decimal points, "lat,lng").
 QString MapDirectionsAddress(double lat, double lng);

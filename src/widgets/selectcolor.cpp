@@ -1,6 +1,7 @@
 #include "widgets/selectcolor.h"
 
 #include "model/globals.h"
+#include "model/owncolor.h"
 #include "model/wincolor.h"
 #include "widgets/dialogparent.h"
 
@@ -98,7 +99,8 @@ void TF_SelectColor::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_defaultColor = Globals().ProgramColors[ColorRole::DefaultSeries];
-    const int start = SelectedColor == -1 ? m_defaultColor : SelectedColor;
+    const int start = PickerStartColor(SelectedColor);
+    m_startColor = start;
     B_DefaultColor->setIcon(swatchIcon(wincolor::toQColor(m_defaultColor)));
     for (QToolButton *b : std::as_const(m_swatches))
         b->setChecked(b->property("dorvaColor").toInt() == start);

@@ -29,6 +29,10 @@ public:
 
     // The swatch buttons of the panel, in order; the one of the start colour is checked.
     QList<QToolButton *> swatches() const { return m_swatches; }
+    // The colour the picker started from when it was shown.
+    int startColor() const { return m_startColor; }
+    // Picks a colour as a click on the panel does.
+    void pick(int color);
 
     // Shows a picker at `at` (global; the mouse when null) over `caller`, modally, starting at
     // `startColor`; returns the picked colour or NoColorPicked.
@@ -42,7 +46,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void pick(int color);
     QList<QToolButton *> m_swatches;
     int m_defaultColor = 0;
+    int m_startColor = 0;
 };

@@ -5,6 +5,7 @@
 #include "model/catalogs.h"
 #include "model/globals.h"
 #include "model/headerediting.h"
+#include "model/owncolor.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "storage/utilities.h"
@@ -139,9 +140,7 @@ void TF_EditRecord::OCB_ColorClick()
     picker.move(QCursor::pos());
     execDialog(&picker);
     if (picker.SelectedColor != TF_SelectColor::NoColorPicked)
-        setColorButton(picker.SelectedColor == -1
-                           ? Globals().ProgramColors[ColorRole::DefaultSeries]
-                           : picker.SelectedColor);
+        setColorButton(PickerStartColor(picker.SelectedColor));
 }
 
 void TF_EditRecord::CB_SpeciesEnter()

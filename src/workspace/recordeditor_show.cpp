@@ -6,6 +6,7 @@
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/headerediting.h"
+#include "model/owncolor.h"
 #include "model/project.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
@@ -131,7 +132,7 @@ void TF_EditRecord::FormShow()
     } else if (Tag == NoRingData) {
         PCE_Edit->removeTab(PCE_Edit->indexOf(TS_Data));
     }
-    setColorButton(r->Color == -1 ? Globals().ProgramColors[ColorRole::DefaultSeries] : r->Color);
+    setColorButton(PickerStartColor(r->Color));
     showHeaderControls();
 
     m_rings->setRecord(r);
@@ -273,8 +274,7 @@ void TF_EditRecord::B_CloseClick()
     e.header = DummyRecord->Header;
     e.memo = M_AddHeader->toPlainText();
     e.guid = E_GUID->text();
-    ApplyRecordEdits(*r, e, Globals().KeyfieldCatalog,
-                     Globals().ProgramColors[ColorRole::DefaultSeries]);
+    ApplyRecordEdits(*r, e, Globals().KeyfieldCatalog);
     RecalcStatistics(r);
 
     TRecordTree &tree = pw->Project()->Tree();

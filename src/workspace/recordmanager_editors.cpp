@@ -1,8 +1,8 @@
 // The record manager's editing dialogs: the record editor ("Properties") and the colours.
 #include "workspace/recordmanager.h"
 
-#include "model/globals.h"
 #include "model/group.h"
+#include "model/owncolor.h"
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "widgets/dialogparent.h"
@@ -48,7 +48,6 @@ void TF_RecordManager::A_PropertiesExecute()
 void TF_RecordManager::A_ColorsExecute()
 {
     const QList<TTreeNode *> selection = selectedNodes();
-    const int defaultColor = Globals().ProgramColors[ColorRole::DefaultSeries];
     int start = -1;
     for (TTreeNode *node : selection) {
         if (const TRecord *r = GetNodeObjectAs<TRecord>(node)) {
@@ -60,10 +59,10 @@ void TF_RecordManager::A_ColorsExecute()
             break;
         }
     }
-    const int picked = PickColor(start == -1 ? defaultColor : start);
+    const int picked = PickColor(PickerStartColor(start));
     if (picked == TF_SelectColor::NoColorPicked)
         return;
-    const int stored = picked == defaultColor ? -1 : picked;
+    const int stored = StoredOwnColor(picked);
     for (TTreeNode *node : selection) {
         if (TRecord *r = GetNodeObjectAs<TRecord>(node)) {
             r->Color = stored;

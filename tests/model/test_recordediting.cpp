@@ -216,7 +216,7 @@ TEST_F(RecordEditing, SavingCopiesEditsAndStoresTheDefaultColourAsNone)
                 QStringLiteral("old free line")};
     e.memo = QStringLiteral("new free line");
     e.guid = QStringLiteral("{G}");
-    ApplyRecordEdits(*r, e, fields, Globals().ProgramColors[0]);
+    ApplyRecordEdits(*r, e, fields);
     EXPECT_EQ(r->Keycode, QStringLiteral("K2"));
     EXPECT_EQ(r->Quality, 3);
     EXPECT_EQ(r->Color, -1);
@@ -234,7 +234,7 @@ TEST_F(RecordEditing, SavingCopiesEditsAndStoresTheDefaultColourAsNone)
     mean->Group = &group;
     mean->Waldkante = QStringLiteral("old");
     e.color = 0x0000FF;
-    ApplyRecordEdits(*mean, e, fields, Globals().ProgramColors[0]);
+    ApplyRecordEdits(*mean, e, fields);
     EXPECT_EQ(group.MVKeycode, QStringLiteral("K2"));
     EXPECT_EQ(mean->Waldkante, QStringLiteral("old"));
     EXPECT_EQ(mean->DData()->SapWood, 0);
