@@ -53,7 +53,9 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
 
     createFileMenu();
     createEditMenu();
+    createRecordActions();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
+    createAssistantsMenu();
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
 

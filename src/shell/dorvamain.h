@@ -72,6 +72,13 @@ public:
     void T_BackupTimer();
 
     QMenu *MI_File = nullptr;
+    QMenu *MI_Edit = nullptr;
+    QMenu *MI_Assistants = nullptr;
+    // The enabling rules of the main window's own actions.
+    void AM_MainUpdate();
+    // "Derive Early/Latewood series": the one earlywood/latewood window, for the active
+    // project window.
+    void A_DeriveEWLWExecute();
     // Files dropped on the window: project files load, anything else is refused.
     void AcceptFiles(const QStringList &paths);
     // A second start's arguments, joined into one file name: an open project comes to the
@@ -82,13 +89,10 @@ public:
     // The local files of a drop, in the order the desktop gave them.
     void AcceptDrop(const QMimeData *mime);
 
-    // Records and their headers (dorvamain_records.cpp).
-    QMenu *MI_Edit = nullptr;
+    // Records and their headers on the "&Edit" menu (dorvamain_records.cpp).
     void A_CreateEmptyRecordExecute();
     void A_CreateRecordExecute();
     void A_EditHeaderTemplatesExecute();
-    // Enabling rules of the record actions.
-    void updateRecordActions();
     // How the main window shows its modal dialogs; tests replace it and answer them.
     std::function<int(QDialog *dialog)> ExecDialog;
 
@@ -114,9 +118,11 @@ private:
     void createDataFolders();
     void createFileMenu();
     void createEditMenu();
+    void createRecordActions();
     // The new record under the active project's insertion point, selected and shown; with
     // `edit` the record editor opens on it.
     void placeNewRecord(TF_Project *project, std::unique_ptr<TRecord> record, bool edit);
+    void createAssistantsMenu();
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.

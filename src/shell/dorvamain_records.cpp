@@ -20,19 +20,13 @@
 #include <chrono>
 #include <random>
 
-void TF_DORVAMain::createEditMenu()
+void TF_DORVAMain::createRecordActions()
 {
     if (!ExecDialog) {
         ExecDialog = [](QDialog *dialog) {
             PrepareDialog(dialog);
             return dialog->exec();
         };
-    }
-    // Other commands of the menu join it by its name.
-    MI_Edit = menuBar()->findChild<QMenu *>(QStringLiteral("MI_Edit"));
-    if (!MI_Edit) {
-        MI_Edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-        MI_Edit->setObjectName(QStringLiteral("MI_Edit"));
     }
     const auto add = [this](const char *name, const char *caption, auto run) {
         QAction *a = MI_Edit->addAction(QLatin1String(caption));
@@ -43,14 +37,6 @@ void TF_DORVAMain::createEditMenu()
         [this] { A_EditHeaderTemplatesExecute(); });
     add("A_CreateRecord", "C&reate record with random data", [this] { A_CreateRecordExecute(); });
     add("A_CreateEmptyRecord", "Create rec&ord manually", [this] { A_CreateEmptyRecordExecute(); });
-    connect(MI_Edit, &QMenu::aboutToShow, this, &TF_DORVAMain::updateRecordActions);
-    updateRecordActions();
-}
-
-void TF_DORVAMain::updateRecordActions()
-{
-    if (QAction *a = MI_Edit->findChild<QAction *>(QStringLiteral("A_CreateRecord")))
-        a->setEnabled(ActiveProjectForm() != nullptr);
 }
 
 void TF_DORVAMain::placeNewRecord(TF_Project *project, std::unique_ptr<TRecord> record, bool edit)

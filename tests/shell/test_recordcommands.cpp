@@ -54,11 +54,11 @@ TEST(RecordCommands, NewRecordsComeUnderTheInsertionPointAndOpenTheEditor)
     window.LoadSettingsOnShow = false;
     QAction *random = window.MI_Edit->findChild<QAction *>(QStringLiteral("A_CreateRecord"));
     ASSERT_NE(random, nullptr);
-    window.updateRecordActions();
+    window.AM_MainUpdate();
     EXPECT_FALSE(random->isEnabled());   // no project
     window.A_CreateEmptyRecordExecute(); // does nothing without one
     TF_Project *project = window.NewProjectWindow();
-    window.updateRecordActions();
+    window.AM_MainUpdate();
     EXPECT_TRUE(random->isEnabled());
 
     window.MI_Edit->findChild<QAction *>(QStringLiteral("A_CreateEmptyRecord"))->trigger();

@@ -62,6 +62,9 @@ TEST(RecordManagerActions, EnablingFollowsTheFirstSelectedNode)
         {Sel::Record, "A_Colors", true, true},
         {Sel::Group, "A_Colors", true, true},
         {Sel::Project, "A_Colors", true, false},
+        {Sel::Record, "A_Index", true, true},
+        {Sel::MeanValue, "A_Index", true, true},
+        {Sel::Nothing, "A_Index", true, false},
         // Windows the program does not have yet never run.
         {Sel::Group, "A_Properties", true, false},
         {Sel::Project, "A_Properties", true, false},
