@@ -107,6 +107,15 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
 TF_Project::~TF_Project()
 {
     Closing = true;
+    // Record editors go before the records they edit.
+    QList<QPointer<QObject>> editors;
+    m_project->Tree().forEachNode([&editors](TTreeNode *node) {
+        if (const TRecord *r = GetNodeObjectAs<TRecord>(node); r && r->Editor)
+            editors.append(r->Editor);
+        return true;
+    });
+    for (const QPointer<QObject> &editor : editors)
+        delete editor.data();
     delete Sync; // cancels and waits for a running scan
     Sync = nullptr;
     if (RecMan) {

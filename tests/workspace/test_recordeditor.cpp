@@ -576,6 +576,22 @@ TEST(RecordEditor, HeaderControlsTemplatesGuidAndKeyfieldClipboard)
     EXPECT_NE(f.o1->GUID, guid);
 }
 
+TEST(RecordEditor, AProjectWindowThatGoesTakesItsEditorsFirst)
+{
+    Environment env;
+    auto w = std::make_unique<TF_Project>(1);
+    TRecord *r = GetNodeObjectAs<TRecord>(w->Project()->Tree().AddItem(
+        w->Project()->Tree().root(), series(QStringLiteral("r"), 1900)));
+    EXPECT_EQ(w->editRecord(r, TF_EditRecord::AllPages, false), 0);
+    QPointer<TF_EditRecord> editor = TF_EditRecord::EditorOf(r);
+    ASSERT_FALSE(editor.isNull());
+    // A second request only brings the open editor forward.
+    w->editRecord(r, TF_EditRecord::AllPages, false);
+    EXPECT_EQ(TF_EditRecord::EditorOf(r), editor.data());
+    w.reset();
+    EXPECT_TRUE(editor.isNull());
+}
+
 namespace {
 
 // Records the addresses handed to the desktop.
