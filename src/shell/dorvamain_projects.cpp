@@ -16,6 +16,7 @@
 #include "widgets/filedialogs.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
+#include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
 
 #include <QAction>
@@ -79,6 +80,14 @@ void TF_DORVAMain::createFileMenu()
             if (TF_Project *p = ActiveProjectForm(); p && !p->Project()->Locked)
                 SaveProjectAs(p);
         });
+    MI_File->addSeparator();
+    QAction *print = add(QStringLiteral("A_Print"), QStringLiteral("&Print"), QKeySequence(),
+                         [this] { ShowPrintWindow(this); });
+    // Printing needs an active project window, as the other project actions do.
+    const auto updatePrint = [this, print] { print->setEnabled(ActiveProjectForm() != nullptr); };
+    connect(MI_File, &QMenu::aboutToShow, this, updatePrint);
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, updatePrint);
+    updatePrint();
     MI_File->addSeparator();
     // Ctrl+X is the cut of text fields; closing a window takes the usual Ctrl+W.
     add(QStringLiteral("A_CloseProject"), QStringLiteral("&Close Project"),
