@@ -598,6 +598,8 @@ void TF_PrintEx::showEvent(QShowEvent *event)
 
 void TF_PrintEx::closeEvent(QCloseEvent *event)
 {
+    // The window stays on top: its questions must come up over it.
+    TDialogCaller caller(this);
     if (!ForceClose && !Questions().confirm(QStringLiteral("Close print preview?"))) {
         event->ignore();
         return;

@@ -7,6 +7,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtools.h"
+#include "widgets/dialogparent.h"
 #include "widgets/recordlistmodel.h"
 #include "widgets/recordlistview.h"
 #include "workspace/projectwindow.h"
@@ -44,10 +45,9 @@ void TF_PrintEx::RecordsChanged()
     PF->Project()->Reference = Reference;
     for (TRecord *r : records)
         r->Selected = false; // the list's selection is no colour of the print
+    // A first year outside the new range moves in, and the graph with it.
     const auto [first, last] = PrintScrollRange(PrintYearSpan(records));
-    const bool updating = std::exchange(Updating, true);
     SB_XPos->setRange(first, last);
-    Updating = updating;
     updateRecordActions();
     RefreshPreview();
 }
@@ -152,6 +152,7 @@ void TF_PrintEx::A_DisplayRecordExecute()
 
 void TF_PrintEx::A_SetColorsExecute()
 {
+    TDialogCaller caller(this);
     const QList<int> rows = selectedListRows(VST);
     if (rows.isEmpty() || !PickColor)
         return;
@@ -170,6 +171,7 @@ void TF_PrintEx::A_SetColorsExecute()
 
 void TF_PrintEx::A_RemoveRecordsExecute()
 {
+    TDialogCaller caller(this);
     QList<const TRecord *> going;
     for (int row : selectedListRows(VST))
         going.append(VST->listModel()->recordAt(row));

@@ -4,6 +4,7 @@
 #include "base/messagelog.h"
 #include "base/questions.h"
 #include "model/globals.h"
+#include "widgets/dialogparent.h"
 #include "workspace/graphactions.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@ void TF_PrintEx::LoadTemplates(const QString &fileName)
 
 void TF_PrintEx::SaveTemplates(const QString &fileName)
 {
+    TDialogCaller caller(this);
     // A file that could not be read stays as it is until the templates change, so that
     // what it holds can still be mended by hand.
     if (m_templatesUnreadable && !m_templatesChanged)
@@ -135,6 +137,7 @@ void TF_PrintEx::updateTemplateActions()
 
 void TF_PrintEx::setSelectedTemplate()
 {
+    TDialogCaller caller(this);
     const int row = selectedTemplateRow();
     if (row < 0 || row >= Templates.Items.size())
         return;
@@ -152,6 +155,7 @@ void TF_PrintEx::createTemplate()
 
 void TF_PrintEx::removeSelectedTemplate()
 {
+    TDialogCaller caller(this);
     const int row = selectedTemplateRow();
     if (row < 0 || row >= Templates.Items.size())
         return;
@@ -165,6 +169,7 @@ void TF_PrintEx::removeSelectedTemplate()
 
 void TF_PrintEx::updateSelectedTemplate()
 {
+    TDialogCaller caller(this);
     const int row = selectedTemplateRow();
     if (row < 0 || row >= Templates.Items.size())
         return;
