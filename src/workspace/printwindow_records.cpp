@@ -146,8 +146,9 @@ void TF_PrintEx::A_DisplayRecordExecute()
     if (!record || record->versionCount() == 0)
         return;
     const TDendroData *d = record->DData();
-    // Twenty years of lead before the record's first ring.
-    SB_XPos->setValue(d->Offset - 20);
+    // The record's last year less its length, and twenty years of lead.
+    const int lastYear = d->Offset + d->length() - 1;
+    SB_XPos->setValue(lastYear - d->length() - 20);
 }
 
 void TF_PrintEx::A_SetColorsExecute()

@@ -411,6 +411,12 @@ TEST_F(PrintWindowTest, PrintSampleAndReferenceAreCopiesOfTheList)
     // The originals are untouched.
     EXPECT_EQ(project.Project()->Sample, nullptr);
 
+    // "Display record": twenty years before the record's first ring, less one.
+    selectListRows(list, {0});
+    window.action(QStringLiteral("A_DisplayRecord"))->trigger();
+    EXPECT_EQ(window.SB_XPos->value(), 1900 - 21);
+    EXPECT_EQ(window.PrintGraph.Graph.current().XPos, 1900 - 21);
+
     // Choosing the current one again clears it.
     selectListRows(list, {2});
     window.action(QStringLiteral("A_SelectAsReference"))->trigger();
