@@ -30,7 +30,7 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
     int position = 0;
     for (const TRecord *source : sources) {
         TModalResult answer = TModalResult::Yes;
-        if (keycodes.contains(source->Keycode)) {
+        if (import.askDuplicates && keycodes.contains(source->Keycode)) {
             if (remembered != TModalResult::None) {
                 answer = remembered;
             } else {
@@ -56,7 +56,8 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
             AssignRecord(source, record.get());
             if (import.prepare)
                 import.prepare(*source, *record);
-            record->Header.append(import.headerKey + QLatin1Char('=') + import.path);
+            if (!import.headerKey.isEmpty())
+                record->Header.append(import.headerKey + QLatin1Char('=') + import.path);
             EnsureRecordGUID(record.get());
             RecalcStatistics(record.get());
             if (!result.earliest || record->DData()->Offset < result.earliest->DData()->Offset)

@@ -13,9 +13,12 @@ class TRecord;
 // One import of records read from a file into a project.
 struct TRecordImport
 {
-    // The file they come from; each copy gets the header line "<headerKey>=<path>".
+    // The file they come from; each copy gets the header line "<headerKey>=<path>" (none
+    // without a key).
     QString path;
     QString headerKey;      // "Import_FH"
+    // Whether a key code the project already holds asks what to do (else it is loaded).
+    bool askDuplicates = true;
     QString progressTitle;  // first line of the progress window
     QString progressFormat; // its count line, %1 the count
     // Called for each copy after the source was copied into it.

@@ -53,7 +53,9 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     Panel1->hide();
 
     createFileMenu();
+    createEditMenu();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
+    createAssistantsMenu();
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
 

@@ -81,13 +81,11 @@ void TF_DORVAMain::createFileMenu()
                 SaveProjectAs(p);
         });
     MI_File->addSeparator();
-    QAction *print = add(QStringLiteral("A_Print"), QStringLiteral("&Print"), QKeySequence(),
-                         [this] { ShowPrintWindow(this); });
-    // Printing needs an active project window, as the other project actions do.
-    const auto updatePrint = [this, print] { print->setEnabled(ActiveProjectForm() != nullptr); };
-    connect(MI_File, &QMenu::aboutToShow, this, updatePrint);
-    connect(mdiArea(), &QMdiArea::subWindowActivated, this, updatePrint);
-    updatePrint();
+    add(QStringLiteral("A_Print"), QStringLiteral("&Print"), QKeySequence(),
+        [this] { ShowPrintWindow(this); })
+        ->setEnabled(false);
+    connect(MI_File, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, &TF_DORVAMain::AM_MainUpdate);
     MI_File->addSeparator();
     // Ctrl+X is the cut of text fields; closing a window takes the usual Ctrl+W.
     add(QStringLiteral("A_CloseProject"), QStringLiteral("&Close Project"),

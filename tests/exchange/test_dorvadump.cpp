@@ -67,3 +67,25 @@ TEST(DorvaDump, UnreadableFileGivesTheReadersMessage)
     EXPECT_EQ(dump({testsupport::testDataDir() + "/formats/badyear.fh"}).exitCode, 1);
     EXPECT_EQ(dump({"--format", "catras", shared("tucson/dplpy-min.rwl")}).exitCode, 2);
 }
+
+TEST(DorvaDump, TridasDocuments)
+{
+    const DumpResult r = dump({testsupport::testDataDir() + "/formats/tridas/small.xml"});
+    ASSERT_EQ(r.exitCode, 0) << r.errorText.toStdString();
+    ASSERT_EQ(r.records.size(), 2);
+    EXPECT_EQ(r.records[0]["keycode"].toString(), "B1A1");
+    EXPECT_EQ(r.records[0]["species"].toString(), "Quercus robur");
+    EXPECT_EQ(r.records[0]["firstYear"].toInt(), -3);
+    EXPECT_EQ(r.records[0]["lastYear"].toInt(), 2);
+    EXPECT_TRUE(r.records[0]["thousandths"].toBool());
+    EXPECT_TRUE(r.records[0]["pith"].toBool());
+    EXPECT_EQ(r.records[0]["values"].toArray()[0].toDouble(), 123.4);
+    EXPECT_TRUE(r.records[1]["chronology"].toBool());
+    EXPECT_EQ(r.records[1]["values"].toArray()[0].toDouble(), 101.5);
+
+    const DumpResult refused = dump({shared("tridas/dfio-1.2.3.xml")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.errorText.contains("only TRiDaS 1.2.2 documents are read"))
+        << refused.errorText.toStdString();
+    EXPECT_TRUE(refused.records.isEmpty());
+}

@@ -9,11 +9,14 @@
 #include "shell/singleinstance.h"
 #include "shell/splash.h"
 #include "shell/startupwindows.h"
+#include "stats/ui/ewlwwindow.h"
+#include "stats/ui/multisyncwindow.h"
 #include "storage/programsettings.h"
 #include "storage/projectfilewriter.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
 
 #include <QAction>
 #include <QFile>
@@ -295,4 +298,48 @@ TEST(MainWindow, PrintNeedsAProjectAndShutdownClosesThePrintWindow)
     EXPECT_FALSE(answers.questions.asked.contains(QStringLiteral("Close print preview?")));
     EXPECT_TRUE(QFile::exists(tmp.filePath(QStringLiteral("PrintTemplates.xml"))));
     Globals().reset();
+}
+
+// "Transform records" follows the record manager's index action; "Derive Early/Latewood
+// series" needs a project window without a MultiSync window and opens one window only.
+TEST(MainWindow, TransformAndEarlywoodActions)
+{
+    Answers answers;
+    Globals().reset();
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    auto *transform = window.findChild<QAction *>(QStringLiteral("A_TransformRecords"));
+    auto *ewlw = window.findChild<QAction *>(QStringLiteral("A_DeriveEWLW"));
+    ASSERT_TRUE(transform && ewlw);
+    EXPECT_TRUE(window.MI_Edit->actions().contains(transform));
+    EXPECT_TRUE(window.MI_Assistants->actions().contains(ewlw));
+    window.AM_MainUpdate();
+    EXPECT_FALSE(transform->isEnabled());
+    EXPECT_FALSE(ewlw->isEnabled());
+
+    TF_Project *p = window.NewProjectWindow();
+    auto r = std::make_unique<TRecord>();
+    r->Keycode = QStringLiteral("R1");
+    r->AddYear(100, 1, 0, 0, QString(), true);
+    TTreeNode *node = p->AddItem(nullptr, std::move(r));
+    p->RecMan->refreshTree();
+    window.AM_MainUpdate();
+    EXPECT_FALSE(transform->isEnabled());
+    EXPECT_TRUE(ewlw->isEnabled());
+    p->RecMan->selectNodes({node}, false);
+    window.AM_MainUpdate();
+    EXPECT_TRUE(transform->isEnabled());
+
+    p->openMultiSync(1);
+    ewlw->trigger();
+    EXPECT_EQ(answers.questions.asked,
+              QStringList{"Please close the MultiSync assistant before using this assistant!"});
+    EXPECT_EQ(window.findChild<TF_EWLW *>(), nullptr);
+    delete p->MultiSync.data();
+    ewlw->trigger();
+    ewlw->trigger();
+    const QList<TF_EWLW *> opened = window.findChildren<TF_EWLW *>();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first()->isVisible());
+    EXPECT_EQ(opened.first()->projectWindow(), p);
 }

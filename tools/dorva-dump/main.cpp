@@ -1,7 +1,7 @@
 // dorva-dump: prints the records a ring-width file yields, one JSON object a line, so
 // that what the readers make of a file can be checked and compared from the shell.
 //
-//   dorva-dump [--format tucson|heidelberg|project] FILE
+//   dorva-dump [--format tucson|heidelberg|tridas|project] FILE
 //
 // Without --format the file's extension picks the reader. Exit code 0 when the file was
 // read, 1 when it could not be read (the reader's message goes to stderr), 2 for wrong
@@ -15,6 +15,8 @@
 #include "base/questions.h"
 #include "exchange/formaterror.h"
 #include "exchange/heidelbergreader.h"
+#include "exchange/tridasreader.h"
+#include "exchange/tridasrecords.h"
 #include "exchange/tucsonreader.h"
 #include "model/group.h"
 #include "model/project.h"
@@ -65,6 +67,27 @@ bool readHeidelberg(const QString &path, TRecordList &records, TFormatError &err
     return !error.isError();
 }
 
+// Every series of the document in tree order; a series that cannot become a record (a
+// value that is not a number) fails the read after the others were listed.
+bool readTridas(const QString &path, TRecordList &records, TFormatError &error)
+{
+    TTridasDocument document;
+    if (!ReadTridasFile(path, document, &error))
+        return false;
+    TFormatError first;
+    for (const int index : document.seriesInTreeOrder()) {
+        const TTridasSeries &series = document.series[size_t(index)];
+        TFormatError problem;
+        auto record = TridasSeriesToRecord(series, series.taxon, {}, &problem);
+        if (record)
+            records.push_back(std::move(record));
+        else if (!first.isError())
+            first = problem;
+    }
+    error = first;
+    return !error.isError();
+}
+
 // Every file type the tool knows; a new reader adds a row.
 const std::vector<Format> &formats()
 {
@@ -73,6 +96,7 @@ const std::vector<Format> &formats()
         {QStringLiteral("heidelberg"),
          {QStringLiteral("fh"), QStringLiteral("rh")},
          readHeidelberg},
+        {QStringLiteral("tridas"), {QStringLiteral("xml")}, readTridas},
     };
     return table;
 }
@@ -104,11 +128,13 @@ QJsonObject recordJson(const TRecord &record)
         values.append(v);
     QJsonObject o;
     o.insert(QStringLiteral("keycode"), record.Keycode);
+    o.insert(QStringLiteral("species"), record.Species);
     o.insert(QStringLiteral("firstYear"), record.GetStartYear());
     o.insert(QStringLiteral("lastYear"), record.GetEndYear());
     o.insert(QStringLiteral("rings"), d->length());
     o.insert(QStringLiteral("chronology"), record.IsChrono);
     o.insert(QStringLiteral("thousandths"), record.Precision);
+    o.insert(QStringLiteral("pith"), d->Pith);
     o.insert(QStringLiteral("values"), values);
     o.insert(QStringLiteral("header"), QJsonArray::fromStringList(record.Header));
     return o;

@@ -1,8 +1,10 @@
 #include "exchange/ui/exchangemenus.h"
 
 #include "exchange/ui/exportfhwindow.h"
+#include "exchange/ui/exporttridaswindow.h"
 #include "exchange/ui/exporttucsonwindow.h"
 #include "exchange/ui/importfhwindow.h"
+#include "exchange/ui/importtridaswindow.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -53,6 +55,25 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                      [activeProject](TF_ImportFH *w) { w->setTargetSource(activeProject); });
         });
 
+    // A new TRiDaS import window each time, modal, freed when closed.
+    QObject::connect(
+        addAction(import, QStringLiteral("A_ImportTridas"), QStringLiteral("Tri&DaS data")),
+        &QAction::triggered, main, [main, activeProject] {
+            auto *window = new TF_ImportTridas(main);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->setWindowModality(Qt::ApplicationModal);
+            window->setTargetSource(activeProject);
+            window->show();
+        });
+
+    // A new TRiDaS export window each time, shown without waiting.
+    QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportTridas"),
+                               QStringLiteral("T&ridas file format")),
+                     &QAction::triggered, main, [main] {
+                         auto *window = new TF_ExportTridas(main);
+                         window->setAttribute(Qt::WA_DeleteOnClose);
+                         window->show();
+                     });
     auto exportFH = std::make_shared<QPointer<TF_ExportFH>>();
     QObject::connect(
         addAction(exportMenu, QStringLiteral("A_ExportFH"), QStringLiteral("&Format Heidelberg")),

@@ -1,6 +1,8 @@
 #include "exchange/ui/importwindow.h"
 
 #include "exchange/recordimport.h"
+#include "exchange/ui/importintowindow.h"
+#include "exchange/ui/problemslabel.h"
 #include "model/windowinterfaces.h"
 
 #include "base/progress.h"
@@ -79,17 +81,7 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     L_Content = new QLabel(right);
     L_Content->setObjectName(QStringLiteral("L_Content"));
     rightLayout->addWidget(L_Content);
-    L_Problems = new QLabel(right);
-    L_Problems->setObjectName(QStringLiteral("L_Problems"));
-    L_Problems->setWordWrap(true);
-    L_Problems->setTextFormat(Qt::PlainText);
-    L_Problems->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    {
-        QPalette pal = L_Problems->palette();
-        pal.setColor(QPalette::WindowText, Qt::darkRed);
-        L_Problems->setPalette(pal);
-    }
-    L_Problems->hide();
+    L_Problems = NewProblemsLabel(right);
     rightLayout->addWidget(L_Problems);
     VSTP = new QTreeWidget(right);
     VSTP->setObjectName(QStringLiteral("VSTP"));
@@ -299,60 +291,36 @@ int TImportWindow::Import(IProjectWindow *target)
 {
     if (!target || m_importing)
         return 0;
-    // The project window may go while questions and progress let events run.
-    QObject *targetObject = dynamic_cast<QObject *>(target);
-    const QPointer<QObject> guard(targetObject);
-    const auto targetAlive = [&guard, targetObject] { return !targetObject || !guard.isNull(); };
     const QString path = selectedPath();
-    TRecordImportResult result;
-    if (QFileInfo(path).isFile()) {
-        m_importing = true;
-        std::vector<const TRecord *> sources;
-        for (int row = 0; row < VSTP->topLevelItemCount(); ++row) {
-            QTreeWidgetItem *item = VSTP->topLevelItem(row);
-            if (item->checkState(0) == Qt::Checked)
-                sources.push_back(m_preview[size_t(item->data(0, RecordRole).toInt())].get());
-        }
-        TRecordImport import;
-        import.path = path;
-        import.headerKey = m_traits.headerKey;
-        import.progressTitle = m_traits.progressTitle;
-        import.progressFormat = m_traits.progressFormat;
-        import.prepare = [this](const TRecord &source, TRecord &copy) { prepareImport(source, copy); };
-        import.keepGoing = [&targetAlive] {
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return targetAlive();
-        };
-        result = ImportRecords(*target, sources, import, Questions(), progressSink());
-        m_importing = false;
-        if (result.readAgain)
-            VETChange();
-    }
-    if (!targetAlive())
-        return result.imported;
-    if (result.imported > 0) {
-        // The close question asks only for changed projects; imported records count.
-        target->markChanged();
-        target->announceTreeChange();
-        // Drawing gives the new records their rows, which the stacked panes scroll to.
+    if (!QFileInfo(path).isFile()) {
         target->Draw();
-        target->MakeVisible(result.earliest);
+        repaintPreview();
+        return 0;
     }
-    target->Draw();
+    m_importing = true;
+    std::vector<const TRecord *> sources;
+    for (int row = 0; row < VSTP->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = VSTP->topLevelItem(row);
+        if (item->checkState(0) == Qt::Checked)
+            sources.push_back(m_preview[size_t(item->data(0, RecordRole).toInt())].get());
+    }
+    TRecordImport import;
+    import.path = path;
+    import.headerKey = m_traits.headerKey;
+    import.progressTitle = m_traits.progressTitle;
+    import.progressFormat = m_traits.progressFormat;
+    import.prepare = [this](const TRecord &source, TRecord &copy) { prepareImport(source, copy); };
+    const TRecordImportResult result = ImportIntoWindow(*target, sources, import, progressSink());
+    m_importing = false;
+    if (result.readAgain)
+        VETChange();
     repaintPreview();
     return result.imported;
 }
 
 void TImportWindow::browseTo(const QString &path)
 {
-    const QModelIndex index = m_folders->index(path);
-    if (!index.isValid())
-        return;
-    // Only the current item moves: nothing is read until the user selects a file.
-    VET->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    VET->expand(index);
-    // At the top, so that what the folder holds shows below it.
-    VET->scrollTo(index, QAbstractItemView::PositionAtTop);
+    VET->browseTo(path);
 }
 
 void TImportWindow::readSettings()
