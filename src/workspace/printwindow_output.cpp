@@ -3,16 +3,14 @@
 
 #include "base/questions.h"
 #include "model/globals.h"
+#include "widgets/clipboardpicture.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 
 #include <QBuffer>
-#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
@@ -172,18 +170,7 @@ void TF_PrintEx::A_CopyGraphExecute()
         painter.scale(kScale, kScale);
         graph.render(painter, what);
     }
-    QByteArray png;
-    QBuffer pngBuffer(&png);
-    pngBuffer.open(QIODevice::WriteOnly);
-    image.save(&pngBuffer, "PNG");
-    auto *mime = new QMimeData;
-    mime->setImageData(image);
-    mime->setData(QStringLiteral("image/png"), png);
-    mime->setData(QStringLiteral("image/svg+xml"), svg);
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setMimeData(mime);
-    else
-        delete mime;
+    SetClipboardPicture(image, svg);
 }
 
 void TF_PrintEx::chooseFont(bool coordinateSystem)

@@ -7,6 +7,7 @@
 #include "model/graphsettings.h"
 #include "model/project.h"
 #include "widgets/actionbar.h"
+#include "widgets/clipboardpicture.h"
 #include "workspace/graphactions.h"
 #include "workspace/graphcontrols.h"
 #include "workspace/graphpane.h"
@@ -376,14 +377,7 @@ void TF_Project::A_CopyBMPExecute()
                 .arg(image.width())
                 .arg(image.height())
                 .arg(QString::fromLatin1(png.toBase64()));
-        auto *mime = new QMimeData;
-        mime->setImageData(image);
-        mime->setData(QStringLiteral("image/png"), png);
-        mime->setData(QStringLiteral("image/svg+xml"), svg.toUtf8());
-        if (QClipboard *clipboard = QGuiApplication::clipboard())
-            clipboard->setMimeData(mime);
-        else
-            delete mime;
+        SetClipboardPicture(image, svg.toUtf8(), png);
     }
     Draw();
 }
