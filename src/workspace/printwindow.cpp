@@ -147,6 +147,9 @@ TF_PrintEx::~TF_PrintEx()
     }
     Sample = nullptr;
     Reference = nullptr;
+    // The preview works on the printer, which goes before the window's children do.
+    delete PP;
+    PP = nullptr;
 }
 
 QAction *TF_PrintEx::action(const QString &name) const
