@@ -16,8 +16,10 @@
 #include "widgets/sharedwindows.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/graphcontrols.h"
+#include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
+#include "workspace/reportactions.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -30,6 +32,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QTimer>
+#include <QTreeView>
 #include <QToolButton>
 #include <QUrl>
 
@@ -54,7 +57,11 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     Panel1->hide();
 
     createFileMenu();
+    createEditMenu();
+    createRecordActions();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
+    createAssistantsMenu();
+    AddReportActions(this, m_mdi, [this] { return ActiveProjectForm(); });
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("MI_Help"));
@@ -260,6 +267,12 @@ void TF_DORVAMain::showProjectWindow(TF_Project *project)
     else
         sub->show();
     m_mdi->setActiveSubWindow(sub);
+    // The keyboard goes there too: when the main window becomes active, the area brings
+    // the window holding the focus to the front, which would be an earlier one.
+    if (project->RecMan && project->RecMan->VST_Records)
+        project->RecMan->VST_Records->setFocus(Qt::OtherFocusReason);
+    else
+        sub->setFocus(Qt::OtherFocusReason);
 }
 
 bool TF_DORVAMain::ProjectShortcut(int key)
@@ -359,6 +372,11 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
+    }
+    // The print window goes without asking; closing saves its templates.
+    if (TF_PrintEx *print = PrintWindow()) {
+        print->ForceClose = true;
+        print->close();
     }
     T_Backup->stop();
     T_QRVKeepAlive->stop();

@@ -3,9 +3,14 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 #include "storage/recentfiles.h"
 
+class QDialog;
 class QMdiArea;
+class TRecord;
 class QMenu;
 class QTimer;
 class QMimeData;
@@ -67,6 +72,13 @@ public:
     void T_BackupTimer();
 
     QMenu *MI_File = nullptr;
+    QMenu *MI_Edit = nullptr;
+    QMenu *MI_Assistants = nullptr;
+    // The enabling rules of the main window's own actions.
+    void AM_MainUpdate();
+    // "Derive Early/Latewood series": the one earlywood/latewood window, for the active
+    // project window.
+    void A_DeriveEWLWExecute();
     // Files dropped on the window: project files load, anything else is refused.
     void AcceptFiles(const QStringList &paths);
     // A second start's arguments, joined into one file name: an open project comes to the
@@ -80,6 +92,13 @@ public:
     void A_CheckUpdatesExecute();
     // The check at start-up when AutoCheckUpdates is on; a newer build is offered.
     void checkForUpdatesOnStart();
+
+    // Records and their headers on the "&Edit" menu (dorvamain_records.cpp).
+    void A_CreateEmptyRecordExecute();
+    void A_CreateRecordExecute();
+    void A_EditHeaderTemplatesExecute();
+    // How the main window shows its modal dialogs; tests replace it and answer them.
+    std::function<int(QDialog *dialog)> ExecDialog;
 
     // The command-line parameters joined without separator, as one file name.
     static QString joinedCommandLine(const QStringList &parameters);
@@ -102,6 +121,12 @@ private:
     void FormShow();
     void createDataFolders();
     void createFileMenu();
+    void createEditMenu();
+    void createRecordActions();
+    // The new record under the active project's insertion point, selected and shown; with
+    // `edit` the record editor opens on it.
+    void placeNewRecord(TF_Project *project, std::unique_ptr<TRecord> record, bool edit);
+    void createAssistantsMenu();
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.

@@ -2,12 +2,14 @@
 
 #include "exchange/ui/checkforupdateswindow.h"
 #include "exchange/ui/importtellervowindow.h"
+#include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
 #include "widgets/busywindow.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/yesnodadialog.h"
 #include "workspace/clipboardwindow.h"
+#include "workspace/headertemplatesdialog.h"
 
 #include <QDialog>
 
@@ -52,6 +54,10 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_ImportTellervo(owner);
             w->setObjectName(name);
             w->hide();
+        } else if (name == QLatin1String("F_CreateRecord")) {
+            w = new TF_CreateRecord(owner);
+        } else if (name == QLatin1String("F_EditHeaderTemplates")) {
+            w = new TF_EditHeaderTemplates(owner);
         } else {
             w = emptyShell(owner, name);
         }
@@ -60,4 +66,3 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             step();
     }
 }
-

@@ -13,8 +13,11 @@
 #include "model/recordtree.h"
 #include "model/treeoperations.h"
 #include "stats/indexapply.h"
+#include "stats/meanrefresh.h"
 #include "stats/referencesample.h"
+#include "stats/ui/indexdialog.h"
 #include "storage/recordcolumns.h"
+#include "widgets/dialogparent.h"
 #include "widgets/recordtreemodel.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/clipboardwindow.h"
@@ -24,6 +27,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -362,26 +367,62 @@ void TF_RecordManager::A_ResetIndexFunctionExecute()
     runIndexFunction(TIndexRun{}, true);
 }
 
-void TF_RecordManager::runIndexFunction(const TIndexRun &run, bool reset)
+QList<TRecord *> TF_RecordManager::indexEditList(bool reset, bool *sameFunction)
 {
-    const QList<TRecord *> records = tree().GetSelectedRecords();
+    const QList<TRecord *> records = IndexEditList(tree().GetSelectedRecords());
+    if (records.isEmpty())
+        return {};
+    const bool edited = std::any_of(records.begin(), records.end(),
+                                    [](const TRecord *r) { return r->Editor != nullptr; });
+    if (edited || selectedRecordsHaveEditors()) {
+        Questions().warning(EditorOpenWarning);
+        return {};
+    }
+    const bool same = reset || GetCommonIndexFunction(records) != -1;
+    if (sameFunction)
+        *sameFunction = same;
+    if (!same && !Questions().confirm(QStringLiteral("The selected records have different index "
+                                                     "functions!\r\nReset index functions and "
+                                                     "proceed?")))
+        return {};
+    return records;
+}
+
+void TF_RecordManager::refreshIndexedGroups(const QList<TRecord *> &records)
+{
+    for (TGroup *group : GroupsHoldingRecords(tree(), records))
+        RefreshMeanvalue(group, true, false);
+}
+
+void TF_RecordManager::A_IndexExecute()
+{
+    bool same = true;
+    const QList<TRecord *> records = indexEditList(false, &same);
     if (records.isEmpty())
         return;
-    if (selectedRecordsHaveEditors()) {
-        Questions().warning(EditorOpenWarning);
-        return;
-    }
-    if (!reset && GetCommonIndexFunction(records) == -1 &&
-        !Questions().confirm(QStringLiteral("The selected records have different index "
-                                            "functions!\r\nReset index functions and proceed?")))
+    TF_Index dialog(DialogParent(this));
+    dialog.EditList = records;
+    dialog.PF = projectWindow();
+    dialog.FilterEquality = same;
+    dialog.setProgress(m_progress);
+    PrepareDialog(&dialog);
+    dialog.exec();
+}
+
+void TF_RecordManager::runIndexFunction(const TIndexRun &run, bool reset)
+{
+    const QList<TRecord *> records = indexEditList(reset, nullptr);
+    if (records.isEmpty())
         return;
     if (reset &&
         !Questions().confirm(QStringLiteral("Reset current index function for selected records?")))
         return;
     DoIndexFunction(records, run, ProgressOrShared(m_progress), Questions());
-    RefreshMeanvalue(GetGroup(records.first()), true, false);
-    if (PF)
+    refreshIndexedGroups(records);
+    if (PF) {
+        PF->markChanged();
         PF->UpdateAll();
+    }
 }
 
 void TF_RecordManager::A_DeleteAllButOriginalExecute()
