@@ -31,6 +31,7 @@
 #include <QNetworkAccessManager>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -92,6 +93,9 @@ TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
     L_Folder = new QLabel(this);
     L_Folder->setObjectName(QStringLiteral("L_Folder"));
     L_Folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Long addresses and error texts wrap instead of widening the window.
+    L_Folder->setWordWrap(true);
+    L_Folder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     folderRow->addWidget(SB_Back);
     folderRow->addWidget(SB_Refresh);
     folderRow->addWidget(SB_Abort);
@@ -268,8 +272,8 @@ void TF_ImportITRDB::listFolder(const QUrl &folder)
             // (the window lists one as it opens).
             AddLogEntry(TLogType::Error,
                         QStringLiteral("Data bank: %1: %2").arg(url.toDisplayString(), r.error));
-            L_Folder->setText(QStringLiteral("Error retrieving %1: %2")
-                                  .arg(url.toDisplayString(), r.error));
+            L_Folder->setText(
+                QStringLiteral("Error retrieving %1: %2").arg(url.toDisplayString(), r.error));
         }
     });
 }
