@@ -1,9 +1,10 @@
 // dorva-dump: prints the records a ring-width file yields, one JSON object a line, so
 // that what the readers make of a file can be checked and compared from the shell.
 //
-//   dorva-dump [--format tucson|heidelberg|tridas|project] FILE
+//   dorva-dump [--format tucson|heidelberg|tridas|vdaq|xlsx|xls|project] FILE
 //
-// Without --format the file's extension picks the reader. Exit code 0 when the file was
+// Without --format the file's extension picks the reader. A workbook gives a record per
+// column of every worksheet that holds a value, with no header rows. Exit code 0 when the file was
 // read, 1 when it could not be read (the reader's message goes to stderr), 2 for wrong
 // arguments.
 //
@@ -18,6 +19,9 @@
 #include "exchange/tridasreader.h"
 #include "exchange/tridasrecords.h"
 #include "exchange/tucsonreader.h"
+#include "exchange/vdaqproject.h"
+#include "exchange/workbook.h"
+#include "exchange/worksheetimport.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
@@ -88,6 +92,29 @@ bool readTridas(const QString &path, TRecordList &records, TFormatError &error)
     return !error.isError();
 }
 
+// Every series of a VIASDAQ file, as the import makes them; a fault fails the read after
+// the series before it were listed.
+bool readVdaq(const QString &path, TRecordList &records, TFormatError &error)
+{
+    TVProject project;
+    const bool read = project.Read(path, &error);
+    for (const TVMeasurementObject &series : project.MOS)
+        records.push_back(VDAQSeriesToRecord(series, true));
+    return read;
+}
+
+bool readWorkbook(const QString &path, TRecordList &records, TFormatError &error)
+{
+    TWorkbook workbook;
+    if (!ReadWorkbookFile(path, workbook, &error))
+        return false;
+    for (const TWorkbookSheet &sheet : workbook.Sheets) {
+        for (auto &record : WorksheetRecords(sheet, {}))
+            records.push_back(std::move(record));
+    }
+    return true;
+}
+
 // Every file type the tool knows; a new reader adds a row.
 const std::vector<Format> &formats()
 {
@@ -97,6 +124,9 @@ const std::vector<Format> &formats()
          {QStringLiteral("fh"), QStringLiteral("rh")},
          readHeidelberg},
         {QStringLiteral("tridas"), {QStringLiteral("xml")}, readTridas},
+        {QStringLiteral("vdaq"), {QStringLiteral("vdaq")}, readVdaq},
+        {QStringLiteral("xlsx"), {QStringLiteral("xlsx")}, readWorkbook},
+        {QStringLiteral("xls"), {QStringLiteral("xls")}, readWorkbook},
     };
     return table;
 }
