@@ -1,10 +1,13 @@
 #include "exchange/ui/exchangemenus.h"
 
+#include "exchange/ui/exportexcelwindow.h"
 #include "exchange/ui/exportfhwindow.h"
 #include "exchange/ui/exporttridaswindow.h"
 #include "exchange/ui/exporttucsonwindow.h"
+#include "exchange/ui/importexcelwindow.h"
 #include "exchange/ui/importfhwindow.h"
 #include "exchange/ui/importtridaswindow.h"
+#include "exchange/ui/importvdaqwindow.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -36,6 +39,28 @@ QAction *addAction(QMenu *menu, const QString &name, const QString &caption)
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
     return action;
+}
+
+// Moves the action in front of the named one, where the menu has it (else it stays last).
+void placeBefore(QMenu *menu, QAction *action, const QString &name)
+{
+    for (QAction *other : menu->actions()) {
+        if (other->objectName() == name) {
+            menu->insertAction(other, action);
+            return;
+        }
+    }
+}
+
+// A new import window each time, modal, freed when closed.
+template <typename Window>
+void openImportWindow(QMainWindow *main, const std::function<IProjectWindow *()> &activeProject)
+{
+    auto *window = new Window(main);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->setTargetSource(activeProject);
+    window->show();
 }
 
 } // namespace
@@ -85,4 +110,24 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                      &QAction::triggered, main, [main, exportTucson] {
                          showOnce(main, exportTucson, [](TF_ExportTucson *) {});
                      });
+
+    QAction *importVdaq =
+        addAction(import, QStringLiteral("A_ImportVIASDAQ"), QStringLiteral("&VIASDAQ files"));
+    placeBefore(import, importVdaq, QStringLiteral("A_ImportTridas"));
+    QObject::connect(importVdaq, &QAction::triggered, main, [main, activeProject] {
+        openImportWindow<TF_ImportVDAQ>(main, activeProject);
+    });
+    QAction *importExcel = addAction(import, QStringLiteral("A_ImportExcel"),
+                                     QStringLiteral("M&S Excel worksheet data"));
+    placeBefore(import, importExcel, QStringLiteral("A_Mitutoyo"));
+    QObject::connect(importExcel, &QAction::triggered, main, [main, activeProject] {
+        openImportWindow<TF_ImportExcel>(main, activeProject);
+    });
+    QAction *exportExcel =
+        addAction(exportMenu, QStringLiteral("A_ExportExcel"), QStringLiteral("&MS Excel"));
+    placeBefore(exportMenu, exportExcel, QStringLiteral("A_ExportTreeasText"));
+    auto exportExcelWindow = std::make_shared<QPointer<TF_ExportExcel>>();
+    QObject::connect(exportExcel, &QAction::triggered, main, [main, exportExcelWindow] {
+        showOnce(main, exportExcelWindow, [](TF_ExportExcel *) {});
+    });
 }

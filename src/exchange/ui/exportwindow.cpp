@@ -7,6 +7,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/filedialogs.h"
+#include "widgets/recordlistactions.h"
 #include "widgets/recordlistview.h"
 
 #include <QAction>
@@ -82,29 +83,10 @@ TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, 
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    A_SelectAll = new QAction(QStringLiteral("Select All"), this);
-    A_SelectAll->setObjectName(QStringLiteral("A_SelectAll"));
-    A_SelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    A_SelectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    A_Delete = new QAction(QStringLiteral("Remove selected records"), this);
-    A_Delete->setObjectName(QStringLiteral("A_Delete"));
-    A_Delete->setShortcut(QKeySequence(Qt::Key_Delete));
-    A_Delete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    VST_Records->addAction(A_SelectAll);
-    VST_Records->addAction(A_Delete);
-    connect(A_SelectAll, &QAction::triggered, VST_Records, &QTreeView::selectAll);
-    connect(A_Delete, &QAction::triggered, this, [this] {
-        if (VST_Records->RemoveRecordsFromList(true, true))
-            BuildText();
-    });
-
-    // The drop takes a dynamic mean's members as this window's box says, not as the
-    // global drop setting does.
-    VST_Records->setDropOptionsSource([this] {
-        TRecordDropOptions options = TRecordDropOptions::fromSettings();
-        options.getDynMeanContent = CB_ExportDynMeanContent->isChecked();
-        return options;
-    });
+    const TRecordListActions actions = AddRecordListActions(VST_Records, [this] { BuildText(); });
+    A_SelectAll = actions.selectAll;
+    A_Delete = actions.remove;
+    TakeDynMeanContentFrom(VST_Records, CB_ExportDynMeanContent);
     connect(VST_Records, &TRecordListView::recordsChanged, this, &TExportWindow::BuildText);
     connect(VST_Records->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TExportWindow::updateActions);
