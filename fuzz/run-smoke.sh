@@ -15,13 +15,18 @@ seed_dirs() {
         heidelberg) echo "$data/reference/heidelberg $data/formats" ;;
         tucson | tucson_chronology) echo "$data/reference/tucson $data/formats" ;;
         tridas) echo "$data/reference/tridas $data/formats/tridas" ;;
+        catras) echo "$data/reference/catras" ;;
+        windendro) echo "$data/reference/windendro" ;;
+        hemmenhofen) echo "$data/formats/hemmenhofen" ;;
+        raw) echo "$data/formats/raw" ;;
         vdaq) echo "$data/formats/vdaq" ;;
         xlsx | xls) echo "$data/formats/spreadsheet" ;;
         projectfile) echo "$data/projects" ;;
     esac
 }
 
-for target in heidelberg tucson tucson_chronology tridas vdaq xlsx xls projectfile; do
+for target in heidelberg tucson tucson_chronology tridas catras windendro hemmenhofen raw \
+        vdaq xlsx xls projectfile; do
     seeds=$build/seeds-$target
     corpus=$build/corpus-$target
     rm -rf "$seeds" "$corpus"

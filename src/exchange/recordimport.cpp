@@ -25,8 +25,9 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
     const auto keepGoing = [&import] { return !import.keepGoing || import.keepGoing(); };
 
     progress.Reset(import.progressTitle, 0, int(sources.size()));
-    // The answer given with "Apply to all future issues" ticked, for this import only.
-    TModalResult remembered = TModalResult::None;
+    // The answer given with "Apply to all future issues" ticked.
+    TModalResult thisImport = TModalResult::None;
+    TModalResult &remembered = import.remembered ? *import.remembered : thisImport;
     int position = 0;
     for (const TRecord *source : sources) {
         TModalResult answer = TModalResult::Yes;
@@ -56,7 +57,9 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
             AssignRecord(source, record.get());
             if (import.prepare)
                 import.prepare(*source, *record);
-            if (!import.headerKey.isEmpty())
+            if (import.headerLine)
+                record->Header.append(import.headerLine(*source));
+            else if (!import.headerKey.isEmpty())
                 record->Header.append(import.headerKey + QLatin1Char('=') + import.path);
             EnsureRecordGUID(record.get());
             RecalcStatistics(record.get());
@@ -69,7 +72,10 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
             break;
         }
         ++position;
-        progress.StepInfo(QStringLiteral("\r\n") + import.progressFormat.arg(position), 1);
+        if (import.progressFormat.isEmpty())
+            progress.Step(1);
+        else
+            progress.StepInfo(QStringLiteral("\r\n") + import.progressFormat.arg(position), 1);
         if (!keepGoing()) {
             result.targetGone = true;
             break;

@@ -58,6 +58,8 @@ QImage decodeVdaqImage(const QByteArray &base64, QString *problem)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");
     reader.setDecideFormatFromContent(false);
+    // The reader's own limit as well: a header that lies about its size stops there too.
+    reader.setAllocationLimit(int(TVProject::MaxImageBytes / (1024 * 1024)));
     const QSize size = reader.size();
     if (!size.isValid()) {
         *problem = QStringLiteral("The embedded picture is no JPEG image; it is not shown.");

@@ -14,8 +14,10 @@
 #include "storage/programsettings.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/graphcontrols.h"
+#include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
+#include "workspace/reportactions.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -28,6 +30,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QTimer>
+#include <QTreeView>
 #include <QToolButton>
 #include <QUrl>
 
@@ -53,8 +56,10 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
 
     createFileMenu();
     createEditMenu();
+    createRecordActions();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
     createAssistantsMenu();
+    AddReportActions(this, m_mdi, [this] { return ActiveProjectForm(); });
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
 
@@ -213,6 +218,12 @@ void TF_DORVAMain::showProjectWindow(TF_Project *project)
     else
         sub->show();
     m_mdi->setActiveSubWindow(sub);
+    // The keyboard goes there too: when the main window becomes active, the area brings
+    // the window holding the focus to the front, which would be an earlier one.
+    if (project->RecMan && project->RecMan->VST_Records)
+        project->RecMan->VST_Records->setFocus(Qt::OtherFocusReason);
+    else
+        sub->setFocus(Qt::OtherFocusReason);
 }
 
 bool TF_DORVAMain::ProjectShortcut(int key)
@@ -312,6 +323,11 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
+    }
+    // The print window goes without asking; closing saves its templates.
+    if (TF_PrintEx *print = PrintWindow()) {
+        print->ForceClose = true;
+        print->close();
     }
     T_Backup->stop();
     T_QRVKeepAlive->stop();

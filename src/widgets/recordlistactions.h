@@ -1,21 +1,34 @@
 #pragma once
 
+#include <QObject>
+
 #include <functional>
 
 class QAction;
-class QCheckBox;
 class TRecordListView;
 
-// The actions of a tool window's record list, in its context menu and on its keys:
-// "Select All" (Ctrl+A) and "Remove selected records" (Del, after asking).
-struct TRecordListActions
+// The pop-up menu of a report window's record list: "Select All" (Ctrl+A, while the list
+// is not empty), "Remove selected records" (Del, with a selection; after "Remove selected
+// record?") and "Find records" (the record search, while a project window is active).
+// The list also takes the focus when the mouse moves over it while one of the program's
+// windows is active.
+class TRecordListActions : public QObject
 {
-    QAction *selectAll = nullptr;
-    QAction *remove = nullptr;
-};
-// `removed` runs after rows were removed. The actions belong to the list.
-TRecordListActions AddRecordListActions(TRecordListView *list, std::function<void()> removed);
+    Q_OBJECT
+public:
+    TRecordListActions(TRecordListView *list, std::function<bool()> projectActive);
 
-// Drops on the list take a dynamic mean's members as the window's box says, not as the
-// global drop setting does.
-void TakeDynMeanContentFrom(TRecordListView *list, const QCheckBox *box);
+    QAction *A_SelectAll = nullptr;
+    QAction *A_Delete = nullptr;
+    QAction *A_FindRecords = nullptr;
+
+    // The enabling rules, after the list or its selection changed.
+    void update();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TRecordListView *m_list;
+    std::function<bool()> m_projectActive;
+};

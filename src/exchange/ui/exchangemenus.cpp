@@ -2,12 +2,18 @@
 
 #include "exchange/ui/exportexcelwindow.h"
 #include "exchange/ui/exportfhwindow.h"
+#include "exchange/ui/exporthemmenhofenwindow.h"
 #include "exchange/ui/exporttridaswindow.h"
 #include "exchange/ui/exporttucsonwindow.h"
+#include "exchange/ui/importcatraswindow.h"
 #include "exchange/ui/importexcelwindow.h"
 #include "exchange/ui/importfhwindow.h"
+#include "exchange/ui/importhemmenhofenwindow.h"
+#include "exchange/ui/importrawwindow.h"
 #include "exchange/ui/importtridaswindow.h"
+#include "exchange/ui/importtucsonwindow.h"
 #include "exchange/ui/importvdaqwindow.h"
+#include "exchange/ui/importwindendrowindow.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -34,33 +40,40 @@ void showOnce(QMainWindow *main, const std::shared_ptr<QPointer<Window>> &slot, 
     (*slot)->activateWindow();
 }
 
-QAction *addAction(QMenu *menu, const QString &name, const QString &caption)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(name);
-    return action;
-}
-
-// Moves the action in front of the named one, where the menu has it (else it stays last).
-void placeBefore(QMenu *menu, QAction *action, const QString &name)
-{
-    for (QAction *other : menu->actions()) {
-        if (other->objectName() == name) {
-            menu->insertAction(other, action);
-            return;
-        }
-    }
-}
-
-// A new import window each time, modal, freed when closed.
+// A window made for one import, freed when closed; the user finishes with it first.
 template <typename Window>
-void openImportWindow(QMainWindow *main, const std::function<IProjectWindow *()> &activeProject)
+void showModalImport(QMainWindow *main, const std::function<IProjectWindow *()> &activeProject)
 {
     auto *window = new Window(main);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::ApplicationModal);
     window->setTargetSource(activeProject);
     window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// The imports and exports work on the active project: their actions carry this mark.
+const char *const NeedsProject = "needsProject";
+
+QAction *addAction(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    action->setProperty(NeedsProject, true);
+    return action;
+}
+
+// Import windows kept once and shown without waiting.
+template <typename Window>
+void addImport(QMainWindow *main, QMenu *menu, const QString &name, const QString &caption,
+               const std::function<IProjectWindow *()> &activeProject)
+{
+    auto slot = std::make_shared<QPointer<Window>>();
+    QObject::connect(
+        addAction(menu, name, caption), &QAction::triggered, main, [main, slot, activeProject] {
+            showOnce(main, slot, [activeProject](Window *w) { w->setTargetSource(activeProject); });
+        });
 }
 
 } // namespace
@@ -72,24 +85,37 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
     QMenu *exportMenu = main->menuBar()->addMenu(QStringLiteral("E&xport"));
     exportMenu->setObjectName(QStringLiteral("MI_Export"));
 
-    auto importFH = std::make_shared<QPointer<TF_ImportFH>>();
+    addImport<TF_ImportFH>(main, import, QStringLiteral("A_ImportFH"),
+                           QStringLiteral("&Format Heidelberg"), activeProject);
+    addImport<TF_ImportTucson>(main, import, QStringLiteral("A_ImportTucson"),
+                               QStringLiteral("&Tucson"), activeProject);
+    addImport<TF_ImportHemmenhofen>(main, import, QStringLiteral("A_ImportHemmenhofen"),
+                                    QStringLiteral("&Hemmenhofen file format"), activeProject);
     QObject::connect(
-        addAction(import, QStringLiteral("A_ImportFH"), QStringLiteral("&Format Heidelberg")),
-        &QAction::triggered, main, [main, importFH, activeProject] {
-            showOnce(main, importFH,
-                     [activeProject](TF_ImportFH *w) { w->setTargetSource(activeProject); });
-        });
+        addAction(import, QStringLiteral("A_ImportCatras"), QStringLiteral("&Catras file format")),
+        &QAction::triggered, main,
+        [main, activeProject] { showModalImport<TF_ImportCatras>(main, activeProject); });
+    addImport<TF_ImportRaw>(main, import, QStringLiteral("A_ImportRaw"),
+                            QStringLiteral("&Raw ASCII Data"), activeProject);
+    QObject::connect(addAction(import, QStringLiteral("A_ImportWinDendro"),
+                               QStringLiteral("&WinDendro file format")),
+                     &QAction::triggered, main, [main, activeProject] {
+                         showModalImport<TF_ImportWinDendro>(main, activeProject);
+                     });
+    QObject::connect(
+        addAction(import, QStringLiteral("A_ImportVIASDAQ"), QStringLiteral("&VIASDAQ files")),
+        &QAction::triggered, main,
+        [main, activeProject] { showModalImport<TF_ImportVDAQ>(main, activeProject); });
 
-    // A new TRiDaS import window each time, modal, freed when closed.
     QObject::connect(
         addAction(import, QStringLiteral("A_ImportTridas"), QStringLiteral("Tri&DaS data")),
-        &QAction::triggered, main, [main, activeProject] {
-            auto *window = new TF_ImportTridas(main);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            window->setWindowModality(Qt::ApplicationModal);
-            window->setTargetSource(activeProject);
-            window->show();
-        });
+        &QAction::triggered, main,
+        [main, activeProject] { showModalImport<TF_ImportTridas>(main, activeProject); });
+    QObject::connect(addAction(import, QStringLiteral("A_ImportExcel"),
+                               QStringLiteral("M&S Excel worksheet data")),
+                     &QAction::triggered, main, [main, activeProject] {
+                         showModalImport<TF_ImportExcel>(main, activeProject);
+                     });
 
     // A new TRiDaS export window each time, shown without waiting.
     QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportTridas"),
@@ -110,24 +136,26 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                      &QAction::triggered, main, [main, exportTucson] {
                          showOnce(main, exportTucson, [](TF_ExportTucson *) {});
                      });
+    auto exportHemmenhofen = std::make_shared<QPointer<TF_ExportHemmenhofen>>();
+    QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportHemmenhofen"),
+                               QStringLiteral("&Hemmenhofen file format")),
+                     &QAction::triggered, main, [main, exportHemmenhofen] {
+                         showOnce(main, exportHemmenhofen, [](TF_ExportHemmenhofen *) {});
+                     });
+    auto exportExcel = std::make_shared<QPointer<TF_ExportExcel>>();
+    QObject::connect(
+        addAction(exportMenu, QStringLiteral("A_ExportExcel"), QStringLiteral("&MS Excel")),
+        &QAction::triggered, main,
+        [main, exportExcel] { showOnce(main, exportExcel, [](TF_ExportExcel *) {}); });
 
-    QAction *importVdaq =
-        addAction(import, QStringLiteral("A_ImportVIASDAQ"), QStringLiteral("&VIASDAQ files"));
-    placeBefore(import, importVdaq, QStringLiteral("A_ImportTridas"));
-    QObject::connect(importVdaq, &QAction::triggered, main, [main, activeProject] {
-        openImportWindow<TF_ImportVDAQ>(main, activeProject);
-    });
-    QAction *importExcel = addAction(import, QStringLiteral("A_ImportExcel"),
-                                     QStringLiteral("M&S Excel worksheet data"));
-    placeBefore(import, importExcel, QStringLiteral("A_Mitutoyo"));
-    QObject::connect(importExcel, &QAction::triggered, main, [main, activeProject] {
-        openImportWindow<TF_ImportExcel>(main, activeProject);
-    });
-    QAction *exportExcel =
-        addAction(exportMenu, QStringLiteral("A_ExportExcel"), QStringLiteral("&MS Excel"));
-    placeBefore(exportMenu, exportExcel, QStringLiteral("A_ExportTreeasText"));
-    auto exportExcelWindow = std::make_shared<QPointer<TF_ExportExcel>>();
-    QObject::connect(exportExcel, &QAction::triggered, main, [main, exportExcelWindow] {
-        showOnce(main, exportExcelWindow, [](TF_ExportExcel *) {});
-    });
+    // Without an active project the imports and exports are disabled.
+    for (QMenu *menu : {import, exportMenu}) {
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, activeProject] {
+            const bool project = activeProject && activeProject() != nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->property(NeedsProject).toBool())
+                    action->setEnabled(project);
+            }
+        });
+    }
 }

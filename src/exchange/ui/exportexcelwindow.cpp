@@ -9,6 +9,7 @@
 #include "storage/extregistry.h"
 #include "widgets/filedialogs.h"
 #include "widgets/recordlistactions.h"
+#include "widgets/recordlistdrop.h"
 #include "widgets/recordlistview.h"
 
 #include <QAction>
@@ -183,10 +184,17 @@ QWidget *TF_ExportExcel::buildSettings()
     recordsLayout->addWidget(VST_Records);
     leftLayout->addWidget(CP_Records, 1);
 
-    const TRecordListActions actions = AddRecordListActions(VST_Records, [this] { Rebuild(); });
-    A_SelectAll = actions.selectAll;
-    A_Delete = actions.remove;
-    TakeDynMeanContentFrom(VST_Records, CB_ExportDynMeanContent);
+    // Select All, removal and the record search; a removal rebuilds through recordsChanged.
+    auto *actions = new TRecordListActions(VST_Records, [] { return true; });
+    A_SelectAll = actions->A_SelectAll;
+    A_Delete = actions->A_Delete;
+    // Drops take a dynamic mean's members as this window's box says, not as the global
+    // drop setting does.
+    VST_Records->setDropOptionsSource([this] {
+        TRecordDropOptions options = TRecordDropOptions::fromSettings();
+        options.getDynMeanContent = CB_ExportDynMeanContent->isChecked();
+        return options;
+    });
     return left;
 }
 

@@ -7,7 +7,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/filedialogs.h"
-#include "widgets/recordlistactions.h"
+#include "widgets/memofontwheel.h"
 #include "widgets/recordlistview.h"
 
 #include <QAction>
@@ -26,7 +26,6 @@
 #include <QSaveFile>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -60,9 +59,7 @@ TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, 
     TextBox = new QPlainTextEdit(splitter);
     TextBox->setObjectName(textBoxName);
     TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
-    TextBox->setMouseTracking(true);
-    TextBox->installEventFilter(this);
-    TextBox->viewport()->installEventFilter(this);
+    new TMemoFontWheel(TextBox);
     splitter->setStretchFactor(1, 1);
 
     L_Problems = new QLabel(this);
@@ -83,10 +80,29 @@ TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, 
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    const TRecordListActions actions = AddRecordListActions(VST_Records, [this] { BuildText(); });
-    A_SelectAll = actions.selectAll;
-    A_Delete = actions.remove;
-    TakeDynMeanContentFrom(VST_Records, CB_ExportDynMeanContent);
+    A_SelectAll = new QAction(QStringLiteral("Select All"), this);
+    A_SelectAll->setObjectName(QStringLiteral("A_SelectAll"));
+    A_SelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    A_SelectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    A_Delete = new QAction(QStringLiteral("Remove selected records"), this);
+    A_Delete->setObjectName(QStringLiteral("A_Delete"));
+    A_Delete->setShortcut(QKeySequence(Qt::Key_Delete));
+    A_Delete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    VST_Records->addAction(A_SelectAll);
+    VST_Records->addAction(A_Delete);
+    connect(A_SelectAll, &QAction::triggered, VST_Records, &QTreeView::selectAll);
+    connect(A_Delete, &QAction::triggered, this, [this] {
+        if (VST_Records->RemoveRecordsFromList(true, true))
+            BuildText();
+    });
+
+    // The drop takes a dynamic mean's members as this window's box says, not as the
+    // global drop setting does.
+    VST_Records->setDropOptionsSource([this] {
+        TRecordDropOptions options = TRecordDropOptions::fromSettings();
+        options.getDynMeanContent = CB_ExportDynMeanContent->isChecked();
+        return options;
+    });
     connect(VST_Records, &TRecordListView::recordsChanged, this, &TExportWindow::BuildText);
     connect(VST_Records->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TExportWindow::updateActions);
@@ -250,25 +266,4 @@ void TExportWindow::closeEvent(QCloseEvent *event)
         writeSettings();
     TextBox->clear();
     event->accept();
-}
-
-bool TExportWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == TextBox || watched == TextBox->viewport()) {
-        if (event->type() == QEvent::MouseMove && !TextBox->hasFocus() &&
-            QApplication::activeWindow())
-            TextBox->setFocus();
-        if (event->type() == QEvent::Wheel) {
-            auto *wheel = static_cast<QWheelEvent *>(event);
-            if ((wheel->modifiers() & Qt::ControlModifier) && TextBox->hasFocus()) {
-                // Each notch away from the user makes the text smaller.
-                QFont font = TextBox->font();
-                const int notches = wheel->angleDelta().y() / 120;
-                font.setPointSize(std::clamp(font.pointSize() - notches, 6, 24));
-                TextBox->setFont(font);
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
