@@ -30,17 +30,8 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-QString spreadsheetFixture(const QString &name)
-{
-    return QDir(testsupport::testDataDir()).filePath(QStringLiteral("formats/spreadsheet/") + name);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
+using workbooktest::fileBytes;
+using workbooktest::spreadsheetFixture;
 
 // "n:12.5", "t:text" or "" for a cell.
 QString cellOf(const TWorkbookSheet &sheet, const QString &name)

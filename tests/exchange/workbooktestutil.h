@@ -1,6 +1,9 @@
 #pragma once
 
+#include "testsupport.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -11,6 +14,19 @@
 #include <vector>
 
 namespace workbooktest {
+
+// A workbook of tests/data/formats/spreadsheet.
+inline QString spreadsheetFixture(const QString &name)
+{
+    return QDir(testsupport::testDataDir()).filePath(QStringLiteral("formats/spreadsheet/") + name);
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
 
 using Parts = std::vector<std::pair<QString, QByteArray>>;
 

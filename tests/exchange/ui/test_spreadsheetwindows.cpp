@@ -44,17 +44,8 @@ using exchangeui::series;
 
 namespace {
 
-QString spreadsheetFixture(const QString &name)
-{
-    return QDir(testsupport::testDataDir()).filePath(QStringLiteral("formats/spreadsheet/") + name);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
+using workbooktest::fileBytes;
+using workbooktest::spreadsheetFixture;
 
 QStringList keycodesOf(const TF_Project &w)
 {
@@ -471,4 +462,11 @@ TEST(ExchangeMenus, VdaqAndSpreadsheetWindowsAreReachable)
     ASSERT_EQ(main.findChildren<TF_ExportExcel *>().size(), 1);
     EXPECT_FALSE(main.findChildren<TF_ExportExcel *>().first()->isModal());
     main.findChildren<TF_ExportExcel *>().first()->close();
+
+    // Without an active project window they are disabled when their menu opens.
+    emit importMenu->aboutToShow();
+    emit exportMenu->aboutToShow();
+    EXPECT_FALSE(importVdaq->isEnabled());
+    EXPECT_FALSE(importExcel->isEnabled());
+    EXPECT_FALSE(exportExcel->isEnabled());
 }
