@@ -15,10 +15,11 @@ seed_dirs() {
         heidelberg) echo "$data/reference/heidelberg $data/formats" ;;
         tucson | tucson_chronology) echo "$data/reference/tucson $data/formats" ;;
         projectfile) echo "$data/projects" ;;
+        rtf) echo "$data/notes" ;;
     esac
 }
 
-for target in heidelberg tucson tucson_chronology projectfile; do
+for target in heidelberg tucson tucson_chronology projectfile rtf; do
     seeds=$build/seeds-$target
     corpus=$build/corpus-$target
     rm -rf "$seeds" "$corpus"
