@@ -12,7 +12,9 @@
 #include "storage/extregistry.h"
 #include "storage/listfiles.h"
 #include "storage/programsettings.h"
+#include "widgets/sharedwindows.h"
 #include "widgets/windowhelpers.h"
+#include "workspace/editnotes.h"
 #include "workspace/graphcontrols.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
@@ -53,6 +55,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
 
     createFileMenu();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
+    createWindowMenu();
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
 
@@ -72,6 +75,45 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     createDataFolders();
     setAcceptDrops(true);
     resize(1024, 700);
+}
+
+namespace dorvamain_detail {
+TF_EditNotes *notesEditor()
+{
+    return SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"));
+}
+} // namespace dorvamain_detail
+
+void TF_DORVAMain::createWindowMenu()
+{
+    MI_Window = menuBar()->addMenu(QStringLiteral("&Window"));
+    MI_Window->setObjectName(QStringLiteral("MI_Window"));
+    A_Notes = MI_Window->addAction(QStringLiteral("&Notes"));
+    A_Notes->setObjectName(QStringLiteral("A_Notes"));
+    A_Notes->setShortcut(QKeySequence(Qt::Key_F9));
+    A_Notes->setShortcutContext(Qt::ApplicationShortcut);
+    A_Notes->setCheckable(true);
+    connect(A_Notes, &QAction::triggered, this, &TF_DORVAMain::A_NotesExecute);
+    // The check mark shows whether the notes editor is visible.
+    connect(MI_Window, &QMenu::aboutToShow, this, [this] {
+        TF_EditNotes *notes = dorvamain_detail::notesEditor();
+        A_Notes->setChecked(notes && notes->isVisible());
+    });
+}
+
+void TF_DORVAMain::A_NotesExecute(bool show)
+{
+    TF_EditNotes *notes = dorvamain_detail::notesEditor();
+    if (!notes)
+        return;
+    if (show) {
+        notes->setDocked(true);
+        notes->show();
+    } else {
+        notes->setDocked(false);
+        notes->hide();
+    }
+    A_Notes->setChecked(notes->isVisible());
 }
 
 void TF_DORVAMain::createDataFolders()
@@ -116,6 +158,8 @@ void TF_DORVAMain::FormShow()
     if (LoadSettingsOnShow) {
         LoadProgramSettings();
         T_Backup->setInterval(Globals().Settings.backupIntervalMs());
+        if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
+            notes->applySettings();
     }
     m_mdi->setBackground(
         wincolor::toQColor(Globals().ProgramColors[ColorRole::MainWindowBackground]));
@@ -185,6 +229,8 @@ TF_Project *TF_DORVAMain::NewProjectWindow()
     project->setAttribute(Qt::WA_DeleteOnClose);
     showProjectWindow(project);
     UpdateProjectList();
+    if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
+        notes->EditObject(project);
     return project;
 }
 
@@ -314,6 +360,8 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
     T_Backup->stop();
     T_QRVKeepAlive->stop();
     if (LoadSettingsOnShow) {
+        if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
+            notes->storeSettings();
         SaveProgramSettings();
         TExtRegistry store;
         RecentFiles.save(store);

@@ -5,6 +5,7 @@
 
 #include "storage/recentfiles.h"
 
+class QAction;
 class QMdiArea;
 class QMenu;
 class QTimer;
@@ -36,6 +37,10 @@ public:
 
     QWidget *Panel1 = nullptr;
     QMenu *MI_Projects = nullptr;
+    QMenu *MI_Window = nullptr;
+    // "&Notes" (F9): docks and shows the notes editor, or floats and hides it.
+    QAction *A_Notes = nullptr;
+    void A_NotesExecute(bool show);
     QTimer *T_Backup = nullptr;
     QTimer *T_QRVKeepAlive = nullptr;
 
@@ -98,6 +103,7 @@ private:
     void FormShow();
     void createDataFolders();
     void createFileMenu();
+    void createWindowMenu();
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.

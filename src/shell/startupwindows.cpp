@@ -6,6 +6,7 @@
 #include "widgets/sharedwindows.h"
 #include "widgets/yesnodadialog.h"
 #include "workspace/clipboardwindow.h"
+#include "workspace/editnotes.h"
 
 #include <QDialog>
 
@@ -42,6 +43,8 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_Clipboard(TRecordClipboard::Mode::Clipboard, owner);
         } else if (name == QLatin1String("F_Undo")) {
             w = new TF_Clipboard(TRecordClipboard::Mode::Undo, owner);
+        } else if (name == QLatin1String("F_EditNotes")) {
+            w = new TF_EditNotes(owner);
         } else {
             w = emptyShell(owner, name);
         }

@@ -362,6 +362,29 @@ const std::array<int8_t, 256> &hexTable()
     return table;
 }
 
+// Text as a document can hold it: control characters (but the tab) and the characters a
+// document keeps for its own structure (frames, pictures) are left out, a paragraph
+// separator within a paragraph becomes a line break.
+void sanitizeText(QString &text)
+{
+    const auto unwanted = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t') || u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC ||
+               u == 0x2029;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), unwanted))
+        return;
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : std::as_const(text)) {
+        if (c.unicode() == 0x2029)
+            clean.append(QChar(0x2028));
+        else if (!unwanted(c))
+            clean.append(c);
+    }
+    text = clean;
+}
+
 bool isAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -1245,8 +1268,11 @@ void Parser::commitFont()
     forgetRuns();
     if (m_currentFont >= 0 && !m_fontName.isEmpty()) {
         Font &f = m_fonts[m_currentFont];
-        if (f.name.isEmpty())
-            f.name = windows1252::decode(m_fontName).trimmed();
+        if (f.name.isEmpty()) {
+            QString name = windows1252::decode(m_fontName);
+            name.removeIf([](QChar c) { return c.unicode() < 0x20; });
+            f.name = name.trimmed();
+        }
     }
     m_fontName.clear();
 }
@@ -1364,6 +1390,7 @@ void Parser::flushText()
         m_text += m_decoders.decode(m_bytes, m_textCodepage);
         m_bytes.clear();
     }
+    sanitizeText(m_text);
     if (m_text.isEmpty())
         return;
     m_sink.text(m_text, resolveRun(m_textState));
@@ -1480,15 +1507,23 @@ void readPlainText(const QByteArray &bytes, IRtfSink &sink)
         const QChar c = text[i];
         if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
             continue;
-        if (i > start)
-            sink.text(text.mid(start, i - start), run);
+        if (i > start) {
+            QString line = text.mid(start, i - start);
+            sanitizeText(line);
+            if (!line.isEmpty())
+                sink.text(line, run);
+        }
         sink.endParagraph(paragraph);
         if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
             ++i;
         start = i + 1;
     }
-    if (start < n)
-        sink.text(text.mid(start), run);
+    if (start < n) {
+        QString line = text.mid(start);
+        sanitizeText(line);
+        if (!line.isEmpty())
+            sink.text(line, run);
+    }
     sink.finish(paragraph);
 }
 

@@ -101,6 +101,14 @@ QByteArray escaped(QStringView text)
     return out;
 }
 
+// A font name as the font table can hold it: a ";" would end it, control characters are
+// no part of it.
+QString fontName(QString family)
+{
+    family.removeIf([](QChar c) { return c.unicode() < 0x20 || c == QLatin1Char(';'); });
+    return family.trimmed();
+}
+
 struct CharLook
 {
     int font = 0;
@@ -121,7 +129,7 @@ public:
         : m_document(document)
     {
         const QFont font = document.defaultFont();
-        m_defaultFamily = font.family();
+        m_defaultFamily = fontName(font.family());
         m_defaultSize = font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
         fontIndex(m_defaultFamily, 0);
     }
@@ -287,6 +295,7 @@ private:
             family = families.toStringList().first();
         if (family.isEmpty())
             family = f.stringProperty(QTextFormat::FontFamily);
+        family = fontName(family);
         look.font = family.isEmpty() ? 0 : fontIndex(family);
         double points = m_defaultSize;
         if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include "scriptedanswers.h"
+#include "workspace/editnotes.h"
 
 namespace {
 using Answers = testsupport::ScriptedQuestions;
@@ -231,6 +232,7 @@ TEST(SharedWindowsTest, CreatedInOrderWithNineteenSplashSteps)
     for (int i = 0; i < shared.all.size(); ++i)
         EXPECT_EQ(shared.all[i]->objectName(), TSharedWindows::creationOrder()[i]);
     EXPECT_NE(shared.find<TF_ErrorLog>(QStringLiteral("F_ErrorLog")), nullptr);
+    EXPECT_NE(shared.find<TF_EditNotes>(QStringLiteral("F_EditNotes")), nullptr);
     EXPECT_EQ(shared.find(QStringLiteral("F_Progress")), static_cast<QWidget *>(shared.all[19]));
     EXPECT_EQ(shared.find(QStringLiteral("F_Nothing")), nullptr);
 }

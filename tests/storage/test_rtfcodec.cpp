@@ -252,6 +252,11 @@ TEST(RtfCodec, SnippetsReadAndWrittenBack)
          QStringLiteral("a\tb\t\nshown"), nullptr},
         {"plain text is kept as it is", "first line\r\nsecond {line}\rthird",
          QStringLiteral("first line\nsecond {line}\nthird"), nullptr},
+        {"control characters are no text",
+         QByteArray("{\\rtf1\\uc0 a\\'01b\x07\\u0 c\\u8233 d\\u65532 e\\u64976 f}"),
+         QStringLiteral("abc\u2028def"), nullptr},
+        {"plain text with control characters", QByteArray("a\0b\tc\x1b", 6),
+         QStringLiteral("ab\tc"), nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
