@@ -12,6 +12,7 @@
 #include "storage/programsettings.h"
 #include "storage/projectfilewriter.h"
 #include "widgets/sharedwindows.h"
+#include "workspace/editnotes.h"
 #include "workspace/projectwindow.h"
 
 #include <QFile>
@@ -31,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include "scriptedanswers.h"
-#include "workspace/editnotes.h"
 
 namespace {
 using Answers = testsupport::ScriptedQuestions;

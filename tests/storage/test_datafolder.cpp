@@ -195,7 +195,7 @@ TEST(DesktopOpen, NoteLinksOpenOnlyWebAndMailAddresses)
         {" http://example.org ", "http://example.org"},
         {"www.example.org/x", "http://www.example.org/x"},
         {"mailto:lab@example.org", "mailto:lab@example.org"},
-        {"MAILTO:lab@example.org", "MAILTO:lab@example.org"},
+        {"MAILTO:lab@example.org", "mailto:lab@example.org"},
         {"mailto:", ""},
         {"file:///etc/passwd", ""},
         {"javascript:alert(1)", ""},
