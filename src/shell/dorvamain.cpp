@@ -93,7 +93,12 @@ void TF_DORVAMain::createWindowMenu()
     A_Notes->setShortcut(QKeySequence(Qt::Key_F9));
     A_Notes->setShortcutContext(Qt::ApplicationShortcut);
     A_Notes->setCheckable(true);
-    connect(A_Notes, &QAction::triggered, this, &TF_DORVAMain::A_NotesExecute);
+    // The check mark follows the editor, which its own close button can hide too: the
+    // action shows it when it is hidden and hides it when it is shown.
+    connect(A_Notes, &QAction::triggered, this, [this] {
+        TF_EditNotes *notes = dorvamain_detail::notesEditor();
+        A_NotesExecute(!notes || !notes->isVisible());
+    });
     // The check mark shows whether the notes editor is visible.
     connect(MI_Window, &QMenu::aboutToShow, this, [this] {
         TF_EditNotes *notes = dorvamain_detail::notesEditor();

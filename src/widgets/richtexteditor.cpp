@@ -231,6 +231,7 @@ void TRichTextEditor::buildToolBar()
     E_FontSize = new QLineEdit(TopPanel);
     E_FontSize->setObjectName(QStringLiteral("E_FontSize"));
     E_FontSize->setFixedWidth(34);
+    E_FontSize->setFocusPolicy(Qt::ClickFocus);
     E_FontSize->setMaxLength(4);
     bar->addWidget(E_FontSize);
     UpDown = new QWidget(TopPanel);

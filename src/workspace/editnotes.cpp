@@ -214,16 +214,21 @@ void TF_EditNotes::showNothing()
 void TF_EditNotes::setDocked(bool docked)
 {
     auto *main = qobject_cast<QMainWindow *>(parentWidget());
+    // The bounds the editor passes through meanwhile are not where it floats.
+    const QRect bounds = m_floatingBounds;
+    m_docking = true;
     if (docked && main) {
         main->addDockWidget(Qt::BottomDockWidgetArea, this);
         setFloating(false);
         Docked = true;
-        return;
+    } else {
+        if (!isFloating())
+            setFloating(true);
+        setGeometry(bounds);
+        Docked = false;
     }
-    if (!isFloating())
-        setFloating(true);
-    setGeometry(m_floatingBounds);
-    Docked = false;
+    m_floatingBounds = bounds;
+    m_docking = false;
 }
 
 void TF_EditNotes::applySettings()
@@ -231,18 +236,12 @@ void TF_EditNotes::applySettings()
     const TGlobalSettings &s = Globals().Settings;
     m_floatingBounds = QRect(s.EditNotesX1, s.EditNotesY1, std::max(150, s.EditNotesX2),
                              std::max(150, s.EditNotesY2));
-    if (isFloating())
-        setGeometry(m_floatingBounds);
     const QString font = s.EditNotesFontName.isEmpty() ? Globals().DefaultFontName
                                                        : s.EditNotesFontName;
     RTFEditor->SelectFont(font, s.clampedEditNotesFontSize(),
                           wincolor::toQColor(s.EditNotesFontColor));
-    if (s.EditNotesVisible) {
-        setDocked(s.EditNotesDocked);
-        show();
-    } else {
-        hide();
-    }
+    setDocked(s.EditNotesVisible && s.EditNotesDocked);
+    setVisible(s.EditNotesVisible);
 }
 
 void TF_EditNotes::storeSettings()
@@ -259,6 +258,12 @@ void TF_EditNotes::storeSettings()
     s.EditNotesFontColor = wincolor::fromQColor(RTFEditor->FontColor);
 }
 
+void TF_EditNotes::rememberBounds()
+{
+    if (isFloating() && isVisible() && !m_docking)
+        m_floatingBounds = geometry();
+}
+
 void TF_EditNotes::closeEvent(QCloseEvent *event)
 {
     if (!isFloating())
@@ -269,8 +274,7 @@ void TF_EditNotes::closeEvent(QCloseEvent *event)
 void TF_EditNotes::resizeEvent(QResizeEvent *event)
 {
     QDockWidget::resizeEvent(event);
-    if (isFloating())
-        m_floatingBounds = geometry();
+    rememberBounds();
     auto *main = qobject_cast<QMainWindow *>(parentWidget());
     if (!main || m_cutting)
         return;
@@ -289,6 +293,5 @@ void TF_EditNotes::resizeEvent(QResizeEvent *event)
 void TF_EditNotes::moveEvent(QMoveEvent *event)
 {
     QDockWidget::moveEvent(event);
-    if (isFloating())
-        m_floatingBounds = geometry();
+    rememberBounds();
 }

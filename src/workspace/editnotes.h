@@ -63,6 +63,8 @@ protected:
 
 private:
     void unbind();
+    // Keeps the bounds of the floating editor for the settings.
+    void rememberBounds();
     void showNothing();
     TF_Project *boundWindow() const;
     QString captionOf(const TObject *object) const;
@@ -73,4 +75,5 @@ private:
     const TObject *m_object = nullptr;
     QRect m_floatingBounds{100, 100, 600, 250};
     bool m_cutting = false;
+    bool m_docking = false;
 };

@@ -176,4 +176,8 @@ TEST(NotesInTheProgram, NotesActionDocksAndFloats)
     EXPECT_EQ(s.EditNotesX2, 420);
     EXPECT_EQ(s.EditNotesFontSize, 13);
     EXPECT_EQ(s.EditNotesFontColor, 0x0000FF);
+    // Shown by the settings, the action hides it.
+    env.main.A_Notes->trigger();
+    EXPECT_FALSE(env.notes->isVisible());
+    EXPECT_FALSE(env.main.A_Notes->isChecked());
 }
