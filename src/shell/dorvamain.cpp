@@ -54,8 +54,10 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     Panel1->hide();
 
     createFileMenu();
+    createEditMenu();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
     createWindowMenu();
+    createAssistantsMenu();
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
 

@@ -72,6 +72,13 @@ public:
     void T_BackupTimer();
 
     QMenu *MI_File = nullptr;
+    QMenu *MI_Edit = nullptr;
+    QMenu *MI_Assistants = nullptr;
+    // The enabling rules of the main window's own actions.
+    void AM_MainUpdate();
+    // "Derive Early/Latewood series": the one earlywood/latewood window, for the active
+    // project window.
+    void A_DeriveEWLWExecute();
     // Files dropped on the window: project files load, anything else is refused.
     void AcceptFiles(const QStringList &paths);
     // A second start's arguments, joined into one file name: an open project comes to the
@@ -104,6 +111,8 @@ private:
     void createDataFolders();
     void createFileMenu();
     void createWindowMenu();
+    void createEditMenu();
+    void createAssistantsMenu();
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.

@@ -220,6 +220,8 @@ public:
     void A_CreateGroupExecute();
     void A_DeleteExecute();
     void A_DateExecute();
+    // "Select Index function": the index dialog, modal, for the selected records.
+    void A_IndexExecute();
     void A_ApplyLastFilterExecute();
     void A_ResetIndexFunctionExecute();
     void A_DeleteAllButOriginalExecute();
@@ -298,6 +300,11 @@ private:
     bool selectedRecordsHaveEditors() const;
     void moveSiblings(int key);
     void runIndexFunction(const TIndexRun &run, bool reset);
+    // The records the index actions work on (a mean value stands for its members), after
+    // the checks they share; empty when the user stopped or nothing is selected.
+    QList<TRecord *> indexEditList(bool reset, bool *sameFunction);
+    // The mean values that hold one of the records follow their new values.
+    void refreshIndexedGroups(const QList<TRecord *> &records);
     QHash<QString, QAction *> m_actions;
 
     TProject *m_project;

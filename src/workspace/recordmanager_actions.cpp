@@ -109,7 +109,6 @@ const QStringList &windowlessActions()
     static const QStringList names{
         QStringLiteral("A_MoveRecords"),
         QStringLiteral("A_MoveToGroup"),
-        QStringLiteral("A_Index"),
         QStringLiteral("A_Properties"),
         QStringLiteral("A_GroupProperties"),
         QStringLiteral("A_VersionControl"),
@@ -202,6 +201,7 @@ void TF_RecordManager::createActions()
     on("A_CreateGroup", [this] { A_CreateGroupExecute(); });
     on("A_Delete", [this] { A_DeleteExecute(); });
     on("A_Date", [this] { A_DateExecute(); });
+    on("A_Index", [this] { A_IndexExecute(); });
     on("A_ApplyLastFilter", [this] { A_ApplyLastFilterExecute(); });
     on("A_ResetIndexFunction", [this] { A_ResetIndexFunctionExecute(); });
     on("A_DeleteAllButOriginal", [this] { A_DeleteAllButOriginalExecute(); });

@@ -57,6 +57,9 @@ TEST(RecordManagerActions, EnablingFollowsTheFirstSelectedNode)
         {Sel::Nothing, "A_Delete", false, false},
         {Sel::Nothing, "A_Copy", true, false},
         {Sel::Nothing, "A_Properties", false, false},
+        {Sel::Record, "A_Index", true, true},
+        {Sel::MeanValue, "A_Index", true, true},
+        {Sel::Nothing, "A_Index", true, false},
         // Windows the program does not have yet never run.
         {Sel::Record, "A_Properties", true, false},
         {Sel::Record, "A_Colors", true, false},

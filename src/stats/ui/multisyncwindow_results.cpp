@@ -12,6 +12,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
+#include "model/treeoperations.h"
 #include "model/wincolor.h"
 #include "stats/crossdatescan.h"
 #include "stats/crossdateseries.h"
@@ -410,15 +411,8 @@ void TF_Multisync::MoveToGroup(TGroup *group)
             samples.append(p->SObject);
     for (TRecord *s : samples) {
         TTreeNode *node = tree.GetNode(s);
-        if (!node || node->parent() == target)
-            continue;
-        // Never into its own subtree (a mean value's node holds its members).
-        bool inside = false;
-        for (const TTreeNode *n = target; n; n = n->parent())
-            inside = inside || n == node;
-        if (inside)
-            continue;
-        tree.insertNode(target, tree.takeNode(node));
+        if (node && node->parent() != target)
+            MoveNodeInto(tree, node, target);
     }
     m_pf->recordManager()->refreshTree();
     m_pf->recordManager()->RefreshMeanvalue(group, true, true);
