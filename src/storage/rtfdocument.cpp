@@ -65,8 +65,8 @@ public:
             return;
         }
         if (picture.scaleX != 100 || picture.scaleY != 100) {
-            image.setWidth(image.width() * picture.scaleX / 100.0);
-            image.setHeight(image.height() * picture.scaleY / 100.0);
+            image.setWidth(std::clamp(image.width() * picture.scaleX / 100.0, 1.0, 20000.0));
+            image.setHeight(std::clamp(image.height() * picture.scaleY / 100.0, 1.0, 20000.0));
         }
         if (!run.href.isEmpty()) {
             image.setAnchor(true);

@@ -919,9 +919,9 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         return;
     case Kw::Ls:
         if (g.dest == Dest::Body)
-            g.para.ls = param;
+            g.para.ls = std::clamp(param, 0, 1 << 20); // the key of its list stays an int
         else if (g.dest == Dest::ListOverrideTable && m_inOverride)
-            m_overrideLs = param;
+            m_overrideLs = std::clamp(param, 0, 1 << 20);
         return;
     case Kw::Par:
     case Kw::Row:
