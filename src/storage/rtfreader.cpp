@@ -1102,7 +1102,8 @@ void Parser::characterKeyword(Kw kw, Group &g, bool hasParam, int param)
     case Kw::Ul: ch.underline = on; break;
     case Kw::UlNone: ch.underline = false; break;
     case Kw::Strike: ch.strike = on; break;
-    case Kw::Fs: ch.halfPoints = hasParam && param > 0 ? std::min(param, 3276) : 24; break;
+    // Sizes as the writer keeps them: 1 to 1638 points.
+    case Kw::Fs: ch.halfPoints = hasParam && param > 0 ? std::clamp(param, 2, 3276) : 24; break;
     case Kw::Cf: ch.color = std::max(0, param); break;
     case Kw::Cb:
     case Kw::Highlight: ch.background = std::max(0, param); break;
