@@ -18,6 +18,7 @@
 #include "workspace/graphcontrols.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
+#include "workspace/reportactions.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -30,6 +31,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QTimer>
+#include <QTreeView>
 #include <QToolButton>
 #include <QUrl>
 
@@ -55,9 +57,11 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
 
     createFileMenu();
     createEditMenu();
+    createRecordActions();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
     createWindowMenu();
     createAssistantsMenu();
+    AddReportActions(this, m_mdi, [this] { return ActiveProjectForm(); });
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
 
@@ -264,6 +268,12 @@ void TF_DORVAMain::showProjectWindow(TF_Project *project)
     else
         sub->show();
     m_mdi->setActiveSubWindow(sub);
+    // The keyboard goes there too: when the main window becomes active, the area brings
+    // the window holding the focus to the front, which would be an earlier one.
+    if (project->RecMan && project->RecMan->VST_Records)
+        project->RecMan->VST_Records->setFocus(Qt::OtherFocusReason);
+    else
+        sub->setFocus(Qt::OtherFocusReason);
 }
 
 bool TF_DORVAMain::ProjectShortcut(int key)

@@ -1,5 +1,6 @@
 #include "shell/startupwindows.h"
 
+#include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
 #include "widgets/busywindow.h"
 #include "widgets/progresswindow.h"
@@ -7,6 +8,8 @@
 #include "widgets/yesnodadialog.h"
 #include "workspace/clipboardwindow.h"
 #include "workspace/editnotes.h"
+#include "workspace/headertemplatesdialog.h"
+#include "workspace/recordeditor.h"
 
 #include <QDialog>
 
@@ -45,6 +48,15 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_Clipboard(TRecordClipboard::Mode::Undo, owner);
         } else if (name == QLatin1String("F_EditNotes")) {
             w = new TF_EditNotes(owner);
+            // The record editor tells it when it stored a record's notes.
+            TF_EditRecord::NotesUpdater() = [](TRecord *record) {
+                if (auto *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
+                    notes->notesStored(record);
+            };
+        } else if (name == QLatin1String("F_CreateRecord")) {
+            w = new TF_CreateRecord(owner);
+        } else if (name == QLatin1String("F_EditHeaderTemplates")) {
+            w = new TF_EditHeaderTemplates(owner);
         } else {
             w = emptyShell(owner, name);
         }

@@ -67,6 +67,8 @@ public:
     bool isModified() const;
     // The content, as GetContent gave it, now counts as unchanged.
     void markUnchanged(const QString &content);
+    // The note the editor started from (SetContent's or markUnchanged's text).
+    const QString &loadedContent() const { return m_loaded; }
     // Applies the font to the selection (to what is typed next when nothing is selected)
     // and as the editor's default, and shows it in the tool bar.
     void SelectFont(const QString &name, int size, const QColor &color);

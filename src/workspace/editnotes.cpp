@@ -166,6 +166,17 @@ void TF_EditNotes::UpdateNotes()
     RTFEditor->SetContent(*editnotes_detail::notesOf(object));
 }
 
+void TF_EditNotes::notesStored(const TObject *object)
+{
+    TObject *bound = boundObject();
+    if (!object || bound != object)
+        return;
+    // Notes the other window left as they were: what is shown (and typed) here stays.
+    if (*editnotes_detail::notesOf(bound) == RTFEditor->loadedContent())
+        return;
+    UpdateNotes();
+}
+
 void TF_EditNotes::commitNotes()
 {
     if (!RTFEditor->isModified())

@@ -39,6 +39,10 @@ public:
     void selectionChanged(TProject *project, TTreeNode *single);
     // Shows the bound object's notes again.
     void UpdateNotes();
+    // Another window stored notes into the object: shown anew when it is the bound one and
+    // they differ from what the editor started from (what is typed here on notes the other
+    // window left alone stays).
+    void notesStored(const TObject *object);
     // Writes edited notes into the bound object and keeps the binding (before a project is
     // saved or closed); a note nobody edited is left exactly as it is.
     void commitNotes();

@@ -11,9 +11,11 @@
 #include "model/recordtree.h"
 #include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
+#include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/editnotes.h"
 #include "workspace/graphpane.h"
+#include "workspace/recordeditor.h"
 #include "workspace/recordmanager.h"
 
 #include <QCloseEvent>
@@ -24,6 +26,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -67,6 +70,7 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
             DockedAt = -1;
     });
     connect(this, &TF_Project::treeChanged, RecMan, &TF_RecordManager::refreshTree);
+    HasOpenEditors = [this] { return RecMan && RecMan->CheckForEditor(); };
 
     Sync = new TF_Sync(m_project.get(), this, this);
     createActions();
@@ -116,6 +120,15 @@ TF_Project::~TF_Project()
     // The notes editor lets go of this project without writing into it.
     if (TF_EditNotes *notes = projectwindow_detail::notesEditor())
         notes->forgetProject(m_project.get());
+    // Record editors go before the records they edit.
+    QList<QPointer<QObject>> editors;
+    m_project->Tree().forEachNode([&editors](TTreeNode *node) {
+        if (const TRecord *r = GetNodeObjectAs<TRecord>(node); r && r->Editor)
+            editors.append(r->Editor);
+        return true;
+    });
+    for (const QPointer<QObject> &editor : editors)
+        delete editor.data();
     delete Sync; // cancels and waits for a running scan
     Sync = nullptr;
     if (RecMan) {
@@ -524,6 +537,26 @@ void TF_Project::changeEvent(QEvent *event)
         UpdateControls();
         emit projectListChanged();
     }
+}
+
+int TF_Project::editRecord(TRecord *record, int tag, bool modal)
+{
+    if (!record)
+        return 0;
+    if (TF_EditRecord *open = TF_EditRecord::EditorOf(record)) {
+        open->raise();
+        open->activateWindow();
+        return 0;
+    }
+    TF_EditRecord *editor = TF_EditRecord::Create(this, {record}, tag, DialogParent(this));
+    if (RecMan)
+        RecMan->HasEditors = true;
+    if (!modal) {
+        editor->show();
+        return 0;
+    }
+    PrepareDialog(editor);
+    return editor->exec() == QDialog::Accepted ? 1 : 0;
 }
 
 void TF_Project::closeEvent(QCloseEvent *event)

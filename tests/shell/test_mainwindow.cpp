@@ -118,7 +118,7 @@ TEST(MainWindow, SecondStartOverALocalSocket)
     std::thread secondStart([&] {
         taken = TSingleInstance::handOver({QStringLiteral("with blank.d4p")}, name, tmp.path());
     });
-    QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == 1; }, 5000));
     secondStart.join();
     EXPECT_TRUE(taken);
     EXPECT_EQ(requested.at(0).at(0).toString(), project);
@@ -200,7 +200,7 @@ TEST(MainWindow, FirstShowLogsStartsTimersAndFadesSplash)
     EXPECT_EQ(window.StartedAt.size(), 15);
     EXPECT_TRUE(window.T_Backup->isActive());
     EXPECT_TRUE(window.T_QRVKeepAlive->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 3000));
     EXPECT_TRUE(window.close());
 }
 
@@ -257,7 +257,7 @@ TEST(SplashTest, AboutBoxAndStartupSplash)
     EXPECT_FALSE(splash.PB->isVisible());
     EXPECT_TRUE(splash.B_Close->isVisible());
     QTest::mouseClick(splash.B_Close, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 3000));
     EXPECT_EQ(splash.alpha(), 0);
     // Each showing starts opaque again.
     splash.show();
@@ -340,8 +340,36 @@ TEST(MainWindow, SecondStartsArrivingWhileAMessageIsOpen)
             ++sent;
         }
     });
-    QTRY_COMPARE_WITH_TIMEOUT(received, 2, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received == 2; }, 10000));
     starts.join();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(received, 2);
+}
+
+// A project opened beside the empty start-up project is the one in front, maximized or not.
+TEST(MainWindow, AnOpenedProjectComesToTheFront)
+{
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized ? "maximized" : "normal");
+        Answers answers;
+        QTemporaryDir tmp;
+        Globals().Settings.OpenProjectsMaximized = maximized;
+        Globals().Settings.CreateProjectOnStartup = true;
+        TF_DORVAMain window;
+        window.LoadSettingsOnShow = false;
+        window.CommandLine = {projectFile(tmp, QStringLiteral("front.d4p"))};
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(window.projectWindows().size(), 2);
+        TF_Project *opened = window.FindProjectByFilename(window.CommandLine.first());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.ActiveProjectForm() == opened; }, 5000));
+        EXPECT_FALSE(opened->visibleRegion().isEmpty());
+        TF_Project *empty = window.projectWindows().first() == opened
+                                ? window.projectWindows().last()
+                                : window.projectWindows().first();
+        if (maximized)
+            EXPECT_TRUE(empty->visibleRegion().isEmpty());
+    }
 }

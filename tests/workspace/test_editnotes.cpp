@@ -5,8 +5,15 @@
 #include "testsupport.h"
 #include "widgets/richtexteditor.h"
 #include "workspace/editnotes.h"
+#include "workspace/recordeditor.h"
+#include "workspace/recordnotespage.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -173,4 +180,120 @@ TEST(EditNotes, AGroupNodeThatGetsAMeanValueStandsForIt)
     EXPECT_EQ(RtfToPlainText(mean->Notes), QStringLiteral("mean of three"));
     EXPECT_EQ(env.notes.boundObject(), static_cast<TObject *>(mean));
     EXPECT_EQ(env.shown(), QStringLiteral("mean of three"));
+}
+
+namespace {
+
+// The record editor tells the notes editor of the test what it stored, as in the program.
+struct RecordEditorNotes : NotesEnvironment
+{
+    RecordEditorNotes()
+    {
+        TF_EditRecord::NotesUpdater() = [this](TRecord *r) { notes.notesStored(r); };
+    }
+    ~RecordEditorNotes() { TF_EditRecord::NotesUpdater() = nullptr; }
+
+    static TF_EditRecord *open(Window &win, TRecord *r)
+    {
+        TF_EditRecord *editor = TF_EditRecord::Create(&win.w, {r}, TF_EditRecord::AllPages, nullptr);
+        editor->show();
+        return editor;
+    }
+    static TRichTextEditor *page(TF_EditRecord *editor) { return editor->RTFEditor->RTFEditor; }
+    static void save(TF_EditRecord *editor)
+    {
+        QPointer<TF_EditRecord> guard(editor);
+        editor->B_Close->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull());
+    }
+};
+
+} // namespace
+
+TEST(EditNotes, TheRecordEditorEditsNotesAsRichText)
+{
+    RecordEditorNotes env;
+    Window win;
+    const QString note = wordProcessorNote();
+    win.o1->Notes = note;
+    win.select({win.node(win.o1)});
+
+    // Looked at in the record editor and saved: the note stays byte for byte.
+    TF_EditRecord *editor = env.open(win, win.o1);
+    EXPECT_TRUE(env.page(editor)->Editor->toPlainText().contains(QStringLiteral("Grünholz – 5 € – Ω")));
+    EXPECT_TRUE(env.page(editor)->ShowControls());
+    env.save(editor);
+    EXPECT_EQ(win.o1->Notes, note);
+
+    // Typed in bold there: the record holds rich text, and the notes editor shows it.
+    editor = env.open(win, win.o1);
+    editor->PCE_Edit->setCurrentWidget(editor->TS_Notes);
+    QTextEdit *text = env.page(editor)->Editor;
+    text->moveCursor(QTextCursor::End);
+    env.page(editor)->B_Bold->click();
+    QTest::keyClicks(text, QStringLiteral("checked in the lab"));
+    env.save(editor);
+    ASSERT_NE(win.o1->Notes, note);
+    EXPECT_TRUE(win.o1->Notes.startsWith(QLatin1String("{\\rtf1")));
+    EXPECT_TRUE(win.o1->Notes.contains(QLatin1String("\\b")));
+    const QString plain = RtfToPlainText(win.o1->Notes);
+    EXPECT_TRUE(plain.contains(QStringLiteral("Grünholz – 5 € – Ω")));
+    EXPECT_TRUE(plain.endsWith(QStringLiteral("checked in the lab")));
+    EXPECT_TRUE(env.shown().endsWith(QStringLiteral("checked in the lab")));
+    EXPECT_TRUE(win.w.Changed);
+
+    // Cancel stores nothing.
+    editor = env.open(win, win.o1);
+    QTest::keyClicks(env.page(editor)->Editor, QStringLiteral("never kept"));
+    const QString saved = win.o1->Notes;
+    editor->B_Cancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(win.o1->Notes, saved);
+}
+
+TEST(EditNotes, TypingInTheNotesEditorOutlivesARecordEditorThatLeftTheNotesAlone)
+{
+    RecordEditorNotes env;
+    Window win;
+    win.o2->Notes = QStringLiteral("{\\rtf1 kept}");
+    win.select({win.node(win.o2)});
+    env.type(QStringLiteral(" and typed"));
+    TF_EditRecord *editor = env.open(win, win.o2);
+    editor->CB_Keycode->setEditText(QStringLiteral("o2b"));
+    env.save(editor);
+    EXPECT_EQ(win.o2->Keycode, QStringLiteral("o2b"));
+    EXPECT_EQ(env.shown(), QStringLiteral("kept and typed"));
+    win.select({win.node(win.o1)});
+    EXPECT_EQ(RtfToPlainText(win.o2->Notes), QStringLiteral("kept and typed"));
+}
+
+TEST(EditNotes, DeletingARecordWhileBothEditorsShowItsNote)
+{
+    RecordEditorNotes env;
+    Window win;
+    win.o3->Notes = QStringLiteral("{\\rtf1 soon gone}");
+    win.select({win.node(win.o3)});
+    QPointer<TF_EditRecord> editor = env.open(win, win.o3);
+    QTest::keyClicks(env.page(editor)->Editor, QStringLiteral("x"));
+    env.type(QStringLiteral("y"));
+    // Refused while the record editor is open; the notes editor has let go, keeping what
+    // was typed in it.
+    env.questions.push(TModalResult::Yes); // "Delete selected records/groups?"
+    ASSERT_TRUE(win.run("A_Delete"));
+    EXPECT_TRUE(env.questions.asked.last().startsWith(QStringLiteral("One or more of the selected")));
+    EXPECT_TRUE(env.emptyAndIdle());
+    ASSERT_EQ(win.tree.allRecords().count(win.o3), 1);
+    EXPECT_EQ(RtfToPlainText(win.o3->Notes), QStringLiteral("soon goney"));
+
+    editor->B_Cancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(editor.isNull());
+    EXPECT_EQ(RtfToPlainText(win.o3->Notes), QStringLiteral("soon goney"));
+    win.select({win.node(win.o3)});
+    env.type(QStringLiteral("z"));
+    env.questions.push(TModalResult::Yes);
+    ASSERT_TRUE(win.run("A_Delete"));
+    EXPECT_EQ(win.tree.allRecords().count(win.o3), 0);
+    EXPECT_TRUE(env.emptyAndIdle());
 }
