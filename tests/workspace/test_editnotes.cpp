@@ -260,12 +260,16 @@ TEST(EditNotes, TypingInTheNotesEditorOutlivesARecordEditorThatLeftTheNotesAlone
     win.select({win.node(win.o2)});
     env.type(QStringLiteral(" and typed"));
     TF_EditRecord *editor = env.open(win, win.o2);
+    // The record editor starts from what was typed.
+    EXPECT_EQ(env.page(editor)->Editor->toPlainText(), QStringLiteral("kept and typed"));
+    // Typed on while the record editor is open, which leaves the notes alone.
+    env.type(QStringLiteral(" again"));
     editor->CB_Keycode->setEditText(QStringLiteral("o2b"));
     env.save(editor);
     EXPECT_EQ(win.o2->Keycode, QStringLiteral("o2b"));
-    EXPECT_EQ(env.shown(), QStringLiteral("kept and typed"));
+    EXPECT_EQ(env.shown(), QStringLiteral("kept and typed again"));
     win.select({win.node(win.o1)});
-    EXPECT_EQ(RtfToPlainText(win.o2->Notes), QStringLiteral("kept and typed"));
+    EXPECT_EQ(RtfToPlainText(win.o2->Notes), QStringLiteral("kept and typed again"));
 }
 
 TEST(EditNotes, DeletingARecordWhileBothEditorsShowItsNote)
