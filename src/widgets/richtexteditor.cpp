@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -186,6 +187,15 @@ TRichTextEditor::TRichTextEditor(QWidget *parent)
     layout->setSpacing(0);
     buildToolBar();
     layout->addWidget(TopPanel);
+    L_Partial = new QLabel(
+        QStringLiteral("This note holds more than can be shown here; it is shown read-only so "
+                       "that nothing of it is lost."),
+        this);
+    L_Partial->setObjectName(QStringLiteral("L_Partial"));
+    L_Partial->setWordWrap(true);
+    L_Partial->setContentsMargins(5, 3, 5, 0);
+    L_Partial->hide();
+    layout->addWidget(L_Partial);
 
     Editor = new richtexteditor_detail::NotesTextEdit(this);
     Editor->setObjectName(QStringLiteral("Editor"));
@@ -390,8 +400,16 @@ void TRichTextEditor::setShowControls(bool show)
 
 void TRichTextEditor::setReadOnly(bool readOnly)
 {
+    m_readOnly = readOnly;
+    applyReadOnly();
+}
+
+void TRichTextEditor::applyReadOnly()
+{
+    const bool readOnly = m_readOnly || m_partial;
     Editor->setReadOnly(readOnly);
     TopPanel->setEnabled(!readOnly);
+    L_Partial->setVisible(m_partial);
 }
 
 bool TRichTextEditor::isReadOnly() const
@@ -419,13 +437,16 @@ void TRichTextEditor::SetContent(const QString &s)
 {
     m_loaded = s;
     m_loadedEmpty = s.isEmpty();
+    m_partial = false;
     if (s.isEmpty()) {
         Editor->clear();
     } else {
-        NoteToDocument(s, *Editor->document());
+        const TRtfReadReport report = NoteToDocument(s, *Editor->document());
+        m_partial = report.truncated || report.depthExceeded || report.picturesDropped > 0;
         Editor->moveCursor(QTextCursor::Start);
         Editor->verticalScrollBar()->setValue(0);
     }
+    applyReadOnly();
     Editor->document()->setModified(false);
     followSelection();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QFontComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QTextCharFormat;
@@ -42,6 +43,8 @@ public:
     QToolButton *B_Link = nullptr;
     QTextEdit *Editor = nullptr;
     QMenu *PM = nullptr;
+    // Shown above the text while a note is shown that could not be read whole.
+    QLabel *L_Partial = nullptr;
 
     // The font last chosen for typing.
     QString FontName;
@@ -61,8 +64,12 @@ public:
     // changed it, else the document written anew; empty for an empty document.
     QString GetContent() const;
     // An empty text clears the editor; any other is read as RTF (plain text as it is) and
-    // shown from its first line. The editor counts as unchanged afterwards.
+    // shown from its first line. The editor counts as unchanged afterwards. A note the
+    // editor cannot show whole (pictures of a kind it does not show, nesting or size
+    // beyond its bounds) is shown read-only, so that writing it anew cannot lose them.
     void SetContent(const QString &s);
+    // The note shown could not be read whole and is read-only for that.
+    bool isPartial() const { return m_partial; }
     // The content changed since SetContent (or since markUnchanged).
     bool isModified() const;
     // The content, as GetContent gave it, now counts as unchanged.
@@ -109,7 +116,10 @@ private:
     void toggleBullet(bool on);
     void toggleLink(bool on);
     void chooseImage();
+    void applyReadOnly();
 
     QString m_loaded;          // the note as SetContent gave it
     bool m_loadedEmpty = true; // SetContent was given nothing
+    bool m_readOnly = false;   // as the window using the editor asked
+    bool m_partial = false;    // the note shown could not be read whole
 };

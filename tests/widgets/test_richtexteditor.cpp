@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFontComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -110,6 +111,52 @@ TEST(RichTextEditor, ContentComesBackUnchangedUntilEdited)
     QTest::keyClicks(p.editor.Editor, QStringLiteral("x"));
     p.editor.Editor->clear();
     EXPECT_TRUE(p.editor.GetContent().isEmpty()); // emptied again: no note
+}
+
+TEST(RichTextEditor, NotesThatCannotBeShownWholeAreReadOnly)
+{
+    Panel p;
+    QByteArray deep = "{\\rtf1 top";
+    for (int i = 0; i < 300; ++i)
+        deep += "{\\i ";
+    deep += "deep" + QByteArray(300, '}') + "}";
+    QByteArray large = "{\\rtf1 ";
+    for (int i = 0; i < 250010; ++i)
+        large += "p\\par ";
+    large += "}";
+    struct Case
+    {
+        const char *name;
+        QString note;
+    };
+    const Case cases[] = {
+        {"a metafile picture", QStringLiteral("{\\rtf1 before {\\pict\\wmetafile8\\picw10\\pich10 "
+                                              "0100090000} after}")},
+        {"nesting beyond the bounds", QString::fromLatin1(deep)},
+        {"more paragraphs than the bounds", QString::fromLatin1(large)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        p.editor.SetContent(c.note);
+        EXPECT_TRUE(p.editor.isPartial());
+        EXPECT_TRUE(p.editor.isReadOnly());
+        EXPECT_FALSE(p.editor.L_Partial->isHidden());
+        EXPECT_FALSE(p.editor.TopPanel->isEnabled());
+        p.editor.Editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(p.editor.Editor, QStringLiteral("typed"));
+        EXPECT_FALSE(p.editor.isModified());
+        EXPECT_EQ(p.editor.GetContent(), c.note);
+    }
+    // The next whole note can be edited again; the caller's own read-only stays.
+    p.editor.SetContent(QStringLiteral("{\\rtf1 whole}"));
+    EXPECT_FALSE(p.editor.isPartial());
+    EXPECT_FALSE(p.editor.isReadOnly());
+    EXPECT_TRUE(p.editor.L_Partial->isHidden());
+    p.editor.setReadOnly(true);
+    p.editor.SetContent(cases[0].note);
+    p.editor.SetContent(QStringLiteral("{\\rtf1 whole}"));
+    EXPECT_TRUE(p.editor.isReadOnly());
+    EXPECT_TRUE(p.editor.L_Partial->isHidden());
 }
 
 TEST(RichTextEditor, ToolBarFormatsTheSelection)
