@@ -21,14 +21,22 @@ constexpr double TwipsPerPixel = 15.0; // 1440 twips an inch, 96 pixels an inch
 QTextListFormat::Style listStyleOf(TRtfListStyle style)
 {
     switch (style) {
-    case TRtfListStyle::Circle: return QTextListFormat::ListCircle;
-    case TRtfListStyle::Square: return QTextListFormat::ListSquare;
-    case TRtfListStyle::Decimal: return QTextListFormat::ListDecimal;
-    case TRtfListStyle::LowerAlpha: return QTextListFormat::ListLowerAlpha;
-    case TRtfListStyle::UpperAlpha: return QTextListFormat::ListUpperAlpha;
-    case TRtfListStyle::LowerRoman: return QTextListFormat::ListLowerRoman;
-    case TRtfListStyle::UpperRoman: return QTextListFormat::ListUpperRoman;
-    default: return QTextListFormat::ListDisc;
+    case TRtfListStyle::Circle:
+        return QTextListFormat::ListCircle;
+    case TRtfListStyle::Square:
+        return QTextListFormat::ListSquare;
+    case TRtfListStyle::Decimal:
+        return QTextListFormat::ListDecimal;
+    case TRtfListStyle::LowerAlpha:
+        return QTextListFormat::ListLowerAlpha;
+    case TRtfListStyle::UpperAlpha:
+        return QTextListFormat::ListUpperAlpha;
+    case TRtfListStyle::LowerRoman:
+        return QTextListFormat::ListLowerRoman;
+    case TRtfListStyle::UpperRoman:
+        return QTextListFormat::ListUpperRoman;
+    default:
+        return QTextListFormat::ListDisc;
     }
 }
 
@@ -41,10 +49,7 @@ bool isNumbered(TRtfListStyle style)
 class DocumentSink : public IRtfSink
 {
 public:
-    explicit DocumentSink(QTextDocument &document)
-        : m_document(document), m_cursor(&document)
-    {
-    }
+    explicit DocumentSink(QTextDocument &document) : m_document(document), m_cursor(&document) {}
 
     int picturesDropped = 0;
 
@@ -129,10 +134,17 @@ private:
     {
         QTextBlockFormat block;
         switch (p.align) {
-        case TRtfParagraph::Align::Center: block.setAlignment(Qt::AlignHCenter); break;
-        case TRtfParagraph::Align::Right: block.setAlignment(Qt::AlignRight); break;
-        case TRtfParagraph::Align::Justify: block.setAlignment(Qt::AlignJustify); break;
-        default: break; // left, as a block is by default
+        case TRtfParagraph::Align::Center:
+            block.setAlignment(Qt::AlignHCenter);
+            break;
+        case TRtfParagraph::Align::Right:
+            block.setAlignment(Qt::AlignRight);
+            break;
+        case TRtfParagraph::Align::Justify:
+            block.setAlignment(Qt::AlignJustify);
+            break;
+        default:
+            break; // left, as a block is by default
         }
         // A list indents its items itself.
         if (p.list == TRtfListStyle::None) {
@@ -185,7 +197,7 @@ private:
     QTextDocument &m_document;
     QTextCursor m_cursor;
     QHash<int, QTextCharFormat> m_formats;
-    QTextCharFormat m_lastFormat; // of the text inserted last
+    QTextCharFormat m_lastFormat;      // of the text inserted last
     QTextBlockFormat m_blockFormat;    // of the paragraph ended last, its list left out
     QTextBlockFormat m_newBlockFormat; // of the current block as it was made
     QTextCharFormat m_single;
@@ -202,8 +214,7 @@ QByteArray NoteBytes(const QString &note)
     return windows1252::encode(note);
 }
 
-QTextImageFormat AddRtfPicture(QTextDocument &document, const QByteArray &bytes,
-                               const QSizeF &size)
+QTextImageFormat AddRtfPicture(QTextDocument &document, const QByteArray &bytes, const QSizeF &size)
 {
     using namespace rtfdocument_detail;
     QBuffer buffer;

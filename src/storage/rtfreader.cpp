@@ -130,19 +130,29 @@ const std::unordered_map<std::string_view, KwEntry> &keywords()
 {
     static const std::unordered_map<std::string_view, KwEntry> table = [] {
         std::unordered_map<std::string_view, KwEntry> t;
-        for (const char *name :
-             {"stylesheet", "info",       "header",     "headerl",    "headerr",   "headerf",
-              "footer",     "footerl",    "footerr",    "footerf",    "footnote",  "annotation",
-              "atnid",      "atnauthor",  "atndate",    "atnref",     "pntext",    "listtext",
-              "nonshppict", "themedata",  "colorschememapping",       "datastore", "latentstyles",
-              "xmlnstbl",   "rsidtbl",    "mmathPr",    "pgdsctbl",   "filetbl",   "revtbl",
-              "objdata",    "objclass",   "listname",   "levelnumbers", "private", "comment",
-              "doccomm",    "author",     "title",      "subject",    "keywords",  "operator",
-              "generator",  "bkmkstart",  "bkmkend",    "xe",         "tc",        "txe",
-              "rxe",        "upr",        "userprops",  "docvar",     "fchars",    "lchars",
-              "template",   "pnseclvl",   "nonesttables", "listpicture", "picprop", "blipuid",
-              "fldtype",    "formfield",  "datafield",  "background", "shpinst",   "panose",
-              "falt",       "fname",      "fontemb",    "fontfile"})
+        for (const char *name : {"stylesheet", "info",         "header",
+                                 "headerl",    "headerr",      "headerf",
+                                 "footer",     "footerl",      "footerr",
+                                 "footerf",    "footnote",     "annotation",
+                                 "atnid",      "atnauthor",    "atndate",
+                                 "atnref",     "pntext",       "listtext",
+                                 "nonshppict", "themedata",    "colorschememapping",
+                                 "datastore",  "latentstyles", "xmlnstbl",
+                                 "rsidtbl",    "mmathPr",      "pgdsctbl",
+                                 "filetbl",    "revtbl",       "objdata",
+                                 "objclass",   "listname",     "levelnumbers",
+                                 "private",    "comment",      "doccomm",
+                                 "author",     "title",        "subject",
+                                 "keywords",   "operator",     "generator",
+                                 "bkmkstart",  "bkmkend",      "xe",
+                                 "tc",         "txe",          "rxe",
+                                 "upr",        "userprops",    "docvar",
+                                 "fchars",     "lchars",       "template",
+                                 "pnseclvl",   "nonesttables", "listpicture",
+                                 "picprop",    "blipuid",      "fldtype",
+                                 "formfield",  "datafield",    "background",
+                                 "shpinst",    "panose",       "falt",
+                                 "fname",      "fontemb",      "fontfile"})
             t.emplace(name, KwEntry{Kw::SkipDest});
         const std::pair<const char *, Kw> plain[] = {
             {"fonttbl", Kw::FontTbl},
@@ -240,16 +250,14 @@ const std::unordered_map<std::string_view, KwEntry> &keywords()
         };
         for (const auto &[name, kw] : plain)
             t.emplace(name, KwEntry{kw});
-        for (const char *name :
-             {"ul", "uld", "uldb", "ulw", "ulth", "uldash", "uldashd", "uldashdd", "ulwave",
-              "ulhwave", "ululdbwave", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulldash",
-              "ulthldash"})
+        for (const char *name : {"ul", "uld", "uldb", "ulw", "ulth", "uldash", "uldashd",
+                                 "uldashdd", "ulwave", "ulhwave", "ululdbwave", "ulthd", "ulthdash",
+                                 "ulthdashd", "ulthdashdd", "ulldash", "ulthldash"})
             t.emplace(name, KwEntry{Kw::Ul});
         const std::pair<const char *, char16_t> chars[] = {
-            {"emdash", 0x2014},  {"endash", 0x2013},  {"bullet", 0x2022}, {"lquote", 0x2018},
-            {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
-            {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005}, {"zwj", 0x200D},
-            {"zwnj", 0x200C},
+            {"emdash", 0x2014},  {"endash", 0x2013},    {"bullet", 0x2022},    {"lquote", 0x2018},
+            {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
+            {"enspace", 0x2002}, {"qmspace", 0x2005},   {"zwj", 0x200D},       {"zwnj", 0x200C},
         };
         for (const auto &[name, ch] : chars)
             t.emplace(name, KwEntry{Kw::Char, ch});
@@ -369,8 +377,7 @@ void sanitizeText(QString &text)
 {
     const auto unwanted = [](QChar c) {
         const char16_t u = c.unicode();
-        return (u < 0x20 && u != u'\t') || u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC ||
-               u == 0x2029;
+        return (u < 0x20 && u != u'\t') || u == 0xFDD0 || u == 0xFDD1 || u == 0xFFFC || u == 0x2029;
     };
     if (std::none_of(text.cbegin(), text.cend(), unwanted))
         return;
@@ -393,21 +400,36 @@ bool isAsciiLetter(char c)
 int codepageOfCharset(int charset)
 {
     switch (charset) {
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    default: return 0; // the document's code page
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return 0; // the document's code page
     }
 }
 
@@ -421,8 +443,8 @@ public:
             return windows1252::decode(bytes);
         auto it = m_decoders.find(codepage);
         if (it == m_decoders.end()) {
-            auto decoder = std::make_unique<QStringDecoder>(nameOf(codepage),
-                                                            QStringDecoder::Flag::Stateless);
+            auto decoder =
+                std::make_unique<QStringDecoder>(nameOf(codepage), QStringDecoder::Flag::Stateless);
             if (!decoder->isValid())
                 decoder.reset();
             it = m_decoders.emplace(codepage, std::move(decoder)).first;
@@ -436,14 +458,22 @@ private:
     static QByteArray nameOf(int codepage)
     {
         switch (codepage) {
-        case 932: return "Shift_JIS";
-        case 936: return "GBK";
-        case 949: return "windows-949";
-        case 950: return "Big5";
-        case 10000: return "macintosh";
-        case 437: return "IBM437";
-        case 850: return "IBM850";
-        default: return "windows-" + QByteArray::number(codepage);
+        case 932:
+            return "Shift_JIS";
+        case 936:
+            return "GBK";
+        case 949:
+            return "windows-949";
+        case 950:
+            return "Big5";
+        case 10000:
+            return "macintosh";
+        case 437:
+            return "IBM437";
+        case 850:
+            return "IBM850";
+        default:
+            return "windows-" + QByteArray::number(codepage);
         }
     }
     std::unordered_map<int, std::unique_ptr<QStringDecoder>> m_decoders;
@@ -500,11 +530,16 @@ TRtfListStyle styleOfNfc(int nfc, const QString &levelText)
 {
     switch (nfc) {
     case 0:
-    case 22: return TRtfListStyle::Decimal;
-    case 1: return TRtfListStyle::UpperRoman;
-    case 2: return TRtfListStyle::LowerRoman;
-    case 3: return TRtfListStyle::UpperAlpha;
-    case 4: return TRtfListStyle::LowerAlpha;
+    case 22:
+        return TRtfListStyle::Decimal;
+    case 1:
+        return TRtfListStyle::UpperRoman;
+    case 2:
+        return TRtfListStyle::LowerRoman;
+    case 3:
+        return TRtfListStyle::UpperAlpha;
+    case 4:
+        return TRtfListStyle::LowerAlpha;
     case 23: {
         const QChar c = levelText.isEmpty() ? QChar() : levelText.back();
         switch (c.unicode()) {
@@ -522,8 +557,10 @@ TRtfListStyle styleOfNfc(int nfc, const QString &levelText)
             return TRtfListStyle::Disc;
         }
     }
-    case 255: return TRtfListStyle::None;
-    default: return TRtfListStyle::Decimal;
+    case 255:
+        return TRtfListStyle::None;
+    default:
+        return TRtfListStyle::Decimal;
     }
 }
 
@@ -580,8 +617,8 @@ private:
     TRtfLimits m_limits;
     TRtfReadReport m_report;
     std::vector<Group> m_stack;
-    int m_overflow = 0; // groups passed over beyond the depth limit
-    int m_skipChars = 0;  // fallback characters of a \u still to drop
+    int m_overflow = 0;  // groups passed over beyond the depth limit
+    int m_skipChars = 0; // fallback characters of a \u still to drop
     int m_paragraphs = 0;
     bool m_stop = false;
 
@@ -1097,21 +1134,46 @@ void Parser::characterKeyword(Kw kw, Group &g, bool hasParam, int param)
         ch.link = link;
         break;
     }
-    case Kw::B: ch.bold = on; break;
-    case Kw::I: ch.italic = on; break;
-    case Kw::Ul: ch.underline = on; break;
-    case Kw::UlNone: ch.underline = false; break;
-    case Kw::Strike: ch.strike = on; break;
+    case Kw::B:
+        ch.bold = on;
+        break;
+    case Kw::I:
+        ch.italic = on;
+        break;
+    case Kw::Ul:
+        ch.underline = on;
+        break;
+    case Kw::UlNone:
+        ch.underline = false;
+        break;
+    case Kw::Strike:
+        ch.strike = on;
+        break;
     // Sizes as the writer keeps them: 1 to 1638 points.
-    case Kw::Fs: ch.halfPoints = hasParam && param > 0 ? std::clamp(param, 2, 3276) : 24; break;
-    case Kw::Cf: ch.color = std::max(0, param); break;
+    case Kw::Fs:
+        ch.halfPoints = hasParam && param > 0 ? std::clamp(param, 2, 3276) : 24;
+        break;
+    case Kw::Cf:
+        ch.color = std::max(0, param);
+        break;
     case Kw::Cb:
-    case Kw::Highlight: ch.background = std::max(0, param); break;
-    case Kw::V: ch.hidden = on; break;
-    case Kw::Super: ch.vertical = 1; break;
-    case Kw::Sub: ch.vertical = -1; break;
-    case Kw::NoSuperSub: ch.vertical = 0; break;
-    default: break;
+    case Kw::Highlight:
+        ch.background = std::max(0, param);
+        break;
+    case Kw::V:
+        ch.hidden = on;
+        break;
+    case Kw::Super:
+        ch.vertical = 1;
+        break;
+    case Kw::Sub:
+        ch.vertical = -1;
+        break;
+    case Kw::NoSuperSub:
+        ch.vertical = 0;
+        break;
+    default:
+        break;
     }
 }
 
@@ -1121,18 +1183,41 @@ void Parser::paragraphKeyword(Kw kw, Group &g, int param)
     // Twips beyond about 35 inches are nonsense; they are cut so sums cannot overflow.
     const int twips = std::clamp(param, -50000, 50000);
     switch (kw) {
-    case Kw::Pard: p = ParaState{}; break;
-    case Kw::Ql: p.align = TRtfParagraph::Align::Left; break;
-    case Kw::Qc: p.align = TRtfParagraph::Align::Center; break;
-    case Kw::Qr: p.align = TRtfParagraph::Align::Right; break;
-    case Kw::Qj: p.align = TRtfParagraph::Align::Justify; break;
-    case Kw::Li: p.li = twips; break;
-    case Kw::Ri: p.ri = twips; break;
-    case Kw::Fi: p.fi = twips; break;
-    case Kw::Sb: p.sb = std::max(0, twips); break;
-    case Kw::Sa: p.sa = std::max(0, twips); break;
-    case Kw::Ilvl: p.ilvl = std::clamp(param, 0, 8); break;
-    default: break;
+    case Kw::Pard:
+        p = ParaState{};
+        break;
+    case Kw::Ql:
+        p.align = TRtfParagraph::Align::Left;
+        break;
+    case Kw::Qc:
+        p.align = TRtfParagraph::Align::Center;
+        break;
+    case Kw::Qr:
+        p.align = TRtfParagraph::Align::Right;
+        break;
+    case Kw::Qj:
+        p.align = TRtfParagraph::Align::Justify;
+        break;
+    case Kw::Li:
+        p.li = twips;
+        break;
+    case Kw::Ri:
+        p.ri = twips;
+        break;
+    case Kw::Fi:
+        p.fi = twips;
+        break;
+    case Kw::Sb:
+        p.sb = std::max(0, twips);
+        break;
+    case Kw::Sa:
+        p.sa = std::max(0, twips);
+        break;
+    case Kw::Ilvl:
+        p.ilvl = std::clamp(param, 0, 8);
+        break;
+    default:
+        break;
     }
 }
 
@@ -1170,7 +1255,9 @@ void Parser::tableKeyword(Kw kw, Group &g, bool hasParam, int param)
         return;
     NumberingState &pn = g.pn;
     switch (kw) {
-    case Kw::PnLvlBlt: pn.style = TRtfListStyle::Disc; break;
+    case Kw::PnLvlBlt:
+        pn.style = TRtfListStyle::Disc;
+        break;
     case Kw::PnLvlBody:
         if (pn.style == TRtfListStyle::None || pn.style == TRtfListStyle::Disc)
             pn.style = TRtfListStyle::Decimal;
@@ -1180,13 +1267,26 @@ void Parser::tableKeyword(Kw kw, Group &g, bool hasParam, int param)
         if (pn.style == TRtfListStyle::None)
             pn.style = TRtfListStyle::Decimal;
         break;
-    case Kw::PnLvlCont: pn.style = TRtfListStyle::None; break;
-    case Kw::PnDec: pn.style = TRtfListStyle::Decimal; break;
-    case Kw::PnUcLtr: pn.style = TRtfListStyle::UpperAlpha; break;
-    case Kw::PnLcLtr: pn.style = TRtfListStyle::LowerAlpha; break;
-    case Kw::PnUcRm: pn.style = TRtfListStyle::UpperRoman; break;
-    case Kw::PnLcRm: pn.style = TRtfListStyle::LowerRoman; break;
-    default: break;
+    case Kw::PnLvlCont:
+        pn.style = TRtfListStyle::None;
+        break;
+    case Kw::PnDec:
+        pn.style = TRtfListStyle::Decimal;
+        break;
+    case Kw::PnUcLtr:
+        pn.style = TRtfListStyle::UpperAlpha;
+        break;
+    case Kw::PnLcLtr:
+        pn.style = TRtfListStyle::LowerAlpha;
+        break;
+    case Kw::PnUcRm:
+        pn.style = TRtfListStyle::UpperRoman;
+        break;
+    case Kw::PnLcRm:
+        pn.style = TRtfListStyle::LowerRoman;
+        break;
+    default:
+        break;
     }
 }
 
@@ -1194,14 +1294,29 @@ void Parser::pictureKeyword(Kw kw, int param)
 {
     using Type = PictureState::Type;
     switch (kw) {
-    case Kw::PngBlip: m_pict.type = Type::Png; break;
-    case Kw::JpegBlip: m_pict.type = Type::Jpeg; break;
-    case Kw::OtherBlip: m_pict.type = Type::Other; break;
-    case Kw::PicWGoal: m_pict.goalW = std::clamp(param, 0, 1000000); break;
-    case Kw::PicHGoal: m_pict.goalH = std::clamp(param, 0, 1000000); break;
-    case Kw::PicScaleX: m_pict.scaleX = std::clamp(param, 1, 10000); break;
-    case Kw::PicScaleY: m_pict.scaleY = std::clamp(param, 1, 10000); break;
-    default: break; // \picw and \pich: the image file knows its own size
+    case Kw::PngBlip:
+        m_pict.type = Type::Png;
+        break;
+    case Kw::JpegBlip:
+        m_pict.type = Type::Jpeg;
+        break;
+    case Kw::OtherBlip:
+        m_pict.type = Type::Other;
+        break;
+    case Kw::PicWGoal:
+        m_pict.goalW = std::clamp(param, 0, 1000000);
+        break;
+    case Kw::PicHGoal:
+        m_pict.goalH = std::clamp(param, 0, 1000000);
+        break;
+    case Kw::PicScaleX:
+        m_pict.scaleX = std::clamp(param, 1, 10000);
+        break;
+    case Kw::PicScaleY:
+        m_pict.scaleY = std::clamp(param, 1, 10000);
+        break;
+    default:
+        break; // \picw and \pich: the image file knows its own size
     }
 }
 
@@ -1468,9 +1583,9 @@ TRtfParagraph Parser::resolveParagraph(const ParaState &para) const
             const QString text =
                 level.text.isEmpty() ? QString() : level.text.mid(1, level.text[0].unicode());
             p.list = styleOfNfc(level.nfc, text);
-            const qsizetype at = std::find_if(text.begin(), text.end(),
-                                              [](QChar c) { return c.unicode() < 9; }) -
-                                 text.begin();
+            const qsizetype at =
+                std::find_if(text.begin(), text.end(), [](QChar c) { return c.unicode() < 9; }) -
+                text.begin();
             if (p.list >= TRtfListStyle::Decimal && at < text.size()) {
                 p.listPrefix = text.left(at);
                 qsizetype end = at + 1;
@@ -1533,8 +1648,8 @@ void readPlainText(const QByteArray &bytes, IRtfSink &sink)
 bool LooksLikeRtf(const QByteArray &bytes)
 {
     qsizetype i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' ||
-                                bytes[i] == '\n'))
+    while (i < bytes.size() &&
+           (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
         ++i;
     return QByteArrayView(bytes).sliced(i).startsWith("{\\rtf");
 }

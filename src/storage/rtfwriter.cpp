@@ -32,11 +32,16 @@ bool isBullet(QTextListFormat::Style style)
 const char *numberingWord(QTextListFormat::Style style)
 {
     switch (style) {
-    case QTextListFormat::ListLowerAlpha: return "\\pnlcltr";
-    case QTextListFormat::ListUpperAlpha: return "\\pnucltr";
-    case QTextListFormat::ListLowerRoman: return "\\pnlcrm";
-    case QTextListFormat::ListUpperRoman: return "\\pnucrm";
-    default: return "\\pndec";
+    case QTextListFormat::ListLowerAlpha:
+        return "\\pnlcltr";
+    case QTextListFormat::ListUpperAlpha:
+        return "\\pnucltr";
+    case QTextListFormat::ListLowerRoman:
+        return "\\pnlcrm";
+    case QTextListFormat::ListUpperRoman:
+        return "\\pnucrm";
+    default:
+        return "\\pndec";
     }
 }
 
@@ -125,8 +130,7 @@ struct CharLook
 class Writer
 {
 public:
-    explicit Writer(const QTextDocument &document)
-        : m_document(document)
+    explicit Writer(const QTextDocument &document) : m_document(document)
     {
         const QFont font = document.defaultFont();
         m_defaultFamily = fontName(font.family());
@@ -170,8 +174,8 @@ public:
             out.append("{\\colortbl ;");
             for (const QColor &c : std::as_const(m_colors))
                 out.append("\\red" + QByteArray::number(c.red()) + "\\green" +
-                           QByteArray::number(c.green()) + "\\blue" +
-                           QByteArray::number(c.blue()) + ';');
+                           QByteArray::number(c.green()) + "\\blue" + QByteArray::number(c.blue()) +
+                           ';');
             out.append("}\r\n");
         }
         out.append("{\\*\\generator DORVA5;}\\viewkind4\r\n");
@@ -239,8 +243,7 @@ private:
             }
             m_body.append("\\fi-360\\li" + QByteArray::number(720 * level));
         } else {
-            const double left =
-                format.leftMargin() + format.indent() * m_document.indentWidth();
+            const double left = format.leftMargin() + format.indent() * m_document.indentWidth();
             if (twips(left) != 0)
                 m_body.append("\\li" + QByteArray::number(twips(left)));
             if (twips(format.textIndent()) != 0)
@@ -300,7 +303,8 @@ private:
         double points = m_defaultSize;
         if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
             points = f.fontPointSize();
-        else if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0)
+        else if (f.hasProperty(QTextFormat::FontPixelSize) &&
+                 f.intProperty(QTextFormat::FontPixelSize) > 0)
             points = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
         look.halfPoints = std::clamp(int(std::lround(points * 2)), 2, 3276);
         if (f.foreground().style() != Qt::NoBrush)

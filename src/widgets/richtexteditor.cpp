@@ -59,8 +59,8 @@ public:
 protected:
     void highlightBlock(const QString &text) override
     {
-        if (!text.contains(QLatin1Char(':')) && !text.contains(QLatin1String("www."),
-                                                                Qt::CaseInsensitive))
+        if (!text.contains(QLatin1Char(':')) &&
+            !text.contains(QLatin1String("www."), Qt::CaseInsensitive))
             return;
         QTextCharFormat link;
         link.setFontUnderline(true);
@@ -78,8 +78,7 @@ protected:
 class NotesTextEdit : public QTextEdit
 {
 public:
-    explicit NotesTextEdit(TRichTextEditor *owner)
-        : QTextEdit(owner), m_owner(owner)
+    explicit NotesTextEdit(TRichTextEditor *owner) : QTextEdit(owner), m_owner(owner)
     {
         setAcceptRichText(true);
         setMouseTracking(true);
@@ -100,8 +99,8 @@ protected:
                                QApplication::startDragDistance();
         if (!click || textCursor().hasSelection())
             return;
-        const QString link = m_owner->linkAt(cursorForPosition(event->position().toPoint())
-                                                 .position());
+        const QString link =
+            m_owner->linkAt(cursorForPosition(event->position().toPoint()).position());
         if (!link.isEmpty())
             m_owner->openLink(link);
     }
@@ -156,8 +155,8 @@ private:
     QPoint m_pressAt;
 };
 
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &hint,
-                        const QString &icon, const QString &fallbackText, bool checkable)
+QToolButton *toolButton(QWidget *parent, const char *name, const QString &hint, const QString &icon,
+                        const QString &fallbackText, bool checkable)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -177,8 +176,7 @@ QToolButton *toolButton(QWidget *parent, const char *name, const QString &hint,
 
 } // namespace richtexteditor_detail
 
-TRichTextEditor::TRichTextEditor(QWidget *parent)
-    : QWidget(parent)
+TRichTextEditor::TRichTextEditor(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TRichTextEditor"));
     resize(300, 200);
@@ -315,9 +313,8 @@ void TRichTextEditor::buildToolBar()
             mergeFormat(f);
         });
     };
-    style(B_Bold, [](QTextCharFormat &f, bool on) {
-        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    });
+    style(B_Bold,
+          [](QTextCharFormat &f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
     style(B_Italic, [](QTextCharFormat &f, bool on) { f.setFontItalic(on); });
     style(B_Underline, [](QTextCharFormat &f, bool on) { f.setFontUnderline(on); });
     const auto align = [this](QToolButton *b, Qt::Alignment a) {
@@ -757,8 +754,8 @@ void TRichTextEditor::followSelection()
     B_Underline->setChecked(f.fontUnderline());
     B_Link->setChecked(f.isAnchor());
     B_Bullet->setChecked(Editor->textCursor().currentList() != nullptr);
-    const double size = f.fontPointSize() > 0 ? f.fontPointSize()
-                                              : Editor->document()->defaultFont().pointSizeF();
+    const double size =
+        f.fontPointSize() > 0 ? f.fontPointSize() : Editor->document()->defaultFont().pointSizeF();
     if (!E_FontSize->hasFocus())
         E_FontSize->setText(QString::number(qRound(size)));
     const QStringList families = f.property(QTextFormat::FontFamilies).toStringList();

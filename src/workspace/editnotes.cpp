@@ -30,8 +30,7 @@ QString *notesOf(TObject *object)
 
 } // namespace editnotes_detail
 
-TF_EditNotes::TF_EditNotes(QWidget *parent)
-    : QDockWidget(parent)
+TF_EditNotes::TF_EditNotes(QWidget *parent) : QDockWidget(parent)
 {
     setObjectName(QStringLiteral("F_EditNotes"));
     setWindowTitle(QStringLiteral("Edit notes"));
@@ -47,7 +46,8 @@ TF_EditNotes::TF_EditNotes(QWidget *parent)
     // its parent.
     setFloating(true);
     hide();
-    connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) { Docked = !floating; });
+    connect(this, &QDockWidget::topLevelChanged, this,
+            [this](bool floating) { Docked = !floating; });
     RTFEditor->Initialize(false);
     RTFEditor->setEnabled(false);
 }
@@ -247,8 +247,8 @@ void TF_EditNotes::applySettings()
     const TGlobalSettings &s = Globals().Settings;
     m_floatingBounds = QRect(s.EditNotesX1, s.EditNotesY1, std::max(150, s.EditNotesX2),
                              std::max(150, s.EditNotesY2));
-    const QString font = s.EditNotesFontName.isEmpty() ? Globals().DefaultFontName
-                                                       : s.EditNotesFontName;
+    const QString font =
+        s.EditNotesFontName.isEmpty() ? Globals().DefaultFontName : s.EditNotesFontName;
     RTFEditor->SelectFont(font, s.clampedEditNotesFontSize(),
                           wincolor::toQColor(s.EditNotesFontColor));
     setDocked(s.EditNotesVisible && s.EditNotesDocked);

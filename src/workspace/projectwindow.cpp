@@ -198,7 +198,8 @@ void TF_Project::syncPanesToProject()
 void TF_Project::syncProjectFromWindow()
 {
     // Notes being edited are part of what is saved.
-    if (TF_EditNotes *notes = projectwindow_detail::notesEditor(); notes && notes->isBoundTo(m_project.get()))
+    if (TF_EditNotes *notes = projectwindow_detail::notesEditor();
+        notes && notes->isBoundTo(m_project.get()))
         notes->commitNotes();
     m_project->LinkedAbszissa = LinkedAbszissa;
     m_project->DockedAt = DockedAt;

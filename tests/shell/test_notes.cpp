@@ -10,10 +10,10 @@
 #include "model/recordtree.h"
 #include "shell/dorvamain.h"
 #include "shell/startupwindows.h"
+#include "shellenv.h"
 #include "storage/datafolder.h"
 #include "storage/projectfilewriter.h"
 #include "storage/rtftext.h"
-#include "shellenv.h"
 #include "testsupport.h"
 #include "widgets/filedialogs.h"
 #include "widgets/richtexteditor.h"
@@ -72,8 +72,9 @@ TEST(NotesInTheProgram, UneditedNotesComeBackByteForByteThroughSaving)
     {
         TProject p;
         p.Name = QStringLiteral("Notes site");
-        p.Notes = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 "
-                                 "Arial;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20 Site \\'e9t\\'e9\\par\r\n}\r\n");
+        p.Notes = QStringLiteral(
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 "
+            "Arial;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20 Site \\'e9t\\'e9\\par\r\n}\r\n");
         auto group = std::make_unique<TGroup>();
         group->Name = QStringLiteral("Oak");
         group->Notes = windows1252::decode("plain \x81 text\r\nwith caf\xE9");
@@ -100,8 +101,8 @@ TEST(NotesInTheProgram, UneditedNotesComeBackByteForByteThroughSaving)
     TGroup *group = tree.allGroups().constFirst();
     // Looked at, never edited.
     w->RecMan->selectNodes({record->Node}, false);
-    EXPECT_TRUE(env.notes->RTFEditor->Editor->toPlainText().contains(
-        QStringLiteral("Grünholz – 5 € – Ω")));
+    EXPECT_TRUE(
+        env.notes->RTFEditor->Editor->toPlainText().contains(QStringLiteral("Grünholz – 5 € – Ω")));
     w->RecMan->selectNodes({group->Node}, false);
     w->RecMan->selectNodes({tree.root()}, false);
     w->RecMan->selectNodes({record->Node}, false);

@@ -242,8 +242,8 @@ TEST(RtfCodec, SnippetsReadAndWrittenBack)
              EXPECT_EQ(images[0].property(RtfPictureBytesProperty).toByteArray(), png);
              EXPECT_DOUBLE_EQ(images[1].width(), 4); // its own 8 pixels at 50 %
              EXPECT_EQ(images[1].property(RtfPictureBytesProperty).toByteArray(), jpeg);
-             const QVariant shown = d.resource(QTextDocument::ImageResource,
-                                               QUrl(images[1].name()));
+             const QVariant shown =
+                 d.resource(QTextDocument::ImageResource, QUrl(images[1].name()));
              EXPECT_FALSE(QImage::fromData(shown.toByteArray()).isNull());
          }},
         {"tables, hidden text and unknown destinations",
@@ -267,11 +267,12 @@ TEST(RtfCodec, SnippetsReadAndWrittenBack)
 TEST(RtfCodec, RealWordProcessorFile)
 {
     const QByteArray rtf = readFixture(QStringLiteral("libreoffice.rtf"));
-    const QString text = QStringLiteral(
-        "Plain first paragraph with bold, italic, underlined and red text.\n"
-        "Centred: Grünholz – 5 € – Ω\nFirst bullet\nSecond bullet\nFirst number\nSecond number\n"
-        "Link to the ring archive.\n") +
-                         Pic + QStringLiteral("\nRight aligned end.\n");
+    const QString text =
+        QStringLiteral("Plain first paragraph with bold, italic, underlined and red text.\n"
+                       "Centred: Grünholz – 5 € – Ω\nFirst bullet\nSecond bullet\nFirst "
+                       "number\nSecond number\n"
+                       "Link to the ring archive.\n") +
+        Pic + QStringLiteral("\nRight aligned end.\n");
     expectStableRoundTrip(rtf, text, [](const QTextDocument &d) {
         EXPECT_EQ(formatOf(d, "bold").fontWeight(), QFont::Bold);
         EXPECT_TRUE(formatOf(d, "italic").fontItalic());
@@ -376,10 +377,10 @@ TEST(RtfCodec, EditedDocumentSurvivesWritingAndReading)
     QTextDocument drawnBack;
     RtfToDocument(DocumentToRtf(drawn), drawnBack);
     ASSERT_EQ(imagesOf(drawnBack).size(), 1);
-    EXPECT_EQ(QImage::fromData(imagesOf(drawnBack)[0].property(RtfPictureBytesProperty)
-                                   .toByteArray())
-                  .pixelColor(1, 1),
-              QColor(Qt::red));
+    EXPECT_EQ(
+        QImage::fromData(imagesOf(drawnBack)[0].property(RtfPictureBytesProperty).toByteArray())
+            .pixelColor(1, 1),
+        QColor(Qt::red));
 }
 
 TEST(RtfCodec, NotesKeepTheirBytes)
@@ -428,21 +429,45 @@ TEST(RtfCodec, HostileInputIsBounded)
          QStringLiteral("0123456789 01"), true, false, 0},
         {"paragraph limit", "{\\rtf1 a\\par b\\par c\\par d\\par e}", fewParagraphs,
          QStringLiteral("a\nb\nc"), true, false, 0},
-        {"picture over the limit", "{\\rtf1{\\pict\\pngblip " + png.toHex() + "}x}",
-         smallPictures, QStringLiteral("x"), false, false, 1},
-        {"picture that is not what it says", "{\\rtf1{\\pict\\pngblip 0102030405}x}", {},
+        {"picture over the limit", "{\\rtf1{\\pict\\pngblip " + png.toHex() + "}x}", smallPictures,
          QStringLiteral("x"), false, false, 1},
-        {"unbalanced", "{\\rtf1 open {\\b bold", {}, QStringLiteral("open bold"), false,
-         false, 0},
-        {"stray closing braces and text after the end", "{\\rtf1 in}}} out", {},
-         QStringLiteral("in"), false, false, 0},
+        {"picture that is not what it says",
+         "{\\rtf1{\\pict\\pngblip 0102030405}x}",
+         {},
+         QStringLiteral("x"),
+         false,
+         false,
+         1},
+        {"unbalanced", "{\\rtf1 open {\\b bold", {}, QStringLiteral("open bold"), false, false, 0},
+        {"stray closing braces and text after the end",
+         "{\\rtf1 in}}} out",
+         {},
+         QStringLiteral("in"),
+         false,
+         false,
+         0},
         {"truncated escapes", "{\\rtf1 a\\'4", {}, QStringLiteral("a4"), false, false, 0},
-        {"binary data longer than the input", "{\\rtf1 a\\bin999999 xyz}", {},
-         QStringLiteral("a"), false, false, 0},
-        {"huge numbers", "{\\rtf1\\fs99999999999\\li-99999999999\\u99999999999 x\\uc99999 y}",
-         {}, QString(QChar(char16_t(999999999 % 65536))) + QStringLiteral("y"), false, false, 0},
-        {"truncated picture", "{\\rtf1 a{\\pict\\pngblip 89504e", {}, QStringLiteral("a"),
-         false, false, 0},
+        {"binary data longer than the input",
+         "{\\rtf1 a\\bin999999 xyz}",
+         {},
+         QStringLiteral("a"),
+         false,
+         false,
+         0},
+        {"huge numbers",
+         "{\\rtf1\\fs99999999999\\li-99999999999\\u99999999999 x\\uc99999 y}",
+         {},
+         QString(QChar(char16_t(999999999 % 65536))) + QStringLiteral("y"),
+         false,
+         false,
+         0},
+        {"truncated picture",
+         "{\\rtf1 a{\\pict\\pngblip 89504e",
+         {},
+         QStringLiteral("a"),
+         false,
+         false,
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,6 +488,6 @@ TEST(RtfCodec, PlainTextOfNotes)
     EXPECT_TRUE(text.contains(QStringLiteral("Grünholz – 5 € – Ω\nFirst bullet\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("Link to the ring archive.\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("Normal"))); // the style sheet
-    EXPECT_FALSE(text.contains(QStringLiteral("89504e")));  // the picture
+    EXPECT_FALSE(text.contains(QStringLiteral("89504e"))); // the picture
     EXPECT_FALSE(text.contains(QStringLiteral("HYPERLINK")));
 }

@@ -84,7 +84,8 @@ QByteArray imageBytes(const char *format)
 TEST(RichTextEditor, ContentComesBackUnchangedUntilEdited)
 {
     Panel p;
-    const QString note = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Gr\\'fcn}  ");
+    const QString note =
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Gr\\'fcn}  ");
     p.editor.SetContent(note);
     EXPECT_EQ(p.editor.Editor->toPlainText(), QStringLiteral("Grün"));
     EXPECT_FALSE(p.editor.isModified());
@@ -219,8 +220,9 @@ TEST(RichTextEditor, ToolBarFormatsTheSelection)
 TEST(RichTextEditor, ToolBarFollowsTheText)
 {
     Panel p;
-    p.editor.SetContent(QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 DejaVu Serif;}}\\f0\\fs24 "
-                                       "plain {\\b\\i\\ul\\f1\\fs36 styled}\\par\\qr right}"));
+    p.editor.SetContent(
+        QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 DejaVu Serif;}}\\f0\\fs24 "
+                       "plain {\\b\\i\\ul\\f1\\fs36 styled}\\par\\qr right}"));
     p.select(8, 8);
     EXPECT_TRUE(p.editor.B_Bold->isChecked());
     EXPECT_TRUE(p.editor.B_Italic->isChecked());
@@ -315,7 +317,7 @@ TEST(RichTextEditor, PicturesAndFiles)
                 it.fragment().charFormat().property(RtfPictureBytesProperty).toByteArray());
     }
     ASSERT_EQ(pictures.size(), 2);
-    EXPECT_EQ(pictures[0], jpeg); // kept as it was
+    EXPECT_EQ(pictures[0], jpeg);                   // kept as it was
     EXPECT_TRUE(pictures[1].startsWith("\x89PNG")); // the bitmap as PNG
     EXPECT_EQ(QImage::fromData(pictures[1]).size(), QSize(6, 3));
 

@@ -13,9 +13,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -72,8 +72,8 @@ TEST(EditNotes, FollowsTheSelectionAndWritesEditedNotesBack)
 
     // The project node stands for the project.
     win.select({win.tree.root()});
-    EXPECT_EQ(env.notes.windowTitle(), QStringLiteral("Edit Notes [") + win.w.Project()->Name +
-                                           QLatin1Char(']'));
+    EXPECT_EQ(env.notes.windowTitle(),
+              QStringLiteral("Edit Notes [") + win.w.Project()->Name + QLatin1Char(']'));
     env.type(QStringLiteral("about the site"));
     // Several nodes bind nothing; the project keeps what was typed.
     win.select({win.node(win.o1), win.node(win.o2)});
@@ -195,7 +195,8 @@ struct RecordEditorNotes : NotesEnvironment
 
     static TF_EditRecord *open(Window &win, TRecord *r)
     {
-        TF_EditRecord *editor = TF_EditRecord::Create(&win.w, {r}, TF_EditRecord::AllPages, nullptr);
+        TF_EditRecord *editor =
+            TF_EditRecord::Create(&win.w, {r}, TF_EditRecord::AllPages, nullptr);
         editor->show();
         return editor;
     }
@@ -221,7 +222,8 @@ TEST(EditNotes, TheRecordEditorEditsNotesAsRichText)
 
     // Looked at in the record editor and saved: the note stays byte for byte.
     TF_EditRecord *editor = env.open(win, win.o1);
-    EXPECT_TRUE(env.page(editor)->Editor->toPlainText().contains(QStringLiteral("Grünholz – 5 € – Ω")));
+    EXPECT_TRUE(
+        env.page(editor)->Editor->toPlainText().contains(QStringLiteral("Grünholz – 5 € – Ω")));
     EXPECT_TRUE(env.page(editor)->ShowControls());
     env.save(editor);
     EXPECT_EQ(win.o1->Notes, note);
@@ -285,7 +287,8 @@ TEST(EditNotes, DeletingARecordWhileBothEditorsShowItsNote)
     // was typed in it.
     env.questions.push(TModalResult::Yes); // "Delete selected records/groups?"
     ASSERT_TRUE(win.run("A_Delete"));
-    EXPECT_TRUE(env.questions.asked.last().startsWith(QStringLiteral("One or more of the selected")));
+    EXPECT_TRUE(
+        env.questions.asked.last().startsWith(QStringLiteral("One or more of the selected")));
     EXPECT_TRUE(env.emptyAndIdle());
     ASSERT_EQ(win.tree.allRecords().count(win.o3), 1);
     EXPECT_EQ(RtfToPlainText(win.o3->Notes), QStringLiteral("soon goney"));
