@@ -1,5 +1,7 @@
 #include "shell/startupwindows.h"
 
+#include "exchange/ui/checkforupdateswindow.h"
+#include "exchange/ui/importtellervowindow.h"
 #include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
 #include "widgets/busywindow.h"
@@ -53,6 +55,14 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
                 if (auto *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
                     notes->notesStored(record);
             };
+        } else if (name == QLatin1String("F_CheckForUpdates")) {
+            w = new TF_CheckForUpdates(owner);
+            w->setObjectName(name);
+            w->hide();
+        } else if (name == QLatin1String("F_ImportTellervo")) {
+            w = new TF_ImportTellervo(owner);
+            w->setObjectName(name);
+            w->hide();
         } else if (name == QLatin1String("F_CreateRecord")) {
             w = new TF_CreateRecord(owner);
         } else if (name == QLatin1String("F_EditHeaderTemplates")) {
@@ -65,4 +75,3 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             step();
     }
 }
-
