@@ -9,7 +9,9 @@
 #include "widgets/sharedwindows.h"
 #include "widgets/yesnodadialog.h"
 #include "workspace/clipboardwindow.h"
+#include "workspace/editnotes.h"
 #include "workspace/headertemplatesdialog.h"
+#include "workspace/recordeditor.h"
 
 #include <QDialog>
 
@@ -46,6 +48,13 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_Clipboard(TRecordClipboard::Mode::Clipboard, owner);
         } else if (name == QLatin1String("F_Undo")) {
             w = new TF_Clipboard(TRecordClipboard::Mode::Undo, owner);
+        } else if (name == QLatin1String("F_EditNotes")) {
+            w = new TF_EditNotes(owner);
+            // The record editor tells it when it stored a record's notes.
+            TF_EditRecord::NotesUpdater() = [](TRecord *record) {
+                if (auto *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
+                    notes->notesStored(record);
+            };
         } else if (name == QLatin1String("F_CheckForUpdates")) {
             w = new TF_CheckForUpdates(owner);
             w->setObjectName(name);
