@@ -67,4 +67,9 @@ public:
                                bool announce = true) = 0;
     // Nodes were added to or taken from the record tree: the views follow.
     virtual void announceTreeChange() = 0;
+    // Opens the record editor on a record of this project with a page mode (0 all pages,
+    // 1 header pages only, 858 everything but the ring data). Modal: waits and returns 1
+    // when the record was saved, else 0. Otherwise it shows the editor and returns 0. A
+    // record whose editor is open already only brings that editor to the front.
+    virtual int editRecord(TRecord * /*record*/, int /*tag*/, bool /*modal*/) { return 0; }
 };

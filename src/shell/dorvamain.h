@@ -3,9 +3,14 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 #include "storage/recentfiles.h"
 
+class QDialog;
 class QMdiArea;
+class TRecord;
 class QMenu;
 class QTimer;
 class QMimeData;
@@ -84,6 +89,13 @@ public:
     // The local files of a drop, in the order the desktop gave them.
     void AcceptDrop(const QMimeData *mime);
 
+    // Records and their headers on the "&Edit" menu (dorvamain_records.cpp).
+    void A_CreateEmptyRecordExecute();
+    void A_CreateRecordExecute();
+    void A_EditHeaderTemplatesExecute();
+    // How the main window shows its modal dialogs; tests replace it and answer them.
+    std::function<int(QDialog *dialog)> ExecDialog;
+
     // The command-line parameters joined without separator, as one file name.
     static QString joinedCommandLine(const QStringList &parameters);
     // That file name made absolute against the folder (the current one when empty), so
@@ -106,6 +118,10 @@ private:
     void createDataFolders();
     void createFileMenu();
     void createEditMenu();
+    void createRecordActions();
+    // The new record under the active project's insertion point, selected and shown; with
+    // `edit` the record editor opens on it.
+    void placeNewRecord(TF_Project *project, std::unique_ptr<TRecord> record, bool edit);
     void createAssistantsMenu();
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);

@@ -60,6 +60,8 @@ void TF_DORVAMain::AM_MainUpdate()
     }
     if (QAction *a = findChild<QAction *>(QStringLiteral("A_DeriveEWLW")))
         a->setEnabled(p != nullptr);
+    if (QAction *a = findChild<QAction *>(QStringLiteral("A_CreateRecord")))
+        a->setEnabled(p != nullptr);
 }
 
 void TF_DORVAMain::A_DeriveEWLWExecute()

@@ -1,11 +1,13 @@
 #include "shell/startupwindows.h"
 
+#include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
 #include "widgets/busywindow.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/yesnodadialog.h"
 #include "workspace/clipboardwindow.h"
+#include "workspace/headertemplatesdialog.h"
 
 #include <QDialog>
 
@@ -42,6 +44,10 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_Clipboard(TRecordClipboard::Mode::Clipboard, owner);
         } else if (name == QLatin1String("F_Undo")) {
             w = new TF_Clipboard(TRecordClipboard::Mode::Undo, owner);
+        } else if (name == QLatin1String("F_CreateRecord")) {
+            w = new TF_CreateRecord(owner);
+        } else if (name == QLatin1String("F_EditHeaderTemplates")) {
+            w = new TF_EditHeaderTemplates(owner);
         } else {
             w = emptyShell(owner, name);
         }

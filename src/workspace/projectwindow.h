@@ -141,6 +141,7 @@ public:
     void moveRecordTo(TRecord *record, int date) override;
     bool isCheckedMember(const TRecord *record) const override;
     bool isMeanValueMember(const TRecord *record) const override;
+    int editRecord(TRecord *record, int tag, bool modal) override;
 
     // This is the project window the user works in: the current one of the main window's
     // area (a window outside such an area always is).

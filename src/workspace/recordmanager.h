@@ -239,6 +239,12 @@ public:
     void A_PasteExecute();
     void A_CopyToClipboardExecute();
     void A_CopyStatResultsExecute();
+    // The editing dialogs (recordmanager_editors.cpp).
+    void A_PropertiesExecute();
+    void A_ColorsExecute();
+    // Picks a colour starting from a colour (0x00BBGGRR); TF_SelectColor::NoColorPicked when
+    // none was picked. Tests replace it.
+    std::function<int(int startColor)> PickColor;
 
     // Moves a node to be the first child of a project, group or mean-value node; refused
     // (false) for the project node, for a target that is not a container and for a target

@@ -17,6 +17,7 @@
 #include "widgets/actionbar.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/selectcolor.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/clipboardwindow.h"
 #include "workspace/recordmanagerhost.h"
@@ -109,10 +110,8 @@ const QStringList &windowlessActions()
     static const QStringList names{
         QStringLiteral("A_MoveRecords"),
         QStringLiteral("A_MoveToGroup"),
-        QStringLiteral("A_Properties"),
         QStringLiteral("A_GroupProperties"),
         QStringLiteral("A_VersionControl"),
-        QStringLiteral("A_Colors"),
         QStringLiteral("PM_SetQualityFlag"),
         QStringLiteral("A_Sort"),
         QStringLiteral("A_QualAss"),
@@ -220,6 +219,8 @@ void TF_RecordManager::createActions()
     on("A_Paste", [this] { A_PasteExecute(); });
     on("A_CopyToClipboard", [this] { A_CopyToClipboardExecute(); });
     on("A_CopyStatResults", [this] { A_CopyStatResultsExecute(); });
+    on("A_Properties", [this] { A_PropertiesExecute(); });
+    on("A_Colors", [this] { A_ColorsExecute(); });
 
     // The pop-up menu of the tree.
     BAB_VST = new QMenu(this);
@@ -316,6 +317,8 @@ void TF_RecordManager::createActions()
             return InputText(this, caption, prompt, ok);
         };
     }
+    if (!PickColor)
+        PickColor = [this](int start) { return TF_SelectColor::Pick(this, start); };
     // The rules follow the state without a signal for every change: they run when the
     // program is idle, as a tool bar's actions do.
     auto *idle = new QTimer(this);
@@ -490,8 +493,12 @@ void TF_RecordManager::AM_RecManUpdate()
                           "A_ResetToOriginalVersion", "A_SetVerticalShift"})
         a(n)->setEnabled(rec || mv);
     a("A_SelectAll")->setEnabled(true);
+    // Colours of records, mean values and groups.
+    a("A_Colors")->setEnabled(inTree);
     if (first) {
-        a("A_Properties")->setEnabled(selection.size() == 1);
+        // The record editor serves records and mean values; the group and project editors
+        // are windows of their own.
+        a("A_Properties")->setEnabled(selection.size() == 1 && (rec || mv));
         a("A_VersionControl")->setEnabled(selection.size() == 1);
         // The MultiSync window holds pairs of records that must not go meanwhile.
         if (a("A_Delete")->isVisible())

@@ -18,6 +18,7 @@
 #include "workspace/recordmanager.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QLabel>
@@ -304,4 +305,41 @@ TEST(MainWindow, TransformAndEarlywoodActions)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first()->isVisible());
     EXPECT_EQ(opened.first()->projectWindow(), p);
+}
+
+// A second start whose file is missing gets a message box; while it is open (a nested event
+// loop) its sender goes away and another second start arrives. Nothing may be handled from
+// inside the socket's own handler, which the sender's going would free under it.
+TEST(MainWindow, SecondStartsArrivingWhileAMessageIsOpen)
+{
+    QTemporaryDir tmp;
+    const QString name = tmp.path() + QStringLiteral("/instance.sock");
+    TSingleInstance instance;
+    ASSERT_TRUE(instance.listen(name));
+    std::atomic<int> sent{0};
+    int received = 0;
+    QObject::connect(&instance, &TSingleInstance::argumentsReceived, [&] {
+        if (++received > 1)
+            return;
+        // As a message box does: an event loop of its own until both senders are done.
+        QEventLoop box;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            if (sent == 2 && received == 2)
+                box.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(10000, &box, &QEventLoop::quit);
+        box.exec();
+    });
+    std::thread starts([&] {
+        for (int i = 0; i < 2; ++i) {
+            TSingleInstance::handOver({QStringLiteral("missing%1.d4p").arg(i)}, name, tmp.path());
+            ++sent;
+        }
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(received, 2, 10000);
+    starts.join();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(received, 2);
 }

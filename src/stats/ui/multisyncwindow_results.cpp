@@ -20,6 +20,7 @@
 #include "stats/referencesample.h"
 #include "widgets/dialogparent.h"
 #include "widgets/progresswindow.h"
+#include "widgets/selectcolor.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/textviewer.h"
 
@@ -28,8 +29,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
-#include <QCursor>
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -374,12 +373,9 @@ void TF_Multisync::pickColor()
     const TXDatePair *first = rows.isEmpty() ? nullptr : pairAt(rows.first());
     const int start = first ? (first->IsRoot ? first->RObject : first->SObject)->Color : -1;
     const TDialogCaller caller(this);
-    QColorDialog dialog(wincolor::toQColor(PickerStartColor(start)), DialogParent(this));
-    dialog.setObjectName(QStringLiteral("F_SelectColor"));
-    dialog.move(QCursor::pos());
-    PrepareDialog(&dialog);
-    if (dialog.exec() == QDialog::Accepted)
-        SetColors(wincolor::fromQColor(dialog.selectedColor()));
+    const int picked = TF_SelectColor::Pick(this, start);
+    if (picked != TF_SelectColor::NoColorPicked)
+        SetColors(picked);
 }
 
 void TF_Multisync::SetColors(int color)
