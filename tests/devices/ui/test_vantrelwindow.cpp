@@ -39,9 +39,16 @@ struct VantrelFixture : ::testing::Test
         window->show();
         // Connected, and the first tick of the hardware timer (which initialises the chip
         // and presets the ring's start again) is behind us.
-        ASSERT_TRUE(waitFor([&] { return window->I_On->isVisible() && !window->WarmStart; }));
-        // The tick only asked for the rescan, initialisation and preset: let the polling
-        // thread serve them (a turn each) before the table moves, or they would undo it.
+        ASSERT_TRUE(waitFor([&] { return window->I_On->isVisible(); }));
+        settle();
+    }
+
+    // Waits for the hardware timer's tick that initialises the chip and presets the ring's
+    // start. The tick only asks for the rescan, initialisation and preset: the polling
+    // thread serves them (a turn each) before the table may move, or they would undo it.
+    void settle()
+    {
+        ASSERT_TRUE(waitFor([&] { return !window->WarmStart; }));
         ASSERT_TRUE(window->USBPelmor->waitForTurns(4, 10000));
         ASSERT_TRUE(waitFor([&] { return window->RValue == window->LastValue; }));
     }
@@ -326,16 +333,16 @@ TEST_F(VantrelFixture, SetupChangesModeAndCalibrationAndInitialisesTheChipAgain)
     };
     window->A_Setup->trigger();
     TF_Vantrel::SetupDialog() = saved;
-    ASSERT_TRUE(waitFor([&] { return !window->WarmStart; }));
+    settle();
     ASSERT_TRUE(waitFor([&] { return window->L_Com->text().endsWith(QStringLiteral(" x4")); }));
     {
         std::lock_guard lock(chip->mutex);
         EXPECT_EQ(chip->quadMode, 3);
     }
-    ASSERT_TRUE(waitFor([&] { return window->RValue == window->LastValue; }));
     // 1 mm a turn, 1000 counts: ten counts a hundredth.
     moveTo(window->LastValue - 1000);
     pressTrigger();
+    ASSERT_EQ(rings(), 1);
     EXPECT_EQ(window->series().rings().back().RingWidth, 100);
     env.answers.questions.push(TModalResult::Yes);
     window->B_Ok->click();
