@@ -17,6 +17,15 @@
 
 TIOWarriorFinder::TIOWarriorFinder(const QString &deviceFolder) : m_folder(deviceFolder) {}
 
+bool CounterInterfaceSupported()
+{
+#ifdef Q_OS_LINUX
+    return true;
+#else
+    return false;
+#endif
+}
+
 #ifdef Q_OS_LINUX
 
 namespace {

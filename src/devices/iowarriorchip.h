@@ -18,3 +18,7 @@ public:
 private:
     QString m_folder;
 };
+
+// True where the program can reach the measuring table's USB interface (Linux, through the
+// kernel's iowarrior driver).
+bool CounterInterfaceSupported();

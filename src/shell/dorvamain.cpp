@@ -56,6 +56,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     createEditMenu();
     createRecordActions();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
+    createMeasuringActions();
     createAssistantsMenu();
     AddReportActions(this, m_mdi, [this] { return ActiveProjectForm(); });
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));

@@ -62,6 +62,7 @@ void TF_DORVAMain::AM_MainUpdate()
         a->setEnabled(p != nullptr);
     if (QAction *a = findChild<QAction *>(QStringLiteral("A_CreateRecord")))
         a->setEnabled(p != nullptr);
+    updateMeasuringActions();
 }
 
 void TF_DORVAMain::A_DeriveEWLWExecute()

@@ -268,6 +268,11 @@ void TF_RecordManager::A_DeleteExecute()
         return;
     if (!Questions().confirm(QStringLiteral("Delete selected records/groups?")))
         return;
+    DeleteNodesNow(selection);
+}
+
+void TF_RecordManager::DeleteNodesNow(const QList<TTreeNode *> &selection)
+{
     const auto finish = qScopeGuard([this] {
         AM_RecManUpdate();
         if (PF) {
