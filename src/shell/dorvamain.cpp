@@ -14,6 +14,7 @@
 #include "storage/programsettings.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/graphcontrols.h"
+#include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 #include "workspace/reportactions.h"
@@ -29,6 +30,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QTimer>
+#include <QTreeView>
 #include <QToolButton>
 #include <QUrl>
 
@@ -217,6 +219,12 @@ void TF_DORVAMain::showProjectWindow(TF_Project *project)
     else
         sub->show();
     m_mdi->setActiveSubWindow(sub);
+    // The keyboard goes there too: when the main window becomes active, the area brings
+    // the window holding the focus to the front, which would be an earlier one.
+    if (project->RecMan && project->RecMan->VST_Records)
+        project->RecMan->VST_Records->setFocus(Qt::OtherFocusReason);
+    else
+        sub->setFocus(Qt::OtherFocusReason);
 }
 
 bool TF_DORVAMain::ProjectShortcut(int key)
@@ -316,6 +324,11 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
+    }
+    // The print window goes without asking; closing saves its templates.
+    if (TF_PrintEx *print = PrintWindow()) {
+        print->ForceClose = true;
+        print->close();
     }
     T_Backup->stop();
     T_QRVKeepAlive->stop();

@@ -58,10 +58,10 @@ void TF_DORVAMain::AM_MainUpdate()
         const QAction *index = p && p->RecMan ? p->RecMan->action(QStringLiteral("A_Index")) : nullptr;
         a->setEnabled(index && index->isEnabled());
     }
-    if (QAction *a = findChild<QAction *>(QStringLiteral("A_DeriveEWLW")))
-        a->setEnabled(p != nullptr);
-    if (QAction *a = findChild<QAction *>(QStringLiteral("A_CreateRecord")))
-        a->setEnabled(p != nullptr);
+    for (const char *name : {"A_DeriveEWLW", "A_CreateRecord", "A_Print"}) {
+        if (QAction *a = findChild<QAction *>(QLatin1String(name)))
+            a->setEnabled(p != nullptr);
+    }
     updateMeasuringActions();
 }
 

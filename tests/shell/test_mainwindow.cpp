@@ -14,6 +14,7 @@
 #include "storage/programsettings.h"
 #include "storage/projectfilewriter.h"
 #include "widgets/sharedwindows.h"
+#include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
@@ -21,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
@@ -117,7 +119,7 @@ TEST(MainWindow, SecondStartOverALocalSocket)
     std::thread secondStart([&] {
         taken = TSingleInstance::handOver({QStringLiteral("with blank.d4p")}, name, tmp.path());
     });
-    QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == 1; }, 5000));
     secondStart.join();
     EXPECT_TRUE(taken);
     EXPECT_EQ(requested.at(0).at(0).toString(), project);
@@ -199,7 +201,7 @@ TEST(MainWindow, FirstShowLogsStartsTimersAndFadesSplash)
     EXPECT_EQ(window.StartedAt.size(), 15);
     EXPECT_TRUE(window.T_Backup->isActive());
     EXPECT_TRUE(window.T_QRVKeepAlive->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 3000));
     EXPECT_TRUE(window.close());
 }
 
@@ -255,12 +257,48 @@ TEST(SplashTest, AboutBoxAndStartupSplash)
     EXPECT_FALSE(splash.PB->isVisible());
     EXPECT_TRUE(splash.B_Close->isVisible());
     QTest::mouseClick(splash.B_Close, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 3000));
     EXPECT_EQ(splash.alpha(), 0);
     // Each showing starts opaque again.
     splash.show();
     EXPECT_EQ(splash.alpha(), 255);
     EXPECT_TRUE(splash.isVisible());
+}
+
+TEST(MainWindow, PrintNeedsAProjectAndShutdownClosesThePrintWindow)
+{
+    Answers answers;
+    QTemporaryDir tmp;
+    Globals().reset();
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    Globals().DataFolderPath = tmp.path();
+    Globals().Settings.CreateProjectOnStartup = false;
+    window.show();
+    QAction *print = window.findChild<QAction *>(QStringLiteral("A_Print"));
+    ASSERT_TRUE(print);
+    EXPECT_TRUE(window.MI_File->actions().contains(print));
+    EXPECT_FALSE(print->isEnabled());
+    TF_Project *project = window.NewProjectWindow();
+    EXPECT_TRUE(print->isEnabled());
+
+    print->trigger();
+    QPointer<TF_PrintEx> printWindow = PrintWindow();
+    ASSERT_TRUE(printWindow);
+    EXPECT_TRUE(printWindow->isVisible());
+    // The hidden project window of the print window is no project of the main window.
+    EXPECT_EQ(window.projectWindows(), QList<TF_Project *>{project});
+    print->trigger(); // the same window again
+    EXPECT_EQ(PrintWindow(), printWindow.data());
+
+    // The shutdown asks the print window nothing and leaves its templates in the file.
+    answers.questions.answers.clear();
+    project->Changed = false;
+    EXPECT_TRUE(window.close());
+    QTRY_VERIFY_WITH_TIMEOUT(printWindow.isNull(), 3000);
+    EXPECT_FALSE(answers.questions.asked.contains(QStringLiteral("Close print preview?")));
+    EXPECT_TRUE(QFile::exists(tmp.filePath(QStringLiteral("PrintTemplates.xml"))));
+    Globals().reset();
 }
 
 // "Transform records" follows the record manager's index action; "Derive Early/Latewood
@@ -338,8 +376,36 @@ TEST(MainWindow, SecondStartsArrivingWhileAMessageIsOpen)
             ++sent;
         }
     });
-    QTRY_COMPARE_WITH_TIMEOUT(received, 2, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received == 2; }, 10000));
     starts.join();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(received, 2);
+}
+
+// A project opened beside the empty start-up project is the one in front, maximized or not.
+TEST(MainWindow, AnOpenedProjectComesToTheFront)
+{
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized ? "maximized" : "normal");
+        Answers answers;
+        QTemporaryDir tmp;
+        Globals().Settings.OpenProjectsMaximized = maximized;
+        Globals().Settings.CreateProjectOnStartup = true;
+        TF_DORVAMain window;
+        window.LoadSettingsOnShow = false;
+        window.CommandLine = {projectFile(tmp, QStringLiteral("front.d4p"))};
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(window.projectWindows().size(), 2);
+        TF_Project *opened = window.FindProjectByFilename(window.CommandLine.first());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.ActiveProjectForm() == opened; }, 5000));
+        EXPECT_FALSE(opened->visibleRegion().isEmpty());
+        TF_Project *empty = window.projectWindows().first() == opened
+                                ? window.projectWindows().last()
+                                : window.projectWindows().first();
+        if (maximized)
+            EXPECT_TRUE(empty->visibleRegion().isEmpty());
+    }
 }
