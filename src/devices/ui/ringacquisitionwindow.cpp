@@ -29,9 +29,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,7 +93,9 @@ void TRingAcquisitionWindow::buildWindow()
     E_Info->completer()->setCompletionMode(QCompleter::InlineCompletion);
     SB_ClearList = new QToolButton(P_Left);
     SB_ClearList->setObjectName(QStringLiteral("SB_ClearList"));
-    SB_ClearList->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));
+    // The theme's icon where there is one, else the style's own.
+    SB_ClearList->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear"),
+                                           style()->standardIcon(QStyle::SP_DialogResetButton)));
     SB_ClearList->setToolTip(QStringLiteral("Clear info history"));
     auto *infoRow = new QHBoxLayout;
     infoRow->addWidget(E_Info, 1);
@@ -118,6 +123,9 @@ void TRingAcquisitionWindow::buildWindow()
                            QStringLiteral("Click to trigger, Shift+Click to release"),
                            GB_MouseTrigger);
     BB_Mouse->setMinimumHeight(60);
+    // The panel is wide enough for the trigger button's caption in the user's font.
+    P_Left->setFixedWidth(
+        std::max(230, BB_Mouse->fontMetrics().horizontalAdvance(BB_Mouse->text()) + 60));
     BB_Mouse->setEnabled(false);
     BB_Mouse->installEventFilter(this);
     CB_MouseTrigger = new QCheckBox(QStringLiteral("Mouse trigger"), GB_MouseTrigger);

@@ -80,6 +80,8 @@ TSerialPortDialog::TSerialPortDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_SerialPort"));
     setWindowTitle(QStringLiteral("Serial port"));
+    // Room for a typed device path and for the title.
+    setMinimumWidth(360);
     auto *layout = new QVBoxLayout(this);
     Panel = new TSerialSettingsPanel(this);
     layout->addWidget(Panel);
