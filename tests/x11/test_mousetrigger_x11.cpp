@@ -32,7 +32,6 @@ TEST(X11MouseTrigger, ThePointerStaysOnTheButtonUntilEsc)
     TF_Vantrel window(&project.window, project.record, nullptr,
                       std::make_unique<fakechip::Finder>(chip));
     window.USBPelmor->setWaitState(0);
-    window.setGeometry(200, 150, 700, 620);
     ASSERT_TRUE(TPointerTrap::supported());
     ASSERT_TRUE(x11::showActive(&window));
     ASSERT_TRUE(x11::waitFor([&] { return window.I_On->isVisible() && !window.WarmStart; }));
@@ -42,7 +41,8 @@ TEST(X11MouseTrigger, ThePointerStaysOnTheButtonUntilEsc)
     chip->setCount(window.LastValue - 200);
     ASSERT_TRUE(x11::waitFor([&] { return window.MValue == 100.0f; }));
 
-    ASSERT_TRUE(x11::clickCentre(window.CB_MouseTrigger));
+    // On its box: a check box takes clicks on its box and caption only.
+    ASSERT_TRUE(x11::click(window.CB_MouseTrigger, {8, window.CB_MouseTrigger->height() / 2}));
     ASSERT_TRUE(x11::waitFor([&] { return window.BB_Mouse->isEnabled(); }));
     const QRect button(window.BB_Mouse->mapToGlobal(QPoint(0, 0)), window.BB_Mouse->size());
     // Pushed towards the screen's corner, the pointer stays on the button.
