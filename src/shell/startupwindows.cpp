@@ -8,6 +8,7 @@
 #include "widgets/yesnodadialog.h"
 #include "workspace/clipboardwindow.h"
 #include "workspace/headertemplatesdialog.h"
+#include "workspace/passworddialogs.h"
 
 #include <QDialog>
 
@@ -48,6 +49,10 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_CreateRecord(owner);
         } else if (name == QLatin1String("F_EditHeaderTemplates")) {
             w = new TF_EditHeaderTemplates(owner);
+        } else if (name == QLatin1String("F_SetPassword")) {
+            w = new TF_SetPassword(owner);
+        } else if (name == QLatin1String("F_EnterPassword")) {
+            w = new TF_EnterPassword(owner);
         } else {
             w = emptyShell(owner, name);
         }
