@@ -13,6 +13,7 @@
 #include "workspace/clipboardwindow.h"
 #include "workspace/editnotes.h"
 #include "workspace/headertemplatesdialog.h"
+#include "workspace/passworddialogs.h"
 #include "workspace/recordeditor.h"
 
 #include <QDialog>
@@ -69,6 +70,10 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_CreateRecord(owner);
         } else if (name == QLatin1String("F_EditHeaderTemplates")) {
             w = new TF_EditHeaderTemplates(owner);
+        } else if (name == QLatin1String("F_SetPassword")) {
+            w = new TF_SetPassword(owner);
+        } else if (name == QLatin1String("F_EnterPassword")) {
+            w = new TF_EnterPassword(owner);
         } else {
             w = emptyShell(owner, name);
         }
