@@ -7,6 +7,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/wincolor.h"
+#include "shell/secretstore.h"
 #include "shell/splash.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
@@ -57,11 +58,13 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     createFileMenu();
     createEditMenu();
     createRecordActions();
+    createSetupActions();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
     createAssistantsMenu();
     AddReportActions(this, m_mdi, [this] { return ActiveProjectForm(); });
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
+    createSetupMenuEntry();
 
     T_Backup = new QTimer(this);
     T_Backup->setObjectName(QStringLiteral("T_Backup"));
@@ -122,6 +125,7 @@ void TF_DORVAMain::FormShow()
     const QString fileName = absoluteCommandLineFile(CommandLine, QString());
     if (LoadSettingsOnShow) {
         LoadProgramSettings();
+        LoadPasswords(SecretStore(), Globals().Settings);
         T_Backup->setInterval(Globals().Settings.backupIntervalMs());
     }
     m_mdi->setBackground(

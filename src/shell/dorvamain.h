@@ -93,6 +93,8 @@ public:
     void A_CreateEmptyRecordExecute();
     void A_CreateRecordExecute();
     void A_EditHeaderTemplatesExecute();
+    // The settings dialog on a page (a TSetupPage), modal (dorvamain_setup.cpp).
+    void ShowSetup(int page);
     // How the main window shows its modal dialogs; tests replace it and answer them.
     std::function<int(QDialog *dialog)> ExecDialog;
 
@@ -123,6 +125,9 @@ private:
     // `edit` the record editor opens on it.
     void placeNewRecord(TF_Project *project, std::unique_ptr<TRecord> record, bool edit);
     void createAssistantsMenu();
+    void createSetupActions();
+    void createSetupMenuEntry();
+    void applySetup(const struct TSetupApplied &changes);
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.

@@ -2,6 +2,7 @@
 
 #include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
+#include "shell/setupdialog.h"
 #include "widgets/busywindow.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
@@ -46,6 +47,8 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_Clipboard(TRecordClipboard::Mode::Undo, owner);
         } else if (name == QLatin1String("F_CreateRecord")) {
             w = new TF_CreateRecord(owner);
+        } else if (name == QLatin1String("F_Setup")) {
+            w = new TF_Setup(owner);
         } else if (name == QLatin1String("F_EditHeaderTemplates")) {
             w = new TF_EditHeaderTemplates(owner);
         } else {

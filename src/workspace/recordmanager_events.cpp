@@ -14,12 +14,14 @@
 #include "stats/ui/multisyncwindow.h"
 #include "storage/recordcolumns.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/settingsopener.h"
 #include "workspace/recordmanagerhost.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QTreeView>
@@ -84,6 +86,15 @@ void TF_RecordManager::setupEvents()
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         VST_RecordsHeaderClick(column, QApplication::keyboardModifiers());
+    });
+    // The header's own menu leads to the columns' settings.
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, [header](const QPoint &pos) {
+        QMenu menu;
+        menu.setObjectName(QStringLiteral("PM_Header"));
+        menu.addAction(QStringLiteral("Setup"), [] { OpenSettingsPage(QStringLiteral("spRecMan")); })
+            ->setObjectName(QStringLiteral("PM_HeaderSetup"));
+        menu.exec(header->mapToGlobal(pos));
     });
     connect(VST_Records, &QTreeView::doubleClicked, this,
             [this] { VST_RecordsDblClick(QApplication::keyboardModifiers()); });
