@@ -72,6 +72,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     connect(checkUpdates, &QAction::triggered, this, &TF_DORVAMain::A_CheckUpdatesExecute);
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
     createSetupMenuEntry();
+    createMainActions();
 
     T_Backup = new QTimer(this);
     T_Backup->setObjectName(QStringLiteral("T_Backup"));

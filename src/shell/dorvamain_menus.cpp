@@ -58,10 +58,7 @@ void TF_DORVAMain::AM_MainUpdate()
         const QAction *index = p && p->RecMan ? p->RecMan->action(QStringLiteral("A_Index")) : nullptr;
         a->setEnabled(index && index->isEnabled());
     }
-    for (const char *name : {"A_DeriveEWLW", "A_CreateRecord", "A_Print"}) {
-        if (QAction *a = findChild<QAction *>(QLatin1String(name)))
-            a->setEnabled(p != nullptr);
-    }
+    applyMainActionRules();
 }
 
 void TF_DORVAMain::A_DeriveEWLWExecute()
