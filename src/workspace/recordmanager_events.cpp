@@ -15,6 +15,8 @@
 #include "storage/recordcolumns.h"
 #include "widgets/recordtreemodel.h"
 #include "widgets/settingsopener.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/editnotes.h"
 #include "workspace/recordmanagerhost.h"
 
 #include <QApplication>
@@ -136,6 +138,12 @@ void TF_RecordManager::VST_RecordsChange(TTreeNode *node)
         } else {
             L_Hint->setText(QStringLiteral("Press F8 to activate group"));
         }
+    }
+    // The notes editor follows a single selected node.
+    if (TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"));
+        notes && !Kill) {
+        const QList<TTreeNode *> selected = selectedNodes();
+        notes->selectionChanged(m_project, selected.size() == 1 ? selected.first() : nullptr);
     }
     AM_RecManUpdate();
     VST_Records->viewport()->update();
