@@ -182,6 +182,11 @@ void TF_DORVAMain::createMainActions()
         if (QWidget *w = SharedWindows() ? SharedWindows()->find(QLatin1String(name)) : nullptr)
             w->setVisible(!w->isVisible());
     };
+    // The notes editor's entry keeps its place between the record manager and the clipboard.
+    if (QAction *notes = findChild<QAction *>(QStringLiteral("A_Notes"))) {
+        window->removeAction(notes);
+        window->addAction(notes);
+    }
     addMainAction(window, "A_Clipboard", QStringLiteral("C&lipboard"), {}, [toggleShared] {
         toggleShared("F_Clipboard");
     })->setCheckable(true);

@@ -4,7 +4,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "storage/projectnotespreview.h"
-#include "storage/rtftext.h"
+#include "storage/rtfdocument.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -37,11 +37,9 @@ constexpr int BrowserDesignHeight = 480;
 
 std::function<void(QTextEdit *, const QString &)> &TF_LoadProject::NotesRenderer()
 {
-    // Plain text until the notes are shown as formatted text.
-    static std::function<void(QTextEdit *, const QString &)> renderer = [](QTextEdit *viewer,
-                                                                           const QString &notes) {
-        viewer->setPlainText(RtfToPlainText(notes));
-    };
+    // The notes codec reads only what its limits allow.
+    static std::function<void(QTextEdit *, const QString &)> renderer =
+        [](QTextEdit *viewer, const QString &notes) { NoteToDocument(notes, *viewer->document()); };
     return renderer;
 }
 

@@ -3,6 +3,7 @@
 #include "exchange/ui/checkforupdateswindow.h"
 #include "exchange/ui/exchangeglobals.h"
 #include "exchange/ui/importtellervowindow.h"
+#include "model/record.h"
 #include "model/windowinterfaces.h"
 #include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
