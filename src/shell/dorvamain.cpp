@@ -63,6 +63,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     createRecordActions();
     createSetupActions();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
+    createMeasuringActions();
     createWindowMenu();
     createAssistantsMenu();
     AddReportActions(this, m_mdi, [this] { return ActiveProjectForm(); });

@@ -59,6 +59,7 @@ void TF_DORVAMain::AM_MainUpdate()
         a->setEnabled(index && index->isEnabled());
     }
     applyMainActionRules();
+    updateMeasuringActions();
 }
 
 void TF_DORVAMain::A_DeriveEWLWExecute()
