@@ -8,6 +8,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/wincolor.h"
+#include "shell/secretstore.h"
 #include "shell/splash.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
@@ -60,6 +61,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     createFileMenu();
     createEditMenu();
     createRecordActions();
+    createSetupActions();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
     createMeasuringActions();
     createWindowMenu();
@@ -72,6 +74,8 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     checkUpdates->setObjectName(QStringLiteral("A_CheckUpdates"));
     connect(checkUpdates, &QAction::triggered, this, &TF_DORVAMain::A_CheckUpdatesExecute);
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
+    createSetupMenuEntry();
+    createMainActions();
 
     T_Backup = new QTimer(this);
     T_Backup->setObjectName(QStringLiteral("T_Backup"));
@@ -176,6 +180,7 @@ void TF_DORVAMain::FormShow()
     const QString fileName = absoluteCommandLineFile(CommandLine, QString());
     if (LoadSettingsOnShow) {
         LoadProgramSettings();
+        LoadPasswords(SecretStore(), Globals().Settings);
         T_Backup->setInterval(Globals().Settings.backupIntervalMs());
         if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
             notes->applySettings();

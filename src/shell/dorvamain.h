@@ -12,6 +12,8 @@ class QAction;
 class QDialog;
 class QMdiArea;
 class TRecord;
+class QAction;
+class QKeySequence;
 class QMenu;
 class QTimer;
 class QMimeData;
@@ -27,6 +29,7 @@ class TF_DORVAMain : public QMainWindow
     Q_OBJECT
 public:
     explicit TF_DORVAMain(QWidget *parent = nullptr);
+    ~TF_DORVAMain() override;
 
     QMdiArea *mdiArea() const { return m_mdi; }
 
@@ -102,6 +105,15 @@ public:
     void A_CreateEmptyRecordExecute();
     void A_CreateRecordExecute();
     void A_EditHeaderTemplatesExecute();
+    // The remaining commands, the menus' order and every command's enabling rule
+    // (dorvamain_actions.cpp). mainActions(): every command on a menu or key.
+    QList<QAction *> mainActions() const;
+    void A_ExportTreeasTextExecute();
+    void A_ResetAllSettingsExecute();
+    // Ends the program at once after a reset (tests replace it).
+    std::function<void()> QuitNow;
+    // The settings dialog on a page (a TSetupPage), modal (dorvamain_setup.cpp).
+    void ShowSetup(int page);
     // How the main window shows its modal dialogs; tests replace it and answer them.
     std::function<int(QDialog *dialog)> ExecDialog;
 
@@ -141,6 +153,14 @@ private:
     // `edit` the record editor opens on it.
     void placeNewRecord(TF_Project *project, std::unique_ptr<TRecord> record, bool edit);
     void createAssistantsMenu();
+    void createSetupActions();
+    void createMainActions();
+    void applyMainActionRules();
+    QAction *addMainAction(QMenu *menu, const char *name, const QString &caption,
+                           const QKeySequence &key, std::function<void()> run);
+    QMenu *mainMenu(const char *name, const QString &caption);
+    void createSetupMenuEntry();
+    void applySetup(const struct TSetupApplied &changes);
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.

@@ -85,17 +85,8 @@ void TF_DORVAMain::AM_MainUpdate()
         const QAction *index = p && p->RecMan ? p->RecMan->action(QStringLiteral("A_Index")) : nullptr;
         a->setEnabled(index && index->isEnabled());
     }
-    for (const char *name :
-         {"A_DeriveEWLW", "A_CreateRecord", "A_Print", "A_EditProject", "A_RecComm"}) {
-        if (QAction *a = findChild<QAction *>(QLatin1String(name)))
-            a->setEnabled(p != nullptr);
-    }
+    applyMainActionRules();
     updateMeasuringActions();
-    // A locked project is not saved.
-    for (const char *name : {"A_SaveProject", "A_SaveProjectAs"}) {
-        if (QAction *a = findChild<QAction *>(QLatin1String(name)))
-            a->setEnabled(p && !p->Project()->Locked);
-    }
 }
 
 void TF_DORVAMain::A_DeriveEWLWExecute()

@@ -2,6 +2,8 @@
 // windows and the project file.
 #include "shell/dorvamain.h"
 
+#include "shell/projectbrowser.h"
+
 #include "base/messagelog.h"
 #include "base/progress.h"
 #include "base/questions.h"
@@ -154,13 +156,13 @@ TF_Project *TF_DORVAMain::LoadProject(const QString &fileName, bool recsOnly)
 
 void TF_DORVAMain::openProjectFromDialog()
 {
-    TFileDialogRequest request;
-    request.caption = QStringLiteral("Open project");
-    request.start = Globals().DataFolderPath;
-    request.filter = QStringLiteral("DORVA project files (*.d4p)");
-    const QString path = FileDialogs().openFile(this, request);
-    if (!path.isEmpty())
-        openOrActivate(path);
+    TF_LoadProject browser(this);
+    if (ExecDialog(&browser) != QDialog::Accepted || browser.FileName.isEmpty())
+        return;
+    if (browser.recordsOnly())
+        LoadProject(browser.FileName, true);
+    else
+        openOrActivate(browser.FileName);
 }
 
 void TF_DORVAMain::openOrActivate(const QString &fileName)

@@ -3,9 +3,11 @@
 #include "exchange/ui/checkforupdateswindow.h"
 #include "exchange/ui/exchangeglobals.h"
 #include "exchange/ui/importtellervowindow.h"
+#include "model/record.h"
 #include "model/windowinterfaces.h"
 #include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
+#include "shell/setupdialog.h"
 #include "widgets/busywindow.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
@@ -68,6 +70,8 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w->hide();
         } else if (name == QLatin1String("F_CreateRecord")) {
             w = new TF_CreateRecord(owner);
+        } else if (name == QLatin1String("F_Setup")) {
+            w = new TF_Setup(owner);
         } else if (name == QLatin1String("F_EditHeaderTemplates")) {
             w = new TF_EditHeaderTemplates(owner);
         } else if (name == QLatin1String("F_SetPassword")) {

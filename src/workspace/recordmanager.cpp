@@ -292,6 +292,25 @@ void TF_RecordManager::FormShow()
     applySelectionColors();
 }
 
+void TF_RecordManager::ApplySetup(const QHash<int, bool> &shownColumns)
+{
+    QHeaderView *header = VST_Records->header();
+    {
+        m_applyingLayout = true;
+        const auto done = qScopeGuard([this] { m_applyingLayout = false; });
+        for (auto it = shownColumns.begin(); it != shownColumns.end(); ++it) {
+            if (it.key() >= 0 && it.key() < ColumnCount && !isAlwaysHidden(it.key()))
+                header->setSectionHidden(it.key(), !it.value());
+        }
+    }
+    FormShow();
+    applyFont();
+    T_AutoShift->setInterval(Globals().Settings.clampedRepeatSampleScrollInterval());
+    if (!shownColumns.isEmpty())
+        HeaderChanged = true;
+    VST_Records->viewport()->update();
+}
+
 void TF_RecordManager::showEvent(QShowEvent *event)
 {
     QDockWidget::showEvent(event);

@@ -90,6 +90,9 @@ public:
     QLabel *L_Slot = nullptr;
     // Recomputes the statistics panel for the project's sample and reference.
     void StatUpdate();
+    // The settings dialog's changes: columns (column -> shown), font, tree lines, selection
+    // colours and the sample-scroll speed.
+    void ApplySetup(const QHash<int, bool> &shownColumns);
 
     // Moving the sample in time (recordmanager_sample.cpp).
     QToolButton *BB_Left = nullptr;

@@ -14,6 +14,7 @@
 #include "stats/ui/multisyncwindow.h"
 #include "storage/recordcolumns.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/settingsopener.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/editnotes.h"
 #include "workspace/recordmanagerhost.h"
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QTreeView>
@@ -86,6 +88,15 @@ void TF_RecordManager::setupEvents()
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         VST_RecordsHeaderClick(column, QApplication::keyboardModifiers());
+    });
+    // The header's own menu leads to the columns' settings.
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, [header](const QPoint &pos) {
+        QMenu menu;
+        menu.setObjectName(QStringLiteral("PM_Header"));
+        menu.addAction(QStringLiteral("Setup"), [] { OpenSettingsPage(QStringLiteral("spRecMan")); })
+            ->setObjectName(QStringLiteral("PM_HeaderSetup"));
+        menu.exec(header->mapToGlobal(pos));
     });
     connect(VST_Records, &QTreeView::doubleClicked, this,
             [this] { VST_RecordsDblClick(QApplication::keyboardModifiers()); });

@@ -16,6 +16,7 @@
 #include "widgets/filedialogs.h"
 #include "widgets/flowlayout.h"
 #include "widgets/progresswindow.h"
+#include "widgets/settingsopener.h"
 #include "widgets/sharedwindows.h"
 
 #include <QAction>
@@ -118,6 +119,9 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
             Questions().error(QStringLiteral("An error occured while saving to ") + path);
     });
     A_Save->setObjectName(QStringLiteral("A_Save"));
+    bar->addAction(QStringLiteral("Setup"), this, [] {
+           OpenSettingsPage(QStringLiteral("spStatistics1"));
+       })->setObjectName(QStringLiteral("A_Setup"));
 
     P_Warning1 = new QWidget(this);
     P_Warning1->setObjectName(QStringLiteral("P_Warning1"));

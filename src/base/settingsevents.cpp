@@ -1,0 +1,7 @@
+#include "base/settingsevents.h"
+
+TSettingsEvents &SettingsEvents()
+{
+    static TSettingsEvents events;
+    return events;
+}

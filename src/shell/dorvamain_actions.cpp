@@ -1,0 +1,364 @@
+// The main window's remaining commands (window arrangement, the tool windows, MultiSync
+// launchers, in-place editing, export of the project tree, about, reset), the order of the
+// menus, and the enabling rules of every command.
+#include "shell/dorvamain.h"
+
+#include "base/questions.h"
+#include "model/project.h"
+#include "shell/errorlog.h"
+#include "shell/mditiling.h"
+#include "shell/projectbrowser.h"
+#include "shell/splash.h"
+#include "shell/treeexport.h"
+#include "storage/programsettings.h"
+#include "widgets/filedialogs.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/clipboardwindow.h"
+#include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+enum class TMainRule { Always, Project, Unlocked };
+
+// Enabling rules of the commands that follow the active project window; commands with
+// rules of their own (in-place editing, transforming, the device launchers) are set by
+// their own code.
+const QHash<QString, TMainRule> &mainActionRules()
+{
+    static const QHash<QString, TMainRule> rules = [] {
+        QHash<QString, TMainRule> r;
+        for (const char *name : {"A_StatReport",
+                                 "A_Monitoring",
+                                 "A_GridReport",
+                                 "A_CreateRecord",
+                                 "A_CreateEmptyRecord",
+                                 "A_EditProject",
+                                 "A_SearchReplace",
+                                 "A_SearchRecords",
+                                 "A_CutRecord",
+                                 "A_CloseProject",
+                                 "A_CGMV",
+                                 "A_RecMan",
+                                 "A_Print",
+                                 "A_ExportTreeasText",
+                                 "A_MultiImport",
+                                 "A_MultiSync",
+                                 "A_MSSingleProbe",
+                                 "A_MSCheckPos",
+                                 "A_ImportFH",
+                                 "A_ImportTucson",
+                                 "A_ITRDB",
+                                 "A_ImportQRV",
+                                 "A_ImportHemmenhofen",
+                                 "A_ImportCatras",
+                                 "A_ImportRaw",
+                                 "A_ImportWinDendro",
+                                 "A_ImportVIASDAQ",
+                                 "A_ImportTridas",
+                                 "A_ImportTellervo",
+                                 "A_ImportExcel",
+                                 "A_ExportTridas",
+                                 "A_ExportFH",
+                                 "A_ExportTucson",
+                                 "A_ExportHemmenhofen",
+                                 "A_ExportExcel",
+                                 "A_DeriveEWLW",
+                                 "A_RecComm",
+                                 "A_EnableInPlaceEditing"})
+            r.insert(QLatin1String(name), TMainRule::Project);
+        r.insert(QStringLiteral("A_SaveProject"), TMainRule::Unlocked);
+        r.insert(QStringLiteral("A_SaveProjectAs"), TMainRule::Unlocked);
+        return r;
+    }();
+    return rules;
+}
+
+// The menu bar's entries in their order (menus by object name, "A_Setup" its own entry).
+const char *const MainMenuOrder[] = {"MI_File",     "MI_Edit",   "MI_Import",
+                                     "MI_Export",   "MI_Window", "MI_Assistants",
+                                     "MI_Projects", "A_Setup",   "MI_Help"};
+
+QString menuEntryName(const QAction *entry)
+{
+    return entry->menu() ? entry->menu()->objectName() : entry->objectName();
+}
+
+} // namespace
+
+QAction *TF_DORVAMain::addMainAction(QMenu *menu, const char *name, const QString &caption,
+                                     const QKeySequence &key, std::function<void()> run)
+{
+    QAction *a = menu ? menu->addAction(caption) : new QAction(caption, this);
+    a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    if (!menu)
+        addAction(a);
+    connect(a, &QAction::triggered, this, std::move(run));
+    return a;
+}
+
+QMenu *TF_DORVAMain::mainMenu(const char *name, const QString &caption)
+{
+    if (auto *menu = menuBar()->findChild<QMenu *>(QLatin1String(name)))
+        return menu;
+    QMenu *menu = menuBar()->addMenu(caption);
+    menu->setObjectName(QLatin1String(name));
+    connect(menu, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
+    return menu;
+}
+
+void TF_DORVAMain::createMainActions()
+{
+    if (!QuitNow)
+        QuitNow = [] { QCoreApplication::exit(0); };
+    const auto activeRecMan = [this]() -> TF_RecordManager * {
+        TF_Project *p = ActiveProjectForm();
+        return p ? p->RecMan : nullptr;
+    };
+
+    // Edit
+    QAction *inPlace = addMainAction(MI_Edit, "A_EnableInPlaceEditing",
+                                     QStringLiteral("I&n Place editing"), {}, [] {});
+    inPlace->setCheckable(true);
+    MI_Edit->insertSeparator(inPlace);
+    connect(inPlace, &QAction::triggered, this, [activeRecMan](bool on) {
+        if (TF_RecordManager *r = activeRecMan())
+            r->SB_Edit->setChecked(on);
+    });
+
+    // Export
+    addMainAction(mainMenu("MI_Export", QStringLiteral("E&xport")), "A_ExportTreeasText",
+                  QStringLiteral("&Export Project structure"), {},
+                  [this] { A_ExportTreeasTextExecute(); });
+
+    // Window
+    QMenu *window = mainMenu("MI_Window", QStringLiteral("&Window"));
+    QAction *full = addMainAction(window, "A_FullScreen", QStringLiteral("&Full Screen"),
+                                  QKeySequence(Qt::Key_F11), [this] {
+                                      FullScreen = !FullScreen;
+                                      if (FullScreen)
+                                          showFullScreen();
+                                      else
+                                          showNormal();
+                                  });
+    full->setCheckable(true);
+    addMainAction(window, "A_FullMaximize", QStringLiteral("&Maximize across multiple monitors"),
+                  {}, [this] {
+                      if (isMaximized())
+                          showNormal();
+                      QRect desktop;
+                      for (const QScreen *s : QGuiApplication::screens())
+                          desktop |= s->geometry();
+                      setGeometry(desktop);
+                  });
+    window->addSeparator();
+    addMainAction(window, "A_Cascade", QStringLiteral("&Cascade"), {},
+                  [this] { m_mdi->cascadeSubWindows(); });
+    addMainAction(window, "A_TileHorizontally", QStringLiteral("Tile &Horizontally"), {},
+                  [this] { TileSubWindows(m_mdi, Qt::Vertical); });
+    addMainAction(window, "A_TileVertically", QStringLiteral("&Tile Vertically"), {},
+                  [this] { TileSubWindows(m_mdi, Qt::Horizontal); });
+    addMainAction(window, "A_RecMan", QStringLiteral("&Record manager"), {}, [activeRecMan] {
+        if (TF_RecordManager *r = activeRecMan())
+            r->setVisible(!r->isVisible());
+    })->setCheckable(true);
+    const auto toggleShared = [](const char *name) {
+        if (QWidget *w = SharedWindows() ? SharedWindows()->find(QLatin1String(name)) : nullptr)
+            w->setVisible(!w->isVisible());
+    };
+    // The notes editor's entry keeps its place between the record manager and the clipboard.
+    if (QAction *notes = findChild<QAction *>(QStringLiteral("A_Notes"))) {
+        window->removeAction(notes);
+        window->addAction(notes);
+    }
+    addMainAction(window, "A_Clipboard", QStringLiteral("C&lipboard"), {}, [toggleShared] {
+        toggleShared("F_Clipboard");
+    })->setCheckable(true);
+    addMainAction(window, "A_ErrorLog", QStringLiteral("&System messages"), {}, [toggleShared] {
+        toggleShared("F_ErrorLog");
+    })->setCheckable(true);
+
+    // Assistants: the record manager's MultiSync in its three kinds.
+    QMenu *assistants = MI_Assistants;
+    QAction *first = assistants->actions().value(0);
+    const std::tuple<const char *, QString, int> multiSync[] = {
+        {"A_MultiSync", QStringLiteral("&Multisync [n : n]"), 1},
+        {"A_MSSingleProbe", QStringLiteral("M&ultisync [1 : n]"), 2},
+        {"A_MSCheckPos", QStringLiteral("&Check current positions"), 3}};
+    for (const auto &[name, caption, tag] : multiSync) {
+        QAction *a = addMainAction(nullptr, name, caption, {}, [activeRecMan, tag = tag] {
+            if (TF_RecordManager *r = activeRecMan())
+                r->A_MultiSyncExecute(tag);
+        });
+        removeAction(a);
+        assistants->insertAction(first, a);
+    }
+
+    // Help
+    QMenu *help = mainMenu("MI_Help", QStringLiteral("&Help"));
+    addMainAction(help, "A_About", QStringLiteral("&About this program"), {}, [this] {
+        TF_Splash about(this);
+        about.Tag = TF_Splash::AboutTag;
+        ExecDialog(&about);
+    });
+    help->addSeparator();
+    addMainAction(help, "A_ResetAllSettings",
+                  QStringLiteral("R&eset all settings to default values"), {},
+                  [this] { A_ResetAllSettingsExecute(); });
+
+    // Without a menu: records of a project file into the active project's tree.
+    addMainAction(nullptr, "A_ImportDORVAProject", QStringLiteral("DORVA project data"), {},
+                  [this] {
+                      TF_LoadProject browser(this);
+                      browser.setRecordsOnly(true);
+                      if (ExecDialog(&browser) == QDialog::Accepted && !browser.FileName.isEmpty())
+                          LoadProject(browser.FileName, browser.recordsOnly());
+                  });
+
+    // The menu bar in its order.
+    QList<QAction *> entries = menuBar()->actions();
+    for (const char *name : MainMenuOrder) {
+        for (QAction *entry : entries) {
+            if (menuEntryName(entry) == QLatin1String(name)) {
+                menuBar()->removeAction(entry);
+                menuBar()->addAction(entry);
+            }
+        }
+    }
+    // The rules follow the application while it is idle.
+    auto *idle = new QTimer(this);
+    idle->setObjectName(QStringLiteral("T_ActionUpdate"));
+    idle->setInterval(250);
+    connect(idle, &QTimer::timeout, this, &TF_DORVAMain::AM_MainUpdate);
+    idle->start();
+}
+
+TF_DORVAMain::~TF_DORVAMain()
+{
+    // The area tells of its windows while it goes; this window is no longer there to hear.
+    disconnect(m_mdi, nullptr, this, nullptr);
+}
+
+void TF_DORVAMain::applyMainActionRules()
+{
+    TF_Project *p = ActiveProjectForm();
+    const bool unlocked = p && !p->Project()->Locked;
+    const QHash<QString, TMainRule> &rules = mainActionRules();
+    const auto apply = [&](QAction *a) {
+        const auto it = rules.find(a->objectName());
+        if (it == rules.end())
+            return;
+        a->setEnabled(it.value() == TMainRule::Always ||
+                      (it.value() == TMainRule::Project ? p != nullptr : unlocked));
+    };
+    for (QAction *a : mainActions())
+        apply(a);
+    const auto check = [this](const char *name, bool on) {
+        if (QAction *a = findChild<QAction *>(QLatin1String(name)))
+            a->setChecked(on);
+    };
+    const QWidget *log =
+        SharedWindows() ? SharedWindows()->find(QStringLiteral("F_ErrorLog")) : nullptr;
+    const QWidget *clip =
+        SharedWindows() ? SharedWindows()->find(QStringLiteral("F_Clipboard")) : nullptr;
+    check("A_ErrorLog", log && log->isVisible());
+    check("A_Clipboard", clip && clip->isVisible());
+    check("A_RecMan", p && p->RecMan && p->RecMan->isVisible());
+    check("A_EnableInPlaceEditing", p && p->RecMan && p->RecMan->SB_Edit->isChecked());
+    check("A_FullScreen", FullScreen);
+}
+
+QList<QAction *> TF_DORVAMain::mainActions() const
+{
+    QList<QAction *> out = actions();
+    QList<QMenu *> menus;
+    for (QAction *entry : menuBar()->actions()) {
+        if (entry->menu())
+            menus.append(entry->menu());
+        else
+            out.append(entry);
+    }
+    while (!menus.isEmpty()) {
+        QMenu *menu = menus.takeFirst();
+        for (QAction *a : menu->actions()) {
+            if (a->menu())
+                menus.append(a->menu());
+            else if (!a->isSeparator() && !out.contains(a))
+                out.append(a);
+        }
+    }
+    return out;
+}
+
+void TF_DORVAMain::A_ExportTreeasTextExecute()
+{
+    TF_Project *p = ActiveProjectForm();
+    if (!p || !p->RecMan)
+        return;
+    TFileDialogRequest request;
+    request.caption = QStringLiteral("Export to HTML");
+    request.filter =
+        QStringLiteral("HTML files (*.html);;Ritch Text Format (*.rtf);;Comma separated (*.txt)");
+    request.defaultSuffix = QStringLiteral("html");
+    request.start = Globals().DataFolderPath;
+    const QString path = FileDialogs().saveFile(this, request);
+    if (path.isEmpty())
+        return;
+    QTreeView *tree = p->RecMan->VST_Records;
+    QList<int> columns;
+    const QHeaderView *header = tree->header();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            columns.append(logical);
+    }
+    const QByteArray data = TreeExport::render(*tree->model(), columns, TreeExport::formatOf(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        Questions().error(QStringLiteral("Error writing ") + path + QStringLiteral(": ") +
+                          file.errorString());
+}
+
+void TF_DORVAMain::A_ResetAllSettingsExecute()
+{
+    // Projects with unsaved changes first: the program ends without its usual questions.
+    for (TF_Project *p : projectWindows()) {
+        if (!p->Changed)
+            continue;
+        switch (Questions().askYesNoCancel(QStringLiteral("The project ") + p->Project()->Name +
+                                           QStringLiteral(" is not saved!\r\nSave now?"))) {
+        case TModalResult::Yes:
+            if (!SaveProject(p))
+                return;
+            break;
+        case TModalResult::No:
+            break;
+        default:
+            return;
+        }
+    }
+    if (!Questions().confirm(QStringLiteral("This will reset all program settings to default "
+                                            "values and close the program.\r\nContinue?")))
+        return;
+    DeleteAllSettings();
+    // Nothing may write the settings back now.
+    LoadSettingsOnShow = false;
+    QuitNow();
+}

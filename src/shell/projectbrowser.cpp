@@ -1,0 +1,233 @@
+#include "shell/projectbrowser.h"
+
+#include "base/messagelog.h"
+#include "storage/datafolder.h"
+#include "storage/extregistry.h"
+#include "storage/projectnotespreview.h"
+#include "storage/rtfdocument.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TExtRegistry> openBrowserStore(const QString &file)
+{
+    return file.isEmpty() ? std::make_unique<TExtRegistry>() : std::make_unique<TExtRegistry>(file);
+}
+
+constexpr int BrowserDesignWidth = 640;
+constexpr int BrowserDesignHeight = 480;
+
+} // namespace
+
+std::function<void(QTextEdit *, const QString &)> &TF_LoadProject::NotesRenderer()
+{
+    // The notes codec reads only what its limits allow.
+    static std::function<void(QTextEdit *, const QString &)> renderer =
+        [](QTextEdit *viewer, const QString &notes) { NoteToDocument(notes, *viewer->document()); };
+    return renderer;
+}
+
+bool TF_LoadProject::isProjectFileName(const QString &name)
+{
+    return name.contains(QLatin1String(".d4p"), Qt::CaseInsensitive);
+}
+
+TF_LoadProject::TF_LoadProject(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_LoadProject"));
+    setWindowTitle(QStringLiteral("Load project"));
+
+    L_Title = new QLabel(QStringLiteral("Load DORVA Project file"), this);
+    L_Title->setObjectName(QStringLiteral("L_Title"));
+    QFont titleFont = L_Title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 3);
+    L_Title->setFont(titleFont);
+
+    Files = new QFileSystemModel(this);
+    Files->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Drives);
+    Files->setNameFilters({QStringLiteral("*.d4p*")});
+    Files->setNameFilterDisables(false);
+    Files->setRootPath(QStringLiteral("/"));
+    VET = new QTreeView(this);
+    VET->setObjectName(QStringLiteral("VET"));
+    VET->setModel(Files);
+    for (int c = 1; c < Files->columnCount(); ++c)
+        VET->setColumnHidden(c, c != 3);
+    VET->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+
+    auto *notesPanel = new QWidget(this);
+    auto *notesLayout = new QVBoxLayout(notesPanel);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    auto *notesTitle = new QLabel(QStringLiteral(" Notes"), notesPanel);
+    notesTitle->setObjectName(QStringLiteral("Panel1"));
+    RTFEditor = new QTextEdit(notesPanel);
+    RTFEditor->setObjectName(QStringLiteral("RTFEditor"));
+    notesLayout->addWidget(notesTitle);
+    notesLayout->addWidget(RTFEditor);
+    auto *left = new QSplitter(Qt::Vertical, this);
+    left->setObjectName(QStringLiteral("P_Left"));
+    left->addWidget(VET);
+    left->addWidget(notesPanel);
+    left->setStretchFactor(0, 3);
+    left->setStretchFactor(1, 1);
+
+    B_Load = new QPushButton(QStringLiteral("Load"), this);
+    B_Load->setObjectName(QStringLiteral("B_Load"));
+    B_Load->setAutoDefault(false);
+    auto *options = new QGroupBox(QStringLiteral("Options"), this);
+    options->setObjectName(QStringLiteral("GB_Settings"));
+    RB_Project = new QRadioButton(QStringLiteral("Load entire Project"), options);
+    RB_Project->setObjectName(QStringLiteral("RB_Project"));
+    RB_Project->setChecked(true);
+    RB_RecordsOnly = new QRadioButton(QStringLiteral("Load records only"), options);
+    RB_RecordsOnly->setObjectName(QStringLiteral("RB_RecordsOnly"));
+    auto *optionsLayout = new QVBoxLayout(options);
+    optionsLayout->addWidget(RB_Project);
+    optionsLayout->addWidget(RB_RecordsOnly);
+    auto *right = new QVBoxLayout;
+    right->addWidget(B_Load);
+    right->addWidget(options);
+    right->addStretch();
+
+    B_Close = new QPushButton(QStringLiteral("Close"), this);
+    B_Close->setObjectName(QStringLiteral("B_Close"));
+    B_Close->setDefault(true);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(B_Close);
+    bottom->addStretch();
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(left, 1);
+    middle->addLayout(right);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(L_Title);
+    layout->addLayout(middle, 1);
+    layout->addLayout(bottom);
+
+    connect(VET, &QTreeView::clicked, this, &TF_LoadProject::VETClick);
+    connect(VET->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TF_LoadProject::VETClick);
+    connect(VET, &QTreeView::doubleClicked, this, &TF_LoadProject::B_LoadClick);
+    connect(B_Load, &QPushButton::clicked, this, &TF_LoadProject::B_LoadClick);
+    connect(B_Close, &QPushButton::clicked, this, &QDialog::reject);
+    resize(BrowserDesignWidth, BrowserDesignHeight);
+}
+
+bool TF_LoadProject::recordsOnly() const
+{
+    return RB_RecordsOnly->isChecked();
+}
+
+void TF_LoadProject::setRecordsOnly(bool on)
+{
+    (on ? RB_RecordsOnly : RB_Project)->setChecked(true);
+}
+
+QString TF_LoadProject::selectedPath() const
+{
+    const QModelIndex index = VET->currentIndex();
+    return index.isValid() ? Files->filePath(index) : QString();
+}
+
+void TF_LoadProject::selectPath(const QString &path)
+{
+    const QModelIndex index = Files->index(path);
+    if (!index.isValid())
+        return;
+    VET->setCurrentIndex(index);
+    VET->scrollTo(index);
+    if (QFileInfo(path).isDir())
+        VET->expand(index);
+}
+
+void TF_LoadProject::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TF_LoadProject::FormShow()
+{
+    RTFEditor->setReadOnly(true);
+    FileName.clear();
+    const auto store = openBrowserStore(SettingsFile);
+    store->OpenKey(QString(), true);
+    const int x = store->ReadInteger(QStringLiteral("ImportD4P_X1"), 100);
+    const int y = store->ReadInteger(QStringLiteral("ImportD4Pt_Y1"), 100);
+    const int w = store->ReadInteger(QStringLiteral("ImportD4P_X2"), BrowserDesignWidth);
+    const int h = store->ReadInteger(QStringLiteral("ImportD4P_Y2"), BrowserDesignHeight);
+    LastDirectory = store->ReadString(QStringLiteral("ImportD4P_LastPath"), GetDataFolder());
+    store->CloseKey();
+    if (w >= 200 && h >= 150 && w <= 10000 && h <= 10000)
+        setGeometry(x, y, w, h);
+    RTFEditor->clear();
+    selectPath(LastDirectory);
+}
+
+void TF_LoadProject::VETClick()
+{
+    const QString path = selectedPath();
+    const QFileInfo info(path);
+    if (!info.isFile() || !isProjectFileName(info.fileName()))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TProjectNotesPreview preview = ReadProjectNotesPreview(path);
+    QApplication::restoreOverrideCursor();
+    RTFEditor->clear();
+    if (!preview.ok) {
+        AddLogEntry(TLogType::Error, preview.error);
+        return;
+    }
+    if (!preview.notes.isEmpty())
+        NotesRenderer()(RTFEditor, preview.notes);
+}
+
+void TF_LoadProject::B_LoadClick()
+{
+    const QString path = selectedPath();
+    if (!QFileInfo(path).isFile())
+        return;
+    FileName = path;
+    accept();
+}
+
+void TF_LoadProject::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TF_LoadProject::FormClose()
+{
+    const QString selected = selectedPath();
+    if (!selected.isEmpty())
+        LastDirectory = QFileInfo(selected).isDir() ? selected : QFileInfo(selected).absolutePath();
+    const auto store = openBrowserStore(SettingsFile);
+    store->OpenKey(QString(), true);
+    store->WriteInteger(QStringLiteral("ImportD4P_X1"), x());
+    store->WriteInteger(QStringLiteral("ImportD4Pt_Y1"), y());
+    store->WriteInteger(QStringLiteral("ImportD4P_X2"), width());
+    store->WriteInteger(QStringLiteral("ImportD4P_Y2"), height());
+    store->WriteString(QStringLiteral("ImportD4P_LastPath"), LastDirectory);
+    store->CloseKey();
+    store->Flush();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QFileSystemModel;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class QTreeView;
+
+// "Load project": the folders with the project files in them and, for the file picked,
+// the project's notes, so that a project can be recognised before it is loaded. Ends with
+// OK and FileName set, or with Cancel.
+class TF_LoadProject : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_LoadProject(QWidget *parent = nullptr);
+
+    QString FileName;
+    QString LastDirectory;
+    // Where bounds and the last folder are kept (empty: the user's settings file).
+    QString SettingsFile;
+
+    QLabel *L_Title = nullptr;
+    QTreeView *VET = nullptr;
+    QFileSystemModel *Files = nullptr;
+    QTextEdit *RTFEditor = nullptr;
+    QPushButton *B_Load = nullptr;
+    QPushButton *B_Close = nullptr;
+    QRadioButton *RB_Project = nullptr;
+    QRadioButton *RB_RecordsOnly = nullptr;
+
+    bool recordsOnly() const;
+    void setRecordsOnly(bool on);
+
+    // Whether the tree lists a file: its name holds ".d4p" (any letter case) anywhere.
+    static bool isProjectFileName(const QString &name);
+    // Shows the notes of a project file (rich text) in the viewer.
+    static std::function<void(QTextEdit *viewer, const QString &notes)> &NotesRenderer();
+
+    // The path of the tree's current item (empty when none).
+    QString selectedPath() const;
+    // Selects a file or folder in the tree.
+    void selectPath(const QString &path);
+    // A click on an item: a project file's notes into the viewer.
+    void VETClick();
+    // Double click and "Load": an existing file ends the dialog with OK.
+    void B_LoadClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    void FormShow();
+    void FormClose();
+};

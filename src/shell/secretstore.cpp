@@ -1,0 +1,126 @@
+#include "shell/secretstore.h"
+
+#include "base/globalsettings.h"
+#include "base/messagelog.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <memory>
+
+namespace {
+
+const QString KeyringService = QStringLiteral("DORVA5");
+const QString TellervoPasswordKey = QStringLiteral("TellervoPassword");
+const QString ProxyPasswordKey = QStringLiteral("TellervoProxyPassword");
+
+ISecretStore *&installedSecretStore()
+{
+    static ISecretStore *store = nullptr;
+    return store;
+}
+
+bool &keyringTookPasswords()
+{
+    static bool kept = false;
+    return kept;
+}
+
+} // namespace
+
+void TKeyringSecretStore::readSecret(const QString &key,
+                                     std::function<void(bool, const QString &)> done)
+{
+    auto *job = new QKeychain::ReadPasswordJob(KeyringService);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    QObject::connect(job, &QKeychain::Job::finished, job, [job, done](QKeychain::Job *) {
+        const bool ok = job->error() == QKeychain::NoError;
+        if (done)
+            done(ok, ok ? job->textData() : QString());
+    });
+    job->start();
+}
+
+void TKeyringSecretStore::writeSecret(const QString &key, const QString &secret,
+                                      std::function<void(bool)> done)
+{
+    QKeychain::Job *job = nullptr;
+    if (secret.isEmpty()) {
+        auto *remove = new QKeychain::DeletePasswordJob(KeyringService);
+        job = remove;
+    } else {
+        auto *write = new QKeychain::WritePasswordJob(KeyringService);
+        write->setTextData(secret);
+        job = write;
+    }
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    const bool removing = secret.isEmpty();
+    QObject::connect(job, &QKeychain::Job::finished, job, [job, done, removing](QKeychain::Job *) {
+        // Removing what was never stored is no failure.
+        const bool ok = job->error() == QKeychain::NoError ||
+                        (removing && job->error() == QKeychain::EntryNotFound);
+        if (!ok)
+            AddLogEntry(TLogType::Notice, QStringLiteral("Keyring: ") + job->errorString());
+        if (done)
+            done(ok);
+    });
+    job->start();
+}
+
+ISecretStore &SecretStore()
+{
+    static TKeyringSecretStore keyring;
+    ISecretStore *store = installedSecretStore();
+    return store ? *store : keyring;
+}
+
+void SetSecretStore(ISecretStore *store)
+{
+    installedSecretStore() = store;
+}
+
+void LoadPasswords(ISecretStore &store, TGlobalSettings &settings, std::function<void()> done)
+{
+    // The settings outlive the program's windows; `done` runs after the second answer.
+    auto remaining = std::make_shared<int>(2);
+    const auto finishOne = [remaining, done] {
+        if (--*remaining == 0) {
+            if (done)
+                done();
+        }
+    };
+    store.readSecret(TellervoPasswordKey, [&settings, finishOne](bool ok, const QString &s) {
+        if (ok)
+            settings.TellervoPassword = s;
+        finishOne();
+    });
+    store.readSecret(ProxyPasswordKey, [&settings, finishOne](bool ok, const QString &s) {
+        if (ok)
+            settings.TellervoProxyPassword = s;
+        finishOne();
+    });
+}
+
+void SavePasswords(ISecretStore &store, const TGlobalSettings &settings,
+                   std::function<void(bool)> done)
+{
+    auto remaining = std::make_shared<int>(2);
+    auto allKept = std::make_shared<bool>(true);
+    const auto finishOne = [remaining, allKept, done](bool ok) {
+        *allKept = *allKept && ok;
+        if (--*remaining == 0) {
+            keyringTookPasswords() = *allKept;
+            if (done)
+                done(*allKept);
+        }
+    };
+    store.writeSecret(TellervoPasswordKey, settings.TellervoPassword, finishOne);
+    store.writeSecret(ProxyPasswordKey, settings.TellervoProxyPassword, finishOne);
+}
+
+bool PasswordsInKeyring()
+{
+    return keyringTookPasswords();
+}

@@ -1,0 +1,729 @@
+#include "shell/setuplistpages.h"
+
+#include "base/questions.h"
+#include "model/globals.h"
+#include "model/wincolor.h"
+#include "shell/editkeyfielddialog.h"
+#include "storage/listfiles.h"
+#include "widgets/dialogparent.h"
+#include "widgets/filedialogs.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+// A catalogue shown as a table: one row per entry, in catalogue order; sorting reorders
+// the catalogue itself, so what is shown is what is saved.
+class TCatalogModelBase : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    bool Editable = false;
+    virtual bool &modifiedFlag() const = 0;
+    virtual void sortByColumn(int column) = 0;
+    virtual void removeEntries(const std::set<int> &rows) = 0;
+    void refill()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+};
+
+namespace {
+
+// Light green of the even rows (0x00BBGGRR).
+constexpr int SetupListEvenRowColor = 15663086;
+
+template <typename T> struct TCatalogColumn
+{
+    QString title;
+    std::function<QVariant(const T &)> display;
+    // Null: not editable. False: the text was refused (entry unchanged).
+    std::function<bool(T &, const QString &)> edit;
+    // Null: the column does not sort.
+    std::function<int(const T &, const T &)> compare;
+    bool italic = false;
+};
+
+int compareTexts(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+template <typename N> int compareNumbers(N a, N b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+template <typename T> class TCatalogModel : public TCatalogModelBase
+{
+public:
+    TCatalogModel(std::vector<std::unique_ptr<T>> &list, std::vector<TCatalogColumn<T>> columns,
+                  bool TGlobals::*modified, QObject *parent)
+        : TCatalogModelBase(parent), m_list(list), m_columns(std::move(columns)),
+          m_modified(modified)
+    {
+    }
+
+    bool &modifiedFlag() const override { return Globals().*m_modified; }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_list.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_columns.size());
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section < int(m_columns.size()))
+            return m_columns[size_t(section)].title;
+        return {};
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(m_list.size()))
+            return {};
+        const TCatalogColumn<T> &c = m_columns[size_t(index.column())];
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return c.display(*m_list[size_t(index.row())]);
+        case Qt::BackgroundRole:
+            return index.row() % 2 == 0 ? QVariant(wincolor::toQColor(SetupListEvenRowColor))
+                                        : QVariant();
+        case Qt::ForegroundRole:
+            return QColor(Qt::black);
+        case Qt::FontRole:
+            if (c.italic) {
+                QFont f;
+                f.setItalic(true);
+                return f;
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = TCatalogModelBase::flags(index);
+        if (Editable && index.isValid() && m_columns[size_t(index.column())].edit)
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::EditRole || !index.isValid())
+            return false;
+        const TCatalogColumn<T> &c = m_columns[size_t(index.column())];
+        if (!c.edit || !c.edit(*m_list[size_t(index.row())], value.toString()))
+            return false;
+        modifiedFlag() = true;
+        emit dataChanged(index, index);
+        return true;
+    }
+    // Inserts after `row` (appends when row < 0); the new row's index.
+    int insertAfter(int row, std::unique_ptr<T> entry)
+    {
+        const int at = row < 0 ? int(m_list.size()) : row + 1;
+        beginInsertRows({}, at, at);
+        m_list.insert(m_list.begin() + at, std::move(entry));
+        endInsertRows();
+        modifiedFlag() = true;
+        return at;
+    }
+    T *at(int row) const
+    {
+        return row >= 0 && row < int(m_list.size()) ? m_list[size_t(row)].get() : nullptr;
+    }
+    void removeEntries(const std::set<int> &rows) override
+    {
+        if (rows.empty())
+            return;
+        beginResetModel();
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            if (*it >= 0 && *it < int(m_list.size()))
+                m_list.erase(m_list.begin() + *it);
+        }
+        endResetModel();
+        modifiedFlag() = true;
+    }
+    void sortByColumn(int column) override
+    {
+        if (column < 0 || column >= int(m_columns.size()) || !m_columns[size_t(column)].compare)
+            return;
+        // A click on the sorted column reverses; another column starts ascending.
+        m_ascending = column == m_sortColumn ? !m_ascending : true;
+        m_sortColumn = column;
+        const auto &compare = m_columns[size_t(column)].compare;
+        const bool ascending = m_ascending;
+        beginResetModel();
+        std::stable_sort(
+            m_list.begin(), m_list.end(),
+            [&compare, ascending](const std::unique_ptr<T> &a, const std::unique_ptr<T> &b) {
+                const int c = compare(*a, *b);
+                return ascending ? c < 0 : c > 0;
+            });
+        endResetModel();
+    }
+
+private:
+    std::vector<std::unique_ptr<T>> &m_list;
+    std::vector<TCatalogColumn<T>> m_columns;
+    bool TGlobals::*m_modified;
+    int m_sortColumn = -1;
+    bool m_ascending = false;
+};
+
+using TSetupSpeciesModel = TCatalogModel<TSpecies>;
+using TSetupLocationModel = TCatalogModel<TLocation>;
+using TSetupKeyfieldModel = TCatalogModel<THeaderProperty>;
+
+bool setText(QString &field, const QString &text)
+{
+    field = text;
+    return true;
+}
+
+// A coordinate typed with the user's decimal separator; no number keeps the old value.
+bool setCoordinate(double &field, const QString &text)
+{
+    bool ok = false;
+    const double v = QLocale().toDouble(text.trimmed(), &ok);
+    if (ok)
+        field = v;
+    return ok;
+}
+
+QString generalNumber(double v)
+{
+    return QLocale().toString(v, 'g', 15);
+}
+
+std::vector<TCatalogColumn<TSpecies>> speciesColumns()
+{
+    using S = TSpecies;
+    return {
+        {QStringLiteral("Short name"), [](const S &s) { return QVariant(s.ShortName); },
+         [](S &s, const QString &t) { return setText(s.ShortName, t); },
+         [](const S &a, const S &b) { return compareTexts(a.ShortName, b.ShortName); }},
+        {QStringLiteral("Long name"), [](const S &s) { return QVariant(s.LongName); },
+         [](S &s, const QString &t) { return setText(s.LongName, t); },
+         [](const S &a, const S &b) { return compareTexts(a.LongName, b.LongName); }, true},
+        {QStringLiteral("Standard"), [](const S &s) { return QVariant(s.Standard); }, nullptr,
+         [](const S &a, const S &b) { return compareTexts(a.Standard, b.Standard); }},
+        {QStringLiteral("Standard ID"),
+         [](const S &s) { return QVariant(QString::number(s.StandardID)); }, nullptr,
+         [](const S &a, const S &b) { return compareNumbers(a.StandardID, b.StandardID); }},
+        {QStringLiteral("CDI"), [](const S &s) { return QVariant(QString::number(s.CDI)); },
+         nullptr, nullptr},
+    };
+}
+
+std::vector<TCatalogColumn<TLocation>> locationColumns()
+{
+    using L = TLocation;
+    std::vector<TCatalogColumn<L>> columns;
+    const std::pair<QString, QString L::*> texts[] = {{QStringLiteral("Name"), &L::DisplayName},
+                                                      {QStringLiteral("Address 1"), &L::Address1},
+                                                      {QStringLiteral("Address 2"), &L::Address2},
+                                                      {QStringLiteral("Address 3"), &L::Address3},
+                                                      {QStringLiteral("Comment"), &L::Comment}};
+    for (const auto &[title, field] : texts) {
+        QString L::*f = field;
+        columns.push_back({title, [f](const L &l) { return QVariant(l.*f); },
+                           [f](L &l, const QString &t) { return setText(l.*f, t); },
+                           [f](const L &a, const L &b) { return compareTexts(a.*f, b.*f); }});
+    }
+    for (const auto &[title, field] :
+         {std::pair{QStringLiteral("Lat"), &L::Lat}, std::pair{QStringLiteral("Lng"), &L::Lng}}) {
+        double L::*f = field;
+        columns.push_back({title, [f](const L &l) { return QVariant(generalNumber(l.*f)); },
+                           [f](L &l, const QString &t) { return setCoordinate(l.*f, t); },
+                           [f](const L &a, const L &b) { return compareNumbers(a.*f, b.*f); }});
+    }
+    return columns;
+}
+
+std::vector<TCatalogColumn<THeaderProperty>> keyfieldColumns()
+{
+    using K = THeaderProperty;
+    return {
+        {QStringLiteral("Name"), [](const K &k) { return QVariant(k.Name); }, nullptr,
+         [](const K &a, const K &b) { return compareTexts(a.Name, b.Name); }},
+        {QStringLiteral("Type"),
+         [](const K &k) { return QVariant(KeyFieldTypeNames().value(int(k.AType) - 1)); }, nullptr,
+         [](const K &a, const K &b) { return compareNumbers(int(a.AType), int(b.AType)); }},
+    };
+}
+
+struct TListPageControls
+{
+    QTreeView *tree = nullptr;
+    QToolButton *edit = nullptr;
+    QLineEdit *fileName = nullptr;
+    QPushButton *load = nullptr;
+    QPushButton *save = nullptr;
+    QHBoxLayout *tools = nullptr;
+};
+
+TListPageControls buildListPage(QWidget *page, TCatalogModelBase *model, const char *treeName,
+                                const char *editName, const char *fileName, const char *loadName,
+                                const char *saveName)
+{
+    TListPageControls c;
+    auto *layout = new QVBoxLayout(page);
+    c.tools = new QHBoxLayout;
+    c.edit = new QToolButton(page);
+    c.edit->setObjectName(QLatin1String(editName));
+    c.edit->setText(QStringLiteral("Edit"));
+    c.edit->setToolTip(QStringLiteral("Enable editor"));
+    c.edit->setCheckable(true);
+    c.tools->addWidget(c.edit);
+    c.tools->addStretch();
+    layout->addLayout(c.tools);
+    c.tree = new QTreeView(page);
+    c.tree->setObjectName(QLatin1String(treeName));
+    c.tree->setRootIsDecorated(false);
+    c.tree->setModel(model);
+    c.tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    c.tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    c.tree->header()->setSectionsClickable(true);
+    c.tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(c.tree, 1);
+    auto *files = new QHBoxLayout;
+    files->addWidget(new QLabel(QStringLiteral("Filename"), page));
+    c.fileName = new QLineEdit(page);
+    c.fileName->setObjectName(QLatin1String(fileName));
+    files->addWidget(c.fileName, 1);
+    c.load = new QPushButton(QStringLiteral("..."), page);
+    c.load->setObjectName(QLatin1String(loadName));
+    c.load->setAutoDefault(false);
+    files->addWidget(c.load);
+    c.save = new QPushButton(QStringLiteral("Save/Export"), page);
+    c.save->setObjectName(QLatin1String(saveName));
+    c.save->setAutoDefault(false);
+    files->addWidget(c.save);
+    layout->addLayout(files);
+    QObject::connect(c.edit, &QToolButton::toggled, model, [model, tree = c.tree](bool on) {
+        model->Editable = on;
+        tree->setEditTriggers(on ? QAbstractItemView::CurrentChanged |
+                                       QAbstractItemView::DoubleClicked |
+                                       QAbstractItemView::EditKeyPressed
+                                 : QAbstractItemView::NoEditTriggers);
+    });
+    QObject::connect(c.tree->header(), &QHeaderView::sectionClicked, model,
+                     [model](int column) { model->sortByColumn(column); });
+    return c;
+}
+
+int selectedRow(QTreeView *tree)
+{
+    const QModelIndex current = tree->currentIndex();
+    if (current.isValid() && tree->selectionModel()->isSelected(current))
+        return current.row();
+    const QModelIndexList rows = tree->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.last().row();
+}
+
+// The save dialog's start: the file-name field, else the data folder's default file.
+QString listSaveStart(const QLineEdit *field, const QString &defaultName)
+{
+    const QString typed = field->text().trimmed();
+    return typed.isEmpty() ? QDir(Globals().DataFolderPath).filePath(defaultName) : typed;
+}
+
+// The export format by the chosen file's extension.
+int listFormatOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("txt"))
+        return ListFileFormat::TabSeparated;
+    if (suffix == QLatin1String("csv"))
+        return ListFileFormat::CommaSeparated;
+    return ListFileFormat::Xml;
+}
+
+} // namespace
+
+TSetupListPages::TSetupListPages(QWidget *dialog) : QObject(dialog), m_dialog(dialog)
+{
+    EditKeyfield = [this](QString *name, int *type) {
+        TF_EditKeyfield editor(m_dialog);
+        if (!name->isEmpty())
+            editor.setKeyfield(*name, *type);
+        PrepareDialog(&editor);
+        if (editor.exec() != QDialog::Accepted)
+            return false;
+        *name = editor.propertyName();
+        *type = editor.propertyType();
+        return true;
+    };
+    OpenUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+}
+
+TSetupListPages::~TSetupListPages() = default;
+
+QUrl TSetupListPages::LocationMapUrl(const TLocation &location)
+{
+    QUrl url(QStringLiteral("https://www.google.com/maps/dir/"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("api"), QStringLiteral("1"));
+    query.addQueryItem(QStringLiteral("destination"), QString::number(location.Lat, 'g', 15) +
+                                                          QLatin1Char(',') +
+                                                          QString::number(location.Lng, 'g', 15));
+    url.setQuery(query);
+    return url;
+}
+
+void TSetupListPages::buildSpeciesPage(QWidget *page)
+{
+    auto *model = new TSetupSpeciesModel(Globals().SpeciesCatalog, speciesColumns(),
+                                         &TGlobals::SpeciesCatalogModified, this);
+    m_species = model;
+    TListPageControls c =
+        buildListPage(page, model, "VST_Species", "SB_EditSpecies", "E_SpeciesListFilename",
+                      "BB_LoadSpeciesList", "BB_SaveSpeciesList");
+    VST_Species = c.tree;
+    E_SpeciesListFilename = c.fileName;
+    L_SpeciesCount = new QLabel(page);
+    L_SpeciesCount->setObjectName(QStringLiteral("L_SpeciesCount"));
+    c.tools->addWidget(L_SpeciesCount);
+    connect(c.load, &QPushButton::clicked, this, &TSetupListPages::loadSpeciesList);
+    connect(c.save, &QPushButton::clicked, this, [this] { saveSpeciesList(); });
+    connect(VST_Species, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu;
+        menu.setObjectName(QStringLiteral("PM_Species"));
+        QAction *add =
+            menu.addAction(QStringLiteral("&Insert"), this, &TSetupListPages::insertSpecies);
+        add->setObjectName(QStringLiteral("PM_SpeciesAdd"));
+        menu.addAction(QStringLiteral("&Delete"), this, [this] { deleteSelected(VST_Species); })
+            ->setObjectName(QStringLiteral("PM_SpeciesDelete"));
+        menu.exec(VST_Species->viewport()->mapToGlobal(pos));
+    });
+    connect(model, &QAbstractItemModel::dataChanged, this, &TSetupListPages::changed);
+    connect(model, &QAbstractItemModel::modelReset, this, &TSetupListPages::updateCounts);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TSetupListPages::updateCounts);
+}
+
+void TSetupListPages::buildLocationPage(QWidget *page)
+{
+    auto *model = new TSetupLocationModel(Globals().LocationCatalog, locationColumns(),
+                                          &TGlobals::LocationCatalogModified, this);
+    m_locations = model;
+    TListPageControls c =
+        buildListPage(page, model, "VST_Locations", "SB_EditLocation", "E_LocationListFilename",
+                      "BB_LoadLocationList", "BB_SaveLocationList");
+    VST_Locations = c.tree;
+    E_LocationListFilename = c.fileName;
+    L_LocationCount = new QLabel(page);
+    L_LocationCount->setObjectName(QStringLiteral("L_LocationCount"));
+    SB_GMaps = new QToolButton(page);
+    SB_GMaps->setObjectName(QStringLiteral("SB_GMaps"));
+    SB_GMaps->setText(QStringLiteral("Display in Google Maps"));
+    SB_GMaps->setEnabled(false);
+    c.tools->insertWidget(1, SB_GMaps);
+    c.tools->addWidget(L_LocationCount);
+    connect(SB_GMaps, &QToolButton::clicked, this, &TSetupListPages::openLocationMap);
+    connect(VST_Locations->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { SB_GMaps->setEnabled(selectedRow(VST_Locations) >= 0); });
+    connect(c.load, &QPushButton::clicked, this, &TSetupListPages::loadLocationList);
+    connect(c.save, &QPushButton::clicked, this, [this] { saveLocationList(); });
+    connect(VST_Locations, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu;
+        menu.setObjectName(QStringLiteral("PM_Location"));
+        menu.addAction(QStringLiteral("&Insert"), this, &TSetupListPages::insertLocation)
+            ->setObjectName(QStringLiteral("PM_LocationAdd"));
+        menu.addAction(QStringLiteral("&Delete"), this, [this] { deleteSelected(VST_Locations); })
+            ->setObjectName(QStringLiteral("PM_LocationDelete"));
+        menu.exec(VST_Locations->viewport()->mapToGlobal(pos));
+    });
+    connect(model, &QAbstractItemModel::dataChanged, this, &TSetupListPages::changed);
+    connect(model, &QAbstractItemModel::modelReset, this, &TSetupListPages::updateCounts);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TSetupListPages::updateCounts);
+}
+
+void TSetupListPages::buildKeyfieldPage(QWidget *page)
+{
+    auto *model = new TSetupKeyfieldModel(Globals().KeyfieldCatalog, keyfieldColumns(),
+                                          &TGlobals::KeyfieldCatalogModified, this);
+    m_keyfields = model;
+    TListPageControls c =
+        buildListPage(page, model, "VST_Keyfields", "SB_EditKeyfields", "E_KeyFieldListFilename",
+                      "BB_LoadKeyList", "BB_SaveKeyList");
+    VST_Keyfields = c.tree;
+    E_KeyFieldListFilename = c.fileName;
+    connect(c.load, &QPushButton::clicked, this, &TSetupListPages::loadKeyfieldList);
+    connect(c.save, &QPushButton::clicked, this, [this] { saveKeyfieldList(); });
+    connect(VST_Keyfields, &QTreeView::doubleClicked, this, &TSetupListPages::keyfieldProperties);
+    connect(VST_Keyfields, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu;
+        menu.setObjectName(QStringLiteral("PM_Keyfields"));
+        menu.addAction(QStringLiteral("Insert"), this, &TSetupListPages::insertKeyfield)
+            ->setObjectName(QStringLiteral("PM_InsertKeyField"));
+        menu.addAction(QStringLiteral("Delete"), this, [this] { deleteSelected(VST_Keyfields); })
+            ->setObjectName(QStringLiteral("PM_DeleteKeyfield"));
+        menu.addAction(QStringLiteral("Properties"), this, &TSetupListPages::keyfieldProperties)
+            ->setObjectName(QStringLiteral("PM_KeyfieldProperty"));
+        menu.exec(VST_Keyfields->viewport()->mapToGlobal(pos));
+    });
+}
+
+void TSetupListPages::updateCounts()
+{
+    L_SpeciesCount->setText(QString::number(Globals().SpeciesCatalog.size()) +
+                            QStringLiteral(" species records"));
+    L_LocationCount->setText(QString::number(Globals().LocationCatalog.size()) +
+                             QStringLiteral(" location records"));
+}
+
+void TSetupListPages::fill()
+{
+    m_species->refill();
+    m_locations->refill();
+    m_keyfields->refill();
+    const TGlobalSettings &s = Globals().Settings;
+    E_SpeciesListFilename->setText(s.SpeciesList);
+    E_LocationListFilename->setText(s.LocationList);
+    E_KeyFieldListFilename->setText(s.KeyfieldList);
+    updateCounts();
+}
+
+void TSetupListPages::applyOrder()
+{
+    // The catalogue is sorted in place; nothing is left to take over.
+}
+
+void TSetupListPages::insertSpecies()
+{
+    auto *model = static_cast<TSetupSpeciesModel *>(m_species);
+    auto entry = std::make_unique<TSpecies>();
+    entry->StandardID = -1;
+    const int row = model->insertAfter(selectedRow(VST_Species), std::move(entry));
+    const QModelIndex index = model->index(row, 0);
+    VST_Species->setCurrentIndex(index);
+    if (model->Editable)
+        VST_Species->edit(index);
+    emit changed();
+}
+
+void TSetupListPages::insertLocation()
+{
+    auto *model = static_cast<TSetupLocationModel *>(m_locations);
+    const int row = model->insertAfter(selectedRow(VST_Locations), std::make_unique<TLocation>());
+    const QModelIndex index = model->index(row, 0);
+    VST_Locations->setCurrentIndex(index);
+    if (model->Editable)
+        VST_Locations->edit(index);
+    emit changed();
+}
+
+void TSetupListPages::insertKeyfield()
+{
+    QString name;
+    int type = 1;
+    const bool confirmed = EditKeyfield(&name, &type);
+    if (confirmed) {
+        auto entry = std::make_unique<THeaderProperty>();
+        entry->Name = name;
+        entry->AType = quint8(std::clamp(type, 1, 3));
+        auto *model = static_cast<TSetupKeyfieldModel *>(m_keyfields);
+        const int row = model->insertAfter(selectedRow(VST_Keyfields), std::move(entry));
+        VST_Keyfields->setCurrentIndex(model->index(row, 0));
+    }
+    emit applyDisabled();
+}
+
+void TSetupListPages::keyfieldProperties()
+{
+    auto *model = static_cast<TSetupKeyfieldModel *>(m_keyfields);
+    THeaderProperty *entry = model->at(selectedRow(VST_Keyfields));
+    if (!entry)
+        return;
+    QString name = entry->Name;
+    int type = entry->AType;
+    if (!EditKeyfield(&name, &type))
+        return;
+    entry->Name = name;
+    entry->AType = quint8(std::clamp(type, 1, 3));
+    model->modifiedFlag() = true;
+    model->refill();
+}
+
+void TSetupListPages::deleteSelected(QTreeView *tree)
+{
+    if (!Questions().confirm(QStringLiteral("Delete selected items?")))
+        return;
+    std::set<int> rows;
+    for (const QModelIndex &index : tree->selectionModel()->selectedRows())
+        rows.insert(index.row());
+    auto *model = static_cast<TCatalogModelBase *>(tree->model());
+    model->removeEntries(rows);
+    emit changed();
+}
+
+bool TSetupListPages::loadList(const QString &caption, const QString &filter, QLineEdit *field,
+                               int (*loader)(const QString &, QString *), QString *setting,
+                               TCatalogModelBase *model, const QString &errorText)
+{
+    TFileDialogRequest request;
+    request.caption = caption;
+    request.filter = filter;
+    request.start = field->text();
+    const QString path = FileDialogs().openFile(m_dialog, request);
+    if (path.isEmpty())
+        return false;
+    if (loader(path, nullptr) < 0) {
+        Questions().error(errorText);
+        return false;
+    }
+    *setting = path;
+    field->setText(path);
+    model->refill();
+    updateCounts();
+    emit changed();
+    return true;
+}
+
+void TSetupListPages::loadSpeciesList()
+{
+    loadList(QStringLiteral("Load species list"), QStringLiteral("DORVA species list (*.xml)"),
+             E_SpeciesListFilename, &LoadSpeciesList, &Globals().Settings.SpeciesList, m_species,
+             QStringLiteral("Error loading species list!"));
+}
+
+void TSetupListPages::loadLocationList()
+{
+    loadList(QStringLiteral("Load location list"), QStringLiteral("DORVA location list (*.xml)"),
+             E_LocationListFilename, &LoadLocationList, &Globals().Settings.LocationList,
+             m_locations, QStringLiteral("Error loading location list!"));
+}
+
+void TSetupListPages::loadKeyfieldList()
+{
+    loadList(QStringLiteral("Load key field list"), QStringLiteral("DORVA Key field list (*.xml)"),
+             E_KeyFieldListFilename, &LoadKeyfieldList, &Globals().Settings.KeyfieldList,
+             m_keyfields, QStringLiteral("Error loading key field list!"));
+}
+
+QString TSetupListPages::askSavePath(const QString &caption, const QString &filter,
+                                     const QLineEdit *field, const QString &defaultName)
+{
+    TFileDialogRequest request;
+    request.caption = caption;
+    request.filter = filter;
+    request.start = listSaveStart(field, defaultName);
+    request.defaultSuffix = QStringLiteral("xml");
+    return FileDialogs().saveFile(m_dialog, request);
+}
+
+bool TSetupListPages::saveSpeciesList()
+{
+    const QString path = askSavePath(
+        QStringLiteral("Save species list"),
+        QStringLiteral("DORVA species list (*.xml);;Tab delimited ASCII file (*.txt);;Comma "
+                       "separated values (*.csv)"),
+        E_SpeciesListFilename, QStringLiteral("species.xml"));
+    if (path.isEmpty())
+        return false;
+    if (SaveSpeciesList(path, Globals().SpeciesCatalog, listFormatOf(path)) != 0) {
+        Questions().error(QStringLiteral("Error saving species list to ") + path);
+        return false;
+    }
+    Globals().SpeciesCatalogModified = false;
+    return true;
+}
+
+bool TSetupListPages::saveLocationList()
+{
+    const QString path = askSavePath(
+        QStringLiteral("Save location list"),
+        QStringLiteral("DORVA location list (*.xml);;Tab delimited ASCII file (*.txt);;Comma "
+                       "separated values (*.csv)"),
+        E_LocationListFilename, QStringLiteral("locations.xml"));
+    if (path.isEmpty())
+        return false;
+    const bool ok = SaveLocationList(path, Globals().LocationCatalog, listFormatOf(path)) == 0;
+    if (!ok)
+        Questions().error(QStringLiteral("Error saving location list to ") + path);
+    else
+        Globals().LocationCatalogModified = false;
+    E_LocationListFilename->setText(path);
+    return ok;
+}
+
+bool TSetupListPages::saveKeyfieldList()
+{
+    const QString path = askSavePath(QStringLiteral("Save key field list"),
+                                     QStringLiteral("DORVA key field list (*.xml)"),
+                                     E_KeyFieldListFilename, QStringLiteral("keyfields.xml"));
+    if (path.isEmpty())
+        return false;
+    if (SaveKeyfieldList(path, Globals().KeyfieldCatalog) != 0) {
+        Questions().error(QStringLiteral("Error saving key field list to ") + path);
+        return false;
+    }
+    Globals().KeyfieldCatalogModified = false;
+    E_KeyFieldListFilename->setText(path);
+    return true;
+}
+
+void TSetupListPages::openLocationMap()
+{
+    const TLocation *location =
+        static_cast<TSetupLocationModel *>(m_locations)->at(selectedRow(VST_Locations));
+    if (location && OpenUrl)
+        OpenUrl(LocationMapUrl(*location));
+}
+
+bool TSetupListPages::askToSaveLists()
+{
+    struct Step
+    {
+        bool TGlobals::*modified;
+        const char *question;
+        bool (TSetupListPages::*save)();
+    };
+    const Step steps[] = {
+        {&TGlobals::LocationCatalogModified, "The location list is not saved!\r\nSave now?",
+         &TSetupListPages::saveLocationList},
+        {&TGlobals::SpeciesCatalogModified, "The species list is not saved!\r\nSave now?",
+         &TSetupListPages::saveSpeciesList},
+        {&TGlobals::KeyfieldCatalogModified, "The list of key fields is not saved!\r\nSave now?",
+         &TSetupListPages::saveKeyfieldList},
+    };
+    for (const Step &step : steps) {
+        if (!(Globals().*step.modified))
+            continue;
+        switch (Questions().askYesNoCancel(QLatin1String(step.question))) {
+        case TModalResult::Yes:
+            // The dialog stays open after a save, so that the user sees the result.
+            (this->*step.save)();
+            return false;
+        case TModalResult::No:
+            continue;
+        default:
+            return false;
+        }
+    }
+    return true;
+}

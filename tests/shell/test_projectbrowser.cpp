@@ -1,0 +1,115 @@
+#include "base/messagelog.h"
+#include "shell/projectbrowser.h"
+#include "storage/projectfiletext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString writeProject(const QTemporaryDir &dir, const QString &name, const QString &notes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("<DORVA_4_PROJECT_FILE><PROJECT Notes=\"" +
+            projectfiletext::encodeBase64Text(notes).toLatin1() + "\"/></DORVA_4_PROJECT_FILE>");
+    return path;
+}
+
+// The tree lists a folder's files once the model has read it.
+bool listed(TF_LoadProject &b, const QString &folder, const QString &name)
+{
+    const QModelIndex parent = b.Files->index(folder);
+    for (int i = 0; i < b.Files->rowCount(parent); ++i) {
+        if (b.Files->fileName(b.Files->index(i, 0, parent)) == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ProjectBrowser, ListsOnlyProjectFilesAndPreviewsTheirNotes)
+{
+    QTemporaryDir dir;
+    const QString copy =
+        writeProject(dir, QStringLiteral("site.d4p.bak"), QStringLiteral("Oak beams"));
+    writeProject(dir, QStringLiteral("SITE2.D4P"), QStringLiteral("Spruce"));
+    QFile(dir.filePath(QStringLiteral("readme.txt"))).open(QIODevice::WriteOnly);
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+
+    for (const auto &[name, shown] : {std::pair{"site.d4p.bak", true}, std::pair{"SITE2.D4P", true},
+                                      std::pair{"readme.txt", false}, std::pair{"a.d4", false}})
+        EXPECT_EQ(TF_LoadProject::isProjectFileName(QLatin1String(name)), shown) << name;
+
+    TF_LoadProject browser;
+    browser.SettingsFile = dir.filePath(QStringLiteral("settings.ini"));
+    browser.show();
+    browser.selectPath(dir.path());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return listed(browser, dir.path(), QStringLiteral("sub")) &&
+                   listed(browser, dir.path(), QStringLiteral("SITE2.D4P"));
+        },
+        10000));
+    EXPECT_FALSE(listed(browser, dir.path(), QStringLiteral("readme.txt")));
+
+    browser.selectPath(copy);
+    EXPECT_TRUE(browser.RTFEditor->isReadOnly());
+    EXPECT_EQ(browser.RTFEditor->toPlainText(), QStringLiteral("Oak beams"));
+
+    // A folder does not end the dialog; a file does, with its path and the option.
+    browser.selectPath(dir.filePath(QStringLiteral("sub")));
+    browser.B_LoadClick();
+    EXPECT_TRUE(browser.isVisible());
+    browser.selectPath(copy);
+    browser.RB_RecordsOnly->setChecked(true);
+    browser.B_LoadClick();
+    EXPECT_EQ(browser.result(), QDialog::Accepted);
+    EXPECT_EQ(browser.FileName, copy);
+    EXPECT_TRUE(browser.recordsOnly());
+}
+
+TEST(ProjectBrowser, ABrokenFileIsReportedAndTheNextOpeningStartsInTheLastFolder)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("old"));
+    const QString broken = dir.filePath(QStringLiteral("old/broken.d4p"));
+    QFile f(broken);
+    f.open(QIODevice::WriteOnly);
+    f.write("not xml at all");
+    f.close();
+    QStringList logged;
+    SetLogHandler([&logged](TLogType, const QString &text) { logged.append(text); });
+    {
+        TF_LoadProject browser;
+        browser.SettingsFile = dir.filePath(QStringLiteral("settings.ini"));
+        browser.show();
+        browser.RTFEditor->setPlainText(QStringLiteral("previous"));
+        browser.selectPath(broken);
+        EXPECT_TRUE(browser.RTFEditor->toPlainText().isEmpty());
+        EXPECT_TRUE(browser.isVisible());
+        QTest::keyClick(&browser, Qt::Key_Escape);
+        EXPECT_EQ(browser.result(), QDialog::Rejected);
+        EXPECT_TRUE(browser.FileName.isEmpty());
+    }
+    SetLogHandler({});
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(broken));
+    TF_LoadProject again;
+    again.SettingsFile = dir.filePath(QStringLiteral("settings.ini"));
+    again.show();
+    EXPECT_EQ(again.LastDirectory, dir.filePath(QStringLiteral("old")));
+    EXPECT_EQ(again.selectedPath(), dir.filePath(QStringLiteral("old")));
+}

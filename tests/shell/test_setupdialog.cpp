@@ -1,0 +1,420 @@
+#include "model/globals.h"
+#include "shell/secretstore.h"
+#include "shell/setupdialog.h"
+#include "shell/setuplistpages.h"
+#include "storage/extregistry.h"
+#include "storage/listfiles.h"
+#include "storage/programsettings.h"
+#include "widgets/filedialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrlQuery>
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "scriptedanswers.h"
+
+namespace {
+
+using Answers = testsupport::ScriptedQuestions;
+
+// A keyring kept in memory; `answers` false stands for a desktop without one.
+class TestKeyring : public ISecretStore
+{
+public:
+    bool answers = true;
+    std::map<QString, QString> entries;
+    void readSecret(const QString &key, std::function<void(bool, const QString &)> done) override
+    {
+        const auto it = entries.find(key);
+        done(answers && it != entries.end(), it == entries.end() ? QString() : it->second);
+    }
+    void writeSecret(const QString &key, const QString &secret,
+                     std::function<void(bool)> done) override
+    {
+        if (answers) {
+            if (secret.isEmpty())
+                entries.erase(key);
+            else
+                entries[key] = secret;
+        }
+        done(answers);
+    }
+};
+
+struct FileAnswers
+{
+    FileAnswers() { SetFileDialogs(&dialogs); }
+    ~FileAnswers() { SetFileDialogs(nullptr); }
+    TScriptedFileDialogs dialogs;
+};
+
+// A settings dialog over a settings file of its own and a test keyring.
+struct SetupFixture
+{
+    QTemporaryDir dir;
+    TestKeyring keyring;
+    TF_Setup dialog;
+    SetupFixture()
+    {
+        Globals().reset();
+        dialog.SettingsFile = dir.filePath(QStringLiteral("settings.ini"));
+        dialog.Secrets = &keyring;
+        // No desktop is asked in tests.
+        dialog.Association.dataHome = dir.filePath(QStringLiteral("share"));
+    }
+    ~SetupFixture() { Globals().reset(); }
+    void show(TSetupPage page = spCommon)
+    {
+        dialog.ActivePage = page;
+        dialog.show();
+    }
+    template <typename T> T *control(const char *name)
+    {
+        T *w = dialog.findChild<T *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString settingsText() const
+    {
+        QFile f(dialog.SettingsFile);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+};
+
+} // namespace
+
+TEST(SetupDialog, OneChangePerPageSurvivesTheStore)
+{
+    SetupFixture f;
+    f.show();
+    struct Case
+    {
+        const char *page;
+        std::function<void(SetupFixture &)> change;
+        std::function<bool(const TGlobals &)> back;
+    };
+    const std::vector<Case> cases = {
+        {"Common",
+         [](SetupFixture &s) { s.control<QCheckBox>("CB_XMLWhiteSpace")->setChecked(true); },
+         [](const TGlobals &g) { return g.Settings.XMLWhiteSpace; }},
+        {"Record manager",
+         [](SetupFixture &s) {
+             s.control<QSpinBox>("SE_RepeatSampleScrollInterval")->setValue(70);
+         },
+         [](const TGlobals &g) { return g.Settings.RepeatSampleScrollInterval == 70; }},
+        {"Clipboard",
+         [](SetupFixture &s) {
+             s.control<QLineEdit>("E_SuffixWithin")->setText(QStringLiteral("Dup "));
+         },
+         [](const TGlobals &g) { return g.Settings.PasteSuffixWithin == QLatin1String("Dup "); }},
+        {"Statistics 1",
+         [](SetupFixture &s) { s.control<QDoubleSpinBox>("FE_TBP")->setValue(4.25); },
+         [](const TGlobals &g) { return g.SyncThresholdSet.Thres_TTestBP == 4.25; }},
+        {"Statistics 2",
+         [](SetupFixture &s) { s.control<QComboBox>("CB_CCLogTrans")->setCurrentIndex(2); },
+         [](const TGlobals &g) { return g.Settings.CCLogTrans == 2; }},
+        {"Multithreading",
+         [](SetupFixture &s) { s.control<QSpinBox>("SE_ThreadCount")->setValue(7); },
+         [](const TGlobals &g) { return g.Settings.ThreadMaxCount == 7; }},
+        {"Appearance",
+         [](SetupFixture &s) { s.control<QSpinBox>("FE_DisplayLimitLeft")->setValue(1000); },
+         [](const TGlobals &g) { return g.Settings.DisplayLimitLeft == 1000; }},
+        {"Std. Graphs",
+         [](SetupFixture &s) { s.control<QCheckBox>("CB_FastYTDraw")->setChecked(true); },
+         [](const TGlobals &g) { return g.Settings.FastYTDraw; }},
+        {"Add. Graphs",
+         [](SetupFixture &s) { s.control<QRadioButton>("RB_SkeletonA2")->setChecked(true); },
+         [](const TGlobals &g) { return g.Settings.SkeletonType == 1; }},
+        {"QRV Interaction",
+         [](SetupFixture &s) { s.control<QSpinBox>("FE_RewireServerPort")->setValue(14001); },
+         [](const TGlobals &g) { return g.Settings.QRVRewire_TCPPort == 14001; }},
+        {"Tellervo",
+         [](SetupFixture &s) {
+             s.control<QLineEdit>("E_TellervoUsername")->setText(QStringLiteral("anna"));
+         },
+         [](const TGlobals &g) { return g.Settings.TellervoUsername == QLatin1String("anna"); }},
+    };
+    for (const Case &c : cases)
+        c.change(f);
+    f.control<QDoubleSpinBox>("FE_VantrelSpinHub")->setValue(2.5);
+    f.control<QLineEdit>("E_TellervoPassword")->setText(QStringLiteral("s3cret-pw"));
+    EXPECT_TRUE(f.dialog.B_Apply->isEnabled());
+    ASSERT_TRUE(f.dialog.B_CloseClick());
+    EXPECT_FALSE(f.dialog.isVisible());
+
+    // A fresh start from the file.
+    Globals().reset();
+    TExtRegistry store(f.dialog.SettingsFile);
+    LoadProgramSettings(store, Globals());
+    for (const Case &c : cases)
+        EXPECT_TRUE(c.back(Globals())) << c.page;
+    store.OpenKey(QString(), false);
+    EXPECT_DOUBLE_EQ(store.ReadFloat(QStringLiteral("VantrelSpindleHub"), 0), 2.5);
+    store.CloseKey();
+    // The password went to the keyring, never to the file.
+    EXPECT_EQ(f.keyring.entries[QStringLiteral("TellervoPassword")], QStringLiteral("s3cret-pw"));
+    EXPECT_FALSE(f.settingsText().contains(QStringLiteral("s3cret-pw")));
+    LoadPasswords(f.keyring, Globals().Settings);
+    EXPECT_EQ(Globals().Settings.TellervoPassword, QStringLiteral("s3cret-pw"));
+    EXPECT_TRUE(f.dialog.L_PasswordStorage->text().contains(QStringLiteral("keyring")));
+}
+
+TEST(SetupDialog, WithoutKeyringThePasswordIsKeptForTheSessionAndTheDialogSaysSo)
+{
+    SetupFixture f;
+    f.keyring.answers = false;
+    f.show(spTellervo);
+    f.control<QLineEdit>("E_TellervoProxypassword")->setText(QStringLiteral("proxy-pw"));
+    ASSERT_TRUE(f.dialog.B_ApplyClick());
+    EXPECT_EQ(Globals().Settings.TellervoProxyPassword, QStringLiteral("proxy-pw"));
+    EXPECT_TRUE(f.keyring.entries.empty());
+    EXPECT_TRUE(f.dialog.L_PasswordStorage->text().contains(QStringLiteral("session only")));
+    ASSERT_TRUE(f.dialog.B_CloseClick());
+    EXPECT_FALSE(f.settingsText().contains(QStringLiteral("proxy-pw")));
+}
+
+TEST(SetupDialog, ApplyPutsDisplayLimitsRightAndRefusesAPlainHttpDataBank)
+{
+    Answers answers;
+    SetupFixture f;
+    f.show(spAppearance);
+    f.control<QSpinBox>("FE_DisplayLimitLeft")->setValue(2000);
+    f.control<QSpinBox>("FE_DisplayLimitRight")->setValue(1500);
+    ASSERT_TRUE(f.dialog.B_ApplyClick());
+    EXPECT_EQ(Globals().Settings.DisplayLimitLeft, -9999);
+    EXPECT_EQ(Globals().Settings.DisplayLimitRight, 9999);
+    EXPECT_EQ(f.control<QSpinBox>("FE_DisplayLimitLeft")->value(), -9999);
+
+    f.control<QLineEdit>("E_ITRDB")->setText(QStringLiteral("http://example.org/search"));
+    f.control<QCheckBox>("CB_FastYTDraw")->setChecked(true);
+    EXPECT_FALSE(f.dialog.B_ApplyClick());
+    EXPECT_FALSE(Globals().Settings.FastYTDraw);
+    EXPECT_EQ(f.dialog.PCE->currentIndex(), int(spCommon));
+    ASSERT_EQ(answers.questions.asked.size(), 1);
+}
+
+TEST(SetupDialog, CompanionLinkIsReopenedOnlyWhenItsAddressOrPortChanged)
+{
+    Answers answers;
+    SetupFixture f;
+    f.show(spQRVRewire);
+    std::vector<bool> reopened;
+    QObject::connect(&f.dialog, &TF_Setup::applied,
+                     [&](const TSetupApplied &c) { reopened.push_back(c.companionLinkChanged); });
+    f.control<QCheckBox>("CB_FastYTDraw")->setChecked(true);
+    ASSERT_TRUE(f.dialog.B_ApplyClick());
+    f.control<QSpinBox>("FE_RewireServerPort")->setValue(13500);
+    ASSERT_TRUE(f.dialog.B_ApplyClick());
+    // Any IP needs a yes; a no keeps the local machine only and nothing changes.
+    answers.questions.push(TModalResult::No);
+    f.control<QRadioButton>("RB_RewireAnyIP")->setChecked(true);
+    ASSERT_TRUE(f.dialog.B_ApplyClick());
+    EXPECT_FALSE(Globals().Settings.QRVRewire_AllowAnyIP);
+    EXPECT_TRUE(f.control<QRadioButton>("RB_RewireLocalHost")->isChecked());
+    answers.questions.push(TModalResult::Yes);
+    f.control<QRadioButton>("RB_RewireAnyIP")->setChecked(true);
+    ASSERT_TRUE(f.dialog.B_ApplyClick());
+    EXPECT_TRUE(Globals().Settings.QRVRewire_AllowAnyIP);
+    EXPECT_EQ(reopened, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST(SetupDialog, OpensOnThePageAskedForAndTheHeaderItemsNeedAProject)
+{
+    SetupFixture f;
+    f.show(spKeyfields);
+    EXPECT_EQ(f.dialog.PCE->currentIndex(), int(spKeyfields));
+    EXPECT_EQ(f.dialog.L_Title->text(), QStringLiteral(" Key fields"));
+    EXPECT_FALSE(f.dialog.CLB_HeaderItems->isEnabled());
+    ASSERT_TRUE(f.dialog.B_CloseClick());
+
+    f.dialog.ActiveColumnShown = [](int column, bool *shown) {
+        *shown = column == 10;
+        return true;
+    };
+    Globals().Settings.SkeletonType = 1;
+    f.show(spCommon);
+    EXPECT_EQ(f.dialog.PCE->currentIndex(), int(spCommon));
+    EXPECT_TRUE(f.dialog.CLB_HeaderItems->isEnabled());
+    EXPECT_EQ(f.dialog.CLB_HeaderItems->item(3)->checkState(), Qt::Checked); // "Species"
+    EXPECT_EQ(f.dialog.CLB_HeaderItems->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(f.control<QRadioButton>("RB_SkeletonA2")->isChecked());
+    EXPECT_FALSE(f.dialog.B_Apply->isEnabled());
+}
+
+// ---- the list pages ----
+
+TEST(SetupListPages, InsertIntoAnEmptySpeciesListAppendsAndDeletingAsksFirst)
+{
+    Answers answers;
+    SetupFixture f;
+    f.show(spSpecies);
+    TSetupListPages *lists = f.dialog.Lists;
+    f.control<QToolButton>("SB_EditSpecies")->setChecked(true);
+    lists->insertSpecies();
+    ASSERT_EQ(Globals().SpeciesCatalog.size(), 1u);
+    EXPECT_EQ(Globals().SpeciesCatalog[0]->StandardID, -1);
+    EXPECT_TRUE(Globals().SpeciesCatalogModified);
+    EXPECT_EQ(lists->L_SpeciesCount->text(), QStringLiteral("1 species records"));
+
+    for (int i = 0; i < 4; ++i) {
+        auto l = std::make_unique<TLocation>();
+        l->DisplayName = QStringLiteral("L%1").arg(i);
+        Globals().LocationCatalog.push_back(std::move(l));
+    }
+    lists->fill();
+    QTreeView *tree = lists->VST_Locations;
+    for (int row : {0, 2, 3})
+        tree->selectionModel()->select(tree->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    answers.questions.push(TModalResult::No);
+    lists->deleteSelected(tree);
+    EXPECT_EQ(Globals().LocationCatalog.size(), 4u);
+    EXPECT_FALSE(Globals().LocationCatalogModified);
+    answers.questions.push(TModalResult::Yes);
+    lists->deleteSelected(tree);
+    ASSERT_EQ(Globals().LocationCatalog.size(), 1u);
+    EXPECT_EQ(Globals().LocationCatalog[0]->DisplayName, QStringLiteral("L1"));
+    EXPECT_TRUE(Globals().LocationCatalogModified);
+}
+
+TEST(SetupListPages, SortedSpeciesSaveAsCsvInTheShownOrder)
+{
+    FileAnswers files;
+    SetupFixture f;
+    for (const auto &[s, l] : {std::pair{"QURO", "Quercus robur"}, std::pair{"ABAL", "Abies alba"},
+                               std::pair{"PCAB", "Picea abies"}}) {
+        auto sp = std::make_unique<TSpecies>();
+        sp->ShortName = QLatin1String(s);
+        sp->LongName = QLatin1String(l);
+        Globals().SpeciesCatalog.push_back(std::move(sp));
+    }
+    f.show(spSpecies);
+    TSetupListPages *lists = f.dialog.Lists;
+    emit lists->VST_Species->header()->sectionClicked(1);
+    const QString path = f.dir.filePath(QStringLiteral("species.csv"));
+    files.dialogs.answers.push_back(path);
+    ASSERT_TRUE(lists->saveSpeciesList());
+    QFile csv(path);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    const qsizetype abies = text.indexOf(QStringLiteral("Abies alba"));
+    const qsizetype picea = text.indexOf(QStringLiteral("Picea abies"));
+    const qsizetype quercus = text.indexOf(QStringLiteral("Quercus robur"));
+    ASSERT_GE(abies, 0);
+    EXPECT_LT(abies, picea);
+    EXPECT_LT(picea, quercus);
+    EXPECT_TRUE(text.contains(QLatin1Char(',')));
+    EXPECT_EQ(Globals().SpeciesCatalog[0]->ShortName, QStringLiteral("ABAL"));
+    EXPECT_FALSE(Globals().SpeciesCatalogModified);
+    // The second click reverses.
+    emit lists->VST_Species->header()->sectionClicked(1);
+    EXPECT_EQ(Globals().SpeciesCatalog[0]->ShortName, QStringLiteral("QURO"));
+}
+
+TEST(SetupListPages, MapAddressUsesAPointWhateverTheLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TLocation l;
+    l.Lat = 47.5;
+    l.Lng = 9.25;
+    const QUrl url = TSetupListPages::LocationMapUrl(l);
+    QLocale::setDefault(before);
+    EXPECT_EQ(url.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("destination")),
+              QStringLiteral("47.5,9.25"));
+}
+
+TEST(SetupListPages, LocationCoordinatesAreTypedWithTheUsersSeparator)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    SetupFixture f;
+    Globals().LocationCatalog.push_back(std::make_unique<TLocation>());
+    f.show(spLocation);
+    QAbstractItemModel *model = f.dialog.Lists->VST_Locations->model();
+    EXPECT_TRUE(model->setData(model->index(0, 5), QStringLiteral("47,5")));
+    EXPECT_FALSE(model->setData(model->index(0, 6), QStringLiteral("east")));
+    QLocale::setDefault(before);
+    EXPECT_DOUBLE_EQ(Globals().LocationCatalog[0]->Lat, 47.5);
+    EXPECT_DOUBLE_EQ(Globals().LocationCatalog[0]->Lng, 0.0);
+}
+
+TEST(SetupListPages, LoadingANonListKeepsTheListAndSaysSo)
+{
+    Answers answers;
+    FileAnswers files;
+    SetupFixture f;
+    f.show(spSpecies);
+    const QString bad = f.dir.filePath(QStringLiteral("not-a-list.xml"));
+    QFile out(bad);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<PROJECT/>");
+    out.close();
+    files.dialogs.answers.push_back(bad);
+    f.dialog.Lists->loadSpeciesList();
+    ASSERT_EQ(answers.questions.asked.size(), 1);
+    EXPECT_EQ(answers.questions.asked[0], QStringLiteral("Error loading species list!"));
+    EXPECT_NE(Globals().Settings.SpeciesList, bad);
+}
+
+TEST(SetupListPages, KeyfieldsInsertAndPropertiesThroughTheEditor)
+{
+    SetupFixture f;
+    f.show(spKeyfields);
+    TSetupListPages *lists = f.dialog.Lists;
+    lists->EditKeyfield = [](QString *name, int *type) {
+        *name = name->isEmpty() ? QStringLiteral("SITE") : *name + QStringLiteral("2");
+        *type = 2;
+        return true;
+    };
+    f.dialog.B_Apply->setEnabled(true);
+    lists->insertKeyfield();
+    ASSERT_EQ(Globals().KeyfieldCatalog.size(), 1u);
+    EXPECT_EQ(Globals().KeyfieldCatalog[0]->AType, 2);
+    EXPECT_FALSE(f.dialog.B_Apply->isEnabled());
+    lists->VST_Keyfields->setCurrentIndex(lists->VST_Keyfields->model()->index(0, 0));
+    lists->keyfieldProperties();
+    EXPECT_EQ(Globals().KeyfieldCatalog[0]->Name, QStringLiteral("SITE2"));
+    EXPECT_EQ(lists->VST_Keyfields->model()->index(0, 1).data().toString(),
+              QStringLiteral("Number"));
+}
+
+TEST(SetupListPages, ClosingAsksForEachUnsavedListInTurn)
+{
+    Answers answers;
+    SetupFixture f;
+    f.show(spCommon);
+    Globals().LocationCatalogModified = true;
+    Globals().KeyfieldCatalogModified = true;
+    // Cancel keeps the dialog; No goes on to the next list.
+    answers.questions.push(TModalResult::Cancel);
+    EXPECT_FALSE(f.dialog.B_CloseClick());
+    EXPECT_TRUE(f.dialog.isVisible());
+    answers.questions.push(TModalResult::No);
+    answers.questions.push(TModalResult::No);
+    EXPECT_TRUE(f.dialog.B_CloseClick());
+    EXPECT_EQ(answers.questions.asked,
+              (QStringList{QStringLiteral("The location list is not saved!\r\nSave now?"),
+                           QStringLiteral("The location list is not saved!\r\nSave now?"),
+                           QStringLiteral("The list of key fields is not saved!\r\nSave now?")}));
+}
