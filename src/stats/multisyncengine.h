@@ -2,10 +2,9 @@
 
 #include "model/statresults.h"
 #include "stats/multisync.h"
+#include "stats/workerpool.h"
 
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,7 +27,6 @@ class TMultiSyncEngine
 {
 public:
     TMultiSyncEngine() = default;
-    ~TMultiSyncEngine();
     TMultiSyncEngine(const TMultiSyncEngine &) = delete;
     TMultiSyncEngine &operator=(const TMultiSyncEngine &) = delete;
 
@@ -37,39 +35,28 @@ public:
     void start(std::vector<TMultiSyncJob> jobs, const TMultiSyncSettings &settings, int maxWorkers,
                bool idle = false);
     // No further pair starts; pairs being scanned run to their end.
-    void stopDispatch();
+    void stopDispatch() { m_pool.stopDispatch(); }
     // Pairs being scanned stop at their next position and give no result.
-    void abort();
+    void abort() { m_pool.abort(); }
     // Blocks until every worker has ended.
-    void wait();
+    void wait() { m_pool.wait(); }
     // True while a worker is alive.
-    bool running() const { return m_liveWorkers.load() > 0; }
+    bool running() const { return m_pool.running(); }
 
     // Pairs finished since the last call, as (job index, best position); only pairs that
     // ran to their end are reported.
-    std::vector<std::pair<int, TSyncResult>> takeFinished();
+    std::vector<std::pair<int, TSyncResult>> takeFinished() { return m_pool.takeFinished(); }
 
     int jobCount() const { return int(m_jobs.size()); }
     // Pairs being scanned right now, and the most that ever were at once.
-    int activeCount() const { return m_active.load(); }
-    int maxConcurrent() const { return m_maxActive.load(); }
+    int activeCount() const { return m_pool.activeCount(); }
+    int maxConcurrent() const { return m_pool.maxConcurrent(); }
     // Pairs handed to a worker so far.
-    int startedCount() const;
+    int startedCount() const { return m_pool.startedCount(); }
 
 private:
-    enum State : int { Waiting = 0, Done = 1, Dropped = 2 };
-    void work(bool idle);
-
     std::vector<TMultiSyncJob> m_jobs;
     TMultiSyncSettings m_settings;
-    std::vector<TSyncResult> m_results;
-    std::unique_ptr<std::atomic<int>[]> m_state;
-    std::vector<bool> m_taken;
-    std::vector<std::thread> m_workers;
-    std::atomic<int> m_next{0};
-    std::atomic<int> m_active{0};
-    std::atomic<int> m_maxActive{0};
-    std::atomic<int> m_liveWorkers{0};
-    std::atomic<bool> m_stopDispatch{false};
-    std::atomic<bool> m_abort{false};
+    // Last member: its workers are stopped and joined before the jobs go.
+    TResultPool<TSyncResult> m_pool;
 };

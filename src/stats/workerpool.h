@@ -1,0 +1,117 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// Runs the numbered jobs 0 .. count - 1 on a few worker threads, in the order of their
+// numbers. A job reads only what it was given before the start (snapshots, copied
+// settings) and writes only its own result slot; it polls the pool's abort flag and says
+// whether it ran to its end. The owner collects the finished jobs with takeFinished();
+// destroying the pool stops and joins the workers.
+class TWorkerPool
+{
+public:
+    // Returns true when the job ran to its end (false: it stopped on the abort flag).
+    using Job = std::function<bool(int index, const std::atomic<bool> &abort)>;
+
+    TWorkerPool() = default;
+    ~TWorkerPool();
+    TWorkerPool(const TWorkerPool &) = delete;
+    TWorkerPool &operator=(const TWorkerPool &) = delete;
+
+    // Starts at most `maxWorkers` workers (at least one) over `count` jobs; `idle` runs
+    // them at idle priority (the one thread priority Linux honours). A pool still
+    // running is stopped first.
+    void start(int count, int maxWorkers, bool idle, Job job);
+    // No further job starts; jobs being run go on to their end.
+    void stopDispatch();
+    // Jobs being run see the abort flag and stop; no further job starts.
+    void abort();
+    // Blocks until every worker has ended.
+    void wait();
+    // True while a worker is alive.
+    bool running() const { return m_liveWorkers.load() > 0; }
+
+    // Jobs that ran to their end since the last call, in job order.
+    std::vector<int> takeFinished();
+
+    int jobCount() const { return m_count; }
+    // Jobs being run right now, and the most that ever were at once.
+    int activeCount() const { return m_active.load(); }
+    int maxConcurrent() const { return m_maxActive.load(); }
+    // Jobs handed to a worker so far.
+    int startedCount() const;
+
+private:
+    enum State : int { Waiting = 0, Done = 1, Dropped = 2 };
+    void work(bool idle);
+
+    Job m_job;
+    int m_count = 0;
+    std::unique_ptr<std::atomic<int>[]> m_state;
+    std::vector<bool> m_taken;
+    std::vector<std::thread> m_workers;
+    std::atomic<int> m_next{0};
+    std::atomic<int> m_active{0};
+    std::atomic<int> m_maxActive{0};
+    std::atomic<int> m_liveWorkers{0};
+    std::atomic<bool> m_stopDispatch{false};
+    std::atomic<bool> m_abort{false};
+};
+
+// Numbered jobs that each compute one result into a slot of their own, on a TWorkerPool.
+// `compute` fills its result and returns true when it ran to its end; it must read only
+// what it captured before the start. Destroying the pool stops and joins the workers
+// before the results and the job go.
+template <typename Result>
+class TResultPool
+{
+public:
+    using Compute = std::function<bool(int index, const std::atomic<bool> &abort, Result &out)>;
+
+    ~TResultPool()
+    {
+        m_pool.abort();
+        m_pool.wait();
+    }
+
+    void start(int count, int maxWorkers, bool idle, Compute compute)
+    {
+        m_pool.abort();
+        m_pool.wait();
+        m_compute = std::move(compute);
+        m_results.assign(size_t(std::max(0, count)), Result());
+        m_pool.start(count, maxWorkers, idle, [this](int index, const std::atomic<bool> &abort) {
+            if (abort.load(std::memory_order_relaxed))
+                return false;
+            return m_compute(index, abort, m_results[size_t(index)]);
+        });
+    }
+    void stopDispatch() { m_pool.stopDispatch(); }
+    void abort() { m_pool.abort(); }
+    void wait() { m_pool.wait(); }
+    bool running() const { return m_pool.running(); }
+    int jobCount() const { return m_pool.jobCount(); }
+    int activeCount() const { return m_pool.activeCount(); }
+    int maxConcurrent() const { return m_pool.maxConcurrent(); }
+    int startedCount() const { return m_pool.startedCount(); }
+
+    // Jobs that ran to their end since the last call, as (job index, result).
+    std::vector<std::pair<int, Result>> takeFinished()
+    {
+        std::vector<std::pair<int, Result>> out;
+        for (const int i : m_pool.takeFinished())
+            out.emplace_back(i, std::move(m_results[size_t(i)]));
+        return out;
+    }
+
+private:
+    Compute m_compute;
+    std::vector<Result> m_results;
+    TWorkerPool m_pool;
+};
