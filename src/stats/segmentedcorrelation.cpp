@@ -46,16 +46,17 @@ int TSegmentLayout::count() const
     return (LastYear - FirstYear) / positiveLag(SegmentLag) + 1;
 }
 
-int TSegmentLayout::startYear(int column) const
-{
-    const int lag = positiveLag(SegmentLag);
-    // Integer division rounds toward zero, also for years before Christ.
-    return lag * (FirstYear / lag + column);
-}
-
 int TSegmentLayout::internalStart(int column) const
 {
-    return yearrule::internalFromShown(startYear(column), UseYearZero);
+    const int lag = positiveLag(SegmentLag);
+    // Integer division rounds toward zero, also for years before Christ. Without a year 0
+    // the column that would start there starts in 1 BC.
+    return yearrule::internalFromShown(lag * (FirstYear / lag + column), UseYearZero);
+}
+
+int TSegmentLayout::startYear(int column) const
+{
+    return yearrule::shownFromInternal(internalStart(column), UseYearZero);
 }
 
 int TSegmentLayout::endYear(int column) const

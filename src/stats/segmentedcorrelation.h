@@ -74,7 +74,7 @@ struct TSegmentedSettings
 // The segment columns over a set of members: FirstYear and LastYear are the shown first
 // and last year of all members; column i starts at the shown year
 // SegmentLag * (FirstYear div SegmentLag + i) (rounded toward zero) and holds
-// SegmentLength years.
+// SegmentLength calendar years (a column across year 0 ends where that many years end).
 struct TSegmentLayout
 {
     int FirstYear = 100000;
