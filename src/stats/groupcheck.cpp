@@ -79,12 +79,15 @@ TMemberCheck TGroupCheckRun::checkMember(int i) const
     TMemberCheck c;
     const TStatSettings &stat = m_settings.stat;
     const int mode = std::clamp(stat.CCLogTrans, 0, 2);
-    TDendroData mean;
+    // Each worker keeps its buffers from member to member.
+    thread_local TDendroData mean;
+    thread_local TCrossdateSeries reference;
+    thread_local TCrossdateSeries sample;
     // The mean's own statistics matter only to the log transform of the correlation.
     if (m_means->build(i, mean, mode == 2, stat) <= 0)
         return c;
-    const TCrossdateSeries reference(&mean, false, stat);
-    const TCrossdateSeries sample(&m_means->member(i), false, stat);
+    reference.assign(&mean, false, stat, mode == 2);
+    sample.assign(&m_means->member(i), false, stat, mode == 2);
     const TCrossdateScan scan(sample, reference, stat);
     const TTestResult tt = scan.tTests(sample.offset);
     if (tt.Error)

@@ -113,10 +113,31 @@ bool TLeaveOneOutMeans::othersHaveGap(int i) const
     return false;
 }
 
+namespace {
+
+// The ten lists of `out` at `years` entries, keeping their storage: a worker that builds
+// one mean after another allocates once.
+void sizeMeanLists(TDendroData &out, int years)
+{
+    const size_t n = size_t(years);
+    out.Data.values().resize(n);
+    out.BackupData.values().resize(n);
+    out.Members.values().resize(n);
+    out.Ascending.values().resize(n);
+    out.LateWood.values().assign(n, 0.0);
+    out.Weiser.values().assign(n, 0);
+    out.Median.values().assign(n, 0.0);
+    out.Maximum.values().assign(n, 0.0);
+    out.Minimum.values().assign(n, 0.0);
+    // Ring infos of a plain mean are empty (and were empty in any earlier mean).
+    out.Info.resize(years);
+}
+
+} // namespace
+
 int TLeaveOneOutMeans::build(int i, TDendroData &out, bool withStatistics,
                              const TStatSettings &statSettings) const
 {
-    out.Clear();
     out.Offset = 0;
     out.Descriptor = QStringLiteral("Dynamic MV");
     int first = INT_MAX;
@@ -128,20 +149,23 @@ int TLeaveOneOutMeans::build(int i, TDendroData &out, bool withStatistics,
         end = std::max(end, s.end);
     }
     if (first >= end) {
+        sizeMeanLists(out, 0);
         if (withStatistics)
             RecalcVersionStatistics(&out, statSettings);
         return 0;
     }
-    if (!m_settings.AllowSparseMV && othersHaveGap(i))
+    if (!m_settings.AllowSparseMV && othersHaveGap(i)) {
+        sizeMeanLists(out, 0);
         return MeanValueHasGap;
+    }
 
     const Member &left = m_members[size_t(i)];
     const double *lx = left.version->Data.values().data();
     const int32_t *lr = left.version->Members.values().data();
     const int years = end - first;
-    std::vector<double> &data = out.Data.values();
-    data.resize(size_t(years));
-    out.Members.values().resize(size_t(years));
+    sizeMeanLists(out, years);
+    double *data = out.Data.values().data();
+    int32_t *replicated = out.Members.values().data();
     for (int t = 0; t < years; ++t) {
         const int year = first + t;
         const size_t u = size_t(year - m_first);
@@ -152,18 +176,13 @@ int TLeaveOneOutMeans::build(int i, TDendroData &out, bool withStatistics,
             sum -= (long double)(lx[k] * lr[k]);
             replication -= lr[k];
         }
-        data[size_t(t)] = replication >= 1 ? double(sum) / replication : 0.0;
-        out.Members.values()[size_t(t)] = replication >= 1 ? 1 : 0;
+        data[t] = replication >= 1 ? double(sum) / replication : 0.0;
+        replicated[t] = replication >= 1 ? 1 : 0;
     }
-    // The other lists only keep the version's lists parallel.
-    out.BackupData.values() = data;
-    out.Ascending.values() = out.Members.values();
-    out.LateWood.values().assign(size_t(years), 0.0);
-    out.Weiser.values().assign(size_t(years), 0);
-    out.Median.values().assign(size_t(years), 0.0);
-    out.Maximum.values().assign(size_t(years), 0.0);
-    out.Minimum.values().assign(size_t(years), 0.0);
-    out.Info = QStringList(QList<QString>(years));
+    std::copy(out.Data.values().begin(), out.Data.values().end(),
+              out.BackupData.values().begin());
+    std::copy(out.Members.values().begin(), out.Members.values().end(),
+              out.Ascending.values().begin());
     out.Offset = first;
     if (withStatistics)
         RecalcVersionStatistics(&out, statSettings);

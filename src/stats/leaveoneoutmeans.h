@@ -37,7 +37,8 @@ public:
     // mean, as BuildMeanValue builds one that is no chronology), with its statistics when
     // `withStatistics`. Returns its length in years, 0 when the others have no rings, or
     // MeanValueHasGap when the others do not hang together and sparse means are not
-    // allowed (`out` is then empty). Safe to call from several threads at once.
+    // allowed (`out` is then empty). `out` is best kept for the next build (its storage is
+    // reused); it must hold no ring infos. Safe to call from several threads at once.
     int build(int i, TDendroData &out, bool withStatistics,
               const TStatSettings &statSettings) const;
 

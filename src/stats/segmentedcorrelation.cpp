@@ -145,14 +145,17 @@ bool TSegmentedCorrelationRun::row(int i, TCofechaResult &out,
     out = TCofechaResult();
     const TStatSettings &stat = m_settings.stat;
     const int mode = std::clamp(stat.CCLogTrans, 0, 2);
-    TDendroData meanData;
+    // Each worker keeps its buffers from row to row.
+    thread_local TDendroData meanData;
+    thread_local TCrossdateSeries mean;
+    thread_local TCrossdateSeries record;
     if (m_means->build(i, meanData, mode == 2, stat) == MeanValueHasGap) {
         // Never against some other mean: the row stays empty and is shown as failed.
         out.Failed = true;
         return true;
     }
-    const TCrossdateSeries mean(&meanData, false, stat);
-    const TCrossdateSeries record(&m_means->member(i), false, stat);
+    mean.assign(&meanData, false, stat, mode == 2);
+    record.assign(&m_means->member(i), false, stat, mode == 2);
     const TCorResult whole = TCrossdateScan(record, mean, stat).correlation(record.offset, mode);
     out.MVCCPearson = whole.CCPearson;
     out.MVCCSpearman = whole.CCSpearman;
