@@ -53,6 +53,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
 
     createFileMenu();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
+    createAssistantsMenu();
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
 

@@ -5,6 +5,7 @@
 
 #include "storage/recentfiles.h"
 
+class QAction;
 class QMdiArea;
 class QMenu;
 class QTimer;
@@ -67,6 +68,15 @@ public:
     void T_BackupTimer();
 
     QMenu *MI_File = nullptr;
+    QMenu *MI_Assistants = nullptr;
+    // The enabling rules of the "&Assistants" actions (also run when the menu opens and
+    // when another project window becomes active).
+    void updateAssistantActions();
+    QAction *assistantAction(const QString &name) const;
+    // Shows the group-mean check for the active project's current group, or hides it.
+    void A_CGMVExecute();
+    // Opens the missing-ring editor for the records selected in the active project.
+    void A_EditMissingRingsExecute();
     // Files dropped on the window: project files load, anything else is refused.
     void AcceptFiles(const QStringList &paths);
     // A second start's arguments, joined into one file name: an open project comes to the
@@ -98,6 +108,7 @@ private:
     void FormShow();
     void createDataFolders();
     void createFileMenu();
+    void createAssistantsMenu();
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.

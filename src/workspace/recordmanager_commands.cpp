@@ -67,6 +67,7 @@ void TF_RecordManager::A_CheckSelectedRecordsExecute(bool check)
     }
     for (TGroup *group : noted)
         RefreshMeanvalue(group, true, false);
+    updateGroupCheck(true, true);
     VST_Records->viewport()->update();
     if (PF)
         PF->UpdateAll();
@@ -78,6 +79,7 @@ void TF_RecordManager::A_MeanvalueExecute()
         VST_Records->viewport()->update();
         if (PF)
             PF->UpdateAll();
+        updateGroupCheck(true, true);
     });
     const QList<TTreeNode *> selection = selectedNodes();
     TTreeNode *node = selection.isEmpty() ? nullptr : selection.first();
@@ -270,6 +272,10 @@ void TF_RecordManager::A_DeleteExecute()
     const QList<TTreeNode *> selection = selectedNodes();
     if (selection.isEmpty())
         return;
+    if (missingRingEditorShown()) {
+        Questions().error(QStringLiteral("Please close the Missing ring editor before deleting data!"));
+        return;
+    }
     if (!Questions().confirm(QStringLiteral("Delete selected records/groups?")))
         return;
     const auto finish = qScopeGuard([this] {
@@ -279,6 +285,7 @@ void TF_RecordManager::A_DeleteExecute()
             PF->markChanged();
         }
         VST_Records->clearSelection();
+        updateGroupCheck(true, true);
     });
     if (selection.first() == tree().root())
         return;

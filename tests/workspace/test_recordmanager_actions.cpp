@@ -43,6 +43,8 @@ TEST(RecordManagerActions, EnablingFollowsTheFirstSelectedNode)
         {Sel::MeanValue, "A_RefreshMeanvalue", true, true},
         {Sel::MeanValue, "A_Reference", true, true},
         {Sel::MeanValue, "A_Collapse", true, true},
+        {Sel::MeanValue, "A_QualAss", true, true},
+        {Sel::Record, "A_QualAss", false, false},
         {Sel::Group, "A_PackAndGo", true, true},
         {Sel::Group, "A_Meanvalue", true, true},
         {Sel::Group, "A_Sample", true, false},
@@ -60,7 +62,6 @@ TEST(RecordManagerActions, EnablingFollowsTheFirstSelectedNode)
         // Windows the program does not have yet never run.
         {Sel::Record, "A_Properties", true, false},
         {Sel::Record, "A_Colors", true, false},
-        {Sel::MeanValue, "A_QualAss", true, false},
     };
     for (const EnablingCase &c : cases) {
         switch (c.selection) {
