@@ -359,7 +359,8 @@ void TF_RecordManager::groupCheckFollows(TGroup *group, TGroup *lockedGroup, con
 {
     TF_CGMV *cgmv = SharedWindow<TF_CGMV>(QStringLiteral("F_CGMV"));
     IProjectWindow *pw = projectWindow();
-    if (!cgmv || !cgmv->isVisible() || cgmv->Clicked || !pw)
+    // Without a selected node (after a check box or a deletion) the window keeps its group.
+    if (!cgmv || !cgmv->isVisible() || cgmv->Clicked || !pw || !node)
         return;
     if (selectedNodes().size() < 2) {
         TGroup *shown = lockedGroup ? lockedGroup : group;

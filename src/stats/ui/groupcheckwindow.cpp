@@ -63,6 +63,20 @@ TTreeNode *nodeWithSerial(const TRecordTree &tree, std::uint64_t serial)
     return found;
 }
 
+// The node of a group (it shows the group or the group's mean value).
+const TTreeNode *nodeOfGroup(const TRecordTree *tree, const TGroup *group)
+{
+    const TTreeNode *found = nullptr;
+    if (!tree || !group)
+        return nullptr;
+    tree->forEachNode([&](TTreeNode *n) {
+        if (GroupOfNode(n) == group)
+            found = n;
+        return found == nullptr;
+    });
+    return found;
+}
+
 // "   Old" in place of every run of six blanks.
 QString markedOld(QString line)
 {
@@ -238,12 +252,21 @@ void TF_CGMV::SetGroup(IProjectWindow *project, TGroup *group)
     if (project != m_pf) {
         // Results of a run belong to the records of the project it was started for.
         stopRun();
+        if (m_pfObject)
+            disconnect(m_pfObject, nullptr, this, nullptr);
         m_pf = project;
         m_pfObject = dynamic_cast<QObject *>(project);
+        // A project window that goes without closing first (its records with it) leaves
+        // nothing behind here.
+        if (m_pfObject)
+            connect(m_pfObject, &QObject::destroyed, this, [this] {
+                stopRun();
+                clearRows();
+                m_pf = nullptr;
+            });
         connectTree();
     }
-    const TRecordTree *t = tree();
-    const TTreeNode *node = t && group ? t->GetNode(group) : nullptr;
+    const TTreeNode *node = nodeOfGroup(tree(), group);
     m_groupSerial = node ? node->serial : 0;
     Update(true, true);
 }
@@ -290,8 +313,7 @@ void TF_CGMV::Update(bool refreshGroup, bool recalculate)
     const auto done = qScopeGuard([this] { VST_CGMV->verticalScrollBar()->update(); });
     IProjectWindow *pf = m_pfObject ? m_pf : nullptr;
     if (SB_ActiveGroup->isChecked() && pf && !pf->isClosing()) {
-        const TRecordTree *t = tree();
-        const TTreeNode *node = t && pf->currentGroup() ? t->GetNode(pf->currentGroup()) : nullptr;
+        const TTreeNode *node = nodeOfGroup(tree(), pf->currentGroup());
         m_groupSerial = node ? node->serial : 0;
     }
     setWindowTitle(QStringLiteral("Check group mean value "));
@@ -350,7 +372,7 @@ void TF_CGMV::rebuildRows()
         clearRows();
         return;
     }
-    const TTreeNode *groupNode = t->GetNode(group);
+    const TTreeNode *groupNode = nodeOfGroup(t, group);
     QList<const TTreeNode *> rows;
     if (groupNode) {
         for (const auto &child : groupNode->children()) {
@@ -407,7 +429,6 @@ bool TF_CGMV::RefreshMemberRatings(const QList<TRecord *> &members)
                     std::make_shared<const TGroupCheckRun>(members, TGroupCheckSettings::current()),
                     g.clampedThreadMaxCount() + 1, g.clampedThreadPriority() == 0);
     m_poll->start();
-    pollRun();
     return true;
 }
 

@@ -150,8 +150,20 @@ TF_MissingRings::~TF_MissingRings() = default;
 
 void TF_MissingRings::setProject(IProjectWindow *project)
 {
+    if (m_pfObject)
+        disconnect(m_pfObject, nullptr, this, nullptr);
     m_pf = project;
     m_pfObject = dynamic_cast<QObject *>(project);
+    if (m_pfObject)
+        connect(m_pfObject, &QObject::destroyed, this, [this] {
+            m_model->clear();
+            m_pf = nullptr;
+            if (isVisible()) {
+                m_closingSilently = true;
+                close();
+                m_closingSilently = false;
+            }
+        });
     connectTree();
 }
 

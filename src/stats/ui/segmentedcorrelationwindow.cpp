@@ -246,7 +246,6 @@ void TF_QualAss::FillVST()
     StartSegmentedCorrelation(m_pool, run, g.clampedThreadMaxCount() + 1,
                               g.clampedThreadPriority() == 0);
     m_poll->start();
-    pollRun();
 }
 
 void TF_QualAss::pollRun()
