@@ -259,8 +259,7 @@ void TF_QualAss::pollRun()
     }
     IProgress &progress = ProgressOrShared(m_progress);
     progress.SetMinMax(0, std::max(0, m_model->memberCount() - 1), m_done);
-    if (m_pool.running() &&
-        CancelRequested(progress, Questions(), QStringLiteral("Cancel segmented correlation?")))
+    if (CancelRequested(progress, Questions(), QStringLiteral("Cancel segmented correlation?")))
         m_pool.abort();
     if (!m_pool.running())
         finishRun();
