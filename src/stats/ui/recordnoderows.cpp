@@ -172,7 +172,7 @@ bool TRecordNodeRowsModel::setData(const QModelIndex &index, const QVariant &val
 Qt::ItemFlags TRecordNodeRowsModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() == TRecordTreeModel::CheckBoxColumn &&
+    if (m_check && index.isValid() && index.column() == TRecordTreeModel::CheckBoxColumn &&
         index.row() < count() && m_rows[size_t(index.row())].node->hasCheckBox)
         f |= Qt::ItemIsUserCheckable;
     return f;

@@ -104,6 +104,7 @@ TF_QualAss::TF_QualAss(IProjectWindow *project, TRecord *meanValue,
     VST_Segments = new QTreeView;
     VST_Segments->setObjectName(QStringLiteral("VST_Segments"));
     VST_Segments->setModel(m_model);
+    VST_Segments->setItemDelegate(new TSummaryRowDelegate(VST_Segments));
     VST_Segments->setRootIsDecorated(false);
     VST_Segments->setUniformRowHeights(true);
     VST_Segments->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -232,6 +233,9 @@ void TF_QualAss::FillVST()
     meanRow.startYear = m_meanValue->StartYear();
     meanRow.endYear = m_meanValue->EndYear();
     m_model->setTable(std::move(rows), run->layout(), meanRow);
+    const int fixedWidths[] = {35, 80, 45, 45, 50};
+    for (int c = 0; c < TSegmentedTableModel::FixedColumns; ++c)
+        VST_Segments->setColumnWidth(c, fixedWidths[c]);
     for (int c = 0; c < m_model->segmentCount(); ++c) {
         VST_Segments->setColumnWidth(TSegmentedTableModel::FixedColumns + c, 50);
         VST_Segments->header()->setSectionResizeMode(TSegmentedTableModel::FixedColumns + c,

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QLocale>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -249,4 +250,17 @@ QString TSegmentedTableModel::tableText() const
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QStringLiteral("\r\n"));
+}
+
+void TSummaryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    const auto *model = qobject_cast<const TSegmentedTableModel *>(index.model());
+    if (model && index.row() == model->memberCount()) {
+        painter->save();
+        painter->setPen(QColor(Qt::black));
+        painter->drawLine(option.rect.topLeft(), option.rect.topRight());
+        painter->restore();
+    }
 }

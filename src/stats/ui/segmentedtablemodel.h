@@ -3,6 +3,7 @@
 #include "stats/segmentedcorrelation.h"
 
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 
 #include <cstdint>
 #include <vector>
@@ -68,4 +69,14 @@ private:
     bool m_withMean = false; // the last row is the summary row
     int m_sortColumn = -1;
     bool m_ascending = false;
+};
+
+// Draws the black line along the top of the summary row over the usual cells.
+class TSummaryRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 };
