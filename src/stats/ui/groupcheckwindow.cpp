@@ -273,28 +273,10 @@ void TF_CGMV::SetGroup(IProjectWindow *project, TGroup *group)
 
 void TF_CGMV::connectTree()
 {
-    if (m_treeModel)
-        disconnect(m_treeModel, nullptr, this, nullptr);
-    m_treeModel = nullptr;
     IProjectWindow *pf = GetProject();
-    QAbstractItemModel *model = pf && pf->recordManager() ? pf->recordManager()->treeModel() : nullptr;
-    if (!model)
-        return;
-    m_treeModel = model;
-    // The tree's model is reset around every change that frees nodes: the rows go first
-    // and come back from the tree as it is afterwards.
-    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        if (m_model->count() > 0) {
-            m_rowsStale = true;
-            clearRows();
-        }
-    });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        if (m_rowsStale) {
-            m_rowsStale = false;
-            rebuildRows();
-        }
-    });
+    m_model->followTree(pf && pf->recordManager() ? pf->recordManager()->treeModel() : nullptr,
+                        [this] { return static_cast<const TRecordTree *>(tree()); },
+                        [this] { rebuildRows(); });
 }
 
 void TF_CGMV::clearRows()

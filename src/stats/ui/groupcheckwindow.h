@@ -112,7 +112,6 @@ private:
 
     IProjectWindow *m_pf = nullptr;
     QPointer<QObject> m_pfObject;
-    QPointer<QObject> m_treeModel;
     std::uint64_t m_groupSerial = 0;
     TRecordNodeRowsModel *m_model = nullptr;
     // The run.
@@ -124,7 +123,6 @@ private:
     bool m_running = false;
     bool m_queued = false;
     int m_maxConcurrent = 0;
-    bool m_rowsStale = false;
     // The list's selection is being set from the record tree (not mirrored back).
     bool m_selecting = false;
 };

@@ -27,7 +27,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <unordered_map>
 
 namespace {
 
@@ -179,39 +178,12 @@ bool TF_MissingRings::shownFor(const IProjectWindow *project) const
 
 void TF_MissingRings::connectTree()
 {
-    if (m_treeModel)
-        disconnect(m_treeModel, nullptr, this, nullptr);
-    m_treeModel = nullptr;
     IProjectWindow *pf = project();
-    QAbstractItemModel *model = pf && pf->recordManager() ? pf->recordManager()->treeModel() : nullptr;
-    if (!model)
-        return;
-    m_treeModel = model;
-    // Around a change that may free nodes the rows let go of their records and come back
-    // for the nodes that still stand.
-    auto serials = std::make_shared<std::vector<std::uint64_t>>();
-    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this, serials] {
-        serials->clear();
-        for (int r = 0; r < m_model->count(); ++r)
-            serials->push_back(m_model->sourceSerial(r));
-        m_model->clear();
-    });
-    connect(model, &QAbstractItemModel::modelReset, this, [this, serials] {
-        IProjectWindow *pf = project();
-        if (!pf || serials->empty())
-            return;
-        std::unordered_map<std::uint64_t, const TTreeNode *> nodes;
-        pf->Project()->Tree().forEachNode([&nodes](TTreeNode *n) {
-            nodes.emplace(n->serial, n);
-            return true;
-        });
-        QList<const TTreeNode *> rows;
-        for (std::uint64_t s : *serials)
-            if (const auto it = nodes.find(s); it != nodes.end())
-                rows.append(it->second);
-        serials->clear();
-        m_model->setRows(rows);
-    });
+    m_model->followTree(pf && pf->recordManager() ? pf->recordManager()->treeModel() : nullptr,
+                        [this]() -> const TRecordTree * {
+                            IProjectWindow *p = project();
+                            return p ? &p->Project()->Tree() : nullptr;
+                        });
 }
 
 void TF_MissingRings::setEditYear(int shownYear)

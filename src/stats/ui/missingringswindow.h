@@ -80,7 +80,6 @@ private:
 
     IProjectWindow *m_pf = nullptr;
     QPointer<QObject> m_pfObject;
-    QPointer<QObject> m_treeModel;
     QString m_guid;
     std::unique_ptr<TMissingRingSession> m_session;
     TRecordNodeRowsModel *m_model = nullptr;

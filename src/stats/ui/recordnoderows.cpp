@@ -113,6 +113,47 @@ QList<TRecord *> TRecordNodeRowsModel::liveRecords(const TRecordTree &tree) cons
     return out;
 }
 
+void TRecordNodeRowsModel::followTree(QAbstractItemModel *treeModel,
+                                      std::function<const TRecordTree *()> tree,
+                                      std::function<void()> rebuild)
+{
+    if (m_treeModel)
+        disconnect(m_treeModel, nullptr, this, nullptr);
+    m_treeModel = treeModel;
+    if (!treeModel)
+        return;
+    connect(treeModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_detached.clear();
+        for (const Row &row : m_rows)
+            m_detached.push_back(row.source);
+        clear();
+    });
+    connect(treeModel, &QAbstractItemModel::modelReset, this,
+            [this, tree = std::move(tree), rebuild = std::move(rebuild)] {
+                if (m_detached.empty())
+                    return;
+                const std::vector<std::uint64_t> serials = std::move(m_detached);
+                m_detached.clear();
+                if (rebuild) {
+                    rebuild();
+                    return;
+                }
+                const TRecordTree *t = tree ? tree() : nullptr;
+                if (!t)
+                    return;
+                std::unordered_map<std::uint64_t, const TTreeNode *> nodes;
+                t->forEachNode([&nodes](TTreeNode *n) {
+                    nodes.emplace(n->serial, n);
+                    return true;
+                });
+                QList<const TTreeNode *> rows;
+                for (const std::uint64_t s : serials)
+                    if (const auto it = nodes.find(s); it != nodes.end())
+                        rows.append(it->second);
+                setRows(rows);
+            });
+}
+
 int TRecordNodeRowsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();

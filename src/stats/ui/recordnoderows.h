@@ -3,6 +3,7 @@
 #include "storage/recordcolumns.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <cstdint>
@@ -49,6 +50,11 @@ public:
     // The records of the rows whose node still stands in the tree with the same record,
     // in row order.
     QList<TRecord *> liveRecords(const TRecordTree &tree) const;
+    // Follows the item model of the tree the rows come from (null: none): before it is
+    // reset (nodes may be freed then) the rows let go of their records; afterwards they
+    // come back for the nodes that still stand, or `rebuild` makes them anew.
+    void followTree(QAbstractItemModel *treeModel, std::function<const TRecordTree *()> tree,
+                    std::function<void()> rebuild = {});
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -71,6 +77,8 @@ private:
     std::unique_ptr<TTreeNode> m_root;
     std::vector<Row> m_rows;
     bool m_highlightFirstRows = false;
+    QPointer<QAbstractItemModel> m_treeModel;
+    std::vector<std::uint64_t> m_detached; // rows between a reset's start and end
 };
 
 // Draws the grey line along the top of the third row (the first two rows stand out on
