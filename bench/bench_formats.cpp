@@ -1,4 +1,5 @@
 #include "base/progress.h"
+#include "exchange/catrasreader.h"
 #include "exchange/heidelbergreader.h"
 #include "exchange/heidelbergwriter.h"
 #include "exchange/tucsonreader.h"
@@ -81,3 +82,46 @@ static void BM_HeidelbergRead(benchmark::State &state)
     countRecords(state, records, bytes);
 }
 BENCHMARK(BM_HeidelbergRead)->Unit(benchmark::kMillisecond);
+
+// 1,000 CATRAS files of 400 rings, each read from memory into the one record that a
+// CATRAS import window keeps for its preview, with the record's statistics.
+static void BM_CatrasRead(benchmark::State &state)
+{
+    constexpr int Files = 1000;
+    constexpr int Rings = 400;
+    std::vector<QByteArray> files;
+    qint64 bytes = 0;
+    for (int f = 0; f < Files; ++f) {
+        QByteArray file(128, '\0');
+        file.replace(0, 12, QByteArray("Bench site  "));
+        file.replace(32, 8, QByteArray::number(10000000 + f));
+        auto put16 = [&file](int at, int v) {
+            file[at] = char(v & 0xFF);
+            file[at + 1] = char((v >> 8) & 0xFF);
+        };
+        put16(44, Rings);
+        put16(54, 1500 + f % 300);
+        for (int i = 0; i < Rings; ++i) {
+            const int v = 60 + (f * 7 + i * 13) % 400;
+            file.append(char(v & 0xFF));
+            file.append(char((v >> 8) & 0xFF));
+        }
+        bytes += file.size();
+        files.push_back(std::move(file));
+    }
+    TRecord record;
+    double rings = 0;
+    for (auto _ : state) {
+        for (const QByteArray &file : files) {
+            if (ReadCatrasData(&record, file, QStringLiteral("bench.cat")) != 0)
+                state.SkipWithError("a CATRAS file cannot be read");
+            rings += record.DData()->length();
+        }
+        benchmark::DoNotOptimize(rings);
+    }
+    state.counters["files"] = Files;
+    state.counters["rings"] = double(Files) * Rings;
+    state.counters["file_bytes"] = double(bytes);
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_CatrasRead)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,9 @@
-#include "base/progress.h"
-#include "exchange/tucsonreader.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "stats/groupcheck.h"
 #include "stats/segmentedcorrelation.h"
+
+#include "benchdata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,13 +56,9 @@ BENCHMARK(BM_GroupCheck)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseReal
 static void BM_SegmentedCorrelation(benchmark::State &state)
 {
     const int workers = int(state.range(0));
-    TSilentProgress progress;
     TRecordList records;
-    if (ReadTucsonFile(QStringLiteral(DORVA_REFERENCE_DATA_DIR "/bench/big600.rwl"), &records,
-                       progress) != 0) {
-        state.SkipWithError("big600.rwl cannot be read");
+    if (!ReadBig600(state, records))
         return;
-    }
     QList<TRecord *> members;
     for (const auto &r : records)
         members.append(r.get());

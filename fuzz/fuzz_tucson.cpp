@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const int skip : {0, 3}) {
+    // The input's length picks the reading options, so each input costs one read.
+    {
+        const int skip = (size % 2) ? 3 : 0;
         TRecordList records;
         TSilentProgress progress;
         TFormatError error;

@@ -14,11 +14,17 @@ seed_dirs() {
     case $1 in
         heidelberg) echo "$data/reference/heidelberg $data/formats" ;;
         tucson | tucson_chronology) echo "$data/reference/tucson $data/formats" ;;
+        tridas) echo "$data/reference/tridas $data/formats/tridas" ;;
+        catras) echo "$data/reference/catras" ;;
+        windendro) echo "$data/reference/windendro" ;;
+        hemmenhofen) echo "$data/formats/hemmenhofen" ;;
+        raw) echo "$data/formats/raw" ;;
         projectfile) echo "$data/projects" ;;
     esac
 }
 
-for target in heidelberg tucson tucson_chronology projectfile; do
+for target in heidelberg tucson tucson_chronology tridas catras windendro hemmenhofen raw \
+        projectfile; do
     seeds=$build/seeds-$target
     corpus=$build/corpus-$target
     rm -rf "$seeds" "$corpus"

@@ -4,7 +4,7 @@
 
 // Numbers as lists and panels show them, in the user's locale.
 
-// `decimals` after rounding to 3 significant digits (halves to even).
-QString formatSignificant(double value, int decimals);
+// `decimals` after rounding to `digits` significant digits (halves to even).
+QString formatSignificant(double value, int decimals, int digits = 3);
 // The general format with 3 significant digits (4.567 as 4.57).
 QString formatGeneral3(double value);

@@ -25,12 +25,13 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
     const auto keepGoing = [&import] { return !import.keepGoing || import.keepGoing(); };
 
     progress.Reset(import.progressTitle, 0, int(sources.size()));
-    // The answer given with "Apply to all future issues" ticked, for this import only.
-    TModalResult remembered = TModalResult::None;
+    // The answer given with "Apply to all future issues" ticked.
+    TModalResult thisImport = TModalResult::None;
+    TModalResult &remembered = import.remembered ? *import.remembered : thisImport;
     int position = 0;
     for (const TRecord *source : sources) {
         TModalResult answer = TModalResult::Yes;
-        if (keycodes.contains(source->Keycode)) {
+        if (import.askDuplicates && keycodes.contains(source->Keycode)) {
             if (remembered != TModalResult::None) {
                 answer = remembered;
             } else {
@@ -56,7 +57,10 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
             AssignRecord(source, record.get());
             if (import.prepare)
                 import.prepare(*source, *record);
-            record->Header.append(import.headerKey + QLatin1Char('=') + import.path);
+            if (import.headerLine)
+                record->Header.append(import.headerLine(*source));
+            else if (!import.headerKey.isEmpty())
+                record->Header.append(import.headerKey + QLatin1Char('=') + import.path);
             EnsureRecordGUID(record.get());
             RecalcStatistics(record.get());
             if (!result.earliest || record->DData()->Offset < result.earliest->DData()->Offset)
@@ -68,7 +72,10 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
             break;
         }
         ++position;
-        progress.StepInfo(QStringLiteral("\r\n") + import.progressFormat.arg(position), 1);
+        if (import.progressFormat.isEmpty())
+            progress.Step(1);
+        else
+            progress.StepInfo(QStringLiteral("\r\n") + import.progressFormat.arg(position), 1);
         if (!keepGoing()) {
             result.targetGone = true;
             break;

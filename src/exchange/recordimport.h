@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/questions.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,13 +15,21 @@ class TRecord;
 // One import of records read from a file into a project.
 struct TRecordImport
 {
-    // The file they come from; each copy gets the header line "<headerKey>=<path>".
+    // The file they come from; each copy gets the header line "<headerKey>=<path>" (none
+    // without a key).
     QString path;
     QString headerKey;      // "Import_FH"
+    // Whether a key code the project already holds asks what to do (else it is loaded).
+    bool askDuplicates = true;
     QString progressTitle;  // first line of the progress window
     QString progressFormat; // its count line, %1 the count
     // Called for each copy after the source was copied into it.
     std::function<void(const TRecord &source, TRecord &copy)> prepare;
+    // The header line of each copy, when it is more than "<headerKey>=<path>".
+    std::function<QString(const TRecord &source)> headerLine;
+    // Where the answer given with "Apply to all future issues" is kept when it is to last
+    // beyond this import (for the life of a window); else it lasts for this import.
+    TModalResult *remembered = nullptr;
     // Lets the user interface breathe between records; false when the target window went
     // away meanwhile (the import stops).
     std::function<bool()> keepGoing;

@@ -76,17 +76,73 @@ bool TTextFile::setData(const QByteArray &bytes, const QString &fileName, TForma
     m_fileName = QFileInfo(fileName).fileName();
     m_bytes = bytes;
     m_lines.clear();
+    m_letters.clear();
+    m_encoding = Encoding::Utf8;
     if (m_bytes.size() >= std::numeric_limits<int>::max()) {
         if (error)
             *error = TFormatError(m_fileName, 0, QStringLiteral("The file is too large."));
         return false;
     }
-    int pos = 0;
     bool hasHighBytes = false;
-    if (m_bytes.startsWith("\xEF\xBB\xBF")) {
-        pos = 3;
-        m_utf8 = true;
+    if (!splitLines(error, &hasHighBytes))
+        return false;
+    const bool bom = m_bytes.startsWith("\xEF\xBB\xBF");
+    if (!hasHighBytes && !bom)
+        return true;
+    // The decoder's result is lazy: only a conversion to text finds the errors.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(m_bytes);
+    if (utf8.hasError() && !bom) {
+        m_encoding = Encoding::Windows1252;
+        return true;
     }
+    // UTF-8 with letters beyond ASCII: one byte per character, then the lines again.
+    if (hasHighBytes && holdOneBytePerCharacter(std::move(decoded))) {
+        bool unused = false;
+        return splitLines(error, &unused);
+    }
+    return true;
+}
+
+bool TTextFile::holdOneBytePerCharacter(QString text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QByteArray units;
+    units.reserve(text.size());
+    std::vector<char32_t> letters;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            units.append(char(c.unicode()));
+            continue;
+        }
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text.at(i + 1));
+            ++i;
+        }
+        auto it = std::find(letters.begin(), letters.end(), code);
+        if (it == letters.end()) {
+            // More different letters than bytes to hold them: columns stay in bytes.
+            if (letters.size() == 128)
+                return false;
+            letters.push_back(code);
+            it = letters.end() - 1;
+        }
+        units.append(char(0x80 + (it - letters.begin())));
+    }
+    m_mapped.reset();
+    m_bytes = std::move(units);
+    m_letters = std::move(letters);
+    m_encoding = Encoding::CharacterBytes;
+    return true;
+}
+
+bool TTextFile::splitLines(TFormatError *error, bool *hasHighBytes)
+{
+    m_lines.clear();
+    int pos = m_bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const int n = int(m_bytes.size());
     const auto *data = reinterpret_cast<const unsigned char *>(m_bytes.constData());
     m_lines.reserve(size_t(n / 40 + 1));
@@ -122,7 +178,7 @@ bool TTextFile::setData(const QByteArray &bytes, const QString &fileName, TForma
             lineStart = pos;
             break;
         case High:
-            hasHighBytes = true;
+            *hasHighBytes = true;
             ++pos;
             break;
         default:
@@ -142,22 +198,36 @@ bool TTextFile::setData(const QByteArray &bytes, const QString &fileName, TForma
         m_lines.clear();
         return false;
     }
-    if (!m_bytes.startsWith("\xEF\xBB\xBF")) {
-        m_utf8 = true;
-        if (hasHighBytes) {
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            (void)utf8.decode(m_bytes);
-            m_utf8 = !utf8.hasError();
-        }
-    }
     return true;
 }
 
 QString TTextFile::text(std::string_view bytes) const
 {
-    if (m_utf8)
+    switch (m_encoding) {
+    case Encoding::Utf8:
         return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    return windows1252::decode(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    case Encoding::Windows1252:
+        return windows1252::decode(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    case Encoding::CharacterBytes:
+        break;
+    }
+    QString out;
+    out.reserve(qsizetype(bytes.size()));
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        if (u < 0x80) {
+            out.append(QLatin1Char(char(u)));
+        } else {
+            const char32_t code = m_letters[size_t(u - 0x80)];
+            if (QChar::requiresSurrogates(code)) {
+                out.append(QChar(QChar::highSurrogate(code)));
+                out.append(QChar(QChar::lowSurrogate(code)));
+            } else {
+                out.append(QChar(char16_t(code)));
+            }
+        }
+    }
+    return out;
 }
 
 bool TTextFile::contains(std::string_view needle) const

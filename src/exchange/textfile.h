@@ -15,6 +15,11 @@ class TFormatError;
 // parse fixed columns without building a string per line. Any of LF, CRLF, CR and the
 // CR CR LF of some old exports ends a line. Text fields are decoded on demand: a BOM or
 // valid UTF-8 means UTF-8, anything else is read as Windows-1252.
+//
+// Fixed columns count characters, as the writers of such files counted them: a UTF-8 file
+// with letters beyond ASCII is held one byte per character (each such letter gets a byte
+// of its own above 0x7F, decoded back through a small table), so that a letter of two or
+// three bytes does not move the columns after it.
 class TTextFile
 {
 public:
@@ -53,7 +58,13 @@ private:
     QByteArray m_bytes;
     std::vector<Bounds> m_lines;
     QString m_fileName;
-    bool m_utf8 = true;
+    enum class Encoding { Utf8, Windows1252, CharacterBytes };
+    Encoding m_encoding = Encoding::Utf8;
+    // CharacterBytes: the letter that byte 0x80 + i stands for.
+    std::vector<char32_t> m_letters;
+
+    bool splitLines(TFormatError *error, bool *hasHighBytes);
+    bool holdOneBytePerCharacter(QString text);
 };
 
 // Fixed-column and token helpers over raw line bytes.

@@ -86,4 +86,9 @@ public:
     // The year range the panes highlight (shown years; -100000 for none); the panes are
     // not redrawn.
     virtual void setMarkedYears(int /*first*/, int /*last*/) {}
+    // Opens the record editor on a record of this project with a page mode (0 all pages,
+    // 1 header pages only, 858 everything but the ring data). Modal: waits and returns 1
+    // when the record was saved, else 0. Otherwise it shows the editor and returns 0. A
+    // record whose editor is open already only brings that editor to the front.
+    virtual int editRecord(TRecord * /*record*/, int /*tag*/, bool /*modal*/) { return 0; }
 };

@@ -16,6 +16,7 @@
 #include "workspace/graphcontrols.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
+#include "workspace/reportactions.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -28,6 +29,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QTimer>
+#include <QTreeView>
 #include <QToolButton>
 #include <QUrl>
 
@@ -52,8 +54,11 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     Panel1->hide();
 
     createFileMenu();
+    createEditMenu();
+    createRecordActions();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
     createAssistantsMenu();
+    AddReportActions(this, m_mdi, [this] { return ActiveProjectForm(); });
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
 
@@ -212,6 +217,12 @@ void TF_DORVAMain::showProjectWindow(TF_Project *project)
     else
         sub->show();
     m_mdi->setActiveSubWindow(sub);
+    // The keyboard goes there too: when the main window becomes active, the area brings
+    // the window holding the focus to the front, which would be an earlier one.
+    if (project->RecMan && project->RecMan->VST_Records)
+        project->RecMan->VST_Records->setFocus(Qt::OtherFocusReason);
+    else
+        sub->setFocus(Qt::OtherFocusReason);
 }
 
 bool TF_DORVAMain::ProjectShortcut(int key)

@@ -3,10 +3,15 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 #include "storage/recentfiles.h"
 
 class QAction;
+class QDialog;
 class QMdiArea;
+class TRecord;
 class QMenu;
 class QTimer;
 class QMimeData;
@@ -68,11 +73,13 @@ public:
     void T_BackupTimer();
 
     QMenu *MI_File = nullptr;
+    QMenu *MI_Edit = nullptr;
     QMenu *MI_Assistants = nullptr;
-    // The enabling rules of the "&Assistants" actions (also run when the menu opens and
-    // when another project window becomes active).
-    void updateAssistantActions();
-    QAction *assistantAction(const QString &name) const;
+    // The enabling rules of the main window's own actions.
+    void AM_MainUpdate();
+    // "Derive Early/Latewood series": the one earlywood/latewood window, for the active
+    // project window.
+    void A_DeriveEWLWExecute();
     // Shows the group-mean check for the active project's current group, or hides it.
     void A_CGMVExecute();
     // Opens the missing-ring editor for the records selected in the active project.
@@ -86,6 +93,13 @@ public:
                            const QString &workingDirectory = QString());
     // The local files of a drop, in the order the desktop gave them.
     void AcceptDrop(const QMimeData *mime);
+
+    // Records and their headers on the "&Edit" menu (dorvamain_records.cpp).
+    void A_CreateEmptyRecordExecute();
+    void A_CreateRecordExecute();
+    void A_EditHeaderTemplatesExecute();
+    // How the main window shows its modal dialogs; tests replace it and answer them.
+    std::function<int(QDialog *dialog)> ExecDialog;
 
     // The command-line parameters joined without separator, as one file name.
     static QString joinedCommandLine(const QStringList &parameters);
@@ -108,7 +122,16 @@ private:
     void FormShow();
     void createDataFolders();
     void createFileMenu();
+    void createEditMenu();
+    void createRecordActions();
+    // The new record under the active project's insertion point, selected and shown; with
+    // `edit` the record editor opens on it.
+    void placeNewRecord(TF_Project *project, std::unique_ptr<TRecord> record, bool edit);
     void createAssistantsMenu();
+    // The group check, segmented correlation and missing-ring actions of that menu, and
+    // their enabling rules.
+    void addCheckAssistants();
+    void updateCheckAssistants();
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.

@@ -1,5 +1,5 @@
-// The main window's "&Assistants" menu: the tool windows that work on the active project
-// window, with their enabling rules.
+// The main window's group-mean check, segmented correlation and missing-ring actions of
+// the "&Assistants" menu, with their enabling rules.
 #include "shell/dorvamain.h"
 
 #include "base/questions.h"
@@ -10,14 +10,11 @@
 #include "workspace/recordmanager.h"
 
 #include <QAction>
-#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 
-void TF_DORVAMain::createAssistantsMenu()
+void TF_DORVAMain::addCheckAssistants()
 {
-    MI_Assistants = menuBar()->addMenu(QStringLiteral("&Assistants"));
-    MI_Assistants->setObjectName(QStringLiteral("MI_Assistants"));
     const auto add = [this](const char *name, const QString &caption, auto run) {
         QAction *a = MI_Assistants->addAction(caption);
         a->setObjectName(QLatin1String(name));
@@ -31,28 +28,24 @@ void TF_DORVAMain::createAssistantsMenu()
     });
     add("A_EditMissingRings", QStringLiteral("&Add/Delete missing rings"),
         [this] { A_EditMissingRingsExecute(); });
-    connect(MI_Assistants, &QMenu::aboutToShow, this, &TF_DORVAMain::updateAssistantActions);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, &TF_DORVAMain::updateAssistantActions);
-    updateAssistantActions();
 }
 
-QAction *TF_DORVAMain::assistantAction(const QString &name) const
+void TF_DORVAMain::updateCheckAssistants()
 {
-    return MI_Assistants ? MI_Assistants->findChild<QAction *>(name) : nullptr;
-}
-
-void TF_DORVAMain::updateAssistantActions()
-{
+    // The record manager has actions of the same names; only the menu's own are meant.
+    const auto menuAction = [this](const QString &name) {
+        return MI_Assistants->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+    };
     TF_Project *p = ActiveProjectForm();
     TF_RecordManager *rm = p ? p->RecMan : nullptr;
-    if (QAction *a = assistantAction(QStringLiteral("A_CGMV")))
+    if (QAction *a = menuAction(QStringLiteral("A_CGMV")))
         a->setEnabled(p != nullptr);
-    if (QAction *a = assistantAction(QStringLiteral("A_QualAss"))) {
+    if (QAction *a = menuAction(QStringLiteral("A_QualAss"))) {
         if (rm)
             rm->AM_RecManUpdate();
         a->setEnabled(rm && rm->action(QStringLiteral("A_QualAss"))->isVisible());
     }
-    if (QAction *a = assistantAction(QStringLiteral("A_EditMissingRings")))
+    if (QAction *a = menuAction(QStringLiteral("A_EditMissingRings")))
         a->setEnabled(rm && !rm->selectedNodes().isEmpty() && !p->multiSyncWindow());
 }
 

@@ -111,7 +111,14 @@ void TSingleInstance::readConnection()
             }
             socket->write("1");
             socket->flush();
-            emit argumentsReceived(arguments, workingDirectory);
+            // Handled after this handler has returned: opening the file may show a
+            // message box, whose event loop could otherwise free this socket under it.
+            QMetaObject::invokeMethod(
+                this,
+                [this, arguments, workingDirectory] {
+                    emit argumentsReceived(arguments, workingDirectory);
+                },
+                Qt::QueuedConnection);
         });
     }
 }

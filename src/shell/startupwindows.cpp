@@ -1,5 +1,6 @@
 #include "shell/startupwindows.h"
 
+#include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
 #include "stats/ui/groupcheckwindow.h"
 #include "stats/ui/missingringswindow.h"
@@ -8,6 +9,7 @@
 #include "widgets/sharedwindows.h"
 #include "widgets/yesnodadialog.h"
 #include "workspace/clipboardwindow.h"
+#include "workspace/headertemplatesdialog.h"
 
 #include <QDialog>
 
@@ -48,6 +50,10 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_CGMV(owner);
         } else if (name == QLatin1String("F_MissingRings")) {
             w = new TF_MissingRings(owner);
+        } else if (name == QLatin1String("F_CreateRecord")) {
+            w = new TF_CreateRecord(owner);
+        } else if (name == QLatin1String("F_EditHeaderTemplates")) {
+            w = new TF_EditHeaderTemplates(owner);
         } else {
             w = emptyShell(owner, name);
         }

@@ -8,6 +8,8 @@
 #include "model/record.h"
 #include "stats/indexfunctions.h"
 
+#include <functional>
+
 namespace {
 
 bool showsPreview(int index)
@@ -114,6 +116,29 @@ int GetCommonIndexFunction(const QList<TRecord *> &records)
         if (!sameSetting(first, records[i]->DData()))
             return -1;
     return first->HasFilter ? first->Filters.FilterIndex : 0;
+}
+
+QList<TRecord *> IndexEditList(const QList<TRecord *> &selected)
+{
+    QList<TRecord *> list;
+    QList<const TRecord *> expanded;
+    // A member can be the mean value of a group below: it stands for its own members.
+    const std::function<void(TRecord *)> add = [&](TRecord *record) {
+        if (!record)
+            return;
+        if (record->IsMeanValue) {
+            if (expanded.contains(record))
+                return;
+            expanded.append(record);
+            for (TRecord *member : std::as_const(record->MemberList))
+                add(member);
+        } else if (!list.contains(record)) {
+            list.append(record);
+        }
+    };
+    for (TRecord *record : selected)
+        add(record);
+    return list;
 }
 
 bool DoIndexFunction(const QList<TRecord *> &editList, const TIndexRun &run, IProgress &progress,

@@ -30,6 +30,10 @@ void GetIndexFunctionCode(const TRecord *record, QString &text);
 // as soon as two records' settings differ. One record (or none) gives 0.
 int GetCommonIndexFunction(const QList<TRecord *> &records);
 
+// The records an index function works on for a selection: a mean value stands for its
+// members. Each record comes once, in the order of the selection.
+QList<TRecord *> IndexEditList(const QList<TRecord *> &selected);
+
 // Parameters of one run over an edit list, as chosen in the index dialog.
 struct TIndexRun
 {

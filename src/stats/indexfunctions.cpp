@@ -60,13 +60,16 @@ bool hasData(const std::vector<double> &x)
     return std::any_of(x.begin(), x.end(), [](double v) { return !isMissingRing(v); });
 }
 
-// Moving-average index with half-width h. A window position without a value (before the
-// first ring, after the last, or a missing ring) counts as the centre ring itself, so
-// that the average stays a local level at both ends and across gaps.
-std::vector<double> movingAverageIndex(const std::vector<double> &x, int h, double scale)
+// Moving-average index with half-width h. A missing ring inside the window is a year
+// without growth and adds 0. A window position outside the series stands for the centre
+// ring, at the start as at the end: counting nothing there while still dividing by the
+// whole window would push the average of the first rings down and their index up, so
+// that even a flat series would start with a trend. A missing ring stays missing.
+bool movingAverageIndex(const std::vector<double> &x, int h, double scale,
+                        std::vector<double> &out)
 {
     const int n = int(x.size());
-    std::vector<double> out(x.size(), 0.0);
+    out.assign(x.size(), 0.0);
     for (int i = 0; i < n; ++i) {
         const double centre = x[size_t(i)];
         if (isMissingRing(centre))
@@ -74,13 +77,14 @@ std::vector<double> movingAverageIndex(const std::vector<double> &x, int h, doub
         double sum = 0;
         for (int j = -h; j <= h; ++j) {
             const int k = i - j;
-            const bool inside = k >= 0 && k < n && !isMissingRing(x[size_t(k)]);
-            sum += inside ? x[size_t(k)] : centre;
+            sum += k >= 0 && k < n ? x[size_t(k)] : centre;
         }
         const double average = sum / (2 * h + 1);
-        out[size_t(i)] = average != 0 ? scale * centre / average : 0;
+        if (average == 0)
+            return false;
+        out[size_t(i)] = scale * centre / average;
     }
-    return out;
+    return true;
 }
 
 // Scales the series by a fitted curve: s1 · x / fit, or s1 where the fit is 0.
@@ -104,8 +108,11 @@ TIndexResult firstDeviation(const std::vector<double> &x, double f)
     const size_t n = x.size();
     r.values.assign(n, 0.0);
     for (size_t i = 0; i < n; ++i) {
+        // A missing ring stays missing, also before a gap and as the last ring: giving it
+        // f, as a ring without a successor gets, would make a measured ring of a year
+        // without one.
         if (isMissingRing(x[i]))
-            continue; // a missing ring stays missing, also before a gap and at the end
+            continue;
         if (i + 1 == n || isMissingRing(x[i + 1]))
             r.values[i] = f;
         else
@@ -128,15 +135,12 @@ TIndexResult weightedMovingAverage(const std::vector<double> &x, const TFilterSe
     double minimum = 0;
     bool first = true;
     for (int i = 0; i < n; ++i) {
-        const double centre = x[size_t(i)];
-        if (isMissingRing(centre))
+        // A missing ring stays missing; inside a window it is a year without growth.
+        if (isMissingRing(x[size_t(i)]))
             continue;
         double sum = 0;
-        for (int j = -h; j <= h; ++j) {
-            const double v = x[size_t(std::clamp(i + j, 0, n - 1))];
-            // A missing ring in the window stands for the centre ring, not for a width of 0.
-            sum += (isMissingRing(v) ? centre : v) * w[size_t(j + h)];
-        }
+        for (int j = -h; j <= h; ++j)
+            sum += x[size_t(std::clamp(i + j, 0, n - 1))] * w[size_t(j + h)];
         y[size_t(i)] = sum;
         minimum = first ? sum : std::min(minimum, sum);
         first = false;
@@ -153,7 +157,9 @@ TIndexResult weightedMovingAverage(const std::vector<double> &x, const TFilterSe
         total += y[size_t(i)];
         ++count;
     }
-    // The scale is the mean of the filtered series as it is divided (after the lift).
+    // The scale is the mean of the series as it is divided, after the lift. Taken before
+    // the lift it would be near 0 for a high-pass filter (its weights sum to 0), and the
+    // index would explode.
     const double mean = count > 0 ? total / count : 0;
     if (mean == 0)
         return failure(QStringLiteral("The filtered series has a mean of 0"));
@@ -226,7 +232,8 @@ TIndexResult compute(const std::vector<double> &x, const TFilterSetting &f, cons
     case 5: {
         const int h = index == 3 ? 3 : index == 4 ? 11 : 21;
         TIndexResult r;
-        r.values = movingAverageIndex(x, h, s1 > 0 ? s1 : m.mean);
+        if (!movingAverageIndex(x, h, s1 > 0 ? s1 : m.mean, r.values))
+            return failure(QStringLiteral("The moving average of the series is 0"));
         r.ok = true;
         return r;
     }
@@ -247,6 +254,8 @@ TIndexResult compute(const std::vector<double> &x, const TFilterSetting &f, cons
     case 11:
         return fittedIndex(x, CubicSpline(x, roundedParameter(f.s2)), s1);
     case 12:
+        // A missing ring stays missing: adding to it would make a measured ring of a year
+        // without one.
         return each([&](double v) { return isMissingRing(v) ? v : v + s1; });
     case 13:
         return each([&](double v) {
@@ -280,6 +289,29 @@ QString IndexFunctionName(int number)
     if (number < 0 || number >= IndexFunctionCount)
         return QString();
     return QString::fromLatin1(functionTexts[size_t(number)].name);
+}
+
+void FillIndexFunctionList(QList<TIndexFunctionLine> &lines)
+{
+    lines = {
+        {QStringLiteral("[NO INDEX FUNCTION SELECTED"), -1},
+        {QStringLiteral("----- ARITHMETIC FUNCTIONS -----"), 0},
+        {QStringLiteral("   Shift mean value"), 1},
+        {QStringLiteral("   Invert"), 6},
+        {QStringLiteral("   Add value"), 12},
+        {QStringLiteral("   Subtract value"), 13},
+        {QStringLiteral("   Multiply with value"), 14},
+        {QStringLiteral("   Divide by value"), 15},
+        {QStringLiteral("----- DETRENDING FUNCTIONS -----"), 0},
+        {QStringLiteral("   1st deviation"), 2},
+        {QStringLiteral("   Window smoothing"), 3},
+        {QStringLiteral("   Linear regression"), 7},
+        {QStringLiteral("   Exponential regression"), 8},
+        {QStringLiteral("   Polynomial regression"), 9},
+        {QStringLiteral("   Weighted mean value"), 10},
+        {QStringLiteral("   Cubic spline"), 11},
+        {QStringLiteral("   Smoothing cubic spline"), 16},
+    };
 }
 
 void GetIndexFunctionName(int number, QString &text)
@@ -326,7 +358,7 @@ TSeriesMoments RawSeriesMoments(const TDendroData &version)
     return SeriesMoments(std::vector<double>(raw.begin() + first, raw.begin() + last + 1));
 }
 
-bool ParseWeights(const QString &text, std::vector<double> &weights, QString &error)
+bool ReadWeightNumbers(const QString &text, std::vector<double> &weights, QString &error)
 {
     weights.clear();
     const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -344,6 +376,13 @@ bool ParseWeights(const QString &text, std::vector<double> &weights, QString &er
         }
         weights.push_back(w);
     }
+    return true;
+}
+
+bool ParseWeights(const QString &text, std::vector<double> &weights, QString &error)
+{
+    if (!ReadWeightNumbers(text, weights, error))
+        return false;
     if (weights.empty()) {
         error = QStringLiteral("No weights are given for the weighted moving average");
         return false;

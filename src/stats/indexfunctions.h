@@ -2,6 +2,7 @@
 
 #include "model/filtersetting.h"
 
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -19,6 +20,17 @@ QString IndexFunctionCode(int number);
 QString IndexFunctionName(int number);
 // The same, leaving `text` unchanged for numbers outside 0..16.
 void GetIndexFunctionName(int number, QString &text);
+
+// One line of the list of selectable functions: its text and function number (-1 for the
+// line that selects none, 0 for a heading).
+struct TIndexFunctionLine
+{
+    QString text;
+    int number = 0;
+};
+// The functions the index dialog offers, under two headings; the 11- and 21-year moving
+// averages are not among them.
+void FillIndexFunctionList(QList<TIndexFunctionLine> &lines);
 
 // Mean and sample standard deviation of the rings that hold data in the evaluated range
 // of a version (the valid-ring markers narrow it when UseMarker is on), read from its raw
@@ -45,6 +57,10 @@ struct TIndexResult
 // a series without data for a function that scales by it, is an error, never inf or NaN.
 TIndexResult IndexSeries(const std::vector<double> &raw, const TFilterSetting &setting,
                          const TSeriesMoments &moments);
+
+// Reads a list of decimal numbers separated by blanks, with a decimal comma or point.
+// Refuses a text that is no number; an empty text gives an empty list.
+bool ReadWeightNumbers(const QString &text, std::vector<double> &weights, QString &error);
 
 // Reads the weights of the weighted moving average: decimal numbers separated by blanks,
 // with a decimal comma or point. Refuses an empty list, a text that is no number and an

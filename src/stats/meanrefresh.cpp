@@ -7,6 +7,8 @@
 #include "model/recordtree.h"
 #include "stats/meanvalue.h"
 
+#include <algorithm>
+
 namespace {
 
 // Builds the mean from the checked members; true when the group has a mean afterwards.
@@ -96,4 +98,27 @@ void RefreshMeanvalueTopDown(TRecordTree &tree, TGroup *group, IProgress *progre
     tree.UpdateNodes();
     refreshTopDown(tree, group, progress);
     tree.UpdateNodes();
+}
+
+QList<TGroup *> GroupsHoldingRecords(const TRecordTree &tree, const QList<TRecord *> &records)
+{
+    QList<TGroup *> groups;
+    for (const TRecord *record : records) {
+        const TTreeNode *node = tree.GetNode(record);
+        if (!node || !node->hasCheckBox || !node->checked)
+            continue;
+        TGroup *group = GroupOfNode(node->parent());
+        if (group && !groups.contains(group))
+            groups.append(group);
+    }
+    // A group above another one is refreshed on the way up from it.
+    QList<TGroup *> lowest;
+    for (TGroup *group : std::as_const(groups)) {
+        const bool aboveAnother = std::any_of(groups.begin(), groups.end(), [group](TGroup *g) {
+            return g != group && g->Node && group->Node && IsBelow(g->Node, group->Node);
+        });
+        if (!aboveAnother)
+            lowest.append(group);
+    }
+    return lowest;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
+
 class IProgress;
 class TGroup;
+class TRecord;
 class TRecordTree;
 
 // Rebuilding the dynamic mean values of a project's groups from the checked records
@@ -16,3 +19,8 @@ bool RefreshMeanvalue(TRecordTree &tree, TGroup *group, IProgress *progress = nu
 // after a project is read. Nodes of groups with a mean show the mean value with a check
 // box in the group's Checked state, expanded unless the group is locked.
 void RefreshMeanvalueTopDown(TRecordTree &tree, TGroup *group, IProgress *progress = nullptr);
+
+// The groups whose dynamic mean values hold one of the records (a record whose node is
+// checked counts in the group above it), without those that lie above another of them:
+// refreshing a group also refreshes every group above it.
+QList<TGroup *> GroupsHoldingRecords(const TRecordTree &tree, const QList<TRecord *> &records);

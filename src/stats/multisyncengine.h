@@ -45,7 +45,7 @@ public:
 
     // Pairs finished since the last call, as (job index, best position); only pairs that
     // ran to their end are reported.
-    std::vector<std::pair<int, TSyncResult>> takeFinished() { return m_pool.takeFinished(); }
+    std::vector<std::pair<int, TSyncResult>> takeFinished();
 
     int jobCount() const { return int(m_jobs.size()); }
     // Pairs being scanned right now, and the most that ever were at once.
@@ -57,6 +57,7 @@ public:
 private:
     std::vector<TMultiSyncJob> m_jobs;
     TMultiSyncSettings m_settings;
-    // Last member: its workers are stopped and joined before the jobs go.
-    TResultPool<TSyncResult> m_pool;
+    std::vector<TSyncResult> m_results;
+    // Declared last: destroyed first, so the workers end before what they read goes.
+    TWorkerPool m_pool;
 };

@@ -10,7 +10,7 @@ namespace {
 
 using regression::Points;
 using regression::presentRings;
-const auto splineFailed = regression::failedFit;
+const auto failedSpline = regression::failedFit;
 
 // The four uniform cubic B-splines that are non-zero at fraction f of a knot interval.
 void bsplineWeights(double f, double w[4])
@@ -88,7 +88,7 @@ TFitCurve CubicSpline(const std::vector<double> &values, int window)
 {
     const Points p = presentRings(values);
     if (p.index.size() < 4)
-        return splineFailed(QStringLiteral("At least 4 rings with data are needed for this fit"));
+        return failedSpline(QStringLiteral("At least 4 rings with data are needed for this fit"));
     const double span = double(values.size()) - 1;
     const int w = std::max(1, window);
     int pieces = std::max(1, int(std::ceil(span / w)));
@@ -98,7 +98,7 @@ TFitCurve CubicSpline(const std::vector<double> &values, int window)
     while (!fitBSplines(p, span, pieces, c)) {
         // Long runs of missing rings can leave a piece without data: use fewer pieces.
         if (pieces == 1)
-            return splineFailed(QStringLiteral("The rings with data do not determine the fit"));
+            return failedSpline(QStringLiteral("The rings with data do not determine the fit"));
         --pieces;
     }
     TFitCurve r;
@@ -161,7 +161,7 @@ TFitCurve SmoothingSpline(const std::vector<double> &values, int period)
         s[j] = qa[j] * p.value[j] + qb[j] * p.value[j + 1] + qc[j] * p.value[j + 2];
     }
     if (!solvePentadiagonal(std::move(d), std::move(e1), std::move(e2), s))
-        return splineFailed(QStringLiteral("The smoothing spline could not be computed"));
+        return failedSpline(QStringLiteral("The smoothing spline could not be computed"));
 
     std::vector<double> g(p.value);
     std::vector<double> gamma(m, 0.0);

@@ -13,12 +13,12 @@ TWorkerPool::~TWorkerPool()
     wait();
 }
 
-void TWorkerPool::start(int count, int maxWorkers, bool idle, Job job)
+void TWorkerPool::start(int count, Job job, int maxWorkers, bool idle)
 {
     abort();
     wait();
     m_job = std::move(job);
-    m_count = std::max(0, count);
+    m_count = std::max(count, 0);
     m_state = std::make_unique<std::atomic<int>[]>(size_t(m_count));
     m_taken.assign(size_t(m_count), false);
     m_next = 0;
@@ -53,14 +53,8 @@ void TWorkerPool::work(bool idle)
         int seen = m_maxActive.load();
         while (now > seen && !m_maxActive.compare_exchange_weak(seen, now)) {
         }
-        bool completed = false;
-        try {
-            completed = m_job(index, m_abort);
-        } catch (...) {
-            // A failing job gives no result; the others go on.
-            completed = false;
-        }
-        m_state[size_t(index)].store(completed ? Done : Dropped, std::memory_order_release);
+        const bool finished = m_job(index, m_abort);
+        m_state[size_t(index)].store(finished ? Done : Dropped, std::memory_order_release);
         m_active.fetch_sub(1);
     }
     m_liveWorkers.fetch_sub(1);

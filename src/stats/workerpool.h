@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-// Runs the numbered jobs 0 .. count - 1 on a few worker threads, in the order of their
-// numbers. A job reads only what it was given before the start (snapshots, copied
-// settings) and writes only its own result slot; it polls the pool's abort flag and says
-// whether it ran to its end. The owner collects the finished jobs with takeFinished();
+// Runs numbered jobs on a few worker threads, in job order, each job once. The jobs read
+// only what their owner prepared before the start (snapshots, settings) and write only
+// their own result slots, so nothing is locked. The owner polls which jobs have ended;
 // destroying the pool stops and joins the workers.
 class TWorkerPool
 {
 public:
-    // Returns true when the job ran to its end (false: it stopped on the abort flag).
+    // Runs job `index`; `abort` is set when running jobs are to stop at their next check.
+    // Returns true when the job ran to its end (its result is complete).
     using Job = std::function<bool(int index, const std::atomic<bool> &abort)>;
 
     TWorkerPool() = default;
@@ -25,19 +25,19 @@ public:
     TWorkerPool &operator=(const TWorkerPool &) = delete;
 
     // Starts at most `maxWorkers` workers (at least one) over `count` jobs; `idle` runs
-    // them at idle priority (the one thread priority Linux honours). A pool still
-    // running is stopped first.
-    void start(int count, int maxWorkers, bool idle, Job job);
+    // them at idle priority (the one thread priority Linux honours). A run still going is
+    // aborted and waited for first.
+    void start(int count, Job job, int maxWorkers, bool idle = false);
     // No further job starts; jobs being run go on to their end.
     void stopDispatch();
-    // Jobs being run see the abort flag and stop; no further job starts.
+    // Jobs being run stop at their next check and count as not finished.
     void abort();
     // Blocks until every worker has ended.
     void wait();
     // True while a worker is alive.
     bool running() const { return m_liveWorkers.load() > 0; }
 
-    // Jobs that ran to their end since the last call, in job order.
+    // Jobs ended since the last call that ran to their end, in job order.
     std::vector<int> takeFinished();
 
     int jobCount() const { return m_count; }
@@ -66,8 +66,8 @@ private:
 
 // Numbered jobs that each compute one result into a slot of their own, on a TWorkerPool.
 // `compute` fills its result and returns true when it ran to its end; it must read only
-// what it captured before the start. Destroying the pool stops and joins the workers
-// before the results and the job go.
+// what it captured before the start. A job that throws gives no result. Destroying the
+// pool stops and joins the workers before the results and the job go.
 template <typename Result>
 class TResultPool
 {
@@ -86,11 +86,18 @@ public:
         m_pool.wait();
         m_compute = std::move(compute);
         m_results.assign(size_t(std::max(0, count)), Result());
-        m_pool.start(count, maxWorkers, idle, [this](int index, const std::atomic<bool> &abort) {
-            if (abort.load(std::memory_order_relaxed))
-                return false;
-            return m_compute(index, abort, m_results[size_t(index)]);
-        });
+        m_pool.start(
+            count,
+            [this](int index, const std::atomic<bool> &abort) {
+                if (abort.load(std::memory_order_relaxed))
+                    return false;
+                try {
+                    return m_compute(index, abort, m_results[size_t(index)]);
+                } catch (...) {
+                    return false;
+                }
+            },
+            maxWorkers, idle);
     }
     void stopDispatch() { m_pool.stopDispatch(); }
     void abort() { m_pool.abort(); }
@@ -113,5 +120,5 @@ public:
 private:
     Compute m_compute;
     std::vector<Result> m_results;
-    TWorkerPool m_pool;
+    TWorkerPool m_pool; // last: joined before the results and the job go
 };

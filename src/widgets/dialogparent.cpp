@@ -140,9 +140,16 @@ void TrackCallerWindows()
 
 QString InputText(QWidget *caller, const QString &caption, const QString &prompt, bool *ok)
 {
+    return InputText(caller, caption, prompt, ok, QString());
+}
+
+QString InputText(QWidget *caller, const QString &caption, const QString &prompt, bool *ok,
+                  const QString &text)
+{
     QInputDialog dialog(DialogParent(caller));
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
+    dialog.setTextValue(text);
     PrepareDialog(&dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (ok)

@@ -45,3 +45,6 @@ void TrackCallerWindows();
 // Asks for a line of text in a dialog opened over `caller` as above; `ok` tells whether it was
 // accepted.
 QString InputText(QWidget *caller, const QString &caption, const QString &prompt, bool *ok);
+// The same with a text to start from.
+QString InputText(QWidget *caller, const QString &caption, const QString &prompt, bool *ok,
+                  const QString &text);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include <QWidget>
 
@@ -52,4 +53,15 @@ T *SharedWindow(const QString &objectName)
 {
     TSharedWindows *shared = SharedWindows();
     return shared ? shared->find<T>(objectName) : nullptr;
+}
+
+// The shared window of that name, or (runs that build none, as tests) a window of one's own
+// kept in `own` for as long as the caller holds it.
+template <typename T>
+T *SharedWindowOrOwn(const QString &objectName, QWidget *parent, std::unique_ptr<T> &own)
+{
+    if (T *shared = SharedWindow<T>(objectName))
+        return shared;
+    own = std::make_unique<T>(parent);
+    return own.get();
 }

@@ -4,6 +4,9 @@
 #include "model/globals.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QFontDatabase>
 #include <QScreen>
 #include <QSpinBox>
@@ -62,4 +65,23 @@ QString RecManFontFamily()
 {
     const QString &name = Globals().Settings.RecManFontname;
     return QFontDatabase::hasFamily(name) ? name : QStringLiteral("Lucida Console");
+}
+
+TDialogButtons MakeDialogButtons(QDialog *dialog, const QString &okCaption,
+                                 const QString &cancelCaption, const QString &okName)
+{
+    TDialogButtons b;
+    b.row = new QHBoxLayout;
+    b.row->addStretch();
+    b.ok = new QPushButton(okCaption, dialog);
+    b.ok->setObjectName(okName);
+    b.ok->setDefault(true);
+    b.row->addWidget(b.ok);
+    if (!cancelCaption.isEmpty()) {
+        b.cancel = new QPushButton(cancelCaption, dialog);
+        b.cancel->setObjectName(QStringLiteral("B_Cancel"));
+        b.row->addWidget(b.cancel);
+        QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    }
+    return b;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
 class QString;
 class QWidget;
 class QSpinBox;
@@ -19,3 +22,15 @@ bool SpinEditHasValue(const QSpinBox *edit);
 // The record manager's font family from the settings, or Lucida Console where the system
 // has no such font (the clipboard windows use it too).
 QString RecManFontFamily();
+
+// The button row of a small dialog, right-aligned: the default button (object name B_Ok
+// unless given) and, with a caption, B_Cancel, which rejects the dialog. The caller connects
+// the default button (most accept the dialog with it).
+struct TDialogButtons
+{
+    QHBoxLayout *row = nullptr;
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+};
+TDialogButtons MakeDialogButtons(QDialog *dialog, const QString &okCaption,
+                                 const QString &cancelCaption, const QString &okName);

@@ -15,7 +15,9 @@
 #include "stats/ui/segmentedcorrelationwindow.h"
 #include "stats/ui/syncwindow.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/dialogparent.h"
 #include "workspace/graphpane.h"
+#include "workspace/recordeditor.h"
 #include "workspace/recordmanager.h"
 
 #include <QCloseEvent>
@@ -69,6 +71,7 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
             DockedAt = -1;
     });
     connect(this, &TF_Project::treeChanged, RecMan, &TF_RecordManager::refreshTree);
+    HasOpenEditors = [this] { return RecMan && RecMan->CheckForEditor(); };
 
     Sync = new TF_Sync(m_project.get(), this, this);
     createActions();
@@ -108,6 +111,15 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
 TF_Project::~TF_Project()
 {
     Closing = true;
+    // Record editors go before the records they edit.
+    QList<QPointer<QObject>> editors;
+    m_project->Tree().forEachNode([&editors](TTreeNode *node) {
+        if (const TRecord *r = GetNodeObjectAs<TRecord>(node); r && r->Editor)
+            editors.append(r->Editor);
+        return true;
+    });
+    for (const QPointer<QObject> &editor : editors)
+        delete editor.data();
     delete Sync; // cancels and waits for a running scan
     Sync = nullptr;
     if (RecMan) {
@@ -536,6 +548,26 @@ void TF_Project::changeEvent(QEvent *event)
         UpdateControls();
         emit projectListChanged();
     }
+}
+
+int TF_Project::editRecord(TRecord *record, int tag, bool modal)
+{
+    if (!record)
+        return 0;
+    if (TF_EditRecord *open = TF_EditRecord::EditorOf(record)) {
+        open->raise();
+        open->activateWindow();
+        return 0;
+    }
+    TF_EditRecord *editor = TF_EditRecord::Create(this, {record}, tag, DialogParent(this));
+    if (RecMan)
+        RecMan->HasEditors = true;
+    if (!modal) {
+        editor->show();
+        return 0;
+    }
+    PrepareDialog(editor);
+    return editor->exec() == QDialog::Accepted ? 1 : 0;
 }
 
 void TF_Project::closeEvent(QCloseEvent *event)

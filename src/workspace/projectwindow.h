@@ -153,6 +153,7 @@ public:
         CatrasMinimum = first;
         CatrasMaximum = last;
     }
+    int editRecord(TRecord *record, int tag, bool modal) override;
 
     // This is the project window the user works in: the current one of the main window's
     // area (a window outside such an area always is).

@@ -224,6 +224,8 @@ public:
     void A_CreateGroupExecute();
     void A_DeleteExecute();
     void A_DateExecute();
+    // "Select Index function": the index dialog, modal, for the selected records.
+    void A_IndexExecute();
     void A_ApplyLastFilterExecute();
     void A_ResetIndexFunctionExecute();
     void A_DeleteAllButOriginalExecute();
@@ -245,6 +247,12 @@ public:
     void A_QualAssExecute();
     // Refreshes the mean value of the first selected group or mean value.
     void A_CGMVExecute();
+    // The editing dialogs (recordmanager_editors.cpp).
+    void A_PropertiesExecute();
+    void A_ColorsExecute();
+    // Picks a colour starting from a colour (0x00BBGGRR); TF_SelectColor::NoColorPicked when
+    // none was picked. Tests replace it.
+    std::function<int(int startColor)> PickColor;
 
     // Moves a node to be the first child of a project, group or mean-value node; refused
     // (false) for the project node, for a target that is not a container and for a target
@@ -314,6 +322,11 @@ private:
     bool missingRingEditorShown() const;
     void moveSiblings(int key);
     void runIndexFunction(const TIndexRun &run, bool reset);
+    // The records the index actions work on (a mean value stands for its members), after
+    // the checks they share; empty when the user stopped or nothing is selected.
+    QList<TRecord *> indexEditList(bool reset, bool *sameFunction);
+    // The mean values that hold one of the records follow their new values.
+    void refreshIndexedGroups(const QList<TRecord *> &records);
     QHash<QString, QAction *> m_actions;
 
     TProject *m_project;

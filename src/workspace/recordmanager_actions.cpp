@@ -18,6 +18,7 @@
 #include "widgets/actionbar.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/selectcolor.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/clipboardwindow.h"
 #include "workspace/recordmanagerhost.h"
@@ -110,11 +111,8 @@ const QStringList &windowlessActions()
     static const QStringList names{
         QStringLiteral("A_MoveRecords"),
         QStringLiteral("A_MoveToGroup"),
-        QStringLiteral("A_Index"),
-        QStringLiteral("A_Properties"),
         QStringLiteral("A_GroupProperties"),
         QStringLiteral("A_VersionControl"),
-        QStringLiteral("A_Colors"),
         QStringLiteral("PM_SetQualityFlag"),
         QStringLiteral("A_Sort"),
         QStringLiteral("A_Monitor"),
@@ -201,6 +199,7 @@ void TF_RecordManager::createActions()
     on("A_CreateGroup", [this] { A_CreateGroupExecute(); });
     on("A_Delete", [this] { A_DeleteExecute(); });
     on("A_Date", [this] { A_DateExecute(); });
+    on("A_Index", [this] { A_IndexExecute(); });
     on("A_ApplyLastFilter", [this] { A_ApplyLastFilterExecute(); });
     on("A_ResetIndexFunction", [this] { A_ResetIndexFunctionExecute(); });
     on("A_DeleteAllButOriginal", [this] { A_DeleteAllButOriginalExecute(); });
@@ -221,6 +220,8 @@ void TF_RecordManager::createActions()
     on("A_CopyStatResults", [this] { A_CopyStatResultsExecute(); });
     on("A_QualAss", [this] { A_QualAssExecute(); });
     on("A_CGMV", [this] { A_CGMVExecute(); });
+    on("A_Properties", [this] { A_PropertiesExecute(); });
+    on("A_Colors", [this] { A_ColorsExecute(); });
 
     // The pop-up menu of the tree.
     BAB_VST = new QMenu(this);
@@ -317,6 +318,8 @@ void TF_RecordManager::createActions()
             return InputText(this, caption, prompt, ok);
         };
     }
+    if (!PickColor)
+        PickColor = [this](int start) { return TF_SelectColor::Pick(this, start); };
     // The rules follow the state without a signal for every change: they run when the
     // program is idle, as a tool bar's actions do.
     auto *idle = new QTimer(this);
@@ -492,8 +495,12 @@ void TF_RecordManager::AM_RecManUpdate()
                           "A_ResetToOriginalVersion", "A_SetVerticalShift"})
         a(n)->setEnabled(rec || mv);
     a("A_SelectAll")->setEnabled(true);
+    // Colours of records, mean values and groups.
+    a("A_Colors")->setEnabled(inTree);
     if (first) {
-        a("A_Properties")->setEnabled(selection.size() == 1);
+        // The record editor serves records and mean values; the group and project editors
+        // are windows of their own.
+        a("A_Properties")->setEnabled(selection.size() == 1 && (rec || mv));
         a("A_VersionControl")->setEnabled(selection.size() == 1);
         // The MultiSync window holds pairs of records that must not go meanwhile.
         if (a("A_Delete")->isVisible())

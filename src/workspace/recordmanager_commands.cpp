@@ -11,9 +11,13 @@
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
+#include "model/treeoperations.h"
 #include "stats/indexapply.h"
+#include "stats/meanrefresh.h"
 #include "stats/referencesample.h"
+#include "stats/ui/indexdialog.h"
 #include "storage/recordcolumns.h"
+#include "widgets/dialogparent.h"
 #include "widgets/recordtreemodel.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/clipboardwindow.h"
@@ -24,21 +28,13 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 const QString EditorOpenWarning =
     QStringLiteral("One or more of the selected records is currently being edited.\r\n"
                    "Please close all editors before proceeding!");
-
-// True when `node` is `ancestor` or lies below it.
-bool isWithin(const TTreeNode *node, const TTreeNode *ancestor)
-{
-    for (; node; node = node->parent()) {
-        if (node == ancestor)
-            return true;
-    }
-    return false;
-}
 
 
 } // namespace
@@ -243,7 +239,7 @@ void TF_RecordManager::clearRefSamIn(TTreeNode *top)
     UpdateNodes();
     const auto inside = [this, top](const TRecord *r) {
         const TTreeNode *node = r ? (r->Node ? r->Node : GetNode(r)) : nullptr;
-        return node && isWithin(node, top);
+        return node && IsWithin(node, top);
     };
     clearRefSamIf(inside(m_project->Sample), inside(m_project->Reference));
 }
@@ -287,106 +283,49 @@ void TF_RecordManager::A_DeleteExecute()
         VST_Records->clearSelection();
         updateGroupCheck(true, true);
     });
-    if (selection.first() == tree().root())
+    const TNodeDeletion plan = PlanNodeDeletion(tree(), selection);
+    if (plan.doomed.isEmpty())
         return;
-    const QList<TTreeNode *> doomed = OutermostNodes(selection);
-    // The group that held the first node is rebuilt without the deleted members.
-    TTreeNode *holder = doomed.first()->parent();
-    TGroup *noted = GroupOfNode(holder);
-
-    int groups = 0;
-    int records = 0;
-    // Groups and records below each deleted node, for stepping the progress as they go.
-    QList<int> objects;
-    for (TTreeNode *top : doomed) {
-        const int before = groups + records;
-        bool edited = false;
-        const auto visit = [&](TTreeNode *node) {
-            if (const TRecord *r = GetNodeObjectAs<TRecord>(node)) {
-                edited = edited || r->Editor;
-                if (r->IsMeanValue)
-                    ++groups;
-                else
-                    ++records;
-            } else if (GetNodeObjectAs<TGroup>(node)) {
-                ++groups;
-            }
-        };
-        visit(top);
-        QList<TTreeNode *> below;
-        GetChildList(top, below);
-        for (TTreeNode *n : below)
-            visit(n);
-        if (edited) {
-            Questions().warning(EditorOpenWarning);
-            return;
-        }
-        objects.append(groups + records - before);
+    if (plan.editorOpen) {
+        Questions().warning(EditorOpenWarning);
+        return;
     }
-    for (TTreeNode *top : doomed)
+    for (TTreeNode *top : plan.doomed)
         clearRefSamIn(top);
     // The project window must not keep a group that goes.
     if (PF) {
-        for (TTreeNode *top : doomed) {
+        for (TTreeNode *top : plan.doomed) {
             TGroup *current = PF->currentGroup();
-            if (current && current->Node && isWithin(current->Node, top))
+            if (current && current->Node && IsWithin(current->Node, top))
                 PF->setCurrentGroup(nullptr);
         }
     }
-
-    IProgress &progress = ProgressOrShared(m_progress);
-    progress.Reset(QStringLiteral("Deleting objects..."), 0, int(doomed.size()) + groups + records);
-    std::vector<std::unique_ptr<TTreeNode>> taken(size_t(doomed.size()));
     m_model->beginTreeChange();
-    for (qsizetype i = doomed.size() - 1; i >= 0; --i) {
-        taken[size_t(i)] = tree().takeNode(doomed[i]);
-        progress.Step(1);
-    }
-    m_model->endTreeChange();
-    if (PF)
-        PF->UpdateAll();
-    // Freeing a node frees its group (with the mean value) or its record, and all below.
-    for (size_t i = 0; i < taken.size(); ++i) {
-        taken[i].reset();
-        progress.Step(objects[qsizetype(i)]);
-    }
-    progress.Finish();
+    DeleteNodes(tree(), plan, ProgressOrShared(m_progress), [this] {
+        m_model->endTreeChange();
+        if (PF)
+            PF->UpdateAll();
+    });
     refreshTree();
-    if (noted)
-        RefreshMeanvalue(noted, true, false);
+    if (plan.holder)
+        RefreshMeanvalue(plan.holder, true, false);
 }
 
 bool TF_RecordManager::moveNodeInto(TTreeNode *node, TTreeNode *target)
 {
-    if (!node || !target || node == tree().root() || !node->parent())
-        return false;
-    if (target != tree().root() && !GroupOfNode(target))
-        return false;
-    // A group never goes into its own subtree.
-    if (isWithin(target, node))
-        return false;
-    if (!isWithin(target, tree().root()) || !isWithin(node, tree().root()))
-        return false;
-    tree().insertNode(target, tree().takeNode(node), 0);
-    return true;
+    return MoveNodeInto(tree(), node, target, 0);
 }
 
 void TF_RecordManager::MoveToGroup(TGroup *group)
 {
     if (!group || !group->Node)
         return;
-    QList<TGroup *> noted;
     m_model->beginTreeChange();
-    for (TTreeNode *node : OutermostNodes(selectedNodes())) {
-        TGroup *former = GroupOfNode(node->parent());
-        if (moveNodeInto(node, group->Node) && former && !noted.contains(former))
-            noted.append(former);
-    }
-    group->Node->expanded = true;
+    const QList<TGroup *> left = MoveNodesToGroup(tree(), selectedNodes(), group);
     m_model->endTreeChange();
     UpdateNodes();
     refreshTree();
-    for (TGroup *g : noted)
+    for (TGroup *g : left)
         RefreshMeanvalue(g, true, false);
     RefreshMeanvalue(group, true, false);
     VST_Records->scrollTo(m_model->indexOf(group->Node, 0));
@@ -435,26 +374,62 @@ void TF_RecordManager::A_ResetIndexFunctionExecute()
     runIndexFunction(TIndexRun{}, true);
 }
 
-void TF_RecordManager::runIndexFunction(const TIndexRun &run, bool reset)
+QList<TRecord *> TF_RecordManager::indexEditList(bool reset, bool *sameFunction)
 {
-    const QList<TRecord *> records = tree().GetSelectedRecords();
+    const QList<TRecord *> records = IndexEditList(tree().GetSelectedRecords());
+    if (records.isEmpty())
+        return {};
+    const bool edited = std::any_of(records.begin(), records.end(),
+                                    [](const TRecord *r) { return r->Editor != nullptr; });
+    if (edited || selectedRecordsHaveEditors()) {
+        Questions().warning(EditorOpenWarning);
+        return {};
+    }
+    const bool same = reset || GetCommonIndexFunction(records) != -1;
+    if (sameFunction)
+        *sameFunction = same;
+    if (!same && !Questions().confirm(QStringLiteral("The selected records have different index "
+                                                     "functions!\r\nReset index functions and "
+                                                     "proceed?")))
+        return {};
+    return records;
+}
+
+void TF_RecordManager::refreshIndexedGroups(const QList<TRecord *> &records)
+{
+    for (TGroup *group : GroupsHoldingRecords(tree(), records))
+        RefreshMeanvalue(group, true, false);
+}
+
+void TF_RecordManager::A_IndexExecute()
+{
+    bool same = true;
+    const QList<TRecord *> records = indexEditList(false, &same);
     if (records.isEmpty())
         return;
-    if (selectedRecordsHaveEditors()) {
-        Questions().warning(EditorOpenWarning);
-        return;
-    }
-    if (!reset && GetCommonIndexFunction(records) == -1 &&
-        !Questions().confirm(QStringLiteral("The selected records have different index "
-                                            "functions!\r\nReset index functions and proceed?")))
+    TF_Index dialog(DialogParent(this));
+    dialog.EditList = records;
+    dialog.PF = projectWindow();
+    dialog.FilterEquality = same;
+    dialog.setProgress(m_progress);
+    PrepareDialog(&dialog);
+    dialog.exec();
+}
+
+void TF_RecordManager::runIndexFunction(const TIndexRun &run, bool reset)
+{
+    const QList<TRecord *> records = indexEditList(reset, nullptr);
+    if (records.isEmpty())
         return;
     if (reset &&
         !Questions().confirm(QStringLiteral("Reset current index function for selected records?")))
         return;
     DoIndexFunction(records, run, ProgressOrShared(m_progress), Questions());
-    RefreshMeanvalue(GetGroup(records.first()), true, false);
-    if (PF)
+    refreshIndexedGroups(records);
+    if (PF) {
+        PF->markChanged();
         PF->UpdateAll();
+    }
 }
 
 void TF_RecordManager::A_DeleteAllButOriginalExecute()

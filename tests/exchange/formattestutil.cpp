@@ -1,8 +1,11 @@
 #include "formattestutil.h"
 
 #include "base/progress.h"
+#include "exchange/catrasreader.h"
 #include "exchange/heidelbergreader.h"
+#include "exchange/hemmenhofenreader.h"
 #include "exchange/tucsonreader.h"
+#include "exchange/windendroreader.h"
 #include "model/record.h"
 #include "model/yearrule.h"
 
@@ -22,6 +25,14 @@ TRecordList readFile(const QString &path, const TExchangeSettings &settings, TFo
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("fh") || suffix == QLatin1String("rh")) {
         ReadFHFile(path, records, false, progress, settings, e);
+    } else if (suffix == QLatin1String("cat")) {
+        auto record = std::make_unique<TRecord>();
+        if (ReadCatrasFile(record.get(), path, settings, e) == 0)
+            records.push_back(std::move(record));
+    } else if (suffix == QLatin1String("txt")) {
+        ReadWinDendroFile(path, records, nullptr, settings, e);
+    } else if (QStringList{"k", "m", "ref", "dg"}.contains(suffix)) {
+        ReadHemmenhofenFile(path, records, settings, e);
     } else {
         TTucsonReadOptions options;
         options.ForceChronology = suffix == QLatin1String("crn");

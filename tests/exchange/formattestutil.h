@@ -18,7 +18,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 namespace formattest {
 
-// Reads a Tucson or Heidelberg file by its extension, as the import windows do.
+// Reads a ring-width file by its extension, as the import windows do.
 TRecordList readFile(const QString &path, const TExchangeSettings &settings,
                      TFormatError *error = nullptr);
 

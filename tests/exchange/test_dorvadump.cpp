@@ -44,7 +44,7 @@ TEST(DorvaDump, FormatOptionAndHeaderLines)
 {
     // The format named on the command line wins over the extension.
     QTemporaryDir dir;
-    const QString copy = dir.filePath("singlecol.txt");
+    const QString copy = dir.filePath("singlecol.dat");
     ASSERT_TRUE(QFile::copy(shared("heidelberg/dfio-singlecol.fh"), copy));
     const DumpResult unknown = dump({copy});
     EXPECT_EQ(unknown.exitCode, 2);
@@ -65,5 +65,79 @@ TEST(DorvaDump, UnreadableFileGivesTheReadersMessage)
     EXPECT_EQ(r.errorText, "garbage.rwl, line 3: The file is not a text file.");
     EXPECT_TRUE(r.records.isEmpty());
     EXPECT_EQ(dump({testsupport::testDataDir() + "/formats/badyear.fh"}).exitCode, 1);
-    EXPECT_EQ(dump({"--format", "catras", shared("tucson/dplpy-min.rwl")}).exitCode, 2);
+    EXPECT_EQ(dump({"--format", "vantrel", shared("tucson/dplpy-min.rwl")}).exitCode, 2);
+    const DumpResult notCatras = dump({"--format", "catras", shared("tucson/dplpy-min.rwl")});
+    EXPECT_EQ(notCatras.exitCode, 1);
+    EXPECT_EQ(notCatras.errorText,
+              "dplpy-min.rwl: The file is shorter than the 128 bytes of a CATRAS head.");
+}
+
+TEST(DorvaDump, EveryFormatByExtensionAndByName)
+{
+    QTemporaryDir dir;
+    auto write = [&dir](const QString &name, const QByteArray &content) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+    struct Case
+    {
+        QStringList arguments;
+        int records;
+        QString firstKeycode;
+        int firstYear;
+        double firstValue;
+    };
+    const QString hemmenhofen =
+        write("site.m", ".   12  Site       T7              AB M   2 ---    2  1950\r\n"
+                        "  123  124\r\n");
+    const QString raw = write("values.txt", "12,5;13 14\n15\n");
+    const QString catrasCopy = dir.filePath("akk.bin");
+    EXPECT_TRUE(QFile::copy(shared("catras/dfio-AKK00010.CAT"), catrasCopy));
+    const std::vector<Case> cases{
+        {{shared("catras/dfio-AKK00010.CAT")}, 1, "AKK00010", 1386, 200},
+        {{"--format", "catras", catrasCopy}, 1, "AKK00010", 1386, 200},
+        {{shared("windendro/dfio-IRA1-5(Kelcey).TXT")}, 6, "3", 1931, 39.5},
+        {{hemmenhofen}, 1, "Site T7", 1950, 123},
+        {{raw}, 1, "RAW Import", 1, 12.5},
+        {{"--format", "raw", hemmenhofen}, -1, "", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const DumpResult r = dump(c.arguments);
+        if (c.records < 0) {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.errorText.startsWith("site.m: Line 1: \".\" is not a number."))
+                << r.errorText.toStdString();
+            continue;
+        }
+        ASSERT_EQ(r.exitCode, 0) << r.errorText.toStdString();
+        ASSERT_EQ(r.records.size(), c.records);
+        EXPECT_EQ(r.records[0]["keycode"].toString(), c.firstKeycode);
+        EXPECT_EQ(r.records[0]["firstYear"].toInt(), c.firstYear);
+        EXPECT_EQ(r.records[0]["values"].toArray()[0].toDouble(), c.firstValue);
+    }
+}
+
+TEST(DorvaDump, TridasDocuments)
+{
+    const DumpResult r = dump({testsupport::testDataDir() + "/formats/tridas/small.xml"});
+    ASSERT_EQ(r.exitCode, 0) << r.errorText.toStdString();
+    ASSERT_EQ(r.records.size(), 2);
+    EXPECT_EQ(r.records[0]["keycode"].toString(), "B1A1");
+    EXPECT_EQ(r.records[0]["species"].toString(), "Quercus robur");
+    EXPECT_EQ(r.records[0]["firstYear"].toInt(), -3);
+    EXPECT_EQ(r.records[0]["lastYear"].toInt(), 2);
+    EXPECT_TRUE(r.records[0]["thousandths"].toBool());
+    EXPECT_TRUE(r.records[0]["pith"].toBool());
+    EXPECT_EQ(r.records[0]["values"].toArray()[0].toDouble(), 123.4);
+    EXPECT_TRUE(r.records[1]["chronology"].toBool());
+    EXPECT_EQ(r.records[1]["values"].toArray()[0].toDouble(), 101.5);
+
+    const DumpResult refused = dump({shared("tridas/dfio-1.2.3.xml")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.errorText.contains("only TRiDaS 1.2.2 documents are read"))
+        << refused.errorText.toStdString();
+    EXPECT_TRUE(refused.records.isEmpty());
 }

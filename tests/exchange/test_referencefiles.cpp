@@ -203,6 +203,9 @@ TEST(ReferenceFiles, CopiesOfTheSameDataGiveTheSameValues)
         {"tucson/itrdb-nm046.rwl", "tucson/dplr-nm046.rwl"},
         {"heidelberg/dfio-UAKK0530.fh", "heidelberg/dfio-test.fh"},
         {"heidelberg/dfio-UAKK0530.fh", "heidelberg/dfio-coordinates.fh"},
+        {"catras/dfio-AKK00010.CAT", "tucson/dfio-AKK00010.rwl"},
+        {"catras/dfio-UAKK0530.CAT", "heidelberg/dfio-UAKK0530.fh"},
+        {"catras/dfio-UAKK0550.CAT", "heidelberg/dfio-UAKK0550.fh"},
     };
     for (const auto &[a, b] : pairs) {
         SCOPED_TRACE((a + " / " + b).toStdString());

@@ -124,7 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"StopMarkInsideASeriesFillsYears",
                                "AA      1958   100   999\n"
                                "AA      1960   999   300   999\n",
-                               {{"AA", 1958, {100, 0, 0, 300}}}}));
+                               {{"AA", 1958, {100, 0, 0, 300}}}},
+                      // Written with columns counted in characters: a letter of two or
+                      // three bytes must not move the year and the values.
+                      ReadCase{
+                          "Utf8IdsCountColumnsInCharacters",
+                          "KÖLN01  1958   100   200\n"
+                          "KÖLN01  1960   300   400   999\n"
+                          "MÅLØY€2 1950   500   600   999\n",
+                          {{"KÖLN01", 1958, {100, 200, 300, 400}}, {"MÅLØY€2", 1950, {500, 600}}}},
+                      ReadCase{"Windows1252IdsStayOneBytePerLetter",
+                               "K\xd6LN01  1958   100   200   999\n",
+                               {{"KÖLN01", 1958, {100, 200}}}}));
 
 TEST(TucsonRead, HeadLinesGiveSiteFactsWhenAskedFor)
 {

@@ -14,6 +14,7 @@
 #include "workspace/recordmanager.h"
 
 #include <QAction>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,12 @@ struct Assistants
     }
     QAction *action(const char *name) const
     {
-        return main.assistantAction(QLatin1String(name));
+        return main.MI_Assistants->findChild<QAction *>(QLatin1String(name),
+                                                        Qt::FindDirectChildrenOnly);
     }
     bool enabled(const char *name)
     {
-        main.updateAssistantActions();
+        main.AM_MainUpdate();
         return action(name)->isEnabled();
     }
 };

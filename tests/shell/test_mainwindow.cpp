@@ -11,12 +11,18 @@
 #include "shell/startupwindows.h"
 #include "stats/ui/groupcheckwindow.h"
 #include "stats/ui/missingringswindow.h"
+#include "stats/ui/ewlwwindow.h"
+#include "stats/ui/multisyncwindow.h"
 #include "storage/programsettings.h"
 #include "storage/projectfilewriter.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
 
+#include <QAction>
+#include <QEventLoop>
 #include <QFile>
+#include <QMenu>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
@@ -113,7 +119,7 @@ TEST(MainWindow, SecondStartOverALocalSocket)
     std::thread secondStart([&] {
         taken = TSingleInstance::handOver({QStringLiteral("with blank.d4p")}, name, tmp.path());
     });
-    QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requested.size() == 1; }, 5000));
     secondStart.join();
     EXPECT_TRUE(taken);
     EXPECT_EQ(requested.at(0).at(0).toString(), project);
@@ -195,7 +201,7 @@ TEST(MainWindow, FirstShowLogsStartsTimersAndFadesSplash)
     EXPECT_EQ(window.StartedAt.size(), 15);
     EXPECT_TRUE(window.T_Backup->isActive());
     EXPECT_TRUE(window.T_QRVKeepAlive->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 3000));
     EXPECT_TRUE(window.close());
 }
 
@@ -253,10 +259,119 @@ TEST(SplashTest, AboutBoxAndStartupSplash)
     EXPECT_FALSE(splash.PB->isVisible());
     EXPECT_TRUE(splash.B_Close->isVisible());
     QTest::mouseClick(splash.B_Close, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 3000));
     EXPECT_EQ(splash.alpha(), 0);
     // Each showing starts opaque again.
     splash.show();
     EXPECT_EQ(splash.alpha(), 255);
     EXPECT_TRUE(splash.isVisible());
+}
+
+// "Transform records" follows the record manager's index action; "Derive Early/Latewood
+// series" needs a project window without a MultiSync window and opens one window only.
+TEST(MainWindow, TransformAndEarlywoodActions)
+{
+    Answers answers;
+    Globals().reset();
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    auto *transform = window.findChild<QAction *>(QStringLiteral("A_TransformRecords"));
+    auto *ewlw = window.findChild<QAction *>(QStringLiteral("A_DeriveEWLW"));
+    ASSERT_TRUE(transform && ewlw);
+    EXPECT_TRUE(window.MI_Edit->actions().contains(transform));
+    EXPECT_TRUE(window.MI_Assistants->actions().contains(ewlw));
+    window.AM_MainUpdate();
+    EXPECT_FALSE(transform->isEnabled());
+    EXPECT_FALSE(ewlw->isEnabled());
+
+    TF_Project *p = window.NewProjectWindow();
+    auto r = std::make_unique<TRecord>();
+    r->Keycode = QStringLiteral("R1");
+    r->AddYear(100, 1, 0, 0, QString(), true);
+    TTreeNode *node = p->AddItem(nullptr, std::move(r));
+    p->RecMan->refreshTree();
+    window.AM_MainUpdate();
+    EXPECT_FALSE(transform->isEnabled());
+    EXPECT_TRUE(ewlw->isEnabled());
+    p->RecMan->selectNodes({node}, false);
+    window.AM_MainUpdate();
+    EXPECT_TRUE(transform->isEnabled());
+
+    p->openMultiSync(1);
+    ewlw->trigger();
+    EXPECT_EQ(answers.questions.asked,
+              QStringList{"Please close the MultiSync assistant before using this assistant!"});
+    EXPECT_EQ(window.findChild<TF_EWLW *>(), nullptr);
+    delete p->MultiSync.data();
+    ewlw->trigger();
+    ewlw->trigger();
+    const QList<TF_EWLW *> opened = window.findChildren<TF_EWLW *>();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first()->isVisible());
+    EXPECT_EQ(opened.first()->projectWindow(), p);
+}
+
+// A second start whose file is missing gets a message box; while it is open (a nested event
+// loop) its sender goes away and another second start arrives. Nothing may be handled from
+// inside the socket's own handler, which the sender's going would free under it.
+TEST(MainWindow, SecondStartsArrivingWhileAMessageIsOpen)
+{
+    QTemporaryDir tmp;
+    const QString name = tmp.path() + QStringLiteral("/instance.sock");
+    TSingleInstance instance;
+    ASSERT_TRUE(instance.listen(name));
+    std::atomic<int> sent{0};
+    int received = 0;
+    QObject::connect(&instance, &TSingleInstance::argumentsReceived, [&] {
+        if (++received > 1)
+            return;
+        // As a message box does: an event loop of its own until both senders are done.
+        QEventLoop box;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            if (sent == 2 && received == 2)
+                box.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(10000, &box, &QEventLoop::quit);
+        box.exec();
+    });
+    std::thread starts([&] {
+        for (int i = 0; i < 2; ++i) {
+            TSingleInstance::handOver({QStringLiteral("missing%1.d4p").arg(i)}, name, tmp.path());
+            ++sent;
+        }
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received == 2; }, 10000));
+    starts.join();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(received, 2);
+}
+
+// A project opened beside the empty start-up project is the one in front, maximized or not.
+TEST(MainWindow, AnOpenedProjectComesToTheFront)
+{
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized ? "maximized" : "normal");
+        Answers answers;
+        QTemporaryDir tmp;
+        Globals().Settings.OpenProjectsMaximized = maximized;
+        Globals().Settings.CreateProjectOnStartup = true;
+        TF_DORVAMain window;
+        window.LoadSettingsOnShow = false;
+        window.CommandLine = {projectFile(tmp, QStringLiteral("front.d4p"))};
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(window.projectWindows().size(), 2);
+        TF_Project *opened = window.FindProjectByFilename(window.CommandLine.first());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.ActiveProjectForm() == opened; }, 5000));
+        EXPECT_FALSE(opened->visibleRegion().isEmpty());
+        TF_Project *empty = window.projectWindows().first() == opened
+                                ? window.projectWindows().last()
+                                : window.projectWindows().first();
+        if (maximized)
+            EXPECT_TRUE(empty->visibleRegion().isEmpty());
+    }
 }

@@ -20,29 +20,13 @@ namespace {
 using multisynctest::cut;
 using multisynctest::signal;
 
+using Group = multisynctest::OwnedRecords;
+
 std::unique_ptr<TRecord> series(int offset, const std::vector<double> &values,
                                 const std::vector<int> &replication = {})
 {
-    auto r = std::make_unique<TRecord>();
-    TDendroData *v = r->DData();
-    for (size_t i = 0; i < values.size(); ++i)
-        v->appendRing(values[i], replication.empty() ? 1 : replication[i]);
-    v->Offset = offset;
-    RecalcStatistics(r.get());
-    return r;
+    return multisynctest::seriesRecord(offset, values, replication);
 }
-
-struct Group
-{
-    std::vector<std::unique_ptr<TRecord>> owned;
-    QList<TRecord *> members;
-    TRecord *add(std::unique_ptr<TRecord> r)
-    {
-        members.append(r.get());
-        owned.push_back(std::move(r));
-        return members.back();
-    }
-};
 
 TGroupCheckSettings settingsWith(bool pearson = true, int mode = 0, bool sparse = false)
 {
@@ -196,10 +180,10 @@ TEST(GroupCheck, ScoresAndRatingsFollowTheAverages)
         int rating;
     };
     const Case cases[] = {
-        {4, 5, 80, 300, 0},       // equal to the averages
-        {4, 2.5f, 72, 240, 1},    // 100 + 50 + 90: exactly 240 is no longer good
-        {2, 2.5f, 64, 180, 2},    // 50 + 50 + 80: exactly 180 is poor
-        {6, 5, 80, 350, 0},       // better than average
+        {4, 5, 80, 300, 0},    // equal to the averages
+        {4, 2.5f, 72, 240, 1}, // 100 + 50 + 90: exactly 240 is no longer good
+        {2, 2.5f, 64, 180, 2}, // 50 + 50 + 80: exactly 180 is poor
+        {6, 5, 80, 350, 0},    // better than average
         {0, 0, 50, 62.5f, 2},
     };
     for (const Case &k : cases) {
@@ -250,9 +234,8 @@ TEST(GroupCheck, MatchesTheCheckBuiltFromTheRules)
     Group g;
     for (int k = 0; k < 6; ++k)
         g.add(series(1700 + 17 * k, cut(base, 17 * k, 120 + 11 * k, 40 + unsigned(k))));
-    for (const TGroupCheckSettings &s :
-         {settingsWith(true, 0), settingsWith(false, 0), settingsWith(true, 1),
-          settingsWith(true, 2)}) {
+    for (const TGroupCheckSettings &s : {settingsWith(true, 0), settingsWith(false, 0),
+                                         settingsWith(true, 1), settingsWith(true, 2)}) {
         const std::vector<TMemberCheck> checks = RunGroupCheck(g.members, s, 3);
         for (int i = 0; i < g.members.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "member " << i << " mode " << s.stat.CCLogTrans
@@ -295,10 +278,10 @@ TEST(GroupCheck, AFailedComparisonIsLeftOut)
 {
     const std::vector<double> base = signal(200, 8);
     Group g;
-    g.add(series(1000, cut(base, 0, 60, 1)));   // 1000..1059
-    g.add(series(1030, cut(base, 30, 70, 2)));  // 1030..1099: the bridge
-    g.add(series(1090, cut(base, 90, 60, 3)));  // 1090..1149
-    g.add(series(1055, cut(base, 55, 40, 4)));  // 1055..1094
+    g.add(series(1000, cut(base, 0, 60, 1)));  // 1000..1059
+    g.add(series(1030, cut(base, 30, 70, 2))); // 1030..1099: the bridge
+    g.add(series(1090, cut(base, 90, 60, 3))); // 1090..1149
+    g.add(series(1055, cut(base, 55, 40, 4))); // 1055..1094
     const std::vector<TMemberCheck> checks = RunGroupCheck(g.members, settingsWith(), 2);
     EXPECT_TRUE(checks[0].valid);
     EXPECT_TRUE(checks[1].valid); // the fourth member still joins the others
@@ -373,12 +356,15 @@ TEST(WorkerPool, AnAbortStopsBetweenJobs)
     std::atomic<bool> release{false};
     std::atomic<int> started{0};
     TWorkerPool pool;
-    pool.start(50, 1, false, [&](int, const std::atomic<bool> &) {
-        ++started;
-        while (!release.load())
-            std::this_thread::yield();
-        return true;
-    });
+    pool.start(
+        50,
+        [&](int, const std::atomic<bool> &) {
+            ++started;
+            while (!release.load())
+                std::this_thread::yield();
+            return true;
+        },
+        1);
     while (started.load() == 0)
         std::this_thread::yield();
     pool.abort();

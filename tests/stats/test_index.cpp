@@ -135,6 +135,10 @@ TEST_F(IndexFunctions, ArithmeticFunctions)
          {10, 20, 0, 30, 0},
          setting(2, 0, 0, true),
          {10, 20, 0, 20, 0}},
+        {"first deviation before two missing rings",
+         {10, 0, 0, 30},
+         setting(2, 0, 0, true),
+         {20, 0, 0, 20}},
     };
     for (const Case &c : cases) {
         auto r = recordOf(c.raw);
@@ -162,8 +166,8 @@ TEST_F(IndexFunctions, ApplicationsStartFromTheRawValues)
     EXPECT_FALSE(r->DData()->HasFilter);
 }
 
-// Moving averages: a window position without a value (outside the series, a missing
-// ring) counts as the centre ring.
+// Moving averages: a window position outside the series counts as the centre ring, at
+// both ends; a missing ring inside the window adds 0.
 TEST_F(IndexFunctions, MovingAverages)
 {
     auto r = recordOf({10, 20, 30, 40, 50, 60, 70, 80, 90, 100});
@@ -179,12 +183,41 @@ TEST_F(IndexFunctions, MovingAverages)
     apply(r.get(), setting(3, 0));
     EXPECT_NEAR(dataOf(r.get())[5], 55.0, 1e-9);
 
-    // An even series with a missing ring stays even; the missing ring stays missing.
-    for (int index : {3, 4, 5}) {
-        auto flat = recordOf({40, 40, 40, 0, 40, 40, 40, 40});
-        apply(flat.get(), setting(index, 100));
-        expectValues(dataOf(flat.get()), {100, 100, 100, 0, 100, 100, 100, 100}, 1e-9,
-                     "flat series");
+    struct Case
+    {
+        const char *name;
+        std::vector<double> raw;
+        int index;
+        std::vector<double> expected;
+    };
+    const double third = 350.0 / 3; // 100 · 40 / (6 · 40 / 7)
+    const std::vector<Case> cases{
+        // A flat series indexes flat up to its first ring (counting nothing before the
+        // start would give 175 there).
+        {"flat, 3 years", std::vector<double>(8, 40), 3, std::vector<double>(8, 100)},
+        {"flat, 11 years", std::vector<double>(8, 40), 4, std::vector<double>(8, 100)},
+        {"flat, 21 years", std::vector<double>(30, 40), 5, std::vector<double>(30, 100)},
+        // The missing ring lies in the window of every ring but the last.
+        {"missing ring, 3 years",
+         {40, 40, 40, 0, 40, 40, 40, 40},
+         3,
+         {third, third, third, 0, third, third, third, 100}},
+        // 22 · 40 over 23 and 42 · 40 over 43 for every ring.
+        {"missing ring, 11 years",
+         {40, 40, 40, 0, 40, 40, 40, 40},
+         4,
+         {4000 * 23 / 880.0, 4000 * 23 / 880.0, 4000 * 23 / 880.0, 0, 4000 * 23 / 880.0,
+          4000 * 23 / 880.0, 4000 * 23 / 880.0, 4000 * 23 / 880.0}},
+        {"missing ring, 21 years",
+         {40, 0, 40},
+         5,
+         {4000 * 43 / 1680.0, 0, 4000 * 43 / 1680.0}},
+    };
+    for (const Case &c : cases) {
+        auto rec = recordOf(c.raw);
+        QString error;
+        ASSERT_TRUE(apply(rec.get(), setting(c.index, 100), &error)) << c.name;
+        expectValues(dataOf(rec.get()), c.expected, 1e-9, c.name);
     }
 }
 
@@ -204,10 +237,14 @@ TEST_F(IndexFunctions, WeightedMovingAverage)
     ASSERT_TRUE(apply(r.get(), setting(10, 100, 0, false, "-0,5 1 -0,5")));
     EXPECT_EQ(dataOf(r.get()), (std::vector<double>{80, 100, 100, 120}));
 
-    // A missing ring stays missing and stands for the centre in its neighbours' windows.
+    // The mean taken before the lift would be 0 here: the index is scaled by the mean of
+    // the lifted series it divides.
+
+    // A missing ring stays missing and adds 0 to its neighbours' windows: y = 40, -, 40, 60
+    // with the mean 140 / 3.
     auto gap = recordOf({20, 0, 20, 20});
     ASSERT_TRUE(apply(gap.get(), setting(10, 100, 0, false, "1 1 1")));
-    EXPECT_EQ(dataOf(gap.get()), (std::vector<double>{100, 0, 100, 100}));
+    EXPECT_EQ(dataOf(gap.get()), (std::vector<double>{86, 0, 86, 129}));
 }
 
 TEST_F(IndexFunctions, WeightsAreChecked)
@@ -469,4 +506,32 @@ TEST_F(IndexFunctions, MeanOfTheMarkedRange)
     r->DData()->UseMarker = true;
     apply(r.get(), setting(1, 100));
     EXPECT_EQ(dataOf(r.get()), (std::vector<double>{2000, 80, 0, 120, 2000}));
+}
+
+// A selected mean value stands for its members (also those of a mean below it); each
+// record comes once.
+TEST_F(IndexFunctions, EditListOfASelection)
+{
+    auto a = recordOf({1, 2}, "A");
+    auto b = recordOf({1, 2}, "B");
+    auto c = recordOf({1, 2}, "C");
+    auto inner = recordOf({1, 2}, "Inner");
+    inner->IsMeanValue = true;
+    inner->MemberList = {c.get()};
+    auto outer = recordOf({1, 2}, "Outer");
+    outer->IsMeanValue = true;
+    outer->MemberList = {b.get(), inner.get()};
+    EXPECT_EQ(IndexEditList({a.get(), outer.get(), b.get(), inner.get()}),
+              (QList<TRecord *>{a.get(), b.get(), c.get()}));
+    EXPECT_TRUE(IndexEditList({}).isEmpty());
+
+    // The dialog's list: two headings (number 0), no 11- or 21-year moving average.
+    QList<TIndexFunctionLine> lines{{"stale", 4}};
+    FillIndexFunctionList(lines);
+    ASSERT_EQ(lines.size(), 17);
+    EXPECT_EQ(lines.first().number, -1);
+    EXPECT_EQ(lines[8].text, "----- DETRENDING FUNCTIONS -----");
+    EXPECT_EQ(lines.last().text, "   Smoothing cubic spline");
+    for (const TIndexFunctionLine &line : lines)
+        EXPECT_TRUE(line.number != 4 && line.number != 5) << line.text.toStdString();
 }

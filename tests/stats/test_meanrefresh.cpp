@@ -116,3 +116,34 @@ TEST(MeanRefresh, TopDownBuildsInnerGroupsFirst)
     EXPECT_TRUE(gOuter->HasMeanValue);
     EXPECT_EQ(gOuter->MeanValue->DData()->Offset, 1500);
 }
+
+// After an index function: the lowest groups whose means hold a changed record; groups
+// above them follow on the way up, unchecked records hold no mean.
+TEST(MeanRefresh, GroupsHoldingChangedRecords)
+{
+    Globals().reset();
+    TProject p;
+    TRecordTree &t = p.Tree();
+    TTreeNode *top = t.AddItem(t.root(), group(QStringLiteral("Top")));
+    TTreeNode *low = t.AddItem(top, group(QStringLiteral("Low")));
+    TTreeNode *other = t.AddItem(t.root(), group(QStringLiteral("Other")));
+    TTreeNode *a = t.AddItem(low, series(QStringLiteral("a"), 1000, {100, 120}));
+    TTreeNode *b = t.AddItem(top, series(QStringLiteral("b"), 1000, {100, 120}));
+    TTreeNode *c = t.AddItem(other, series(QStringLiteral("c"), 1000, {100, 120}));
+    TTreeNode *d = t.AddItem(other, series(QStringLiteral("d"), 1000, {100, 120}));
+    TTreeNode *loose = t.AddItem(t.root(), series(QStringLiteral("e"), 1000, {100, 120}));
+    for (TTreeNode *n : {a, b, c, loose})
+        n->checked = true;
+    const auto rec = [](TTreeNode *n) { return GetNodeObjectAs<TRecord>(n); };
+    TGroup *gLow = GetNodeObjectAs<TGroup>(low);
+    TGroup *gTop = GetNodeObjectAs<TGroup>(top);
+    TGroup *gOther = GetNodeObjectAs<TGroup>(other);
+
+    EXPECT_EQ(GroupsHoldingRecords(t, {rec(a), rec(b), rec(c)}), (QList<TGroup *>{gLow, gOther}));
+    EXPECT_EQ(GroupsHoldingRecords(t, {rec(b), rec(c), rec(a)}), (QList<TGroup *>{gOther, gLow}));
+    EXPECT_EQ(GroupsHoldingRecords(t, {rec(b)}), QList<TGroup *>{gTop});
+    // Unchecked, at the root, or no longer in the tree: no group.
+    EXPECT_TRUE(GroupsHoldingRecords(t, {rec(d), rec(loose)}).isEmpty());
+    TRecord outside;
+    EXPECT_TRUE(GroupsHoldingRecords(t, {&outside}).isEmpty());
+}

@@ -1,8 +1,8 @@
 #include "model/dendrodata.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
-#include "stats/crossdatestatistics.h"
 #include "stats/crossdateseries.h"
+#include "stats/crossdatestatistics.h"
 #include "stats/segmentedcorrelation.h"
 #include "test_multisync_series.h"
 
@@ -18,12 +18,7 @@ using multisynctest::signal;
 
 std::unique_ptr<TRecord> seriesFrom(int offset, const std::vector<double> &values)
 {
-    auto r = std::make_unique<TRecord>();
-    for (double x : values)
-        r->DData()->appendRing(x);
-    r->DData()->Offset = offset;
-    RecalcStatistics(r.get());
-    return r;
+    return multisynctest::seriesRecord(offset, values);
 }
 
 TCrossdateSeries snapshot(const TRecord *r)
@@ -31,17 +26,7 @@ TCrossdateSeries snapshot(const TRecord *r)
     return TCrossdateSeries(r, TStatSettings());
 }
 
-struct Members
-{
-    std::vector<std::unique_ptr<TRecord>> owned;
-    QList<TRecord *> list;
-    TRecord *add(std::unique_ptr<TRecord> r)
-    {
-        list.append(r.get());
-        owned.push_back(std::move(r));
-        return list.back();
-    }
-};
+using Members = multisynctest::OwnedRecords;
 
 TSegmentedSettings segmentSettings(int length = 50)
 {
@@ -117,10 +102,8 @@ TEST(SegmentCorrelation, MatchesHandComputedCoefficients)
     EXPECT_EQ(c.CCSpearmanSig, 0.f);
 
     // No spread in the window, or no common year: no correlation at all.
-    EXPECT_FALSE(
-        SegmentCorrelation(snapshot(mean.get()), snapshot(rec.get()), 15, 3, 0, 0, c));
-    EXPECT_FALSE(
-        SegmentCorrelation(snapshot(mean.get()), snapshot(rec.get()), 30, 10, 0, 0, c));
+    EXPECT_FALSE(SegmentCorrelation(snapshot(mean.get()), snapshot(rec.get()), 15, 3, 0, 0, c));
+    EXPECT_FALSE(SegmentCorrelation(snapshot(mean.get()), snapshot(rec.get()), 30, 10, 0, 0, c));
 }
 
 TEST(SegmentCorrelation, FindsTheBetterShiftAndIgnoresEqualOnes)
@@ -160,11 +143,11 @@ TEST(SegmentedCorrelation, FindsAPlantedOneYearShiftAtItsSegment)
         std::vector<double> v = cut(base, 0, 200, 70 + unsigned(k));
         if (k == 2)
             for (int y = 1900; y <= 1949; ++y)
-                v[size_t(y - 1800)] = base[size_t(y - 1800 - 1)] * v[size_t(y - 1800)] /
-                                      base[size_t(y - 1800)];
+                v[size_t(y - 1800)] =
+                    base[size_t(y - 1800 - 1)] * v[size_t(y - 1800)] / base[size_t(y - 1800)];
         m.add(seriesFrom(1800, v));
     }
-    const TSegmentedCorrelationRun run(m.list, segmentSettings());
+    const TSegmentedCorrelationRun run(m.members, segmentSettings());
     const TSegmentLayout &l = run.layout();
     ASSERT_EQ(l.FirstYear, 1800);
     ASSERT_EQ(l.LastYear, 1999);
@@ -200,10 +183,10 @@ TEST(SegmentedCorrelation, SegmentsOfShortMembersEndWithThem)
 {
     const std::vector<double> base = signal(300, 23);
     Members m;
-    m.add(seriesFrom(1000, cut(base, 0, 201, 1)));   // 1000..1200: sets the columns
-    m.add(seriesFrom(1010, cut(base, 10, 30, 2)));   // 1010..1039
-    m.add(seriesFrom(1003, cut(base, 3, 78, 3)));    // 1003..1080
-    const TSegmentedCorrelationRun run(m.list, segmentSettings());
+    m.add(seriesFrom(1000, cut(base, 0, 201, 1))); // 1000..1200: sets the columns
+    m.add(seriesFrom(1010, cut(base, 10, 30, 2))); // 1010..1039
+    m.add(seriesFrom(1003, cut(base, 3, 78, 3)));  // 1003..1080
+    const TSegmentedCorrelationRun run(m.members, segmentSettings());
     const std::vector<TCofechaResult> rows = allRows(run);
 
     // Shorter than a segment: one valid column, computed over the 50 years that end with
@@ -227,7 +210,8 @@ TEST(SegmentedCorrelation, TwoMembersAndFailedRows)
     Members two;
     TRecord *a = two.add(seriesFrom(1000, cut(base, 0, 120, 1)));
     TRecord *b = two.add(seriesFrom(1040, cut(base, 40, 120, 2)));
-    std::vector<TCofechaResult> rows = allRows(TSegmentedCorrelationRun(two.list, segmentSettings()));
+    std::vector<TCofechaResult> rows =
+        allRows(TSegmentedCorrelationRun(two.members, segmentSettings()));
     TCorResult ab;
     CalcCorrelation(a, b, 0, ab);
     EXPECT_NEAR(rows[0].MVCCPearson, ab.CCPearson, 1e-6);
@@ -239,7 +223,7 @@ TEST(SegmentedCorrelation, TwoMembersAndFailedRows)
     apart.add(seriesFrom(1000, cut(base, 0, 60, 1)));
     apart.add(seriesFrom(1050, cut(base, 50, 60, 2)));
     apart.add(seriesFrom(1100, cut(base, 100, 60, 3)));
-    rows = allRows(TSegmentedCorrelationRun(apart.list, segmentSettings()));
+    rows = allRows(TSegmentedCorrelationRun(apart.members, segmentSettings()));
     EXPECT_FALSE(rows[0].Failed);
     EXPECT_TRUE(rows[1].Failed);
     EXPECT_TRUE(rows[1].Segments.empty());
@@ -254,7 +238,7 @@ TEST(SegmentedCorrelation, TwoMembersAndFailedRows)
     f.add(seriesFrom(1000, cut(base, 0, 120, 4)));
     f.add(seriesFrom(1000, flat));
     f.add(seriesFrom(1000, cut(base, 0, 120, 6)));
-    rows = allRows(TSegmentedCorrelationRun(f.list, segmentSettings()));
+    rows = allRows(TSegmentedCorrelationRun(f.members, segmentSettings()));
     EXPECT_FALSE(rows[1].segment(0).Failed);
     EXPECT_TRUE(rows[1].segment(2).valid);
     EXPECT_TRUE(rows[1].segment(2).Failed); // 1050-1099

@@ -1,6 +1,7 @@
 #include "model/record.h"
 #include "stats/crossdateseries.h"
 #include "stats/syncscan.h"
+#include "stats/syncscanjob.h"
 
 #include <random>
 
@@ -168,4 +169,45 @@ TEST(SyncScan, SortOrders)
     EXPECT_EQ(list[2].SamplePos, 2);
     SortSyncResults(list, 10, true, false);
     EXPECT_EQ(list[0].SamplePos, 3);
+}
+
+// The job runs the same scan on its worker over snapshots taken when it starts: the pair
+// may change afterwards without touching what the worker reads.
+TEST(SyncScanJob, WorkerGivesTheDirectScanOverSnapshots)
+{
+    const auto ref = record(signal(200, 5), 1900, false);
+    const auto sam = record(signal(80, 6), 1850, false);
+    const TSyncRunSettings s = settings();
+    const TCrossdateSeries rs(ref.get(), s.stat), ss(sam.get(), s.stat);
+    const TSyncRunResult direct = RunSyncScan(ss, rs, 1900, s);
+
+    TSyncScanJob job(sam.get(), ref.get(), s);
+    EXPECT_EQ(job.positions(), std::abs(direct.range.last - direct.range.first) + 1);
+    // The user moves and edits the sample while the scan runs.
+    sam->DData()->SetDate(1700, false);
+    sam->DData()->Data.PutItem(0, 1);
+    const TSyncRunResult viaJob = job.takeResult();
+    EXPECT_TRUE(job.done());
+    ASSERT_EQ(viaJob.positions.size(), direct.positions.size());
+    for (size_t i = 0; i < direct.positions.size(); ++i) {
+        EXPECT_EQ(viaJob.positions[i].SamplePos, direct.positions[i].SamplePos);
+        EXPECT_FLOAT_EQ(viaJob.positions[i].TTBP, direct.positions[i].TTBP);
+    }
+    EXPECT_EQ(job.progress(), job.positions());
+}
+
+TEST(SyncScanJob, CancelAndDestroyWhileRunningReturnPromptly)
+{
+    const auto ref = record(signal(3000, 7), 2000, false);
+    const auto sam = record(signal(2500, 8), 1500, false);
+    {
+        TSyncScanJob job(sam.get(), ref.get(), settings());
+        job.cancel();
+        const TSyncRunResult r = job.takeResult();
+        EXPECT_TRUE(job.done());
+        EXPECT_LE(r.positions.size(), size_t(job.positions()) + 1);
+    }
+    // Destroyed at once: the destructor cancels and waits for the worker.
+    { TSyncScanJob job(sam.get(), ref.get(), settings()); }
+    SUCCEED();
 }

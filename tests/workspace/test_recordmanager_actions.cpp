@@ -59,9 +59,17 @@ TEST(RecordManagerActions, EnablingFollowsTheFirstSelectedNode)
         {Sel::Nothing, "A_Delete", false, false},
         {Sel::Nothing, "A_Copy", true, false},
         {Sel::Nothing, "A_Properties", false, false},
+        {Sel::Record, "A_Properties", true, true},
+        {Sel::MeanValue, "A_Properties", true, true},
+        {Sel::Record, "A_Colors", true, true},
+        {Sel::Group, "A_Colors", true, true},
+        {Sel::Project, "A_Colors", true, false},
+        {Sel::Record, "A_Index", true, true},
+        {Sel::MeanValue, "A_Index", true, true},
+        {Sel::Nothing, "A_Index", true, false},
         // Windows the program does not have yet never run.
-        {Sel::Record, "A_Properties", true, false},
-        {Sel::Record, "A_Colors", true, false},
+        {Sel::Group, "A_Properties", true, false},
+        {Sel::Project, "A_Properties", true, false},
     };
     for (const EnablingCase &c : cases) {
         switch (c.selection) {

@@ -1,11 +1,12 @@
 // dorva-dump: prints the records a ring-width file yields, one JSON object a line, so
 // that what the readers make of a file can be checked and compared from the shell.
 //
-//   dorva-dump [--format tucson|heidelberg|project] FILE
+//   dorva-dump [--format tucson|heidelberg|tridas|catras|windendro|hemmenhofen|raw|project]
+//              FILE
 //
-// Without --format the file's extension picks the reader. Exit code 0 when the file was
-// read, 1 when it could not be read (the reader's message goes to stderr), 2 for wrong
-// arguments.
+// Without --format the file's extension picks the reader (".txt": WinDendro when its first
+// line names it, else raw values). Exit code 0 when the file was read, 1 when it could not
+// be read (the reader's message goes to stderr), 2 for wrong arguments.
 //
 // A project file (".d4p") prints the reader's result as {"result":N} first, then, when
 // the project was read, its groups and records in tree order, one object a line.
@@ -13,9 +14,16 @@
 #include "base/messagelog.h"
 #include "base/progress.h"
 #include "base/questions.h"
+#include "base/windows1252.h"
+#include "exchange/catrasreader.h"
 #include "exchange/formaterror.h"
 #include "exchange/heidelbergreader.h"
+#include "exchange/hemmenhofenreader.h"
+#include "exchange/rawreader.h"
+#include "exchange/tridasreader.h"
+#include "exchange/tridasrecords.h"
 #include "exchange/tucsonreader.h"
+#include "exchange/windendroreader.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
@@ -24,6 +32,7 @@
 #include "storage/projectfileplacement.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +41,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -43,6 +53,8 @@ struct Format
     QString name;
     QStringList extensions; // lower case, without the dot
     ReaderFunction read;
+    // For extensions that several formats share: whether the file is of this one.
+    std::function<bool(const QString &)> claims = {};
 };
 
 bool readTucson(const QString &path, TRecordList &records, TFormatError &error)
@@ -65,6 +77,74 @@ bool readHeidelberg(const QString &path, TRecordList &records, TFormatError &err
     return !error.isError();
 }
 
+// Every series of the document in tree order; a series that cannot become a record (a
+// value that is not a number) fails the read after the others were listed.
+bool readTridas(const QString &path, TRecordList &records, TFormatError &error)
+{
+    TTridasDocument document;
+    if (!ReadTridasFile(path, document, &error))
+        return false;
+    TFormatError first;
+    for (const int index : document.seriesInTreeOrder()) {
+        const TTridasSeries &series = document.series[size_t(index)];
+        TFormatError problem;
+        auto record = TridasSeriesToRecord(series, series.taxon, {}, &problem);
+        if (record)
+            records.push_back(std::move(record));
+        else if (!first.isError())
+            first = problem;
+    }
+    error = first;
+    return !error.isError();
+}
+
+bool readCatras(const QString &path, TRecordList &records, TFormatError &error)
+{
+    auto record = std::make_unique<TRecord>();
+    if (ReadCatrasFile(record.get(), path, {}, &error) != 0)
+        return false;
+    records.push_back(std::move(record));
+    return true;
+}
+
+bool readWinDendro(const QString &path, TRecordList &records, TFormatError &error)
+{
+    ReadWinDendroFile(path, records, nullptr, {}, &error);
+    return !error.isError();
+}
+
+bool readHemmenhofen(const QString &path, TRecordList &records, TFormatError &error)
+{
+    ReadHemmenhofenFile(path, records, {}, &error);
+    return !error.isError();
+}
+
+// Plain numbers, as the raw import reads them from its text box.
+bool readRaw(const QString &path, TRecordList &records, TFormatError &error)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = TFormatError(name, 0, QStringLiteral("The file cannot be read."));
+        return false;
+    }
+    auto record = std::make_unique<TRecord>();
+    record->Keycode = QStringLiteral("RAW Import");
+    QStringList problems;
+    if (!ReadRawValues(record.get(), windows1252::decodeAuto(file.readAll()), &problems)) {
+        error = TFormatError(name, 0, problems.join(QLatin1Char(' ')));
+        return false;
+    }
+    records.push_back(std::move(record));
+    return true;
+}
+
+bool namesWinDendro(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readLine(4096).toUpper().contains("WINDENDRO");
+}
+
 // Every file type the tool knows; a new reader adds a row.
 const std::vector<Format> &formats()
 {
@@ -73,6 +153,13 @@ const std::vector<Format> &formats()
         {QStringLiteral("heidelberg"),
          {QStringLiteral("fh"), QStringLiteral("rh")},
          readHeidelberg},
+        {QStringLiteral("tridas"), {QStringLiteral("xml")}, readTridas},
+        {QStringLiteral("catras"), {QStringLiteral("cat")}, readCatras},
+        {QStringLiteral("windendro"), {QStringLiteral("txt")}, readWinDendro, namesWinDendro},
+        {QStringLiteral("hemmenhofen"),
+         {QStringLiteral("k"), QStringLiteral("m"), QStringLiteral("ref"), QStringLiteral("dg")},
+         readHemmenhofen},
+        {QStringLiteral("raw"), {QStringLiteral("txt")}, readRaw},
     };
     return table;
 }
@@ -90,7 +177,7 @@ const Format *formatByExtension(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const Format &f : formats()) {
-        if (f.extensions.contains(suffix))
+        if (f.extensions.contains(suffix) && (!f.claims || f.claims(path)))
             return &f;
     }
     return nullptr;
@@ -104,11 +191,13 @@ QJsonObject recordJson(const TRecord &record)
         values.append(v);
     QJsonObject o;
     o.insert(QStringLiteral("keycode"), record.Keycode);
+    o.insert(QStringLiteral("species"), record.Species);
     o.insert(QStringLiteral("firstYear"), record.GetStartYear());
     o.insert(QStringLiteral("lastYear"), record.GetEndYear());
     o.insert(QStringLiteral("rings"), d->length());
     o.insert(QStringLiteral("chronology"), record.IsChrono);
     o.insert(QStringLiteral("thousandths"), record.Precision);
+    o.insert(QStringLiteral("pith"), d->Pith);
     o.insert(QStringLiteral("values"), values);
     o.insert(QStringLiteral("header"), QJsonArray::fromStringList(record.Header));
     return o;

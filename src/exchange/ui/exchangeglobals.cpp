@@ -9,3 +9,23 @@ TExchangeSettings CurrentExchangeSettings()
     settings.WeiserMinimalReplication = Globals().Settings.clampedWeiserMinimalReplication();
     return settings;
 }
+
+namespace {
+
+TRecordEditorOpener &recordEditorOpenerSlot()
+{
+    static TRecordEditorOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void SetRecordEditorOpener(TRecordEditorOpener opener)
+{
+    recordEditorOpenerSlot() = std::move(opener);
+}
+
+const TRecordEditorOpener &RecordEditorOpener()
+{
+    return recordEditorOpenerSlot();
+}

@@ -1,8 +1,16 @@
 #include "exchange/ui/exchangemenus.h"
 
 #include "exchange/ui/exportfhwindow.h"
+#include "exchange/ui/exporthemmenhofenwindow.h"
+#include "exchange/ui/exporttridaswindow.h"
 #include "exchange/ui/exporttucsonwindow.h"
+#include "exchange/ui/importcatraswindow.h"
 #include "exchange/ui/importfhwindow.h"
+#include "exchange/ui/importhemmenhofenwindow.h"
+#include "exchange/ui/importrawwindow.h"
+#include "exchange/ui/importtridaswindow.h"
+#include "exchange/ui/importtucsonwindow.h"
+#include "exchange/ui/importwindendrowindow.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -29,11 +37,40 @@ void showOnce(QMainWindow *main, const std::shared_ptr<QPointer<Window>> &slot, 
     (*slot)->activateWindow();
 }
 
+// A window made for one import, freed when closed; the user finishes with it first.
+template <typename Window>
+void showModalImport(QMainWindow *main, const std::function<IProjectWindow *()> &activeProject)
+{
+    auto *window = new Window(main);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->setTargetSource(activeProject);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// The imports and exports work on the active project: their actions carry this mark.
+const char *const NeedsProject = "needsProject";
+
 QAction *addAction(QMenu *menu, const QString &name, const QString &caption)
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
+    action->setProperty(NeedsProject, true);
     return action;
+}
+
+// Import windows kept once and shown without waiting.
+template <typename Window>
+void addImport(QMainWindow *main, QMenu *menu, const QString &name, const QString &caption,
+               const std::function<IProjectWindow *()> &activeProject)
+{
+    auto slot = std::make_shared<QPointer<Window>>();
+    QObject::connect(
+        addAction(menu, name, caption), &QAction::triggered, main, [main, slot, activeProject] {
+            showOnce(main, slot, [activeProject](Window *w) { w->setTargetSource(activeProject); });
+        });
 }
 
 } // namespace
@@ -45,14 +82,37 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
     QMenu *exportMenu = main->menuBar()->addMenu(QStringLiteral("E&xport"));
     exportMenu->setObjectName(QStringLiteral("MI_Export"));
 
-    auto importFH = std::make_shared<QPointer<TF_ImportFH>>();
+    addImport<TF_ImportFH>(main, import, QStringLiteral("A_ImportFH"),
+                           QStringLiteral("&Format Heidelberg"), activeProject);
+    addImport<TF_ImportTucson>(main, import, QStringLiteral("A_ImportTucson"),
+                               QStringLiteral("&Tucson"), activeProject);
+    addImport<TF_ImportHemmenhofen>(main, import, QStringLiteral("A_ImportHemmenhofen"),
+                                    QStringLiteral("&Hemmenhofen file format"), activeProject);
     QObject::connect(
-        addAction(import, QStringLiteral("A_ImportFH"), QStringLiteral("&Format Heidelberg")),
-        &QAction::triggered, main, [main, importFH, activeProject] {
-            showOnce(main, importFH,
-                     [activeProject](TF_ImportFH *w) { w->setTargetSource(activeProject); });
-        });
+        addAction(import, QStringLiteral("A_ImportCatras"), QStringLiteral("&Catras file format")),
+        &QAction::triggered, main,
+        [main, activeProject] { showModalImport<TF_ImportCatras>(main, activeProject); });
+    addImport<TF_ImportRaw>(main, import, QStringLiteral("A_ImportRaw"),
+                            QStringLiteral("&Raw ASCII Data"), activeProject);
+    QObject::connect(addAction(import, QStringLiteral("A_ImportWinDendro"),
+                               QStringLiteral("&WinDendro file format")),
+                     &QAction::triggered, main, [main, activeProject] {
+                         showModalImport<TF_ImportWinDendro>(main, activeProject);
+                     });
 
+    QObject::connect(
+        addAction(import, QStringLiteral("A_ImportTridas"), QStringLiteral("Tri&DaS data")),
+        &QAction::triggered, main,
+        [main, activeProject] { showModalImport<TF_ImportTridas>(main, activeProject); });
+
+    // A new TRiDaS export window each time, shown without waiting.
+    QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportTridas"),
+                               QStringLiteral("T&ridas file format")),
+                     &QAction::triggered, main, [main] {
+                         auto *window = new TF_ExportTridas(main);
+                         window->setAttribute(Qt::WA_DeleteOnClose);
+                         window->show();
+                     });
     auto exportFH = std::make_shared<QPointer<TF_ExportFH>>();
     QObject::connect(
         addAction(exportMenu, QStringLiteral("A_ExportFH"), QStringLiteral("&Format Heidelberg")),
@@ -64,4 +124,21 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                      &QAction::triggered, main, [main, exportTucson] {
                          showOnce(main, exportTucson, [](TF_ExportTucson *) {});
                      });
+    auto exportHemmenhofen = std::make_shared<QPointer<TF_ExportHemmenhofen>>();
+    QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportHemmenhofen"),
+                               QStringLiteral("&Hemmenhofen file format")),
+                     &QAction::triggered, main, [main, exportHemmenhofen] {
+                         showOnce(main, exportHemmenhofen, [](TF_ExportHemmenhofen *) {});
+                     });
+
+    // Without an active project the imports and exports are disabled.
+    for (QMenu *menu : {import, exportMenu}) {
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, activeProject] {
+            const bool project = activeProject && activeProject() != nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->property(NeedsProject).toBool())
+                    action->setEnabled(project);
+            }
+        });
+    }
 }

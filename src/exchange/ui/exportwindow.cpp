@@ -7,6 +7,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/filedialogs.h"
+#include "widgets/memofontwheel.h"
 #include "widgets/recordlistview.h"
 
 #include <QAction>
@@ -25,7 +26,6 @@
 #include <QSaveFile>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -59,9 +59,7 @@ TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, 
     TextBox = new QPlainTextEdit(splitter);
     TextBox->setObjectName(textBoxName);
     TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
-    TextBox->setMouseTracking(true);
-    TextBox->installEventFilter(this);
-    TextBox->viewport()->installEventFilter(this);
+    new TMemoFontWheel(TextBox);
     splitter->setStretchFactor(1, 1);
 
     L_Problems = new QLabel(this);
@@ -268,25 +266,4 @@ void TExportWindow::closeEvent(QCloseEvent *event)
         writeSettings();
     TextBox->clear();
     event->accept();
-}
-
-bool TExportWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == TextBox || watched == TextBox->viewport()) {
-        if (event->type() == QEvent::MouseMove && !TextBox->hasFocus() &&
-            QApplication::activeWindow())
-            TextBox->setFocus();
-        if (event->type() == QEvent::Wheel) {
-            auto *wheel = static_cast<QWheelEvent *>(event);
-            if ((wheel->modifiers() & Qt::ControlModifier) && TextBox->hasFocus()) {
-                // Each notch away from the user makes the text smaller.
-                QFont font = TextBox->font();
-                const int notches = wheel->angleDelta().y() / 120;
-                font.setPointSize(std::clamp(font.pointSize() - notches, 6, 24));
-                TextBox->setFont(font);
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

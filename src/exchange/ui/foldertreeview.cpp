@@ -12,6 +12,17 @@ TFolderTreeView::TFolderTreeView(QWidget *parent) : QTreeView(parent)
     connect(this, &QTreeView::collapsed, this, &TFolderTreeView::closed);
 }
 
+void TFolderTreeView::browseTo(const QString &path)
+{
+    const QModelIndex index = m_folders->index(path);
+    if (!index.isValid())
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    expand(index);
+    // At the top, so that what the folder holds shows below it.
+    scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
 void TFolderTreeView::opened(const QModelIndex &folder)
 {
     // A folder below a closed one shows nothing and is not watched; opening the folder

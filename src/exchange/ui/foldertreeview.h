@@ -14,6 +14,9 @@ public:
     explicit TFolderTreeView(QWidget *parent = nullptr);
 
     TFolderTreeModel *folders() const { return m_folders; }
+    // Opens the tree at the path and makes it the current item, at the top of the view,
+    // without selecting it: nothing is read until the user selects a file.
+    void browseTo(const QString &path);
 
 private:
     void opened(const QModelIndex &folder);

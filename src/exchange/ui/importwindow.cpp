@@ -1,6 +1,8 @@
 #include "exchange/ui/importwindow.h"
 
 #include "exchange/recordimport.h"
+#include "exchange/ui/importintowindow.h"
+#include "exchange/ui/problemslabel.h"
 #include "model/windowinterfaces.h"
 
 #include "base/progress.h"
@@ -50,6 +52,14 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
 {
     setWindowTitle(traits.caption);
     auto *layout = new QVBoxLayout(this);
+    if (!traits.title.isEmpty()) {
+        auto *title = new QLabel(traits.title, this);
+        title->setObjectName(QStringLiteral("L_Title"));
+        QFont font = title->font();
+        font.setBold(true);
+        title->setFont(font);
+        layout->addWidget(title);
+    }
     m_splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(m_splitter, 1);
 
@@ -79,17 +89,7 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     L_Content = new QLabel(right);
     L_Content->setObjectName(QStringLiteral("L_Content"));
     rightLayout->addWidget(L_Content);
-    L_Problems = new QLabel(right);
-    L_Problems->setObjectName(QStringLiteral("L_Problems"));
-    L_Problems->setWordWrap(true);
-    L_Problems->setTextFormat(Qt::PlainText);
-    L_Problems->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    {
-        QPalette pal = L_Problems->palette();
-        pal.setColor(QPalette::WindowText, Qt::darkRed);
-        L_Problems->setPalette(pal);
-    }
-    L_Problems->hide();
+    L_Problems = NewProblemsLabel(right);
     rightLayout->addWidget(L_Problems);
     VSTP = new QTreeWidget(right);
     VSTP->setObjectName(QStringLiteral("VSTP"));
@@ -229,8 +229,10 @@ void TImportWindow::fillPreview()
     VSTP->setHeaderLabels(headers);
     for (int i = 0; i < int(m_preview.size()); ++i) {
         auto *item = new QTreeWidgetItem(VSTP);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, Qt::Checked);
+        if (m_traits.checkBoxes) {
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Checked);
+        }
         item->setData(0, RecordRole, i);
     }
     block.unblock();
@@ -267,12 +269,15 @@ void TImportWindow::repaintPreview()
 
 void TImportWindow::updateContent()
 {
-    bool anyChecked = false;
+    bool anyChecked = !m_traits.checkBoxes && VSTP->topLevelItemCount() > 0;
     for (int row = 0; row < VSTP->topLevelItemCount() && !anyChecked; ++row)
         anyChecked = VSTP->topLevelItem(row)->checkState(0) == Qt::Checked;
-    BB_Import->setEnabled(anyChecked);
-    L_Content->setText(QStringLiteral(" Content: ") + QString::number(VSTP->topLevelItemCount()) +
-                       QStringLiteral(" records found"));
+    // A window without the list (its files shown another way) keeps its button enabled.
+    if (!VSTP->isHidden())
+        BB_Import->setEnabled(anyChecked);
+    const QString &content = m_traits.contentFormat;
+    L_Content->setText(
+        content.contains(QLatin1String("%1")) ? content.arg(VSTP->topLevelItemCount()) : content);
 }
 
 void TImportWindow::PM_SelectAllClick()
@@ -299,60 +304,86 @@ int TImportWindow::Import(IProjectWindow *target)
 {
     if (!target || m_importing)
         return 0;
+    const QString path = selectedPath();
+    if (importNeedsFile() && !QFileInfo(path).isFile()) {
+        target->Draw();
+        repaintPreview();
+        return 0;
+    }
     // The project window may go while questions and progress let events run.
     QObject *targetObject = dynamic_cast<QObject *>(target);
     const QPointer<QObject> guard(targetObject);
     const auto targetAlive = [&guard, targetObject] { return !targetObject || !guard.isNull(); };
-    const QString path = selectedPath();
-    TRecordImportResult result;
-    if (QFileInfo(path).isFile()) {
-        m_importing = true;
-        std::vector<const TRecord *> sources;
-        for (int row = 0; row < VSTP->topLevelItemCount(); ++row) {
-            QTreeWidgetItem *item = VSTP->topLevelItem(row);
-            if (item->checkState(0) == Qt::Checked)
-                sources.push_back(m_preview[size_t(item->data(0, RecordRole).toInt())].get());
-        }
-        TRecordImport import;
-        import.path = path;
-        import.headerKey = m_traits.headerKey;
-        import.progressTitle = m_traits.progressTitle;
-        import.progressFormat = m_traits.progressFormat;
-        import.prepare = [this](const TRecord &source, TRecord &copy) { prepareImport(source, copy); };
-        import.keepGoing = [&targetAlive] {
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return targetAlive();
-        };
-        result = ImportRecords(*target, sources, import, Questions(), progressSink());
-        m_importing = false;
-        if (result.readAgain)
-            VETChange();
-    }
-    if (!targetAlive())
-        return result.imported;
-    if (result.imported > 0) {
-        // The close question asks only for changed projects; imported records count.
-        target->markChanged();
-        target->announceTreeChange();
-        // Drawing gives the new records their rows, which the stacked panes scroll to.
-        target->Draw();
-        target->MakeVisible(result.earliest);
-    }
-    target->Draw();
+    m_importing = true;
+    const TRecordImportResult result = importRecords(*target, path, targetAlive);
+    m_importing = false;
+    if (result.readAgain)
+        VETChange();
+    if (targetAlive() && m_traits.updateAllAfterImport)
+        target->UpdateAll();
     repaintPreview();
     return result.imported;
 }
 
+TRecordImportResult TImportWindow::importRecords(IProjectWindow &target, const QString &path,
+                                                 const std::function<bool()> &)
+{
+    std::vector<const TRecord *> sources;
+    for (int row = 0; row < VSTP->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = VSTP->topLevelItem(row);
+        if (!m_traits.checkBoxes || item->checkState(0) == Qt::Checked)
+            sources.push_back(m_preview[size_t(item->data(0, RecordRole).toInt())].get());
+    }
+    TRecordImport import;
+    import.path = path;
+    import.headerKey = m_traits.headerKey;
+    import.progressTitle = m_traits.progressTitle;
+    import.progressFormat = m_traits.progressFormat;
+    import.prepare = [this](const TRecord &source, TRecord &copy) { prepareImport(source, copy);
+};
+import.headerLine = [ this, &path ](const TRecord &source) { return importHeaderLine(source, path);
+}
+;
+return ImportIntoWindow(target, sources, import, progressSink());
+}
+
+QString TImportWindow::importHeaderLine(const TRecord &, const QString &path) const
+{
+    return m_traits.headerKey + QLatin1Char('=') + path;
+}
+
+QString TImportWindow::oneFileOf(const QStringList &paths) const
+{
+    const QString selected = selectedPath();
+    return paths.contains(selected) ? selected : paths.value(0);
+}
+
+QStringList TImportWindow::recordColumns()
+{
+    return {QStringLiteral("Keycode"), QStringLiteral("Rings"), QStringLiteral("Pos"),
+            QStringLiteral("Species"), QStringLiteral("Location")};
+}
+
+QStringList TImportWindow::recordTexts(const TRecord &record)
+{
+    const TDendroData *d = record.DData();
+    return {record.Keycode, QString::number(d->length()), QString::number(d->Date()),
+            record.Species, record.Location};
+}
+
+void TImportWindow::replacePreview(QWidget *widget)
+{
+    auto *layout = static_cast<QVBoxLayout *>(VSTP->parentWidget()->layout());
+    const int at = layout->indexOf(VSTP);
+    VSTP->hide();
+    L_Content->hide();
+    L_Problems->hide();
+    layout->insertWidget(at, widget, 1);
+}
+
 void TImportWindow::browseTo(const QString &path)
 {
-    const QModelIndex index = m_folders->index(path);
-    if (!index.isValid())
-        return;
-    // Only the current item moves: nothing is read until the user selects a file.
-    VET->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    VET->expand(index);
-    // At the top, so that what the folder holds shows below it.
-    VET->scrollTo(index, QAbstractItemView::PositionAtTop);
+    VET->browseTo(path);
 }
 
 void TImportWindow::readSettings()
@@ -370,6 +401,7 @@ void TImportWindow::readSettings()
     m_splitter->setSizes({std::max(dirWidth, 50), std::max(width() - dirWidth, 50)});
     // The stored filter is read, but the window always starts with the first entry.
     store.ReadInteger(p + QStringLiteral("_LastFileType"), FCB_Mask->currentIndex());
+    readOptions(store);
     store.CloseKey();
     FCB_Mask->setCurrentIndex(0);
 }
@@ -386,6 +418,7 @@ void TImportWindow::writeSettings()
     store.WriteString(p + QStringLiteral("_LastPath"), m_lastPath);
     store.WriteInteger(m_traits.dirWidthName, m_splitter->sizes().value(0));
     store.WriteInteger(p + QStringLiteral("_LastFileType"), FCB_Mask->currentIndex());
+    writeOptions(store);
     store.CloseKey();
     store.Flush();
 }
@@ -396,6 +429,8 @@ void TImportWindow::showEvent(QShowEvent *event)
     if (m_settingsRead)
         return;
     m_settingsRead = true;
+    // The list's columns show before any file is read.
+    VSTP->setHeaderLabels(QStringList{QString()} + previewColumns());
     readSettings();
     browseTo(m_lastPath);
 }

@@ -21,6 +21,7 @@ class TFolderTreeModel;
 class TFolderTreeView;
 class IProjectWindow;
 class TRecord;
+struct TRecordImportResult;
 
 // What the ring-width import windows share: a folder tree with a file-type filter, a
 // preview of the records in the selected files with a check box each, and the import of
@@ -69,6 +70,14 @@ public:
 protected:
     struct TImportTraits
     {
+        TImportTraits(QString caption, QString prefix, QString dirWidthName, QString filter,
+                      QString headerKey, QString progressTitle, QString progressFormat)
+            : caption(std::move(caption)), prefix(std::move(prefix)),
+              dirWidthName(std::move(dirWidthName)), filter(std::move(filter)),
+              headerKey(std::move(headerKey)), progressTitle(std::move(progressTitle)),
+              progressFormat(std::move(progressFormat))
+        {
+        }
         QString caption;
         QString prefix;
         QString dirWidthName;
@@ -77,6 +86,15 @@ protected:
         QString headerKey;      // "Import_FH"
         QString progressTitle;  // first line while importing
         QString progressFormat; // count line, %1 the count
+        // A heading above the folder tree and the preview (empty: none).
+        QString title;
+        // The content label, %1 the number of rows.
+        QString contentFormat = QStringLiteral(" Content: %1 records found");
+        // Rows with check boxes (only the checked ones are imported); without them the
+        // window imports what it shows.
+        bool checkBoxes = true;
+        // Afterwards the whole project window is brought up to date, not only its panes.
+        bool updateAllAfterImport = false;
     };
     TImportWindow(const TImportTraits &traits, QWidget *parent);
 
@@ -91,6 +109,32 @@ protected:
     virtual QStringList previewTexts(const TRecord &record) const = 0;
     // A copy about to be imported, after the preview record was copied into it.
     virtual void prepareImport(const TRecord & /*source*/, TRecord & /*copy*/) {}
+    // The header line that names where an imported record comes from.
+    virtual QString importHeaderLine(const TRecord &source, const QString &path) const;
+    // Adds the records to the project window and shows them there; by default copies of
+    // the checked rows. targetAlive tells whether the window is still there after events
+    // ran (a dialog, say).
+    virtual TRecordImportResult importRecords(IProjectWindow &target, const QString &path,
+                                              const std::function<bool()> &targetAlive);
+    // Whether an import needs a file selected in the folder tree.
+    virtual bool importNeedsFile() const { return true; }
+    // The window's own settings besides the shared ones.
+    virtual void readOptions(TExtRegistry & /*store*/) {}
+    virtual void writeOptions(TExtRegistry & /*store*/) {}
+    // Puts a widget where the preview list is, for a window that shows its files another
+    // way; the list and its labels go.
+    void replacePreview(QWidget *widget);
+    TRecordList &previewList() { return m_preview; }
+    // Of the files read on a selection, the one the tree points at (for the windows that
+    // read one file).
+    QString oneFileOf(const QStringList &paths) const;
+    // The usual preview columns (key code, rings, end year, species, location) and their
+    // texts.
+    static QStringList recordColumns();
+    static QStringList recordTexts(const TRecord &record);
+    const TImportTraits &traits() const { return m_traits; }
+    // The rows again from the preview list, checked.
+    void fillPreview();
     // Extra controls go here (below the preview).
     QWidget *optionsPanel() const { return m_options; }
     IProjectWindow *previewProject() const;
@@ -98,9 +142,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-private:
     IProgress &progressSink();
-    void fillPreview();
+
+private:
     void updateContent();
     void readSettings();
     void writeSettings();

@@ -12,6 +12,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
+#include "model/treeoperations.h"
 #include "model/wincolor.h"
 #include "stats/crossdatescan.h"
 #include "stats/crossdateseries.h"
@@ -19,6 +20,7 @@
 #include "stats/referencesample.h"
 #include "widgets/dialogparent.h"
 #include "widgets/progresswindow.h"
+#include "widgets/selectcolor.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/textviewer.h"
 
@@ -27,8 +29,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
-#include <QCursor>
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -373,12 +373,9 @@ void TF_Multisync::pickColor()
     const TXDatePair *first = rows.isEmpty() ? nullptr : pairAt(rows.first());
     const int start = first ? (first->IsRoot ? first->RObject : first->SObject)->Color : -1;
     const TDialogCaller caller(this);
-    QColorDialog dialog(wincolor::toQColor(PickerStartColor(start)), DialogParent(this));
-    dialog.setObjectName(QStringLiteral("F_SelectColor"));
-    dialog.move(QCursor::pos());
-    PrepareDialog(&dialog);
-    if (dialog.exec() == QDialog::Accepted)
-        SetColors(wincolor::fromQColor(dialog.selectedColor()));
+    const int picked = TF_SelectColor::Pick(this, start);
+    if (picked != TF_SelectColor::NoColorPicked)
+        SetColors(picked);
 }
 
 void TF_Multisync::SetColors(int color)
@@ -410,15 +407,8 @@ void TF_Multisync::MoveToGroup(TGroup *group)
             samples.append(p->SObject);
     for (TRecord *s : samples) {
         TTreeNode *node = tree.GetNode(s);
-        if (!node || node->parent() == target)
-            continue;
-        // Never into its own subtree (a mean value's node holds its members).
-        bool inside = false;
-        for (const TTreeNode *n = target; n; n = n->parent())
-            inside = inside || n == node;
-        if (inside)
-            continue;
-        tree.insertNode(target, tree.takeNode(node));
+        if (node && node->parent() != target)
+            MoveNodeInto(tree, node, target);
     }
     m_pf->recordManager()->refreshTree();
     m_pf->recordManager()->RefreshMeanvalue(group, true, true);

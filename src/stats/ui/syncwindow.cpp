@@ -10,7 +10,6 @@
 #include "model/record.h"
 #include "stats/crossdatescan.h"
 #include "stats/crossdateseries.h"
-#include "stats/leaveoneout.h"
 #include "stats/referencesample.h"
 #include "storage/recordcolumns.h"
 #include "widgets/dialogparent.h"
@@ -226,12 +225,7 @@ void TF_Sync::WriteRegistry() const
     store.Flush();
 }
 
-TF_Sync::~TF_Sync()
-{
-    m_cancel = true;
-    if (m_worker.joinable())
-        m_worker.join();
-}
+TF_Sync::~TF_Sync() = default;
 
 IProgress &TF_Sync::progressSink()
 {
@@ -297,33 +291,14 @@ void TF_Sync::StartSync()
             "The sample is dated or part of a dynamic mean value and cannot be moved!");
     fSample->DData()->OriginalDate = fSample->DData()->Date();
 
-    // Snapshots on this thread; the worker sees nothing else.
-    m_settings = TSyncRunSettings::current();
-    TRecord *replaced = nullptr;
-    const std::unique_ptr<TRecord> temp = LeaveOneOutMean(fSample, fReference, &replaced);
-    const TRecord *s = replaced == fSample ? temp.get() : fSample;
-    const TRecord *r = replaced == fReference ? temp.get() : fReference;
-    m_sampleSnap = std::make_unique<TCrossdateSeries>(s, m_settings.stat);
-    m_referenceSnap = std::make_unique<TCrossdateSeries>(r, m_settings.stat);
-    const int referenceDate = r->DData()->Date(m_settings.stat.UseYearZero);
-
     ClearWindow();
+    m_settings = TSyncRunSettings::current();
+    m_job = std::make_unique<TSyncScanJob>(fSample, fReference, m_settings);
     m_calculating = true;
-    m_cancel = false;
-    m_done = false;
-    m_progressDone = 0;
-    m_scanRange =
-        ScanPositionRange(referenceDate, m_referenceSnap->length(), m_sampleSnap->length(),
-                          m_settings.syncStartYear, m_settings.syncEndYear);
     IProgress &progress = progressSink();
     progress.Reset(QStringLiteral("Synchronizing ") + fReference->Keycode +
                        QStringLiteral(" - ") + fSample->Keycode,
-                   0, std::abs(m_scanRange.last - m_scanRange.first));
-    m_worker = std::thread([this, referenceDate] {
-        m_pending = RunSyncScan(*m_sampleSnap, *m_referenceSnap, referenceDate, m_settings,
-                                &m_cancel, [this](int done) { m_progressDone = done; });
-        m_done = true;
-    });
+                   0, m_job->positions());
     m_poll->start();
 }
 
@@ -332,12 +307,13 @@ void TF_Sync::pollScan()
     // The cancel question belongs to this window, whichever window the user was in.
     const TDialogCaller caller(this);
     IProgress &progress = progressSink();
-    // m_pending belongs to the worker until m_done; the range was fixed when the scan started.
-    progress.SetMinMax(0, std::max(1, std::abs(m_scanRange.last - m_scanRange.first)),
-                       m_progressDone.load());
-    if (!m_done && CancelRequested(progress, Questions(), QStringLiteral("Cancel synchronization?")))
-        m_cancel = true;
-    if (m_done)
+    if (!m_job)
+        return;
+    progress.SetMinMax(0, std::max(1, m_job->positions()), m_job->progress());
+    if (!m_job->done() &&
+        CancelRequested(progress, Questions(), QStringLiteral("Cancel synchronization?")))
+        m_job->cancel();
+    if (m_job->done())
         finishScan();
 }
 
@@ -345,7 +321,7 @@ void TF_Sync::waitForScan()
 {
     while (m_calculating) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (m_done)
+        if (m_job && m_job->done())
             finishScan();
     }
 }
@@ -355,13 +331,9 @@ void TF_Sync::finishScan()
     if (!m_calculating)
         return;
     m_poll->stop();
-    if (m_worker.joinable())
-        m_worker.join();
     progressSink().Finish();
-    m_result = std::move(m_pending);
-    m_pending = TSyncRunResult();
-    m_sampleSnap.reset();
-    m_referenceSnap.reset();
+    m_result = m_job->takeResult();
+    m_job.reset();
     m_calculating = false;
 
     // A pair that changed meanwhile (records moved or deleted) gets no result.
@@ -647,15 +619,10 @@ void TF_Sync::closeEvent(QCloseEvent *event)
 {
     // Closing during a scan cancels it and waits for the worker; nothing is kept.
     if (m_calculating) {
-        m_cancel = true;
-        if (m_worker.joinable())
-            m_worker.join();
+        m_job.reset(); // cancels and waits
         m_poll->stop();
         progressSink().Finish();
         m_calculating = false;
-        m_pending = TSyncRunResult();
-        m_sampleSnap.reset();
-        m_referenceSnap.reset();
         emit Finished();
     }
     WriteRegistry();

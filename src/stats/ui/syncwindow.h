@@ -1,13 +1,12 @@
 #pragma once
 
 #include "stats/syncscan.h"
+#include "stats/syncscanjob.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 class QAction;
 class QLabel;
@@ -101,15 +100,8 @@ private:
     bool m_calculating = false;
     QString m_pendingWarning;
 
-    // The running scan: snapshots, worker, flags.
-    std::unique_ptr<TCrossdateSeries> m_sampleSnap;
-    std::unique_ptr<TCrossdateSeries> m_referenceSnap;
-    std::thread m_worker;
-    std::atomic<bool> m_cancel{false};
-    std::atomic<bool> m_done{false};
-    std::atomic<int> m_progressDone{0};
-    TSyncRunResult m_pending;
-    TScanRange m_scanRange;
+    // The running scan.
+    std::unique_ptr<TSyncScanJob> m_job;
     TSyncRunSettings m_settings;
     QTimer *m_poll = nullptr;
     IProgress *m_progress = nullptr;

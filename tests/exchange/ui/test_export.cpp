@@ -26,40 +26,12 @@
 
 #include <gtest/gtest.h>
 
+using exchangeui::dragFromTree;
+using exchangeui::dropOn;
+using exchangeui::selectInTree;
 using exchangeui::series;
 
 namespace {
-
-// Selects the nodes in the record manager's view, as the user's clicks do.
-void selectInTree(TF_Project &w, const QList<const TTreeNode *> &nodes)
-{
-    QTreeView *view = w.RecMan->VST_Records;
-    view->clearSelection();
-    for (const TTreeNode *node : nodes)
-        view->selectionModel()->select(w.RecMan->model()->indexOf(node, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
-
-// The drag the record manager's view would start from its selection.
-std::unique_ptr<QMimeData> dragFromTree(TF_Project &w)
-{
-    QTreeView *view = w.RecMan->VST_Records;
-    return std::unique_ptr<QMimeData>(
-        w.RecMan->model()->mimeData(view->selectionModel()->selectedIndexes()));
-}
-
-// Delivers a drag and drop on the list as the window system would.
-bool dropOn(TRecordListView *list, const QMimeData *data)
-{
-    const QPoint at = list->viewport()->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &drop);
-    return drop.isAccepted();
-}
 
 QString fileText(const QString &path)
 {

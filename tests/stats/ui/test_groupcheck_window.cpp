@@ -102,8 +102,8 @@ TEST(GroupCheckWindow, ListsMembersAndMirrorsCheckBoxes)
     ASSERT_EQ(f.cgmv.listedRecords().size(), 4);
 
     QAbstractItemModel *list = f.cgmv.VST_CGMV->model();
-    ASSERT_TRUE(list->setData(list->index(1, RecordColumn::Object), Qt::Unchecked,
-                              Qt::CheckStateRole));
+    ASSERT_TRUE(
+        list->setData(list->index(1, RecordColumn::Object), Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_FALSE(f.node(f.members[1])->checked);
     EXPECT_EQ(f.group->MeanValue->MemberList.size(), 3);
     f.cgmv.waitForRating();
@@ -114,9 +114,9 @@ TEST(GroupCheckWindow, ListsMembersAndMirrorsCheckBoxes)
     // A locked group's boxes do not change.
     f.group->Locked = true;
     f.cgmv.Update(true, false);
-    if (list->rowCount() > 0)
-        EXPECT_FALSE(list->setData(list->index(0, RecordColumn::Object), Qt::Unchecked,
-                                   Qt::CheckStateRole));
+    ASSERT_GT(list->rowCount(), 0);
+    EXPECT_FALSE(
+        list->setData(list->index(0, RecordColumn::Object), Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_TRUE(f.node(f.members[0])->checked);
 }
 
@@ -140,9 +140,9 @@ TEST(GroupCheckWindow, FollowsTheRecordTreeAndBack)
 
     f.w->RecMan->selectNodes({f.node(f.members[0])}, false);
     f.cgmv.waitForRating();
-    f.cgmv.VST_CGMV->selectionModel()->select(
-        f.cgmv.VST_CGMV->model()->index(3, 1),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    f.cgmv.VST_CGMV->selectionModel()->select(f.cgmv.VST_CGMV->model()->index(3, 1),
+                                              QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
     EXPECT_EQ(f.tree().GetSelectedRecords(), QList<TRecord *>{f.members[3]});
     EXPECT_FALSE(f.cgmv.Clicked);
 }
@@ -231,9 +231,9 @@ TEST(GroupCheckWindow, CopiesResultsAndSetsColours)
     ASSERT_EQ(cells.size(), 5);
     EXPECT_EQ(cells[0], QStringLiteral("M0"));
 
-    f.cgmv.VST_CGMV->selectionModel()->select(
-        f.cgmv.VST_CGMV->model()->index(1, 1),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    f.cgmv.VST_CGMV->selectionModel()->select(f.cgmv.VST_CGMV->model()->index(1, 1),
+                                              QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
     f.cgmv.SetColors(0x00FF00);
     EXPECT_EQ(f.members[1]->Color, 0x00FF00);
     EXPECT_EQ(f.members[0]->Color, -1);

@@ -11,12 +11,12 @@
 #include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
 #include "widgets/dialogparent.h"
+#include "widgets/selectcolor.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QColorDialog>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -504,22 +504,26 @@ TEST(MultiSyncWindow, SetColorsStoresTheDefaultSeriesColourAsNone)
     const int defaultColour = Globals().ProgramColors[ColorRole::DefaultSeries];
     const auto pick = [&](int colour) {
         QWidget *parent = nullptr;
-        QColor start;
+        int start = 0;
         QTimer::singleShot(0, ms.get(), [&] {
-            auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            parent = dialog->parentWidget();
-            start = dialog->currentColor();
-            dialog->setCurrentColor(wincolor::toQColor(colour));
-            dialog->accept();
+            auto *picker = qobject_cast<TF_SelectColor *>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            parent = picker->parentWidget();
+            start = picker->startColor();
+            if (colour == TF_SelectColor::NoColorPicked)
+                picker->reject();
+            else
+                picker->pick(colour);
         });
         ms->pickColor();
         EXPECT_EQ(parent, ms.get());
         return start;
     };
-    EXPECT_EQ(pick(0x00FF00), wincolor::toQColor(defaultColour));
+    EXPECT_EQ(pick(0x00FF00), defaultColour);
     EXPECT_EQ(f.sams[0]->Color, 0x00FF00);
-    EXPECT_EQ(pick(defaultColour), wincolor::toQColor(0x00FF00));
+    EXPECT_EQ(pick(TF_SelectColor::NoColorPicked), 0x00FF00); // closed: nothing changes
+    EXPECT_EQ(f.sams[0]->Color, 0x00FF00);
+    EXPECT_EQ(pick(defaultColour), 0x00FF00);
     EXPECT_EQ(f.sams[0]->Color, -1); // follows its group and the colour table again
 
     ms->selectResultRows({rows[0], rows[2]});

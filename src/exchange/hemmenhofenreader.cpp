@@ -1,0 +1,296 @@
+#include "exchange/hemmenhofenreader.h"
+
+#include "exchange/formaterror.h"
+#include "exchange/hemmenhofencolumns.h"
+#include "exchange/ringbuilder.h"
+#include "exchange/textfile.h"
+#include "model/recalcstatistics.h"
+#include "model/record.h"
+#include "model/recordtools.h"
+#include "model/yearrule.h"
+#include "stats/meanvalue.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+namespace hh = hemmenhofen;
+using fixedcol::columns;
+using fixedcol::isBlank;
+using fixedcol::trimmed;
+
+// The character at a column, a blank beyond the line's end.
+char charAt(std::string_view line, int column)
+{
+    return size_t(column) < line.size() ? line[size_t(column)] : ' ';
+}
+
+bool isHeadLine(std::string_view line)
+{
+    return !line.empty() && line[0] == hh::HeadMark;
+}
+
+// One value of a value line: a whole number or a decimal with a point.
+bool parseHemmenhofenValue(std::string_view token, double *value)
+{
+    int whole = 0;
+    if (fixedcol::parseToken(token, &whole)) {
+        *value = whole;
+        return true;
+    }
+    const QByteArray text(token.data(), qsizetype(token.size()));
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || text.contains('e') || text.contains('E') ||
+        text.contains('n') || text.contains('N'))
+        return false;
+    *value = v;
+    return true;
+}
+
+// The lines of a file split into series: the index of each head line.
+class HemmenhofenFile
+{
+public:
+    explicit HemmenhofenFile(const TTextFile &file) : m_file(file)
+    {
+        for (int i = 0; i < file.lineCount(); ++i) {
+            if (isHeadLine(file.line(i)))
+                m_heads.push_back(i);
+        }
+    }
+
+    // A Hemmenhofen file starts with a head line (blank lines before it aside).
+    bool valid() const
+    {
+        for (int i = 0; i < m_file.lineCount(); ++i) {
+            const std::string_view line = m_file.line(i);
+            if (!trimmed(line).empty())
+                return isHeadLine(line);
+        }
+        return false;
+    }
+    int seriesCount() const { return int(m_heads.size()); }
+
+    // Reads one series into the record; false with the error filled when its head line
+    // is damaged.
+    bool readSeries(int number, TRecord *record, const TExchangeSettings &settings,
+                    TFormatError *error) const;
+
+private:
+    void note(TFormatError *error, int lineIndex, const QString &message) const
+    {
+        if (error && !error->isError())
+            *error = TFormatError(m_file.fileName(), lineIndex + 1, message);
+    }
+    QString field(std::string_view line, int at, int width) const
+    {
+        return m_file.text(trimmed(columns(line, size_t(at), size_t(width))));
+    }
+
+    const TTextFile &m_file;
+    std::vector<int> m_heads;
+};
+
+bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSettings &settings,
+                                 TFormatError *error) const
+{
+    const int headIndex = m_heads[size_t(number)];
+    const std::string_view head = m_file.line(headIndex);
+    TDendroData *d = record->DData();
+
+    // The first year places the series: without it the series cannot be read.
+    int firstYear = 0;
+    if (!fixedcol::parseInt(columns(head, hh::FirstYearAt, hh::FirstYearWidth), &firstYear)) {
+        note(error, headIndex,
+             QStringLiteral("The first year \"%1\" is not a number.")
+                 .arg(field(head, hh::FirstYearAt, hh::FirstYearWidth)));
+        return false;
+    }
+
+    const QString keyNo = field(head, hh::KeyNoAt, hh::KeyNoMaxWidth);
+    if (!keyNo.isEmpty())
+        SetHeaderValue(record->Header, QStringLiteral("KeyNo"), keyNo);
+    // Our writer marks a chronology in front of the location; other programs put the
+    // mark on the location's first character.
+    const bool markInLocation = charAt(head, hh::LocationAt) == '+';
+    record->IsChrono = charAt(head, hh::ChronoMarkAt) == '+' || markInLocation;
+    record->Location = markInLocation ? field(head, hh::LocationAt + 1, hh::LocationWidth - 1)
+                                      : field(head, hh::LocationAt, hh::LocationWidth);
+    const QString treeNo = field(head, hh::TreeNoAt, hh::TreeNoWidth);
+    if (!treeNo.isEmpty())
+        SetHeaderValue(record->Header, QStringLiteral("TreeNo"), treeNo);
+    record->Keycode = (record->Location + QLatin1Char(' ') + treeNo).trimmed();
+    if (record->Keycode.isEmpty())
+        record->Keycode = m_file.fileName() + QStringLiteral(" #") + QString::number(number + 1);
+    record->Species = field(head, hh::SpeciesAt, hh::SpeciesMaxWidth);
+    d->Pith = charAt(head, hh::PithAt) == 'M';
+    int sapwood = 0;
+    d->SapWood = fixedcol::parseInt(columns(head, hh::SapwoodAt, hh::SapwoodWidth), &sapwood)
+                     ? std::max(0, sapwood)
+                     : 0;
+    const QString waldkante =
+        m_file.text(fixedcol::trimmedRight(columns(head, hh::WaldkanteAt, hh::WaldkanteWidth)));
+    record->Waldkante = waldkante == QLatin1String("---") ? QString() : waldkante;
+    const QString sequence = field(head, hh::SequenceAt, hh::SequenceWidth);
+    if (!sequence.isEmpty() && sequence != QLatin1String("----"))
+        SetHeaderValue(record->Header, QStringLiteral("Sequence"), sequence);
+    const bool thousandths =
+        field(head, hh::UnitAt, 1000).startsWith(QLatin1String(hh::ThousandthsMark));
+
+    // The ring count rules: values of 0 or below are rings too, and what follows the
+    // count pads the last line. Without a count the last year tells it; without either
+    // the padding at the end is dropped.
+    int count = -1;
+    int lastYear = 0;
+    if (!fixedcol::parseInt(columns(head, hh::RingCountAt, hh::RingCountWidth), &count) ||
+        count < 0) {
+        count = -1;
+        if (fixedcol::parseInt(columns(head, hh::LastYearAt, hh::LastYearWidth), &lastYear) &&
+            lastYear >= firstYear)
+            count = lastYear - firstYear + 1;
+    }
+
+    const int end = number + 1 < seriesCount() ? m_heads[size_t(number + 1)] : m_file.lineCount();
+    const int group = record->IsChrono ? 4 : 1;
+    std::vector<double> values;
+    for (int i = headIndex + 1; i < end; ++i) {
+        const std::string_view line = m_file.line(i);
+        size_t p = 0;
+        while (p < line.size()) {
+            while (p < line.size() && isBlank(line[p]))
+                ++p;
+            const size_t start = p;
+            while (p < line.size() && !isBlank(line[p]))
+                ++p;
+            if (p == start)
+                break;
+            double v = 0;
+            if (!parseHemmenhofenValue(line.substr(start, p - start), &v)) {
+                note(error, i,
+                     QStringLiteral("\"%1\" is not a number.")
+                         .arg(m_file.text(line.substr(start, p - start))));
+                continue;
+            }
+            values.push_back(v);
+        }
+    }
+    int rings = int(values.size()) / group;
+    if (count >= 0) {
+        if (rings < count)
+            note(error, headIndex,
+                 QStringLiteral("Series %1 holds %2 of its %3 rings.")
+                     .arg(record->Keycode)
+                     .arg(rings)
+                     .arg(count));
+        rings = std::min(rings, count);
+    } else {
+        while (rings > 0 && values[size_t((rings - 1) * group)] <= 0)
+            --rings;
+    }
+
+    TRingBuilder builder;
+    builder.reserve(size_t(rings));
+    for (int r = 0; r < rings; ++r) {
+        const size_t at = size_t(r * group);
+        if (group == 1) {
+            builder.add(values[at], 1, 1);
+            continue;
+        }
+        const int members = std::max(1, int(values[at + 1]));
+        const int ascending = r == 0 ? members : std::clamp(int(values[at + 2]), 0, members);
+        builder.add(values[at], members, ascending);
+    }
+    if (thousandths) {
+        builder.scale(0.1);
+        record->Precision = true;
+    }
+    builder.moveInto(d);
+    if (record->IsChrono)
+        CalcWeiser(d, settings.WeiserMinimalReplication);
+    int marker = 0;
+    if (fixedcol::parseInt(columns(head, hh::FirstValidRingAt, hh::ValidRingWidth), &marker))
+        d->SetFirstValidRing(marker);
+    if (fixedcol::parseInt(columns(head, hh::LastValidRingAt, hh::ValidRingWidth), &marker))
+        d->SetLastValidRing(marker);
+    d->UseMarker = d->FirstValidRing() > 0 || d->LastValidRing() > 0;
+    d->Offset = firstYear;
+    d->OriginalDate =
+        yearrule::shownFromInternal(d->Offset + d->length() - 1, settings.UseYearZero);
+    RecalcStatistics(record);
+    return true;
+}
+
+int readAllHemmenhofen(const TTextFile &file, TRecordList &list, const TExchangeSettings &settings,
+                       TFormatError *error)
+{
+    const HemmenhofenFile series(file);
+    if (!series.valid()) {
+        if (error)
+            *error = TFormatError(file.fileName(), 1,
+                                  QStringLiteral("The file does not begin with \".\": this is "
+                                                 "not a Hemmenhofen file."));
+        return 0;
+    }
+    int read = 0;
+    for (int n = 0; n < series.seriesCount(); ++n) {
+        auto record = std::make_unique<TRecord>();
+        if (!series.readSeries(n, record.get(), settings, error))
+            continue;
+        record->GUID = NewGUIDString();
+        list.push_back(std::move(record));
+        ++read;
+    }
+    return read;
+}
+
+} // namespace
+
+int ReadHemmenhofenSeries(TRecord *record, const QString &fileName, int seriesNumber,
+                          const TExchangeSettings &settings, TFormatError *error)
+{
+    if (!record)
+        return hemmenhofenresult::NotRead;
+    ResetDataVersions(record);
+    TTextFile file;
+    int result = hemmenhofenresult::NotRead;
+    if (file.load(fileName, error)) {
+        const HemmenhofenFile series(file);
+        if (!series.valid()) {
+            if (error)
+                *error = TFormatError(file.fileName(), 1,
+                                      QStringLiteral("The file does not begin with \".\": this "
+                                                     "is not a Hemmenhofen file."));
+        } else if (seriesNumber < 0 || seriesNumber >= series.seriesCount()) {
+            result = hemmenhofenresult::NoSuchSeries;
+        } else {
+            result = series.readSeries(seriesNumber, record, settings, error)
+                         ? 0
+                         : hemmenhofenresult::Unreadable;
+        }
+    }
+    if (result != 0)
+        RecalcStatistics(record);
+    return result;
+}
+
+int ReadHemmenhofenData(const QByteArray &bytes, const QString &fileName, TRecordList &list,
+                        const TExchangeSettings &settings, TFormatError *error)
+{
+    TTextFile file;
+    if (!file.setData(bytes, fileName, error))
+        return 0;
+    return readAllHemmenhofen(file, list, settings, error);
+}
+
+int ReadHemmenhofenFile(const QString &fileName, TRecordList &list,
+                        const TExchangeSettings &settings, TFormatError *error)
+{
+    TTextFile file;
+    if (!file.load(fileName, error))
+        return 0;
+    return readAllHemmenhofen(file, list, settings, error);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "exchange/exchangesettings.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TFormatError;
+class TRecord;
+
+// Results of the Hemmenhofen readers besides 0 (read).
+namespace hemmenhofenresult {
+inline constexpr int NotRead = 1;      // no such file, or no Hemmenhofen file
+inline constexpr int NoSuchSeries = 2; // the file holds fewer series
+inline constexpr int Unreadable = 3;   // the series' head line is damaged (error says where)
+} // namespace hemmenhofenresult
+
+// Reads series number seriesNumber (from 0) of a Hemmenhofen file (".k", ".m", ".ref",
+// ".dg": each series a fixed-column head line starting with "." followed by its value
+// lines) into the record, which keeps one data version.
+int ReadHemmenhofenSeries(TRecord *record, const QString &fileName, int seriesNumber,
+                          const TExchangeSettings &settings = {}, TFormatError *error = nullptr);
+
+// Reads every series of the file into new records appended to the list and returns the
+// number read. A damaged series is passed over; the error names the first fault and its
+// line, and the other series are read all the same.
+int ReadHemmenhofenFile(const QString &fileName, TRecordList &list,
+                        const TExchangeSettings &settings = {}, TFormatError *error = nullptr);
+int ReadHemmenhofenData(const QByteArray &bytes, const QString &fileName, TRecordList &list,
+                        const TExchangeSettings &settings = {}, TFormatError *error = nullptr);

@@ -1,0 +1,43 @@
+#include "exchange/ui/exporthemmenhofenwindow.h"
+
+#include "exchange/hemmenhofenwriter.h"
+#include "storage/extregistry.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+TF_ExportHemmenhofen::TF_ExportHemmenhofen(QWidget *parent)
+    : TExportWindow(QStringLiteral("ExportHemmenhofen"), QStringLiteral("M_HemmenhofenFile"),
+                    parent)
+{
+    setWindowTitle(QStringLiteral("Export Hemmenhofen"));
+    CB_ChronosAsChronos = new QCheckBox(QStringLiteral("Chronos as Chronos"), this);
+    CB_ChronosAsChronos->setObjectName(QStringLiteral("CB_ChronosAsChronos"));
+    settingsLayout()->insertWidget(0, CB_ChronosAsChronos);
+    rebuildOn(CB_ChronosAsChronos);
+}
+
+QStringList TF_ExportHemmenhofen::writeLines(const QList<TRecord *> &records, QStringList *problems)
+{
+    QStringList lines;
+    for (const TRecord *record : records)
+        WriteHemmenhofenRecord(record, lines, CB_ChronosAsChronos->isChecked(), false, problems);
+    return lines;
+}
+
+QString TF_ExportHemmenhofen::existsMessage(const QString &path) const
+{
+    return QStringLiteral("File %1 already exists!").arg(path);
+}
+
+void TF_ExportHemmenhofen::readOptions(TExtRegistry &store)
+{
+    CB_ChronosAsChronos->setChecked(
+        store.ReadBool(QStringLiteral("ExportHemmenhofen_ChronosAsChronos"), false));
+}
+
+void TF_ExportHemmenhofen::writeOptions(TExtRegistry &store)
+{
+    store.WriteBool(QStringLiteral("ExportHemmenhofen_ChronosAsChronos"),
+                    CB_ChronosAsChronos->isChecked());
+}

@@ -1,0 +1,92 @@
+// The main window's "&Edit" and "&Assistants" menus with their enabling rules.
+#include "shell/dorvamain.h"
+
+#include "base/questions.h"
+#include "stats/ui/ewlwwindow.h"
+#include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace {
+
+const QString MainEditorOpenText =
+    QStringLiteral("One or more of the selected records is currently being edited.\r\n"
+                   "Please close all editors before proceeding!");
+
+// The one earlywood/latewood window of the run, while it is open.
+QPointer<TF_EWLW> &ewlwWindow()
+{
+    static QPointer<TF_EWLW> window;
+    return window;
+}
+
+} // namespace
+
+void TF_DORVAMain::createEditMenu()
+{
+    MI_Edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    MI_Edit->setObjectName(QStringLiteral("MI_Edit"));
+    QAction *transform = MI_Edit->addAction(QStringLiteral("Tr&ansform records"));
+    transform->setObjectName(QStringLiteral("A_TransformRecords"));
+    connect(transform, &QAction::triggered, this, [this] {
+        if (TF_Project *p = ActiveProjectForm(); p && p->RecMan)
+            p->RecMan->trigger(QStringLiteral("A_Index"));
+    });
+    connect(MI_Edit, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
+}
+
+void TF_DORVAMain::createAssistantsMenu()
+{
+    MI_Assistants = menuBar()->addMenu(QStringLiteral("&Assistants"));
+    MI_Assistants->setObjectName(QStringLiteral("MI_Assistants"));
+    addCheckAssistants();
+    QAction *ewlw = MI_Assistants->addAction(QStringLiteral("D&erive Early/Latewood series"));
+    ewlw->setObjectName(QStringLiteral("A_DeriveEWLW"));
+    connect(ewlw, &QAction::triggered, this, &TF_DORVAMain::A_DeriveEWLWExecute);
+    connect(MI_Assistants, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
+}
+
+void TF_DORVAMain::AM_MainUpdate()
+{
+    TF_Project *p = ActiveProjectForm();
+    if (QAction *a = findChild<QAction *>(QStringLiteral("A_TransformRecords"))) {
+        if (p && p->RecMan)
+            p->RecMan->AM_RecManUpdate();
+        const QAction *index = p && p->RecMan ? p->RecMan->action(QStringLiteral("A_Index")) : nullptr;
+        a->setEnabled(index && index->isEnabled());
+    }
+    if (QAction *a = findChild<QAction *>(QStringLiteral("A_DeriveEWLW")))
+        a->setEnabled(p != nullptr);
+    updateCheckAssistants();
+    if (QAction *a = findChild<QAction *>(QStringLiteral("A_CreateRecord")))
+        a->setEnabled(p != nullptr);
+}
+
+void TF_DORVAMain::A_DeriveEWLWExecute()
+{
+    TF_Project *p = ActiveProjectForm();
+    if (!p)
+        return;
+    if (p->multiSyncWindow()) {
+        Questions().information(
+            QStringLiteral("Please close the MultiSync assistant before using this assistant!"));
+        return;
+    }
+    if (p->RecMan && p->RecMan->CheckIfEditorIsOpenedOnSelected()) {
+        Questions().information(MainEditorOpenText);
+        return;
+    }
+    QPointer<TF_EWLW> &window = ewlwWindow();
+    if (!window) {
+        window = new TF_EWLW(this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->setProjectWindow(p);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

@@ -1,0 +1,78 @@
+#include "stats/ui/chartsupport.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QChartView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QXYSeries>
+
+void SetLogSeriesPoints(QXYSeries *series, const QList<QPointF> &points)
+{
+    if (!series)
+        return;
+    QList<QPointF> shown;
+    shown.reserve(points.size());
+    for (const QPointF &p : points) {
+        if (p.y() > 0)
+            shown.append(p);
+    }
+    series->replace(shown);
+}
+
+void CopyChartToClipboard(QChartView *view)
+{
+    if (!view)
+        return;
+    const QSize size = view->size().expandedTo(QSize(100, 100));
+    QByteArray svg;
+    {
+        QBuffer buffer(&svg);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(view->chart() ? view->chart()->title() : QString());
+        QPainter painter(&generator);
+        painter.setRenderHint(QPainter::Antialiasing);
+        view->render(&painter, QRectF(QPointF(0, 0), size), view->viewport()->rect());
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        view->render(&painter, QRectF(QPointF(0, 0), size), view->viewport()->rect());
+    }
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    auto *mime = new QMimeData;
+    mime->setImageData(image);
+    mime->setData(QStringLiteral("image/png"), png);
+    mime->setData(QStringLiteral("image/svg+xml"), svg);
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setMimeData(mime);
+    else
+        delete mime;
+}
+
+QMenu *AddChartCopyMenu(QChartView *view)
+{
+    auto *menu = new QMenu(view);
+    QAction *copy = menu->addAction(QStringLiteral("Copy"));
+    copy->setObjectName(QStringLiteral("A_CopyChart"));
+    QObject::connect(copy, &QAction::triggered, view, [view] { CopyChartToClipboard(view); });
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, menu,
+                     [view, menu](const QPoint &pos) { menu->popup(view->mapToGlobal(pos)); });
+    return menu;
+}

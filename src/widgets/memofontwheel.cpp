@@ -1,0 +1,35 @@
+#include "widgets/memofontwheel.h"
+
+#include "widgets/windowhelpers.h"
+
+#include <QPlainTextEdit>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+TMemoFontWheel::TMemoFontWheel(QPlainTextEdit *memo) : QObject(memo), m_memo(memo)
+{
+    memo->setMouseTracking(true);
+    memo->installEventFilter(this);
+    memo->viewport()->installEventFilter(this);
+}
+
+bool TMemoFontWheel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_memo && watched != m_memo->viewport())
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseMove && !m_memo->hasFocus() && IsOwnWindowForeground())
+        m_memo->setFocus();
+    if (event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if ((wheel->modifiers() & Qt::ControlModifier) && m_memo->hasFocus()) {
+            QFont font = m_memo->font();
+            const int notches = wheel->angleDelta().y() / 120;
+            font.setPointSize(std::clamp(font.pointSize() - notches, 6, 24));
+            m_memo->setFont(font);
+            emit fontChanged();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

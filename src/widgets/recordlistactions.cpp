@@ -1,0 +1,62 @@
+#include "widgets/recordlistactions.h"
+
+#include "widgets/recordlistview.h"
+#include "widgets/sharedwindows.h"
+#include "widgets/windowhelpers.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QItemSelectionModel>
+
+TRecordListActions::TRecordListActions(TRecordListView *list, std::function<bool()> projectActive)
+    : QObject(list), m_list(list), m_projectActive(std::move(projectActive))
+{
+    const auto make = [list](const char *name, const QString &caption, const QKeySequence &key) {
+        auto *action = new QAction(caption, list);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        list->addAction(action);
+        return action;
+    };
+    A_SelectAll =
+        make("A_SelectAll", QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    A_Delete =
+        make("A_Delete", QStringLiteral("Remove selected records"), QKeySequence(Qt::Key_Delete));
+    A_FindRecords = make("A_FindRecords", QStringLiteral("Find records"), QKeySequence());
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    connect(A_SelectAll, &QAction::triggered, list, &QAbstractItemView::selectAll);
+    connect(A_Delete, &QAction::triggered, list,
+            [list] { list->RemoveRecordsFromList(true, true); });
+    connect(A_FindRecords, &QAction::triggered, this, [this] {
+        if (!m_projectActive || !m_projectActive())
+            return;
+        if (QWidget *search = SharedWindow<QWidget>(QStringLiteral("F_SearchRecords"))) {
+            search->show();
+            search->raise();
+        }
+    });
+    connect(list, &TRecordListView::recordsChanged, this, &TRecordListActions::update);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TRecordListActions::update);
+    list->setMouseTracking(true);
+    list->viewport()->installEventFilter(this);
+    update();
+}
+
+void TRecordListActions::update()
+{
+    A_SelectAll->setEnabled(m_list->count() > 0);
+    A_Delete->setEnabled(m_list->selectionModel()->hasSelection());
+}
+
+bool TRecordListActions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseMove &&
+        !m_list->hasFocus() && IsOwnWindowForeground())
+        m_list->setFocus();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class TRecordListView;
+
+// The pop-up menu of a report window's record list: "Select All" (Ctrl+A, while the list
+// is not empty), "Remove selected records" (Del, with a selection; after "Remove selected
+// record?") and "Find records" (the record search, while a project window is active).
+// The list also takes the focus when the mouse moves over it while one of the program's
+// windows is active.
+class TRecordListActions : public QObject
+{
+    Q_OBJECT
+public:
+    TRecordListActions(TRecordListView *list, std::function<bool()> projectActive);
+
+    QAction *A_SelectAll = nullptr;
+    QAction *A_Delete = nullptr;
+    QAction *A_FindRecords = nullptr;
+
+    // The enabling rules, after the list or its selection changed.
+    void update();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TRecordListView *m_list;
+    std::function<bool()> m_projectActive;
+};

@@ -1,0 +1,294 @@
+// Hemmenhofen files: written by our writer and read back, and heads from other writers.
+#include "formattestutil.h"
+
+#include "exchange/hemmenhofenreader.h"
+#include "exchange/hemmenhofenwriter.h"
+#include "model/record.h"
+#include "model/recordtools.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SeriesSpec
+{
+    const char *name;
+    int offset;
+    std::vector<double> values;
+    bool chrono = false;
+    bool thousandths = false;
+};
+
+std::unique_ptr<TRecord> makeRecord(const SeriesSpec &spec)
+{
+    auto r = std::make_unique<TRecord>();
+    r->Location = "Bodman";
+    r->Species = "QUSP";
+    r->Waldkante = "WK";
+    r->IsChrono = spec.chrono;
+    r->Precision = spec.thousandths;
+    SetHeaderValue(r->Header, "KeyNo", "123456");
+    SetHeaderValue(r->Header, "TreeNo", spec.name);
+    SetHeaderValue(r->Header, "Sequence", "AB");
+    r->Keycode = QStringLiteral("Bodman ") + spec.name;
+    int i = 0;
+    for (const double v : spec.values) {
+        // Chronologies: one more member every ring, about half of them rising.
+        const int members = spec.chrono ? 1 + i : 1;
+        const int ascending = !spec.chrono ? 1 : (i == 0 ? members : members / 2);
+        r->AddYear(0, members, ascending, 0, QString(), false);
+        r->DData()->Data.values().back() = v;
+        r->DData()->BackupData.values().back() = v;
+        ++i;
+    }
+    TDendroData *d = r->DData();
+    d->Offset = spec.offset;
+    d->Pith = true;
+    d->SapWood = 17;
+    d->SetFirstValidRing(spec.values.size() > 4 ? 2 : 0);
+    d->SetLastValidRing(spec.values.size() > 4 ? int(spec.values.size()) - 2 : 0);
+    d->UseMarker = d->FirstValidRing() > 0;
+    return r;
+}
+
+QStringList write(const TRecordList &records, bool chronoLayout, bool thousandths)
+{
+    QStringList lines;
+    for (const auto &r : records)
+        EXPECT_EQ(WriteHemmenhofenRecord(r.get(), lines, chronoLayout, thousandths), 0);
+    return lines;
+}
+
+TRecordList readLines(const QStringList &lines, TFormatError *error = nullptr)
+{
+    TRecordList records;
+    TFormatError ignored;
+    ReadHemmenhofenData((lines.join("\r\n") + "\r\n").toLatin1(), "case.m", records, {},
+                        error ? error : &ignored);
+    return records;
+}
+
+// A line with texts placed at 1-based columns, as the format's description counts them.
+QString at(std::initializer_list<std::pair<int, const char *>> parts)
+{
+    QString line;
+    for (const auto &[column, text] : parts)
+        line = line.leftJustified(column - 1, ' ') + QString::fromUtf8(text);
+    return line;
+}
+
+std::vector<double> ramp(int n)
+{
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(50 + (i * 37) % 400);
+    return v;
+}
+
+} // namespace
+
+TEST(Hemmenhofen, WrittenAndReadBackIdentical)
+{
+    const std::vector<SeriesSpec> specs{
+        {"across0", -5, {120, 130, 140, 150, 160, 170, 180, 190, 200, 210, 220}},
+        {"missing", 1950, {0, 120, 0, 0, 130, 0}},
+        {"negative", 1950, {-5, 47, 0}},
+        {"wide", 1950, {12345, 9999, 10000, 1, 123456}},
+        {"one", 2001, {77}},
+        {"long", 1, ramp(3000)},
+        {"chrono", -20, {100, 12345, 98, 0, 105, 110, 99}, true},
+    };
+    for (const bool thousandths : {false, true}) {
+        SCOPED_TRACE(thousandths ? "thousandths" : "hundredths");
+        TRecordList source;
+        for (SeriesSpec spec : specs) {
+            if (thousandths)
+                for (double &v : spec.values)
+                    v += 0.4;
+            spec.thousandths = thousandths;
+            source.push_back(makeRecord(spec));
+        }
+        const QStringList lines = write(source, true, thousandths);
+        TFormatError error;
+        const TRecordList back = readLines(lines, &error);
+        EXPECT_FALSE(error.isError()) << error.text().toStdString();
+        ASSERT_EQ(back.size(), source.size());
+        for (size_t i = 0; i < source.size(); ++i) {
+            const TRecord &a = *source[i];
+            const TRecord &b = *back[i];
+            SCOPED_TRACE(a.Keycode.toStdString());
+            const TDendroData *da = a.DData();
+            const TDendroData *db = b.DData();
+            EXPECT_EQ(b.Keycode, a.Keycode);
+            EXPECT_EQ(b.Location, a.Location);
+            EXPECT_EQ(b.Species, a.Species);
+            EXPECT_EQ(b.Waldkante, a.Waldkante);
+            EXPECT_EQ(b.IsChrono, a.IsChrono);
+            EXPECT_EQ(b.Precision, thousandths);
+            EXPECT_EQ(GetHeaderValue(b.Header, "KeyNo"), "123456");
+            EXPECT_EQ(GetHeaderValue(b.Header, "TreeNo"), GetHeaderValue(a.Header, "TreeNo"));
+            EXPECT_EQ(GetHeaderValue(b.Header, "Sequence"), "AB");
+            EXPECT_EQ(db->Offset, da->Offset);
+            EXPECT_EQ(db->Data.values(), da->Data.values());
+            EXPECT_EQ(db->Members.values(), da->Members.values());
+            EXPECT_EQ(db->Ascending.values(), da->Ascending.values());
+            EXPECT_EQ(db->Pith, da->Pith);
+            EXPECT_EQ(db->SapWood, da->SapWood);
+            EXPECT_EQ(db->FirstValidRing(), da->FirstValidRing());
+            EXPECT_EQ(db->LastValidRing(), da->LastValidRing());
+            EXPECT_TRUE(db->listsConsistent());
+        }
+        // Written again, the records read back give the same file.
+        EXPECT_EQ(write(back, true, thousandths), lines);
+    }
+}
+
+TEST(Hemmenhofen, TheHeadLineKeepsEveryFieldInItsColumns)
+{
+    auto r = makeRecord({"T-0815", -5, {120, 130, 140, 150, 160, 170}, true});
+    QStringList lines;
+    ASSERT_EQ(WriteHemmenhofenRecord(r.get(), lines, true, false), 0);
+    EXPECT_EQ(lines[0], at({{1, "."},
+                            {2, "123456"}, // six characters take the blank of column 7
+                            {8, "+"},
+                            {9, "Bodman"},
+                            {20, "T-0815"},
+                            {35, "QUSP"}, // four letters take the blank of column 38
+                            {39, "M"},
+                            {42, "17"},
+                            {45, "WK"},
+                            {52, "6"},
+                            {57, "-5"},
+                            {64, "0"},
+                            {69, "2"},
+                            {74, "4"},
+                            {76, "AB  "}}));
+    // Without the chronology option the series is written as a tree series.
+    lines.clear();
+    ASSERT_EQ(WriteHemmenhofenRecord(r.get(), lines, false, false), 0);
+    EXPECT_EQ(lines[0].mid(7, 1), " ");
+    EXPECT_EQ(lines[1], " 120 130 140 150 160 170   0   0   0   0");
+
+    // Empty fields keep their places; long texts are cut to their columns.
+    TRecord plain;
+    plain.Keycode = "A very long key code";
+    plain.Location = "A very long location";
+    plain.AddYear(5, 1, 1, 0, QString(), false);
+    lines.clear();
+    QStringList notes;
+    ASSERT_EQ(WriteHemmenhofenRecord(&plain, lines, true, false, &notes), 0);
+    EXPECT_EQ(lines[0], at({{1, "."},
+                            {9, "A very lon"},
+                            {20, "A very long"},
+                            {39, "-"},
+                            {43, "0"},
+                            {45, "---"},
+                            {52, "1"},
+                            {58, "0"},
+                            {64, "0"},
+                            {69, "0"},
+                            {74, "0"},
+                            {76, "----"}}));
+    EXPECT_EQ(notes, QStringList{"A very long key code: TreeNo cut to 12 characters"});
+
+    // Numbers too wide for their fields are refused, not written out of place.
+    plain.DData()->Offset = -123456;
+    lines.clear();
+    notes.clear();
+    EXPECT_EQ(WriteHemmenhofenRecord(&plain, lines, true, false, &notes),
+              hemmenhofenwrite::DoesNotFit);
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(notes.size(), 1);
+}
+
+TEST(Hemmenhofen, HeadsOfOtherWriters)
+{
+    // A "+" on the location marks a chronology; a blank ring count leaves the padding of
+    // the last line to be dropped; an empty line is no end of the file.
+    const QStringList lines{
+        at({{1, "."},
+            {5, "12"},
+            {9, "+ABC"},
+            {20, "T7"},
+            {35, "PISY"},
+            {39, "-"},
+            {43, "3"},
+            {45, "WK"},
+            {55, "1900"}}),
+        "   123    2     1     0     0     0     0     0",
+        "",
+        at({{1, "."},
+            {5, "13"},
+            {9, "Site"},
+            {20, "T8"},
+            {36, "AB"},
+            {39, "M"},
+            {43, "2"},
+            {45, "---"},
+            {55, "1950"}}),
+        "  123    0   -5   47    0    0",
+        "",
+        at({{1, "."},
+            {5, "14"},
+            {9, "Site"},
+            {20, "T9"},
+            {36, "AB"},
+            {39, "M"},
+            {43, "2"},
+            {45, "---"},
+            {52, "4"},
+            {55, "1950"}}),
+        "  123    0   -5   47    0    0",
+    };
+    TFormatError error;
+    const TRecordList records = readLines(lines, &error);
+    EXPECT_FALSE(error.isError()) << error.text().toStdString();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_TRUE(records[0]->IsChrono);
+    EXPECT_EQ(records[0]->Keycode, "ABC T7");
+    EXPECT_EQ(records[0]->Location, "ABC");
+    EXPECT_EQ(records[0]->DData()->Data.values(), (std::vector<double>{123}));
+    EXPECT_EQ(records[0]->DData()->Members[0], 2);
+    EXPECT_EQ(records[0]->Species, "PISY");
+    EXPECT_EQ(GetHeaderValue(records[0]->Header, "KeyNo"), "12");
+    EXPECT_FALSE(records[1]->IsChrono);
+    EXPECT_EQ(records[1]->Keycode, "Site T8");
+    EXPECT_EQ(records[1]->DData()->Data.values(), (std::vector<double>{123, 0, -5, 47}));
+    EXPECT_TRUE(records[1]->DData()->Pith);
+    EXPECT_EQ(records[1]->DData()->SapWood, 2);
+    EXPECT_TRUE(records[1]->Waldkante.isEmpty());
+    // With a ring count, the count says which values are rings.
+    EXPECT_EQ(records[2]->DData()->Data.values(), (std::vector<double>{123, 0, -5, 47}));
+    EXPECT_EQ(records[2]->DData()->Offset, 1950);
+
+    TRecord third;
+    const QString path = formattest::writeTemp("other.k", (lines.join("\n") + "\n").toLatin1());
+    EXPECT_EQ(ReadHemmenhofenSeries(&third, path, 2), 0);
+    EXPECT_EQ(third.Keycode, "Site T9");
+    EXPECT_EQ(ReadHemmenhofenSeries(&third, path, 3), hemmenhofenresult::NoSuchSeries);
+    EXPECT_EQ(ReadHemmenhofenSeries(&third, path + "x", 0), hemmenhofenresult::NotRead);
+}
+
+TEST(Hemmenhofen, DamagedSeriesAreNamedAndTheOthersRead)
+{
+    auto head = [](const char *tree, const char *count, const char *year) {
+        return at({{1, "."}, {9, "Site"}, {20, tree}, {52, count}, {55, year}});
+    };
+    const QStringList lines{
+        head("T1", "2", "19x0"), "  123  124", head("T2", "3", "1950"), "  123  1x4",
+        head("T3", "2", "1960"), "  200  201",
+    };
+    TFormatError error;
+    const TRecordList records = readLines(lines, &error);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]->Keycode, "Site T2");
+    EXPECT_EQ(records[0]->DData()->Data.values(), (std::vector<double>{123}));
+    EXPECT_EQ(records[1]->DData()->Data.values(), (std::vector<double>{200, 201}));
+    EXPECT_EQ(error.text(), "case.m, line 1: The first year \"19x0\" is not a number.");
+
+    TFormatError notHemmenhofen;
+    EXPECT_TRUE(readLines({"HEADER:", ".  1"}, &notHemmenhofen).empty());
+    EXPECT_EQ(notHemmenhofen.text(),
+              "case.m, line 1: The file does not begin with \".\": this is not a Hemmenhofen "
+              "file.");
+}

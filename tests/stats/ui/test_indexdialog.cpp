@@ -1,0 +1,396 @@
+#include "base/progress.h"
+#include "base/questions.h"
+#include "model/globals.h"
+#include "model/group.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtree.h"
+#include "stats/indexfunctions.h"
+#include "stats/ui/indexdialog.h"
+#include "stats/ui/weighteditor.h"
+#include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "scriptedanswers.h"
+
+namespace {
+
+std::unique_ptr<TRecord> series(const QString &code, const std::vector<double> &values)
+{
+    auto r = std::make_unique<TRecord>();
+    r->Keycode = code;
+    for (double v : values)
+        r->AddYear(float(v), 1, 0, 0, QString(), true);
+    r->DData()->Offset = 1900;
+    return r;
+}
+
+std::vector<double> dataOf(const TRecord *r)
+{
+    return r->DData()->Data.values();
+}
+
+// A project window with the group Oak (members a and b checked, its mean built) and the
+// loose record c.
+struct IndexFixture
+{
+    testsupport::ScriptedQuestions answers;
+    TF_Project w{1};
+    TRecordTree &tree = w.Project()->Tree();
+    TGroup *oak = nullptr;
+    TRecord *a = nullptr;
+    TRecord *b = nullptr;
+    TRecord *c = nullptr;
+    TSilentProgress progress;
+    std::unique_ptr<TF_Index> dialog;
+
+    IndexFixture()
+    {
+        auto g = std::make_unique<TGroup>();
+        g->Name = QStringLiteral("Oak");
+        oak = GetNodeObjectAs<TGroup>(tree.AddItem(tree.root(), std::move(g)));
+        a = add(oak->Node, series(QStringLiteral("a"), {100, 200, 0, 400}));
+        b = add(oak->Node, series(QStringLiteral("b"), {300, 100, 200, 200}));
+        c = add(tree.root(), series(QStringLiteral("c"), {50, 60, 70}));
+        for (TRecord *r : {a, b}) {
+            tree.GetNode(r)->hasCheckBox = true;
+            tree.GetNode(r)->checked = true;
+        }
+        w.RecMan->setProgress(&progress);
+        w.RecMan->RefreshMeanvalue(oak, false, false);
+        w.RecMan->refreshTree();
+    }
+    TRecord *add(TTreeNode *under, std::unique_ptr<TRecord> r)
+    {
+        return GetNodeObjectAs<TRecord>(w.AddItem(under, std::move(r), false));
+    }
+    TF_Index &open(const QList<TRecord *> &list, bool equality = true)
+    {
+        dialog = std::make_unique<TF_Index>();
+        dialog->EditList = list;
+        dialog->PF = &w;
+        dialog->FilterEquality = equality;
+        dialog->setProgress(&progress);
+        dialog->show();
+        return *dialog;
+    }
+    void choose(int function)
+    {
+        dialog->CB_IndexFunction->setCurrentIndex(dialog->CB_IndexFunction->findData(function));
+    }
+    template <typename T>
+    T *field(const char *name)
+    {
+        return dialog->findChild<T *>(QLatin1String(name));
+    }
+    std::vector<double> meanOfOak() const { return oak->MeanValue->DData()->Data.values(); }
+};
+
+class IndexDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override { Globals().reset(); }
+};
+
+// Progress that presses Cancel when it reaches a given record.
+class CancelAtProgress : public TSilentProgress
+{
+public:
+    explicit CancelAtProgress(int at) : m_at(at) {}
+    void StepInfo(const QString &text, int delta) override
+    {
+        TSilentProgress::StepInfo(text, delta);
+        if (position() == m_at)
+            cancel();
+    }
+
+private:
+    int m_at;
+};
+
+} // namespace
+
+// The preview works on a copy; "Cancel" leaves every record as it was, also a temporary
+// index a record had before.
+TEST_F(IndexDialog, PreviewAndCancelChangeNothing)
+{
+    IndexFixture f;
+    TDendroData *vb = f.b->DData();
+    vb->HasFilter = true;
+    vb->Filters.FilterIndex = 14;
+    vb->Filters.s1 = 2;
+    vb->Data.values() = {600, 200, 400, 400};
+    const std::vector<double> meanBefore = f.meanOfOak();
+
+    TF_Index &d = f.open({f.a, f.b}, false);
+    EXPECT_EQ(d.windowTitle(), "Edit record");
+    // Different functions: the dialog opens on "no function"; the first record previewed.
+    EXPECT_EQ(d.chosenFunction(), -1);
+    EXPECT_EQ(d.CB_TestIndexRecord->count(), 2);
+    EXPECT_EQ(d.CB_TestIndexRecord->currentText(), "a");
+    EXPECT_TRUE(d.RB_ApplyTemporarily->isChecked());
+    EXPECT_FALSE(d.CB_CreateCopy->isEnabled());
+    // The log axis has no place for the missing ring.
+    EXPECT_EQ(d.rawSeries()->count(), 3);
+    EXPECT_EQ(d.processedSeries()->count(), 0);
+    EXPECT_TRUE(d.M_Info->toPlainText().contains("a"));
+
+    f.choose(6); // invert
+    ASSERT_TRUE(d.IndexRecord);
+    EXPECT_EQ(dataOf(d.IndexRecord.get()), (std::vector<double>{400, 0, 200, 100}));
+    EXPECT_EQ(d.PCE_Parameter->currentIndex(), 6);
+    EXPECT_EQ(d.processedSeries()->count(), 3);
+    d.CB_TestIndexRecord->setCurrentIndex(1);
+    EXPECT_EQ(dataOf(d.IndexRecord.get()), (std::vector<double>{200, 200, 100, 300}));
+
+    QTest::mouseClick(d.B_Cancel, Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.DataChanged);
+    EXPECT_EQ(dataOf(f.a), (std::vector<double>{100, 200, 0, 400}));
+    EXPECT_FALSE(f.a->DData()->HasFilter);
+    EXPECT_EQ(dataOf(f.b), (std::vector<double>{600, 200, 400, 400}));
+    EXPECT_EQ(f.b->DData()->Filters.FilterIndex, 14);
+    EXPECT_EQ(f.a->versionCount(), 1);
+    EXPECT_EQ(f.meanOfOak(), meanBefore);
+    EXPECT_EQ(Globals().LastFilterSetting.FilterIndex, 0);
+}
+
+// "Ok" applies the function with the entered value to every record of the list, as
+// temporary index values, and the group mean that holds them follows.
+TEST_F(IndexDialog, OkAppliesAndRefreshesTheMean)
+{
+    IndexFixture f;
+    const std::vector<double> meanBefore = f.meanOfOak();
+    ASSERT_EQ(meanBefore.size(), 4u);
+    TF_Index &d = f.open({f.b, f.a, f.c});
+    f.choose(12); // add value
+    EXPECT_EQ(d.PCE_Parameter->currentIndex(), 12);
+    f.field<QDoubleSpinBox>("FE_Add")->setValue(10);
+    EXPECT_EQ(Globals().Settings.LastAddValue, 10);
+    EXPECT_EQ(dataOf(d.IndexRecord.get()), (std::vector<double>{310, 110, 210, 210}));
+    EXPECT_EQ(dataOf(f.b), (std::vector<double>{300, 100, 200, 200}));
+
+    QTest::mouseClick(d.B_Close, Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.DataChanged);
+    EXPECT_EQ(dataOf(f.a), (std::vector<double>{110, 210, 0, 410}));
+    EXPECT_EQ(f.a->DData()->BackupData.values(), (std::vector<double>{100, 200, 0, 400}));
+    EXPECT_EQ(dataOf(f.c), (std::vector<double>{60, 70, 80}));
+    for (TRecord *r : {f.a, f.b, f.c}) {
+        EXPECT_TRUE(r->DData()->HasFilter);
+        EXPECT_EQ(r->DData()->Filters.FilterIndex, 12);
+        EXPECT_EQ(r->DData()->Filters.s1, 10.0f);
+    }
+    const std::vector<double> meanAfter = f.meanOfOak();
+    ASSERT_EQ(meanAfter.size(), meanBefore.size());
+    for (size_t i = 0; i < meanAfter.size(); ++i)
+        EXPECT_NEAR(meanAfter[i], meanBefore[i] + 10, 1e-4) << "year " << i;
+    EXPECT_EQ(Globals().LastFilterSetting.FilterIndex, 12);
+    EXPECT_EQ(Globals().LastFilterSetting.s1, 10.0f);
+    EXPECT_FALSE(Globals().LastFilterSetting.permanently);
+    EXPECT_TRUE(f.w.Changed);
+}
+
+// "permanently" with "Create version copy": the index values become the raw data of a new
+// version named after the function; the original version keeps its raw values.
+TEST_F(IndexDialog, PermanentlyAsVersionCopy)
+{
+    IndexFixture f;
+    TF_Index &d = f.open({f.c});
+    f.choose(14);
+    f.field<QDoubleSpinBox>("FE_Mul")->setValue(2);
+    d.RB_ApplyPermanently->setChecked(true);
+    EXPECT_TRUE(d.CB_CreateCopy->isEnabled());
+    EXPECT_TRUE(d.CB_CreateCopy->isChecked());
+    d.RB_ApplyTemporarily->setChecked(true);
+    EXPECT_FALSE(d.CB_CreateCopy->isEnabled());
+    EXPECT_FALSE(d.CB_CreateCopy->isChecked());
+    d.RB_ApplyPermanently->setChecked(true);
+    ASSERT_TRUE(d.B_CloseClick());
+    ASSERT_EQ(f.c->versionCount(), 2);
+    EXPECT_EQ(f.c->ActiveData, 1);
+    EXPECT_EQ(f.c->DData()->Descriptor, "Indexed Mul");
+    EXPECT_EQ(f.c->DData()->BackupData.values(), (std::vector<double>{100, 120, 140}));
+    EXPECT_FALSE(f.c->DData()->HasFilter);
+    EXPECT_EQ(f.c->version(0)->Data.values(), (std::vector<double>{50, 60, 70}));
+    EXPECT_TRUE(Globals().LastFilterSetting.permanently);
+}
+
+// A run the user cancels leaves the dialog open, with the records done so far changed.
+TEST_F(IndexDialog, CancelledRunKeepsTheDialogOpen)
+{
+    IndexFixture f;
+    TF_Index &d = f.open({f.a, f.b, f.c});
+    CancelAtProgress progress(2);
+    d.setProgress(&progress);
+    f.choose(6);
+    f.answers.questions.push(TModalResult::Yes);
+    EXPECT_FALSE(d.B_CloseClick());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_EQ(f.answers.questions.asked, QStringList{"Cancel applying index function?"});
+    EXPECT_EQ(dataOf(f.a), (std::vector<double>{400, 0, 200, 100}));
+    EXPECT_EQ(dataOf(f.b), (std::vector<double>{300, 100, 200, 200}));
+    EXPECT_EQ(Globals().LastFilterSetting.FilterIndex, 0);
+}
+
+// Where the dialog opens, and the headings of the list.
+TEST_F(IndexDialog, OpeningLineAndHeadings)
+{
+    IndexFixture f;
+    for (TRecord *r : {f.a, f.b}) {
+        r->DData()->HasFilter = true;
+        r->DData()->Filters.FilterIndex = 7;
+    }
+    TF_Index &d = f.open({f.a, f.b});
+    EXPECT_EQ(d.chosenFunction(), 7);
+    EXPECT_EQ(d.CB_IndexFunction->count(), 17);
+    EXPECT_EQ(d.CB_IndexFunction->itemText(0), "[NO INDEX FUNCTION SELECTED");
+    // The regression's fitted curve is drawn; its page asks for the new mean value.
+    EXPECT_EQ(d.curveSeries()->count(), 4);
+    EXPECT_EQ(d.PCE_Parameter->currentIndex(), 7);
+    d.CB_IndexFunction->setCurrentIndex(1); // "----- ARITHMETIC FUNCTIONS -----"
+    EXPECT_EQ(d.CB_IndexFunction->currentIndex(), 0);
+    EXPECT_EQ(d.curveSeries()->count(), 0);
+
+    // A function the list does not offer (the 11-year moving average): the first line.
+    for (TRecord *r : {f.a, f.b})
+        r->DData()->Filters.FilterIndex = 4;
+    TF_Index &again = f.open({f.a, f.b});
+    EXPECT_EQ(again.CB_IndexFunction->currentIndex(), 0);
+}
+
+// A preview that cannot be computed says why; the records are not touched.
+TEST_F(IndexDialog, PreviewOfAFunctionThatFails)
+{
+    IndexFixture f;
+    TF_Index &d = f.open({f.c});
+    f.choose(11); // cubic spline on 3 rings
+    EXPECT_TRUE(d.M_Info->toPlainText().startsWith("The index function cannot be applied"));
+    EXPECT_EQ(d.processedSeries()->count(), 0);
+    EXPECT_EQ(dataOf(f.c), (std::vector<double>{50, 60, 70}));
+}
+
+// "Copy" of a chart puts it on the clipboard as SVG and as PNG.
+TEST_F(IndexDialog, CopyChart)
+{
+    IndexFixture f;
+    TF_Index &d = f.open({f.a});
+    d.resize(1000, 650);
+    QApplication::clipboard()->clear();
+    for (QChartView *view : {d.Chart, d.C_Histo}) {
+        auto *copy = view->findChild<QAction *>(QStringLiteral("A_CopyChart"));
+        ASSERT_NE(copy, nullptr);
+        copy->trigger();
+        const QMimeData *mime = QApplication::clipboard()->mimeData();
+        ASSERT_NE(mime, nullptr);
+        EXPECT_TRUE(mime->hasFormat("image/png"));
+        EXPECT_TRUE(mime->data("image/svg+xml").contains("<svg"));
+        EXPECT_FALSE(qvariant_cast<QImage>(mime->imageData()).isNull());
+        QApplication::clipboard()->clear();
+    }
+}
+
+// The weights: "Edit" opens the editor on the field's text and takes its result.
+TEST_F(IndexDialog, EditWeights)
+{
+    IndexFixture f;
+    TF_Index &d = f.open({f.b});
+    f.choose(10);
+    EXPECT_EQ(d.E_Weight->text(), "0,25 0,50 0,25");
+    // b = 300, 100, 200, 200: y = 250, 175, 175, 200 over their mean 200; 87.5 rounds
+    // to the even 88.
+    EXPECT_EQ(dataOf(d.IndexRecord.get()), (std::vector<double>{125, 88, 88, 100}));
+    QTimer::singleShot(0, [] {
+        auto *editor = qobject_cast<TF_WeightEditor *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->SE_Depth->setValue(5);
+        QTest::mouseClick(editor->B_Ok, Qt::LeftButton);
+    });
+    d.B_EditWeightsClick();
+    std::vector<double> weights;
+    QString error;
+    ASSERT_TRUE(ReadWeightNumbers(d.E_Weight->text(), weights, error));
+    EXPECT_EQ(weights, (std::vector<double>{0.2, 0.2, 0.2, 0.2, 0.2}));
+    EXPECT_EQ(Globals().Settings.LastWeight, d.E_Weight->text());
+    EXPECT_EQ(d.IndexRecord->DData()->Filters.Weigth, d.E_Weight->text());
+}
+
+TEST(WeightEditor, RowsDepthTemplatesAndResult)
+{
+    testsupport::ScriptedQuestions answers;
+    TF_WeightEditor editor;
+    editor.Weight = QStringLiteral("0,25 0,50 0,25");
+    editor.show();
+    QTreeWidget *rows = editor.VST_Weights;
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0), "-1");
+    EXPECT_EQ(rows->topLevelItem(2)->text(0), "1");
+    EXPECT_TRUE(rows->topLevelItem(1)->font(0).bold());
+    EXPECT_FALSE(rows->topLevelItem(0)->font(0).bold());
+    EXPECT_EQ(editor.SE_Depth->value(), 3);
+    EXPECT_EQ(editor.L_Sum->text(), "Sum=1");
+    EXPECT_EQ(rows->currentItem(), rows->topLevelItem(0));
+    EXPECT_DOUBLE_EQ(editor.FE_Weight->value(), 0.25);
+
+    editor.SE_Depth->setValue(5);
+    ASSERT_EQ(rows->topLevelItemCount(), 5);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0), "-2");
+    EXPECT_EQ(rows->topLevelItem(4)->text(0), "2");
+    EXPECT_EQ(editor.L_Sum->text(), "Sum=1");
+
+    // Enter in the weight field stores into the selected row and moves on.
+    rows->setCurrentItem(rows->topLevelItem(1));
+    editor.FE_Weight->setValue(0.5);
+    QTest::keyClick(editor.FE_Weight, Qt::Key_Return);
+    EXPECT_EQ(rows->currentItem(), rows->topLevelItem(2));
+    EXPECT_EQ(editor.L_Sum->text(), "Sum=1.3");
+    std::vector<double> weights;
+    QString error;
+    ASSERT_TRUE(ReadWeightNumbers(editor.WeightsText(), weights, error));
+    EXPECT_EQ(weights, (std::vector<double>{0.2, 0.5, 0.2, 0.2, 0.2}));
+
+    // A template rebuilds the rows; a text that is no number is refused.
+    QListWidgetItem *highPass = editor.LB_Templates->item(2);
+    emit editor.LB_Templates->itemClicked(highPass);
+    EXPECT_EQ(rows->topLevelItemCount(), 13);
+    EXPECT_EQ(editor.SE_Depth->value(), 13);
+    EXPECT_EQ(editor.L_Sum->text(), "Sum=0");
+    EXPECT_FALSE(editor.SetWeights(QStringLiteral("1 x 1")));
+    EXPECT_EQ(answers.questions.asked.size(), 1);
+    EXPECT_EQ(rows->topLevelItemCount(), 13);
+
+    // "Cancel" leaves the text as it was; "Ok" writes the rows.
+    QTest::mouseClick(editor.B_Cancel, Qt::LeftButton);
+    EXPECT_EQ(editor.Weight, "0,25 0,50 0,25");
+    editor.show();
+    editor.SE_Depth->setValue(7);
+    QTest::mouseClick(editor.B_Ok, Qt::LeftButton);
+    ASSERT_TRUE(ReadWeightNumbers(editor.Weight, weights, error));
+    EXPECT_EQ(weights.size(), 7u);
+    EXPECT_NEAR(weights[3], 1.0 / 7, 1e-6);
+}

@@ -1,0 +1,90 @@
+// The descriptive statistics report window: its text follows the list and the ticked
+// columns, is saved as a text file, and the columns and folder are kept.
+#include "test_reportwindows_fixture.h"
+
+#include "stats/statreport.h"
+#include "storage/extregistry.h"
+#include "workspace/statreportwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace reports;
+
+TEST(StatReportWindow, TextFollowsTheListAndTheColumns)
+{
+    QLocale::setDefault(QLocale::c());
+    Environment env;
+    Project p;
+    TF_StatReport w;
+    w.show();
+    const TStatReportColumns all = w.checkedColumns();
+    EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](bool on) { return on; }));
+    EXPECT_EQ(w.M_StatReport->toPlainText(), CreateStatLine(nullptr, all, true));
+    EXPECT_TRUE(w.B_Save->isEnabled());
+
+    ASSERT_TRUE(dropRecords(p, w.VST_Records, {p.records[1]}));
+    ASSERT_TRUE(dropRecords(p, w.VST_Records, {p.records[0]}));
+    const QStringList lines = w.M_StatReport->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("B\t10\t1903\t1912\t41.00\t72.00\t")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("A\t10\t1900\t1909\t")));
+
+    // Without the key code every line begins with a tab.
+    w.CLB_Cols->item(0)->setCheckState(Qt::Unchecked);
+    for (const QString &line : w.M_StatReport->toPlainText().split(QLatin1Char('\n')))
+        EXPECT_TRUE(line.startsWith(QLatin1Char('\t'))) << line.toStdString();
+
+    // Sorting the list reorders the lines; no column at all leaves empty lines.
+    w.CLB_Cols->item(0)->setCheckState(Qt::Checked);
+    w.VST_Records->ToggleSortColumn(RecordColumn::Object);
+    w.VST_Records->ToggleSortColumn(RecordColumn::Object);
+    EXPECT_TRUE(w.M_StatReport->toPlainText().split('\n')[1].startsWith(QStringLiteral("A\t")));
+    for (int i = 0; i < w.CLB_Cols->count(); ++i)
+        w.CLB_Cols->item(i)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(w.M_StatReport->toPlainText(), QStringLiteral("\n\n"));
+}
+
+TEST(StatReportWindow, SavesTheTextAndKeepsColumnsAndFolder)
+{
+    QLocale::setDefault(QLocale::c());
+    Environment env;
+    Project p;
+    QTemporaryDir dir;
+    {
+        TF_StatReport w;
+        w.show();
+        ASSERT_TRUE(dropRecords(p, w.VST_Records, {p.records[0]}));
+        w.CLB_Cols->item(3)->setCheckState(Qt::Unchecked);
+        // Hand edits are saved as they stand, lines ending in CR LF, UTF-8.
+        w.M_StatReport->setPlainText(w.M_StatReport->toPlainText() +
+                                     QStringLiteral("\nEiche \u00e4"));
+        const QString path = dir.filePath(QStringLiteral("report.txt"));
+        // A file that cannot be written is told about and nothing is saved.
+        env.answers.files.answers.push_back(dir.filePath(QStringLiteral("no/such/folder.txt")));
+        EXPECT_FALSE(w.Save());
+        EXPECT_FALSE(env.answers.questions.asked.isEmpty());
+        env.answers.files.answers.push_back(path);
+        ASSERT_TRUE(w.Save());
+        EXPECT_EQ(env.answers.files.asked.back().defaultSuffix, QStringLiteral("txt"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.startsWith("Keycode\tLength\tStart\tMinVal\t"));
+        EXPECT_TRUE(bytes.endsWith(QStringLiteral("\r\nEiche \u00e4\r\n").toUtf8()));
+        EXPECT_EQ(w.lastDirectory(), QDir(dir.path()).absolutePath());
+        w.close();
+    }
+    TF_StatReport again;
+    again.show();
+    EXPECT_EQ(again.lastDirectory(), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(again.CLB_Cols->item(3)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(again.CLB_Cols->item(2)->checkState(), Qt::Checked);
+}
