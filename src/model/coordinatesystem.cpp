@@ -213,7 +213,10 @@ void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplay
     const bool useYearZero = Globals().Settings.UseYearZero;
 
     QFont font(drawFontFamily(printing ? settings.PrintCSFontName : settings.CS_FontName));
-    font.setPointSize(std::max(1, printing ? settings.PrintCSFontSize : settings.CS_FontSize));
+    if (printing)
+        font.setPixelSize(PaperPixelSize(settings.PrintCSFontSize));
+    else
+        font.setPointSize(std::max(1, settings.CS_FontSize));
     painter.setFont(font);
     painter.setBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -2,9 +2,16 @@
 
 #include "model/globals.h"
 
+#include <algorithm>
+
 QString drawFontFamily(const QString &settingName)
 {
     return settingName.isEmpty() ? Globals().DefaultFontName : settingName;
+}
+
+int PaperPixelSize(int pointSize)
+{
+    return std::max(1, (std::max(1, pointSize) * PaperDpi + 36) / 72);
 }
 
 TDrawSettings DrawSettingsFromGlobals()

@@ -45,5 +45,12 @@ struct TDrawSettings
 // The font family to use for a font-name setting: the setting, or the default font.
 QString drawFontFamily(const QString &settingName);
 
+// Graphs on paper are laid out in pixels of 1/96 inch, whatever the resolution of the
+// device they land on (a printer, a PDF or SVG file, a preview); fonts are sized in those
+// pixels too, so that text keeps its size relative to the graph. The pixel size of a
+// font of the given point size there.
+constexpr int PaperDpi = 96;
+int PaperPixelSize(int pointSize);
+
 // The drawing settings as the program's global settings have them now.
 TDrawSettings DrawSettingsFromGlobals();

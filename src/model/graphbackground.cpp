@@ -58,14 +58,10 @@ std::optional<double> valueAt(const TDendroData &d, int year)
     return v;
 }
 
-void drawGleichlauf(const TProject *project, QPainter &painter, int width, int height,
-                    const TCoordinateSystem &cs, bool printing)
+void drawGleichlauf(const TRecord *ref, const TRecord *sam, QPainter &painter, int width,
+                    int height, const TCoordinateSystem &cs, bool printing)
 {
-    if (!project || !project->Reference || !project->Sample)
-        return;
-    const TRecord *ref = project->Reference;
-    const TRecord *sam = project->Sample;
-    if (ref->versionCount() == 0 || sam->versionCount() == 0)
+    if (!ref || !sam || ref->versionCount() == 0 || sam->versionCount() == 0)
         return;
     const TDendroData &r = *ref->DData();
     const TDendroData &s = *sam->DData();
@@ -171,24 +167,25 @@ void DrawSkeletonGrid(QPainter &painter, int width, int height, const TCoordinat
 void DrawGleichlaufBars(const TProject *project, QPainter &painter, int width, int height,
                         const TCoordinateSystem &cs, const TDisplaySettings & /*DS*/)
 {
-    drawGleichlauf(project, painter, width, height, cs, false);
+    if (project)
+        drawGleichlauf(project->Reference, project->Sample, painter, width, height, cs, false);
 }
 
-void DrawGleichlaufBarsCanvas(const TProject *project, QPainter &painter, int width,
-                              const TDisplaySettings & /*DS*/, const TCoordinateSystem &cs,
-                              int height)
+void DrawGleichlaufBarsCanvas(const TRecord *reference, const TRecord *sample, QPainter &painter,
+                              int width, int height, const TCoordinateSystem &cs)
 {
-    drawGleichlauf(project, painter, width, height, cs, true);
+    drawGleichlauf(reference, sample, painter, width, height, cs, true);
 }
 
 void DrawInvalidBarSpans(QPainter &painter, const TDendroData &d, const TCoordinateSystem &cs,
-                         int top, int bottom, const QColor &outline, const QColor &background)
+                         int top, int bottom, const QColor &outline, const QColor &background,
+                         int penWidth)
 {
     const int n = d.length();
     auto emptyBox = [&](int x1, int x2) {
         const QRect box(QPoint(x1, top), QPoint(x2 - 1, bottom - 1));
         painter.fillRect(box, background);
-        painter.setPen(QPen(outline, 0));
+        painter.setPen(QPen(outline, penWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box.adjusted(0, 0, -1, -1));
     };

@@ -26,15 +26,18 @@ int SkeletonBarLength(const TRecord &record, int ring, int maxLength,
 void DrawSkeletonGrid(QPainter &painter, int width, int height, const TCoordinateSystem &cs);
 
 // Columns of the years in which reference and sample move alike. The screen form fills
-// the area between the margins; the print form stops one pixel above the abscissa.
+// the area between the margins for the project's pair; the print form, for a pair of its
+// own, stops one pixel above the abscissa.
 void DrawGleichlaufBars(const TProject *project, QPainter &painter, int width, int height,
                         const TCoordinateSystem &cs, const TDisplaySettings &DS);
-void DrawGleichlaufBarsCanvas(const TProject *project, QPainter &painter, int width,
-                              const TDisplaySettings &DS, const TCoordinateSystem &cs, int height);
+void DrawGleichlaufBarsCanvas(const TRecord *reference, const TRecord *sample, QPainter &painter,
+                              int width, int height, const TCoordinateSystem &cs);
 
-// The parts of a bar outside the valid rings as empty boxes: outline, inside background.
+// The parts of a bar outside the valid rings as empty boxes: outline (pen width 0 is one
+// device pixel), inside background.
 void DrawInvalidBarSpans(QPainter &painter, const TDendroData &d, const TCoordinateSystem &cs,
-                         int top, int bottom, const QColor &outline, const QColor &background);
+                         int top, int bottom, const QColor &outline, const QColor &background,
+                         int penWidth = 0);
 
 // The stretches of a stacked curve (points, with the ring values data) below its mean as
 // polygons closed along the mean line at row meanY, each starting and ending where the

@@ -49,17 +49,37 @@ thread_local std::vector<QPoint> t_deferredPoints;
 } // namespace
 
 TRecordPainter::TRecordPainter(QImage &image, const TDrawSettings &settings, TDrawContext &context)
-    : m_image(image), m_raster(&image), m_settings(settings), m_context(context)
+    : m_painter(m_ownPainter), m_width(image.width()), m_height(image.height()), m_raster(&image),
+      m_settings(settings), m_context(context)
 {
     if (image.isNull() || !m_painter.begin(&image))
         return; // nothing to draw into: Draw draws nothing
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
-    setLabelFont(settings.Draw_FontSize);
+    setLabelFont(labelFontSize());
     m_deferredPoints.swap(t_deferredPoints);
+}
+
+TRecordPainter::TRecordPainter(QPainter &painter, QSize size, const TDrawSettings &settings,
+                               TDrawContext &context)
+    : m_painter(painter), m_width(size.width()), m_height(size.height()), m_paper(true),
+      m_raster(nullptr), m_settings(settings), m_context(context)
+{
+    if (!m_painter.isActive())
+        return;
+    m_painter.save();
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.setBackgroundMode(Qt::TransparentMode);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    setLabelFont(labelFontSize());
 }
 
 TRecordPainter::~TRecordPainter()
 {
+    if (m_paper) {
+        if (m_painter.isActive())
+            m_painter.restore();
+        return;
+    }
     finishCurves();
     m_deferredPoints.clear();
     t_deferredPoints.swap(m_deferredPoints);
@@ -73,7 +93,7 @@ void TRecordPainter::finishCurves()
     // more segments in two, wider ones no longer stay in the processor's cache. Each line
     // keeps a cursor on its points that only moves right, strip after strip.
     constexpr int kStrip = 256;
-    const int width = m_image.width();
+    const int width = m_width;
     std::vector<size_t> cursor(m_deferredLines.size());
     for (size_t i = 0; i < m_deferredLines.size(); ++i)
         cursor[i] = m_deferredLines[i].first;
@@ -111,10 +131,21 @@ void TRecordPainter::setLabelFont(int pointSize)
     pointSize = std::max(1, pointSize);
     if (pointSize == m_fontSize)
         return;
-    QFont font(drawFontFamily(m_settings.Draw_FontName));
-    font.setPointSize(pointSize);
-    m_painter.setFont(font);
+    if (m_paper) {
+        QFont font(drawFontFamily(m_settings.PrintFontName));
+        font.setPixelSize(PaperPixelSize(pointSize));
+        m_painter.setFont(font);
+    } else {
+        QFont font(drawFontFamily(m_settings.Draw_FontName));
+        font.setPointSize(pointSize);
+        m_painter.setFont(font);
+    }
     m_fontSize = pointSize;
+}
+
+int TRecordPainter::labelFontSize() const
+{
+    return m_paper ? m_settings.PrintFontSize : m_settings.Draw_FontSize;
 }
 
 int TRecordPainter::textWidth(const QString &text) const
@@ -132,7 +163,13 @@ TRecordPainter::Colors TRecordPainter::colorsFor(const TRecord &record, int grap
     c.light = LightenColor(c.main, percent / 2);
     c.sapwood = LightenColor(c.main, percent / 3);
     c.background = Globals().ProgramColors[ColorRole::Background];
-    if (m_settings.BlackWhite) {
+    if (m_paper) {
+        // The print window's own option: black curves with grey light parts.
+        if (m_context.PrintBlackWhite) {
+            c.main = wincolor::Black;
+            c.light = wincolor::rgb(128, 128, 128);
+        }
+    } else if (m_settings.BlackWhite) {
         c.main = wincolor::Black;
         c.light = wincolor::Black;
     }
@@ -147,10 +184,12 @@ bool TRecordPainter::Draw(TRecord &record, const TCoordinateSystem &cs, const TD
     if (!d || d->length() == 0 || !m_painter.isActive())
         return false;
     const int type = cs.graphType();
+    if (m_paper && type > 2)
+        return false; // skeleton and replication plots are screen tools
     const Colors c = colorsFor(record, type);
     switch (type) {
     case 0:
-        return drawYT(record, *d, cs, DS, SlowGo || m_context.LastDrawSlow, c);
+        return drawYT(record, *d, cs, DS, YOff, SlowGo || m_context.LastDrawSlow, c);
     case 1:
         return drawStacked(record, *d, cs, DS, YOff, c);
     case 2:
@@ -168,7 +207,7 @@ bool TRecordPainter::Draw(TRecord &record, const TCoordinateSystem &cs, const TD
 int TRecordPainter::visibility(const TRecord &record, const TDendroData &d,
                                const TCoordinateSystem &cs, int xs, int xe) const
 {
-    const int W = m_image.width();
+    const int W = m_width;
     const int L = cs.LeftMargin, R = cs.RightMargin;
     if (cs.DisplayDate ? (xe + textWidth(QString::number(d.Date())) + 10 < L) : (xe < L))
         return -1;
@@ -196,6 +235,17 @@ void TRecordPainter::flushRuns()
         const QPoint *pts = m_points.data() + run.first;
         const int count = run.last - run.first + 1;
         const Style &s = run.style;
+        if (m_paper) {
+            QPen pen(QColor::fromRgb(s.color), s.width);
+            pen.setCapStyle(s.width > 1 ? Qt::RoundCap : Qt::SquareCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            if (s.dashed)
+                pen.setStyle(Qt::DotLine);
+            m_painter.setRenderHint(QPainter::Antialiasing, antialiased);
+            m_painter.setPen(pen);
+            m_painter.drawPolyline(pts, count);
+            continue;
+        }
         if (s.width == 1 && !s.dashed && m_raster.usable() && m_painter.transform().isIdentity()) {
             // Only curves whose points run left to right can be cut into strips.
             const bool leftToRight =
@@ -269,11 +319,18 @@ void TRecordPainter::drawRingMarks(const TDendroData &d, const TCoordinateSystem
         return; // the common case: a bare curve
     const QColor main = wincolor::toQColor(c.main);
     const bool missing = isMissingRing(d.Data.values()[size_t(j)]);
-    if ((cs.DisplayInfo || cs.DisplayInfoText) && j < d.Info.size() && !d.Info.at(j).isEmpty())
-        drawRingInfo(d.Info.at(j), p.x(), missing ? missingY : p.y(), cs, main);
+    if (infos && !d.Info.at(j).isEmpty()) {
+        if (!m_paper) {
+            drawRingInfo(d.Info.at(j), p.x(), missing ? missingY : p.y(), cs, main);
+        } else if (cs.DisplayInfoText && !missing) {
+            // Paper takes the text alone, just above the ring.
+            m_painter.setPen(main);
+            TextOutRotated(m_painter, p.x(), p.y() - 5, d.Info.at(j), m_settings.RingInfoAngle);
+        }
+    }
     if (pith) {
         m_painter.setRenderHint(QPainter::Antialiasing, true);
-        m_painter.setPen(QPen(main, 0));
+        m_painter.setPen(linePen(main));
         m_painter.setBrush(wincolor::toQColor(c.light));
         m_painter.drawEllipse(QRectF(p.x() - 4, p.y() - 4, 8, 8));
     }
@@ -282,7 +339,7 @@ void TRecordPainter::drawRingMarks(const TDendroData &d, const TCoordinateSystem
     // A missing ring has no height to mark.
     if (DS.DisplayPoints && !missing) {
         m_painter.setRenderHint(QPainter::Antialiasing, true);
-        m_painter.setPen(QPen(main, 0));
+        m_painter.setPen(linePen(main));
         m_painter.setBrush(main);
         m_painter.drawEllipse(QRectF(p.x() - 2, p.y() - 2, 5, 5));
     }
@@ -297,8 +354,9 @@ void TRecordPainter::drawValidRingMarks(const TDendroData &d, int j, int x, int 
     if (!atFirst && !atLast)
         return;
     m_painter.setRenderHint(QPainter::Antialiasing, true);
-    m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(main);
+    // Filled on the screen, outlined on paper.
+    m_painter.setPen(m_paper ? linePen(main) : QPen(Qt::NoPen));
+    m_painter.setBrush(m_paper ? QBrush(Qt::NoBrush) : QBrush(main));
     if (atFirst) {
         const QPointF tri[3] = {QPointF(x - 6, y - 4), QPointF(x - 6, y + 4), QPointF(x, y)};
         m_painter.drawPolygon(tri, 3);
@@ -309,17 +367,34 @@ void TRecordPainter::drawValidRingMarks(const TDendroData &d, int j, int x, int 
     }
 }
 
-bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
-                            const TDisplaySettings &DS, bool plain, const Colors &c)
+TRecordPainter::Style TRecordPainter::paperSegmentStyle(const TDendroData &d,
+                                                        const TCoordinateSystem &cs, int j,
+                                                        const Colors &c) const
 {
-    const int W = m_image.width(), H = m_image.height();
+    const int n = d.length();
+    const bool isLight = (d.fFirstValidRing > 0 && j <= d.fFirstValidRing) ||
+                         (d.fLastValidRing > 0 && d.fLastValidRing < n && j > d.fLastValidRing);
+    Style style;
+    style.color = wincolor::toQColor(isLight ? c.light : c.main).rgb();
+    style.width =
+        cs.DisplayWeiser && ringWeiser(d, j) > m_settings.WeiserMinimalPercentage ? 3 : 1;
+    // The sapwood shows on paper whether or not the screen shows it.
+    style.dashed = d.SapWood > 0 && j >= n - d.SapWood;
+    return style;
+}
+
+bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
+                            const TDisplaySettings &DS, int YOff, bool plain, const Colors &c)
+{
+    const int W = m_width, H = m_height;
     const int L = cs.LeftMargin, R = cs.RightMargin;
     const int n = d.length();
-    const int VS = d.VerticalShift;
+    // The screen moves a curve by its own vertical shift, paper by the caller's offset.
+    const int VS = m_paper ? YOff : d.VerticalShift;
     const std::vector<double> &data = d.Data.values();
     const QColor main = wincolor::toQColor(c.main), light = wincolor::toQColor(c.light);
 
-    setLabelFont(m_settings.Draw_FontSize);
+    setLabelFont(labelFontSize());
     const int xs = cs.xOffset(d.Offset);
     const int xe = cs.xOffset(d.Offset + n);
     if (visibility(record, d, cs, xs, xe) != 0)
@@ -329,7 +404,7 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
     setBounds(bounds, xs <= L ? L : xs, cs.yOffset(d.MaxVal, H) + VS, std::min(xe, W - R),
               cs.yOffset(d.MinVal, H) + VS);
 
-    if (record.FirstDraggedRing >= 0 && record.LastDraggedRing >= 0) {
+    if (!m_paper && record.FirstDraggedRing >= 0 && record.LastDraggedRing >= 0) {
         const int x1 = cs.xOffset(d.Offset + record.FirstDraggedRing);
         const int x2 = cs.xOffset(d.Offset + record.LastDraggedRing);
         const QRect span =
@@ -355,7 +430,18 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
     m_runs.clear();
     const QRgb mainRgb = main.rgb();
     const QRgb lightRgb = light.rgb();
-    if (!plain && !cs.DisplayWeiser && !sapwood) {
+    if (m_paper) {
+        // Paper leaves out the rings left of the axis and stops at the right edge.
+        for (int j = 1; j < n; ++j) {
+            const int x = m_points[size_t(j)].x();
+            if (x < L)
+                continue;
+            if (x > W)
+                break;
+            if (!isMissingRing(data[size_t(j)]) && !isMissingRing(data[size_t(j - 1)]))
+                collectRun(j - 1, j, paperSegmentStyle(d, cs, j, c));
+        }
+    } else if (!plain && !cs.DisplayWeiser && !sapwood) {
         // The common curve: one pen throughout, broken only by missing rings.
         Style style;
         style.color = mainRgb;
@@ -428,7 +514,7 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
         const int x2 = int(m_points.back().x());
         if (x1 < W - R) {
             m_painter.setRenderHint(QPainter::Antialiasing, true);
-            m_painter.setPen(QPen(wincolor::toQColor(c.main, 50), 0));
+            m_painter.setPen(m_paper ? linePen(light) : QPen(wincolor::toQColor(c.main, 50), 0));
             m_painter.drawLine(x1, meanY, x2, meanY);
         }
     }
@@ -441,17 +527,19 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
     const double mean = d.MeanValue;
     if (!finiteNonZero(mean))
         return false;
-    const int W = m_image.width(), H = m_image.height();
+    const int W = m_width, H = m_height;
     const int L = cs.LeftMargin, T = cs.TopMargin;
     const int n = d.length();
     const std::vector<double> &data = d.Data.values();
     const QColor main = wincolor::toQColor(c.main);
     auto norm = [mean](double v) { return v / mean * 10; };
 
+    // The screen keeps headroom above the first row and lets each record shift its row;
+    // paper starts right at the top.
     if (YOff == 0)
-        m_context.StackBase = cs.StackOffset(norm(d.MaxVal) + 150);
-    const int rb =
-        d.VerticalShiftStacked + (cs.StackSpace + 1) * YOff + T - cs.YPos - m_context.StackBase;
+        m_context.StackBase = cs.StackOffset(norm(d.MaxVal) + (m_paper ? 0 : 150));
+    const int rb = (m_paper ? 0 : d.VerticalShiftStacked) + (cs.StackSpace + 1) * YOff + T -
+                   cs.YPos - m_context.StackBase;
     const int m = cs.StackOffset(10) + rb;
     record.MVPosition = m;
     const int yMin = cs.StackOffset(norm(d.MinVal)) + rb;
@@ -459,7 +547,7 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
     if (yMin < 0 || yMax > H)
         return false;
 
-    setLabelFont(m_settings.Draw_FontSize);
+    setLabelFont(labelFontSize());
     const int xs = cs.xOffset(d.Offset);
     const int xe = cs.xOffset(d.Offset + n);
     QRect &bounds = record.BoundsRect[1];
@@ -467,7 +555,7 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
     bounds.setRight(xe);
     const int side = visibility(record, d, cs, xs, xe);
     if (side != 0) {
-        if (m_settings.Ext_DrawMissingMarker)
+        if (!m_paper && m_settings.Ext_DrawMissingMarker)
             (side < 0 ? m_context.LeftMarkerList : m_context.RightMarkerList).append(m);
         return false;
     }
@@ -489,8 +577,10 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
 
     if (cs.DisplayMinima) {
         m_painter.setRenderHint(QPainter::Antialiasing, false);
-        m_painter.setPen(Qt::NoPen);
-        m_painter.setBrush(wincolor::toQColor(c.light, m_settings.MinimaTransparency ? 150 : 255));
+        // Paper outlines the areas and fills them opaque.
+        m_painter.setPen(m_paper ? linePen(main) : QPen(Qt::NoPen));
+        m_painter.setBrush(wincolor::toQColor(
+            c.light, !m_paper && m_settings.MinimaTransparency ? 150 : 255));
         for (const QPolygonF &poly : BelowMeanPolygons(m_points, data, n, mean, m))
             m_painter.drawPolygon(poly, Qt::WindingFill);
     }
@@ -503,9 +593,15 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
     for (int j = 1; j < n; ++j) {
         if (isMissingRing(data[size_t(j)]) || isMissingRing(data[size_t(j - 1)]))
             continue;
-        collectRun(j - 1, j, Style{main.rgb(), 1, false});
-        if (cs.DisplayWeiser && ringWeiser(d, j) > weiserLimit)
-            weiser.emplace_back(QPointF(m_points[size_t(j)]), QPointF(m_points[size_t(j - 1)]));
+        if (m_paper) {
+            if (m_points[size_t(j)].x() <= W)
+                collectRun(j - 1, j, paperSegmentStyle(d, cs, j, c));
+        } else {
+            collectRun(j - 1, j, Style{main.rgb(), 1, false});
+            if (cs.DisplayWeiser && ringWeiser(d, j) > weiserLimit)
+                weiser.emplace_back(QPointF(m_points[size_t(j)]),
+                                    QPointF(m_points[size_t(j - 1)]));
+        }
         if (firstDrawn < 0)
             firstDrawn = j - 1;
         lastDrawn = j;
@@ -539,9 +635,12 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
     if (cs.DisplayMeanLine && drawn) {
         const int x1 = std::max(int(m_points[size_t(firstDrawn)].x()), L);
         m_painter.setRenderHint(QPainter::Antialiasing, true);
-        m_painter.setPen(QPen(wincolor::toQColor(c.main, 40), 0));
+        m_painter.setPen(m_paper ? linePen(wincolor::toQColor(LightenColor(c.main, 40)))
+                                 : QPen(wincolor::toQColor(c.main, 40), 0));
         m_painter.drawLine(x1, m, int(m_points[size_t(lastDrawn)].x()), m);
     }
+    if (m_paper)
+        return drawn; // the rest marks what the user does on the screen
 
     if (record.FirstDraggedRing >= 0 && record.LastDraggedRing >= 0) {
         const QRect span = edgeRect(cs.xOffset(d.Offset + record.FirstDraggedRing), yMax,

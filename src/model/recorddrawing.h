@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QLineF>
 #include <QPainter>
+#include <QSize>
 
 #include <vector>
 
@@ -16,17 +17,31 @@ struct TDisplaySettings;
 struct TDrawContext;
 struct TDrawSettings;
 
-// Draws records into a pane's image, on top of what the coordinate system draws: the
-// curve of the YT graph, the normalised curve of a stacked row, the bar of the bar
-// graph, skeleton bars and replication steps, with their labels and marks. One painter
-// serves every record of one pane draw (keep it alive no longer than that: the image
-// takes no second painter meanwhile). Each Draw records where the record landed in its
-// BoundsRect (edges as left(), top(), right(), bottom()) and, for the stacked graph,
-// MVPosition; rows beyond the visible years go to the context's marker lists.
+// Draws records into a graph, on top of what the coordinate system draws: the curve of
+// the YT graph, the normalised curve of a stacked row, the bar of the bar graph, skeleton
+// bars and replication steps, with their labels and marks. Each Draw records where the
+// record landed in its BoundsRect (edges as left(), top(), right(), bottom()) and, for
+// the stacked graph, MVPosition.
+//
+// The screen and paper share every rule of what goes where; they differ in the means.
+// On the screen (a pane's image) curves are antialiased by a fast rasteriser, marks are
+// translucent and rows beyond the visible years go to the context's marker lists. On
+// paper (any painter: printer, preview, PDF, SVG, clipboard picture) pens are plain and
+// opaque, which printers and vector files render well, the print fonts are used and
+// sized in the graph's own pixels, sapwood is dotted, records of the YT graph are moved
+// down by YOff pixels instead of their vertical shift, and the skeleton and replication
+// plots are left out.
+//
+// One painter serves every record of one graph draw; keep it alive no longer than that
+// (a pane's image takes no second painter meanwhile; on paper the caller's painter gets
+// its state back when this one goes).
 class TRecordPainter
 {
 public:
     TRecordPainter(QImage &image, const TDrawSettings &settings, TDrawContext &context);
+    // Paper: draws through `painter` into an area of `size` (in the graph's pixels).
+    TRecordPainter(QPainter &painter, QSize size, const TDrawSettings &settings,
+                   TDrawContext &context);
     ~TRecordPainter();
     TRecordPainter(const TRecordPainter &) = delete;
     TRecordPainter &operator=(const TRecordPainter &) = delete;
@@ -41,7 +56,9 @@ public:
     void finishCurves();
 
     // True when a curve was drawn (YT and stacked graphs only). SlowGo, like the
-    // context's LastDrawSlow, draws the YT curve the plain way.
+    // context's LastDrawSlow, draws the YT curve the plain way on the screen. YOff is the
+    // row in the stacked and bar graphs; on paper it moves a YT curve down by as many
+    // pixels.
     bool Draw(TRecord &record, const TCoordinateSystem &cs, const TDisplaySettings &DS, int YOff,
               bool SlowGo);
 
@@ -71,7 +88,10 @@ private:
     };
 
     bool drawYT(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
-                const TDisplaySettings &DS, bool plain, const Colors &c);
+                const TDisplaySettings &DS, int YOff, bool plain, const Colors &c);
+    // The pen of segment j (from ring j - 1 to ring j) of a curve on paper.
+    Style paperSegmentStyle(const TDendroData &d, const TCoordinateSystem &cs, int j,
+                            const Colors &c) const;
     bool drawStacked(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
                      const TDisplaySettings &DS, int YOff, const Colors &c);
     void drawBar(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs, int YOff,
@@ -97,10 +117,17 @@ private:
                        const Colors &c);
     void drawValidRingMarks(const TDendroData &d, int j, int x, int y, const QColor &main);
     void setLabelFont(int pointSize);
+    // The point size of the record labels: the screen's or the print font's.
+    int labelFontSize() const;
     int textWidth(const QString &text) const;
+    // A line pen: one pixel on the screen, one pixel of the graph on paper.
+    QPen linePen(const QColor &color) const { return QPen(color, m_paper ? 1 : 0); }
 
-    QImage &m_image;
-    QPainter m_painter;
+    QPainter m_ownPainter; // the screen's painter on the pane image
+    QPainter &m_painter;   // the painter in use: the own one or the caller's
+    int m_width = 0; // of the drawing area
+    int m_height = 0;
+    bool m_paper = false;
     TLineRasterizer m_raster;
     const TDrawSettings &m_settings;
     TDrawContext &m_context;

@@ -28,8 +28,8 @@ int lastYear(const TDendroData &d)
 void TRecordPainter::drawBar(TRecord &record, const TDendroData &d, const TCoordinateSystem &cs,
                              int YOff, const Colors &c)
 {
-    const int W = m_image.width(), H = m_image.height();
-    const int L = cs.LeftMargin, R = cs.RightMargin, T = cs.TopMargin;
+    const int W = m_width, H = m_height;
+    const int L = cs.LeftMargin, R = cs.RightMargin, T = cs.TopMargin, B = cs.BottomMargin;
     const int n = d.length();
     // The bar height comes from the ordinate zoom; a negative one draws nothing.
     const int YM = std::max(0, cs.yMul());
@@ -41,14 +41,17 @@ void TRecordPainter::drawBar(TRecord &record, const TDendroData &d, const TCoord
     const int t = T + YOff * (YM + cs.StackSpace) - cs.YPos + 10;
     const int bottom = t + YM - 1;
     QRect &bounds = record.BoundsRect[2];
-    bounds.setCoords(xs, t, xe, bottom);
-    if (t < -100 || t > H)
+    // Paper cuts the hit box at the right margin and prints whole rows only.
+    bounds.setCoords(xs, t, m_paper ? std::min(xe, W - R) : xe, bottom);
+    if (m_paper ? (t < 0 || bottom > H - 2 * B) : (t < -100 || t > H))
         return;
 
     const bool labels = YM >= 5;
-    setLabelFont(labels && m_settings.BarGraphAdjustFontSize ? YM - 2 : m_settings.Draw_FontSize);
+    setLabelFont(labels && m_settings.BarGraphAdjustFontSize ? YM - 2 : labelFontSize());
     const QString endText = QString::number(d.Date()) + QLatin1Char(' ') + record.Waldkante;
-    if (W + (cs.DisplayKeycode ? textWidth(record.Keycode) : 0) - R < xs) {
+    if (m_paper) {
+        // Nothing to mark beyond the visible years on paper.
+    } else if (W + (cs.DisplayKeycode ? textWidth(record.Keycode) : 0) - R < xs) {
         if (m_settings.Bar_DrawMissingMarker)
             m_context.RightMarkerList.append(t);
         return;
@@ -60,23 +63,24 @@ void TRecordPainter::drawBar(TRecord &record, const TDendroData &d, const TCoord
     }
 
     m_painter.setRenderHint(QPainter::Antialiasing, false);
-    const int alpha = m_settings.Bar_DrawTransparent ? 120 : 255;
+    const int alpha = !m_paper && m_settings.Bar_DrawTransparent ? 120 : 255;
     const QRect bar(QPoint(xs, t), QPoint(xe - 1, bottom - 1));
     m_painter.fillRect(bar, wincolor::toQColor(c.main, alpha));
     m_painter.fillRect(bar.adjusted(1, 1, -1, -1), wincolor::toQColor(c.light, alpha));
 
     if (cs.DisplayPith && d.Pith && t >= 0 && bottom <= H && xs > 0) {
-        m_painter.setPen(QPen(main, 0));
+        m_painter.setPen(linePen(main));
         m_painter.setBrush(main);
         m_painter.drawEllipse(QRect(QPoint(xs + 1, t + 1), QPoint(xs + YM - 1, bottom - 2)));
     }
     if (cs.DisplaySapwood && d.SapWood > 0)
         m_painter.fillRect(QRect(QPoint(xsap, t + 1), QPoint(xe - 2, t + YM - 3)),
-                           wincolor::toQColor(c.sapwood));
+                           wincolor::toQColor(m_paper ? c.main : c.sapwood));
 
-    DrawInvalidBarSpans(m_painter, d, cs, t, bottom, main, wincolor::toQColor(c.background));
+    DrawInvalidBarSpans(m_painter, d, cs, t, bottom, main, wincolor::toQColor(c.background),
+                        linePen(main).width());
 
-    if (record.FirstDraggedRing >= 0 && record.LastDraggedRing >= 0) {
+    if (!m_paper && record.FirstDraggedRing >= 0 && record.LastDraggedRing >= 0) {
         const QRect span(QPoint(cs.xOffset(d.Offset + record.FirstDraggedRing), t - 3),
                          QPoint(cs.xOffset(d.Offset + record.LastDraggedRing) - 1, t + YM));
         m_painter.fillRect(span, QColor(0, 255, 255, 16));
@@ -87,23 +91,33 @@ void TRecordPainter::drawBar(TRecord &record, const TDendroData &d, const TCoord
 
     if (labels) {
         m_painter.setPen(main);
+        // The labels stand a little higher on the screen.
+        const int textTop = m_paper ? t : t - 5;
         if (cs.DisplayKeycode && xs > L) {
             const int w = textWidth(record.Keycode);
-            m_painter.drawText(QRect(xs - 5 - w, t - 5, w, 1000), Qt::AlignLeft | Qt::AlignTop,
+            m_painter.drawText(QRect(xs - 5 - w, textTop, w, 1000), Qt::AlignLeft | Qt::AlignTop,
                                record.Keycode);
             bounds.setLeft(bounds.left() - w);
         }
         if (cs.DisplayDate && xe < W - R) {
             const int w = textWidth(endText);
-            m_painter.drawText(QRect(xe + 5, t - 5, w + 1, 1000), Qt::AlignLeft | Qt::AlignTop,
+            m_painter.drawText(QRect(xe + 5, textTop, w + 1, 1000), Qt::AlignLeft | Qt::AlignTop,
                                endText);
-            bounds.setRight(bounds.right() + w);
+            bounds.setRight(m_paper ? std::min(bounds.right() + w, W - R) : bounds.right() + w);
         }
         if (cs.DisplayInfo || cs.DisplayInfoText) {
             for (int j = 0; j < n && j < d.Info.size(); ++j) {
                 if (d.Info.at(j).isEmpty())
                     continue;
                 const int x = cs.xOffset(d.Offset + j);
+                if (m_paper) {
+                    // Paper takes the texts alone.
+                    if (cs.DisplayInfoText) {
+                        m_painter.setPen(main);
+                        TextOutRotated(m_painter, x, t, d.Info.at(j), m_settings.RingInfoAngle);
+                    }
+                    continue;
+                }
                 if (cs.DisplayInfo) {
                     m_painter.setPen(Qt::NoPen);
                     m_painter.setBrush(main);
@@ -119,7 +133,7 @@ void TRecordPainter::drawBar(TRecord &record, const TDendroData &d, const TCoord
         }
     }
 
-    if (m_settings.AlternateSelection_Bar && record.Selected)
+    if (!m_paper && m_settings.AlternateSelection_Bar && record.Selected)
         m_painter.fillRect(QRect(QPoint(0, t - 1), QPoint(W - 1, bottom - 1)),
                            wincolor::toQColor(c.light, 40));
 }
@@ -133,7 +147,7 @@ void TRecordPainter::drawSkeleton(TRecord &record, const TDendroData &d,
     const bool isSample = &record == project->Sample;
     if (!isSample && &record != project->Reference)
         return;
-    const int W = m_image.width(), H = m_image.height();
+    const int W = m_width, H = m_height;
     const int L = cs.LeftMargin, R = cs.RightMargin;
     const int n = d.length();
     const int xs = cs.xOffset(d.Offset);
@@ -173,7 +187,7 @@ void TRecordPainter::drawReplication(TRecord &record, const TDendroData &d,
     const int n = d.length();
     if (!record.IsChrono || n < 2)
         return;
-    const int W = m_image.width(), H = m_image.height();
+    const int W = m_width, H = m_height;
     const int L = cs.LeftMargin, R = cs.RightMargin, B = cs.BottomMargin;
     if (cs.xOffset(lastYear(d)) < L || cs.xOffset(d.Offset) > W - R)
         return;

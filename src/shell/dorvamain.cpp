@@ -14,6 +14,7 @@
 #include "storage/programsettings.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/graphcontrols.h"
+#include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 #include "workspace/reportactions.h"
@@ -322,6 +323,11 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
+    }
+    // The print window goes without asking; closing saves its templates.
+    if (TF_PrintEx *print = PrintWindow()) {
+        print->ForceClose = true;
+        print->close();
     }
     T_Backup->stop();
     T_QRVKeepAlive->stop();

@@ -59,11 +59,11 @@ void TF_DORVAMain::AM_MainUpdate()
         const QAction *index = p && p->RecMan ? p->RecMan->action(QStringLiteral("A_Index")) : nullptr;
         a->setEnabled(index && index->isEnabled());
     }
-    if (QAction *a = findChild<QAction *>(QStringLiteral("A_DeriveEWLW")))
-        a->setEnabled(p != nullptr);
+    for (const char *name : {"A_DeriveEWLW", "A_CreateRecord", "A_Print"}) {
+        if (QAction *a = findChild<QAction *>(QLatin1String(name)))
+            a->setEnabled(p != nullptr);
+    }
     updateCheckAssistants();
-    if (QAction *a = findChild<QAction *>(QStringLiteral("A_CreateRecord")))
-        a->setEnabled(p != nullptr);
 }
 
 void TF_DORVAMain::A_DeriveEWLWExecute()

@@ -16,6 +16,7 @@
 #include "widgets/filedialogs.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
+#include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
 
 #include <QAction>
@@ -79,6 +80,12 @@ void TF_DORVAMain::createFileMenu()
             if (TF_Project *p = ActiveProjectForm(); p && !p->Project()->Locked)
                 SaveProjectAs(p);
         });
+    MI_File->addSeparator();
+    add(QStringLiteral("A_Print"), QStringLiteral("&Print"), QKeySequence(),
+        [this] { ShowPrintWindow(this); })
+        ->setEnabled(false);
+    connect(MI_File, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, &TF_DORVAMain::AM_MainUpdate);
     MI_File->addSeparator();
     // Ctrl+X is the cut of text fields; closing a window takes the usual Ctrl+W.
     add(QStringLiteral("A_CloseProject"), QStringLiteral("&Close Project"),

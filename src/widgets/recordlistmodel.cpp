@@ -2,6 +2,7 @@
 
 #include "model/record.h"
 #include "model/treenode.h"
+#include "widgets/recordtreemodelicons.h"
 
 #include <algorithm>
 #include <vector>
@@ -43,6 +44,13 @@ TRecordListModel::TRecordListModel(QObject *parent)
 }
 
 TRecordListModel::~TRecordListModel() = default;
+
+void TRecordListModel::setProject(const TProject *project)
+{
+    m_context.project = project;
+    if (count() > 0)
+        emit dataChanged(index(0, 0), index(count() - 1, 0), {Qt::DecorationRole});
+}
 
 void TRecordListModel::setColumns(const QList<int> &columns)
 {
@@ -115,6 +123,23 @@ void TRecordListModel::sortRows(int schemeColumn, Qt::SortOrder order)
     endResetModel();
 }
 
+void TRecordListModel::reorder(const QList<TRecord *> &order)
+{
+    beginResetModel();
+    std::vector<std::unique_ptr<TTreeNode>> nodes;
+    while (m_root->childCount() > 0)
+        nodes.push_back(m_root->takeChild(0));
+    const auto rank = [&order](const std::unique_ptr<TTreeNode> &node) {
+        const qsizetype i = order.indexOf(GetNodeObjectAs<TRecord>(node.get()));
+        return i < 0 ? order.size() : i;
+    };
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [&](const auto &a, const auto &b) { return rank(a) < rank(b); });
+    for (auto &node : nodes)
+        m_root->insertChild(m_root->childCount(), std::move(node));
+    endResetModel();
+}
+
 int TRecordListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -132,6 +157,13 @@ QVariant TRecordListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return RecordTreeGetText(m_context, node, m_columns[index.column()]);
+    // The first column carries the marks of the tree's check column: reference, sample,
+    // locked mean value, open editor.
+    if (role == Qt::DecorationRole && index.column() == 0) {
+        const TRecordImage image = RecordTreeGetImageIndex(m_context, node, RecordColumn::Check);
+        if (image.index >= 0)
+            return TRecordTreeIcons::icon(image);
+    }
     return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TProject;
 class TRecord;
 class TTreeNode;
 
@@ -21,6 +22,8 @@ public:
 
     // The columns shown, by their index in the column scheme.
     void setColumns(const QList<int> &columns);
+    // The project whose reference and sample the list marks (none by default).
+    void setProject(const TProject *project);
     const QList<int> &columns() const { return m_columns; }
 
     // Appends a record (handed over) as a new row; returns its node.
@@ -36,6 +39,9 @@ public:
 
     // Orders the rows by a scheme column, stably, in the given direction.
     void sortRows(int schemeColumn, Qt::SortOrder order);
+    // Puts the rows into the order of the records given (each record of the list once);
+    // records not given keep their places after them.
+    void reorder(const QList<TRecord *> &order);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

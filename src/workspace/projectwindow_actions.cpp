@@ -7,6 +7,8 @@
 #include "model/graphsettings.h"
 #include "model/project.h"
 #include "widgets/actionbar.h"
+#include "widgets/clipboardpicture.h"
+#include "workspace/graphactions.h"
 #include "workspace/graphcontrols.h"
 #include "workspace/graphpane.h"
 
@@ -25,67 +27,9 @@
 
 #include <numeric>
 
-namespace {
-
-// A check action of the graph bar and the switch it stands for (none for the linked
-// abscissas, which belong to the window).
-template <typename Settings> struct Toggle
-{
-    const char *name;
-    const char *caption;
-    bool Settings::*field;
-    const char *icon;
-    bool filter; // a record filter: on the filter bar, not among the display features
-};
-
-// Switches of the current coordinate system, then of the pane's display settings.
-constexpr Toggle<TCoordinateSystem> kCsToggles[] = {
-    {"A_DisplayKeycode", "Keycode", &TCoordinateSystem::DisplayKeycode, nullptr, false},
-    {"A_DisplayDate", "Date", &TCoordinateSystem::DisplayDate, nullptr, false},
-    {"A_DisplayInfo", "Ring info markers", &TCoordinateSystem::DisplayInfo, nullptr, false},
-    {"A_DisplayInfoText", "Ring info text", &TCoordinateSystem::DisplayInfoText, nullptr, false},
-    {"A_DisplayMeanLine", "Mean value line", &TCoordinateSystem::DisplayMeanLine, nullptr, false},
-    {"A_DisplayWeiser", "Pointer years", &TCoordinateSystem::DisplayWeiser, nullptr, false},
-    {"A_DisplayMinimaAccentuation", "Minima accentuation", &TCoordinateSystem::DisplayMinima,
-     nullptr, false},
-    {"A_DisplayPith", "Pith", &TCoordinateSystem::DisplayPith, nullptr, false},
-    {"A_DisplaySapwood", "Sapwood", &TCoordinateSystem::DisplaySapwood, nullptr, false},
-    {"A_RefSam", "Display Reference and Sample only", &TCoordinateSystem::DF_RefSam,
-     "filter-refsam", true},
-    {"A_CurGroup", "Display active group content only", &TCoordinateSystem::DF_CurGrp,
-     "filter-group", true},
-    {"A_Checked", "Display checked records", &TCoordinateSystem::DF_checked, "filter-checked",
-     true},
-};
-constexpr Toggle<TDisplaySettings> kDsToggles[] = {
-    {"A_VGrid", "Toggle vertical grid", &TDisplaySettings::DisplayVerGrid, "graph-vgrid", false},
-    {"A_HGrid", "Toggle horizontal grid", &TDisplaySettings::DisplayHorGrid, "graph-hgrid", false},
-    {"A_Points", "Toggle points", &TDisplaySettings::DisplayPoints, "graph-points", false},
-    {"A_YearCursor", "Toggle year cursor", &TDisplaySettings::DisplayYearCursor, "graph-yearcursor",
-     false},
-    {"A_GLBars", "Display Gleichlauf bars", &TDisplaySettings::DisplayGLBars, "graph-glbars",
-     false},
-    {"A_HLock", "Lock horizontal scaling", &TDisplaySettings::HLock, "graph-hlock", false},
-    {"A_VLock", "Lock vertical scaling", &TDisplaySettings::VLock, "graph-vlock", false},
-    {"A_LinkedAbszissa", "Link the abszissas of all graphs", nullptr, "graph-link", false},
-};
-
-struct TGraphTypeDesign
-{
-    const char *name;
-    const char *caption;
-    const char *icon;
-};
-
-constexpr TGraphTypeDesign kGraphTypes[] = {
-    {"A_YTGraph", "YT Graph", "graph-yt"},
-    {"A_StackedGraph", "Stacked Graph", "graph-stacked"},
-    {"A_BarGraph", "Bar Graph", "graph-bar"},
-    {"A_SkeletonPlot", "Skeleton plot", "graph-skeleton"},
-    {"A_ReplicationPlot", "Replication plot", "graph-replication"},
-};
-
-} // namespace
+using graphactions::kCsToggles;
+using graphactions::kDsToggles;
+using graphactions::kGraphTypes;
 
 QAction *TF_Project::action(const QString &name) const
 {
@@ -136,10 +80,9 @@ void TF_Project::createActions()
 
     m_ordinateGroup = new QActionGroup(this);
     auto *ordinates = new QMenu(this);
-    const QStringList ordCaptions{QStringLiteral("Decimal"), QStringLiteral("Logarithmic"),
-                                  QStringLiteral("2xLogarithmic")};
     for (int i = 0; i < 3; ++i) {
-        QAction *a = add(QStringLiteral("A_Ordinate%1").arg(i), ordCaptions[i], true);
+        QAction *a = add(QStringLiteral("A_Ordinate%1").arg(i),
+                         QString::fromLatin1(graphactions::kOrdinateCaptions[i]), true);
         m_ordinateGroup->addAction(a);
         ordinates->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { setOrdinateType(i); });
@@ -434,14 +377,7 @@ void TF_Project::A_CopyBMPExecute()
                 .arg(image.width())
                 .arg(image.height())
                 .arg(QString::fromLatin1(png.toBase64()));
-        auto *mime = new QMimeData;
-        mime->setImageData(image);
-        mime->setData(QStringLiteral("image/png"), png);
-        mime->setData(QStringLiteral("image/svg+xml"), svg.toUtf8());
-        if (QClipboard *clipboard = QGuiApplication::clipboard())
-            clipboard->setMimeData(mime);
-        else
-            delete mime;
+        SetClipboardPicture(image, svg.toUtf8(), png);
     }
     Draw();
 }

@@ -6,7 +6,7 @@
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/record.h"
-#include "model/recordprinting.h"
+#include "model/recorddrawing.h"
 #include "model/wincolor.h"
 
 #include <QPainter>
@@ -42,7 +42,7 @@ protected:
     bool print(TRecord &record, int yOff = 0)
     {
         QPainter painter(&image);
-        TRecordPrinter printer(painter, image.width(), image.height(), settings, context);
+        TRecordPainter printer(painter, image.size(), settings, context);
         return printer.Draw(record, cs, ds, yOff, false);
     }
     QRgb main(int base) const

@@ -16,6 +16,7 @@
 #include "storage/programsettings.h"
 #include "storage/projectfilewriter.h"
 #include "widgets/sharedwindows.h"
+#include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
@@ -23,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
@@ -265,6 +267,42 @@ TEST(SplashTest, AboutBoxAndStartupSplash)
     splash.show();
     EXPECT_EQ(splash.alpha(), 255);
     EXPECT_TRUE(splash.isVisible());
+}
+
+TEST(MainWindow, PrintNeedsAProjectAndShutdownClosesThePrintWindow)
+{
+    Answers answers;
+    QTemporaryDir tmp;
+    Globals().reset();
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    Globals().DataFolderPath = tmp.path();
+    Globals().Settings.CreateProjectOnStartup = false;
+    window.show();
+    QAction *print = window.findChild<QAction *>(QStringLiteral("A_Print"));
+    ASSERT_TRUE(print);
+    EXPECT_TRUE(window.MI_File->actions().contains(print));
+    EXPECT_FALSE(print->isEnabled());
+    TF_Project *project = window.NewProjectWindow();
+    EXPECT_TRUE(print->isEnabled());
+
+    print->trigger();
+    QPointer<TF_PrintEx> printWindow = PrintWindow();
+    ASSERT_TRUE(printWindow);
+    EXPECT_TRUE(printWindow->isVisible());
+    // The hidden project window of the print window is no project of the main window.
+    EXPECT_EQ(window.projectWindows(), QList<TF_Project *>{project});
+    print->trigger(); // the same window again
+    EXPECT_EQ(PrintWindow(), printWindow.data());
+
+    // The shutdown asks the print window nothing and leaves its templates in the file.
+    answers.questions.answers.clear();
+    project->Changed = false;
+    EXPECT_TRUE(window.close());
+    QTRY_VERIFY_WITH_TIMEOUT(printWindow.isNull(), 3000);
+    EXPECT_FALSE(answers.questions.asked.contains(QStringLiteral("Close print preview?")));
+    EXPECT_TRUE(QFile::exists(tmp.filePath(QStringLiteral("PrintTemplates.xml"))));
+    Globals().reset();
 }
 
 // "Transform records" follows the record manager's index action; "Derive Early/Latewood

@@ -487,7 +487,8 @@ TEST(RecordEditor, RingMarkersAndSapwoodFromTheTable)
     EXPECT_EQ(editor->ringModel()->firstSapwoodRing(), n - 12);
     editor->close();
     flushDeletes();
-    EXPECT_EQ(d->SapWood, 0); // not saved
+    // Cancelling puts the versions back as they were (new objects: `d` is gone).
+    EXPECT_EQ(f.o1->DData()->SapWood, 0); // not saved
 }
 
 TEST(RecordEditor, CreatingARecordFromTheHighlightedRings)

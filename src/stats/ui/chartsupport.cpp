@@ -1,5 +1,7 @@
 #include "stats/ui/chartsupport.h"
 
+#include "widgets/clipboardpicture.h"
+
 #include <QAction>
 #include <QBuffer>
 #include <QChartView>
@@ -49,20 +51,7 @@ void CopyChartToClipboard(QChartView *view)
         painter.setRenderHint(QPainter::Antialiasing);
         view->render(&painter, QRectF(QPointF(0, 0), size), view->viewport()->rect());
     }
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
-    auto *mime = new QMimeData;
-    mime->setImageData(image);
-    mime->setData(QStringLiteral("image/png"), png);
-    mime->setData(QStringLiteral("image/svg+xml"), svg);
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setMimeData(mime);
-    else
-        delete mime;
+    SetClipboardPicture(image, svg);
 }
 
 QMenu *AddChartCopyMenu(QChartView *view)

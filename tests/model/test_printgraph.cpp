@@ -1,0 +1,177 @@
+#include "model/coordinatesystem.h"
+#include "model/globals.h"
+#include "model/printgraph.h"
+#include "model/record.h"
+
+#include <QPageSize>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include "imageprobe.h"
+
+#include <cmath>
+
+using imageprobe::isWhite;
+using imageprobe::makeRecord;
+using imageprobe::nonWhiteIn;
+using imageprobe::whiteImage;
+
+TEST(PrintGraph, PositionsAreKeptInTenthsOfAMillimetre)
+{
+    TPrintGraph g;
+    EXPECT_EQ(QRectF(g.Left(), g.Top(), g.Width(), g.Height()), QRectF(1, 1, 20, 10));
+    const std::pair<double, int> cases[] = {
+        {27.7, 2770}, {0.125, 12}, {0.135, 14}, {-3, -300}, {1e9, 15000}, {-1e9, -15000},
+    };
+    for (const auto &[cm, tenths] : cases) {
+        g.setLeft(cm);
+        EXPECT_EQ(g.fx, tenths) << cm;
+    }
+    g.setLeft(2);
+    g.setLeft(std::nan(""));
+    EXPECT_EQ(g.fx, 200);
+    g.setWidth(0); // a graph keeps some size
+    EXPECT_EQ(g.fWidth, 1);
+    EXPECT_GE(g.pixelSize().width(), 1);
+    g.setWidth(25.4); // ten inches at 96 pixels each
+    g.setHeight(2.54);
+    EXPECT_EQ(g.pixelSize(), QSize(960, 96));
+    g.setTop(1.5);
+    EXPECT_EQ(g.pageRectMm(), QRectF(20, 15, 254, 25.4));
+}
+
+TEST(PrintGraph, PageMaximumLeavesACentimetreAllRound)
+{
+    struct Case
+    {
+        QPageSize::PageSizeId paper;
+        bool landscape;
+        QRectF expected; // cm
+    };
+    const Case cases[] = {
+        {QPageSize::A4, true, {1, 1, 27.7, 19.0}},
+        {QPageSize::A4, false, {1, 1, 19.0, 27.7}},
+        {QPageSize::Letter, true, {1, 1, 25.94, 19.59}},
+    };
+    for (const Case &c : cases) {
+        TPrintGraph g;
+        g.setLeft(5);
+        g.fitToPage(QPageSize(c.paper).size(QPageSize::Millimeter), c.landscape);
+        EXPECT_EQ(QRectF(g.Left(), g.Top(), g.Width(), g.Height()), c.expected)
+            << c.paper << " landscape " << c.landscape;
+    }
+}
+
+TEST(PrintGraph, YearSpanScrollRangeAndZoom)
+{
+    auto a = makeRecord({100, 100, 100}, 1500);
+    auto b = makeRecord({100, 100, 100, 100, 100}, 1480);
+    const TPrintYearSpan none = PrintYearSpan({});
+    EXPECT_TRUE(none.empty);
+    EXPECT_EQ(PrintScrollRange(none), std::make_pair(-10200, 10200));
+    const TPrintYearSpan span = PrintYearSpan({a.get(), nullptr, b.get()});
+    EXPECT_EQ(span.first, 1480);
+    EXPECT_EQ(span.last, 1502);
+    EXPECT_EQ(PrintScrollRange(span), std::make_pair(1180, 1802));
+
+    TCoordinateSystem cs;
+    cs.LeftMargin = 65;
+    cs.RightMargin = 5;
+    // 23 years and 20 to spare in 430 pixels: 100 tenths of a pixel per year.
+    EXPECT_EQ(PrintZoomToShowAll(span, cs, 500), 100);
+    EXPECT_EQ(PrintZoomToShowAll(span, cs, 100000), 250);
+    EXPECT_EQ(PrintZoomToShowAll(span, cs, 10), 1);
+}
+
+namespace {
+
+class PrintGraphDrawing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Globals().reset();
+        graph.setWidth(400 * 2.54 / 96);
+        graph.setHeight(300 * 2.54 / 96);
+        content.settings.AntiAliasing = 0;
+        for (TCoordinateSystem &cs : graph.Graph.CS) {
+            cs.XPos = 10;
+            cs.YMul[0] = 5;
+            cs.OrdinateOffset = 50;
+        }
+        graph.Graph.DS.DisplayVerGrid = false;
+        graph.Graph.DS.DisplayGLBars = false;
+    }
+    void TearDown() override { Globals().reset(); }
+
+    QImage render()
+    {
+        QImage image = whiteImage(graph.pixelSize().width(), graph.pixelSize().height());
+        QPainter painter(&image);
+        graph.render(painter, content);
+        return image;
+    }
+
+    TPrintGraph graph;
+    TPrintGraphContent content;
+};
+
+} // namespace
+
+TEST_F(PrintGraphDrawing, StackedAndBarRowsAreCountedFromOne)
+{
+    auto first = makeRecord({100, 150, 50, 100}, 20);
+    auto second = makeRecord({100, 150, 50, 100}, 20);
+    content.records = {first.get(), second.get()};
+    graph.Graph.GraphType = 1;
+    render();
+    const TCoordinateSystem &cs = graph.Graph.current();
+    EXPECT_EQ(cs.LeftMargin, 15);
+    // No row 0 was drawn, so the rows stand on the base 0.
+    const int row1 = cs.StackOffset(10) + (cs.StackSpace + 1) * 1 + cs.TopMargin - cs.YPos;
+    EXPECT_EQ(first->MVPosition, row1);
+    EXPECT_EQ(second->MVPosition, row1 + cs.StackSpace + 1);
+
+    graph.Graph.GraphType = 2;
+    render();
+    const TCoordinateSystem &bars = graph.Graph.current();
+    const int step = bars.yMul() + bars.StackSpace;
+    EXPECT_EQ(first->BoundsRect[2].top(), bars.TopMargin + step + 10);
+    EXPECT_EQ(second->BoundsRect[2].top(), bars.TopMargin + 2 * step + 10);
+
+    graph.Graph.GraphType = 0;
+    render();
+    EXPECT_EQ(graph.Graph.current().LeftMargin, 65);
+    // YT curves keep their place: no row offset.
+    EXPECT_EQ(first->BoundsRect[0].top(), graph.Graph.current().yOffset(150, 300));
+}
+
+TEST_F(PrintGraphDrawing, PreviewFrameIsLeftOffPaper)
+{
+    const QImage preview = render();
+    EXPECT_FALSE(isWhite(preview, 1, 150)); // the dotted frame's left side
+    content.printingNow = true;
+    const QImage paper = render();
+    EXPECT_EQ(nonWhiteIn(paper, QRect(0, 0, 3, 120)), 0);
+}
+
+TEST_F(PrintGraphDrawing, PaintsAtItsPlaceOnThePage)
+{
+    auto record = makeRecord({100, 120, 110, 130, 90, 100}, 20);
+    content.records = {record.get()};
+    content.printingNow = true;
+    graph.setLeft(2.54); // one inch in: 96 dots of a page at 96 dpi, 192 at 192 dpi
+    graph.setTop(2.54);
+    for (const double dpi : {96.0, 192.0}) {
+        const int page = int(dpi * 8);
+        QImage image = whiteImage(page, page);
+        QPainter painter(&image);
+        graph.paintOnPage(painter, dpi, dpi, content);
+        painter.end();
+        const double scale = dpi / 96;
+        const QRect inside(int(96 * scale), int(96 * scale), int(400 * scale), int(300 * scale));
+        EXPECT_GT(nonWhiteIn(image, inside), 0) << dpi;
+        EXPECT_EQ(nonWhiteIn(image, image.rect()), nonWhiteIn(image, inside)) << dpi;
+    }
+}
