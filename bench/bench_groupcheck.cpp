@@ -5,8 +5,11 @@
 
 #include "benchdata.h"
 
+#include "benchdata.h"
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -14,7 +17,8 @@
 // The group mean-value check of a group of 500 members of 2,000 rings each (a common
 // signal with noise of each member, members placed up to 200 years apart): every member
 // against the mean of the other 499. The copies of the members, which the window takes on
-// the user-interface thread, are part of the figure. The argument is the number of workers.
+// the user-interface thread, are part of the figure (and shown apart as snapshot_ms). The
+// argument is the number of workers; the CPU figure is that of all threads.
 static void BM_GroupCheck(benchmark::State &state)
 {
     const int workers = int(state.range(0));
@@ -39,20 +43,37 @@ static void BM_GroupCheck(benchmark::State &state)
     }
     const TGroupCheckSettings settings;
     int compared = 0;
+    double snapshotMs = 0;
     for (auto _ : state) {
-        const std::vector<TMemberCheck> checks = RunGroupCheck(members, settings, workers);
+        const auto start = std::chrono::steady_clock::now();
+        auto run = std::make_shared<const TGroupCheckRun>(members, settings);
+        snapshotMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        TGroupCheckPool pool;
+        StartGroupCheck(pool, std::move(run), workers);
+        pool.wait();
+        std::vector<TMemberCheck> checks(size_t(members.size()));
+        for (auto &[index, check] : pool.takeFinished())
+            checks[size_t(index)] = std::move(check);
         compared = AverageMemberChecks(checks).compared;
         benchmark::DoNotOptimize(compared);
     }
+    state.counters["snapshot_ms"] = snapshotMs / double(state.iterations());
     state.counters["members"] = double(members.size());
     state.counters["compared"] = compared;
     state.counters["workers"] = workers;
 }
-BENCHMARK(BM_GroupCheck)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GroupCheck)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The segmented correlation of all 600 series of big600.rwl as the members of one mean:
 // 50-year segments overlapping by 25, every segment also shifted by up to 10 years either
-// way. The argument is the number of workers.
+// way. The argument is the number of workers; the CPU figure is that of all threads.
 static void BM_SegmentedCorrelation(benchmark::State &state)
 {
     const int workers = int(state.range(0));
@@ -85,4 +106,9 @@ static void BM_SegmentedCorrelation(benchmark::State &state)
     state.counters["failedRows"] = failedRows;
     state.counters["workers"] = workers;
 }
-BENCHMARK(BM_SegmentedCorrelation)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SegmentedCorrelation)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();

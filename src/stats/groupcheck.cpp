@@ -61,8 +61,7 @@ void StoreMemberCheck(const TMemberCheck &check, const TGroupAverages &averages,
     result.Quality = GroupCheckRating(result.QualityRaw);
 }
 
-TGroupCheckRun::TGroupCheckRun(const QList<TRecord *> &members,
-                               const TGroupCheckSettings &settings)
+TGroupCheckRun::TGroupCheckRun(const QList<TRecord *> &members, const TGroupCheckSettings &settings)
     : m_means(std::make_unique<TLeaveOneOutMeans>(members, settings.mean)), m_settings(settings)
 {
 }
@@ -81,13 +80,15 @@ TMemberCheck TGroupCheckRun::checkMember(int i) const
     const int mode = std::clamp(stat.CCLogTrans, 0, 2);
     // Each worker keeps its buffers from member to member.
     thread_local TDendroData mean;
+    thread_local TDendroData member;
     thread_local TCrossdateSeries reference;
     thread_local TCrossdateSeries sample;
     // The mean's own statistics matter only to the log transform of the correlation.
     if (m_means->build(i, mean, mode == 2, stat) <= 0)
         return c;
     reference.assign(&mean, false, stat, mode == 2);
-    sample.assign(&m_means->member(i), false, stat, mode == 2);
+    m_means->copyMember(i, member);
+    sample.assign(&member, false, stat, mode == 2);
     const TCrossdateScan scan(sample, reference, stat);
     const TTestResult tt = scan.tTests(sample.offset);
     if (tt.Error)

@@ -8,58 +8,46 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-
-// What a comparison and a mean read of a version: rings, replication, place, markers and
-// the mean ring width (the correlation's log transform needs it).
-std::unique_ptr<TDendroData> snapshotOfVersion(const TDendroData *v)
-{
-    auto copy = std::make_unique<TDendroData>();
-    copy->Data.values() = v->Data.values();
-    copy->Members.values() = v->Members.values();
-    copy->Offset = v->Offset;
-    copy->UseMarker = v->UseMarker;
-    copy->SetFirstAndLastValidRing(v->FirstValidRing(), v->LastValidRing());
-    copy->MeanValue = v->MeanValue;
-    return copy;
-}
-
-} // namespace
-
-int TLeaveOneOutMeans::Member::firstYear() const
-{
-    return version->Offset + first;
-}
-
-int TLeaveOneOutMeans::Member::endYear() const
-{
-    return version->Offset + end;
-}
-
 TLeaveOneOutMeans::TLeaveOneOutMeans(const QList<TRecord *> &members,
                                      const TMeanValueSettings &settings)
     : m_settings(settings)
 {
     m_members.reserve(size_t(members.size()));
+    size_t rings = 0;
+    for (const TRecord *record : members)
+        rings += size_t(record->DData()->length());
+    m_values.reserve(rings);
+    m_replication.reserve(rings);
     int first = INT_MAX;
     int end = INT_MIN;
     for (const TRecord *record : members) {
+        const TDendroData *v = record->DData();
         Member m;
-        m.version = snapshotOfVersion(record->DData());
-        const TDendroData *v = m.version.get();
+        m.at = m_values.size();
+        m.length = v->length();
+        m.offset = v->Offset;
+        m.useMarker = v->UseMarker;
+        m.firstValidRing = v->FirstValidRing();
+        m.lastValidRing = v->LastValidRing();
+        m.meanValue = v->MeanValue;
+        m_values.insert(m_values.end(), v->Data.values().begin(), v->Data.values().end());
+        m_replication.insert(m_replication.end(), v->Members.values().begin(),
+                             v->Members.values().end());
+        // A version whose lists disagree in length counts its rings once each.
+        m_replication.resize(m_values.size(), 1);
         // The rings that enter a mean: the markers apply whether or not the version
         // shows them; a marker beyond the series is held to its last ring.
-        m.end = v->length();
-        if (v->FirstValidRing() > 0)
-            m.first = v->FirstValidRing();
-        if (v->LastValidRing() > 0)
-            m.end = std::min(m.end, v->LastValidRing() + 1);
+        m.end = m.length;
+        if (m.firstValidRing > 0)
+            m.first = m.firstValidRing;
+        if (m.lastValidRing > 0)
+            m.end = std::min(m.end, m.lastValidRing + 1);
         if (!m.empty()) {
             first = std::min(first, m.firstYear());
             end = std::max(end, m.endYear());
             m_spans.push_back({m.firstYear(), m.endYear(), int(m_members.size())});
         }
-        m_members.push_back(std::move(m));
+        m_members.push_back(m);
     }
     std::sort(m_spans.begin(), m_spans.end(), [](const Span &a, const Span &b) {
         return a.first != b.first ? a.first < b.first : a.end < b.end;
@@ -69,27 +57,35 @@ TLeaveOneOutMeans::TLeaveOneOutMeans(const QList<TRecord *> &members,
     m_first = first;
     const size_t years = size_t(end - first);
     m_sum.assign(years, 0.0L);
-    m_replication.assign(years, 0);
+    m_sumReplication.assign(years, 0);
     for (const Member &m : m_members) {
         if (m.empty())
             continue;
-        const double *x = m.version->Data.values().data();
-        const int32_t *r = m.version->Members.values().data();
-        const int shift = m.version->Offset - m_first;
+        const double *x = m_values.data() + m.at;
+        const int32_t *r = m_replication.data() + m.at;
+        const int shift = m.offset - m_first;
         for (int i = m.first; i < m.end; ++i) {
             if (isMissingRing(x[i]))
                 continue;
             m_sum[size_t(shift + i)] += (long double)(x[i] * r[i]);
-            m_replication[size_t(shift + i)] += r[i];
+            m_sumReplication[size_t(shift + i)] += r[i];
         }
     }
 }
 
 TLeaveOneOutMeans::~TLeaveOneOutMeans() = default;
 
-const TDendroData &TLeaveOneOutMeans::member(int i) const
+void TLeaveOneOutMeans::copyMember(int i, TDendroData &out) const
 {
-    return *m_members[size_t(i)].version;
+    const Member &m = m_members[size_t(i)];
+    const auto x = m_values.begin() + std::ptrdiff_t(m.at);
+    const auto r = m_replication.begin() + std::ptrdiff_t(m.at);
+    out.Data.values().assign(x, x + m.length);
+    out.Members.values().assign(r, r + m.length);
+    out.Offset = m.offset;
+    out.UseMarker = m.useMarker;
+    out.SetFirstAndLastValidRing(m.firstValidRing, m.lastValidRing);
+    out.MeanValue = m.meanValue;
 }
 
 bool TLeaveOneOutMeans::othersHaveGap(int i) const
@@ -160,8 +156,8 @@ int TLeaveOneOutMeans::build(int i, TDendroData &out, bool withStatistics,
     }
 
     const Member &left = m_members[size_t(i)];
-    const double *lx = left.version->Data.values().data();
-    const int32_t *lr = left.version->Members.values().data();
+    const double *lx = m_values.data() + left.at;
+    const int32_t *lr = m_replication.data() + left.at;
     const int years = end - first;
     sizeMeanLists(out, years);
     double *data = out.Data.values().data();
@@ -170,8 +166,8 @@ int TLeaveOneOutMeans::build(int i, TDendroData &out, bool withStatistics,
         const int year = first + t;
         const size_t u = size_t(year - m_first);
         long double sum = m_sum[u];
-        int replication = m_replication[u];
-        const int k = year - left.version->Offset;
+        int replication = m_sumReplication[u];
+        const int k = year - left.offset;
         if (k >= left.first && k < left.end && !isMissingRing(lx[k])) {
             sum -= (long double)(lx[k] * lr[k]);
             replication -= lr[k];
@@ -179,8 +175,7 @@ int TLeaveOneOutMeans::build(int i, TDendroData &out, bool withStatistics,
         data[t] = replication >= 1 ? double(sum) / replication : 0.0;
         replicated[t] = replication >= 1 ? 1 : 0;
     }
-    std::copy(out.Data.values().begin(), out.Data.values().end(),
-              out.BackupData.values().begin());
+    std::copy(out.Data.values().begin(), out.Data.values().end(), out.BackupData.values().begin());
     std::copy(out.Members.values().begin(), out.Members.values().end(),
               out.Ascending.values().begin());
     out.Offset = first;

@@ -5,7 +5,7 @@
 
 #include <QList>
 
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 class TDendroData;
@@ -16,10 +16,12 @@ class TRecord;
 //
 // The members' active versions are copied when the object is made (on the user-interface
 // thread); from then on it reads nothing else, so workers may build means from it while
-// the records are edited or freed. The year sums of all members are made once, and each
-// member's mean of the others is taken from them by leaving that member's rings out, so a
-// check of n members costs n mean lengths instead of n whole builds. The sums are kept in
-// extended precision, so leaving a member out gives the sum of the others as a build from
+// the records are edited or freed. The rings of all members are copied into one block:
+// memory fresh from the system costs far more to touch than to copy, and one block of a
+// size the allocator has seen before is handed out again without that. The year sums of all members
+// are made once, and each member's mean of the others is taken from them by leaving that member's
+// rings out, so a check of n members costs n mean lengths instead of n whole builds. The sums are
+// kept in extended precision, so leaving a member out gives the sum of the others as a build from
 // them would, but for the last bit.
 class TLeaveOneOutMeans
 {
@@ -30,8 +32,9 @@ public:
     TLeaveOneOutMeans &operator=(const TLeaveOneOutMeans &) = delete;
 
     int size() const { return int(m_members.size()); }
-    // The copy of member i's active version (its rings, place, markers and statistics).
-    const TDendroData &member(int i) const;
+    // Member i's active version as copied (rings, replication, place, markers and mean
+    // ring width) into `out`, whose storage is reused; its other lists are left empty.
+    void copyMember(int i, TDendroData &out) const;
 
     // Builds the mean of every member but `i` into `out` (rings, Offset, Members; a plain
     // mean, as BuildMeanValue builds one that is no chronology), with its statistics when
@@ -45,23 +48,32 @@ public:
 private:
     struct Member
     {
-        std::unique_ptr<TDendroData> version;
+        // Its rings and replication: [at, at + length) of the blocks below.
+        size_t at = 0;
+        int length = 0;
+        int offset = 0;
+        bool useMarker = false;
+        int firstValidRing = 0;
+        int lastValidRing = 0;
+        float meanValue = 0;
         // Rings that enter a mean: [first, end), markers applied.
         int first = 0;
         int end = 0;
         bool empty() const { return end <= first; }
-        int firstYear() const;
-        int endYear() const;
+        int firstYear() const { return offset + first; }
+        int endYear() const { return offset + end; }
     };
     // The others of member i leave a gap (some of them shares no year with the rest).
     bool othersHaveGap(int i) const;
 
     std::vector<Member> m_members;
+    std::vector<double> m_values;
+    std::vector<int32_t> m_replication;
     TMeanValueSettings m_settings;
     // Year sums of all members over [m_first, m_first + years).
     int m_first = 0;
     std::vector<long double> m_sum;
-    std::vector<int> m_replication;
+    std::vector<int> m_sumReplication;
     // Spans (internal years [first, end)) of the members with rings, sorted by start,
     // with the member each belongs to.
     struct Span

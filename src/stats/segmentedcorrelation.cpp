@@ -1,6 +1,7 @@
 #include "stats/segmentedcorrelation.h"
 
 #include "model/dendrodata.h"
+#include "model/record.h"
 #include "model/yearrule.h"
 #include "stats/crossdatescan.h"
 #include "stats/crossdateseries.h"
@@ -116,9 +117,11 @@ TSegmentedCorrelationRun::TSegmentedCorrelationRun(const QList<TRecord *> &membe
     m_layout.SegmentLength = std::max(1, settings.SegmentLength);
     m_layout.SegmentLag = positiveLag(settings.SegmentLag);
     m_layout.UseYearZero = settings.stat.UseYearZero;
-    for (int i = 0; i < m_means->size(); ++i) {
-        m_layout.FirstYear = std::min(m_layout.FirstYear, startYear(i));
-        m_layout.LastYear = std::max(m_layout.LastYear, endYear(i));
+    for (const TRecord *r : members) {
+        m_years.emplace_back(r->DData()->GetStartYear(settings.stat.UseYearZero),
+                             r->DData()->GetEndYear(settings.stat.UseYearZero));
+        m_layout.FirstYear = std::min(m_layout.FirstYear, m_years.back().first);
+        m_layout.LastYear = std::max(m_layout.LastYear, m_years.back().second);
     }
 }
 
@@ -131,22 +134,22 @@ int TSegmentedCorrelationRun::size() const
 
 int TSegmentedCorrelationRun::startYear(int i) const
 {
-    return m_means->member(i).GetStartYear(m_settings.stat.UseYearZero);
+    return m_years[size_t(i)].first;
 }
 
 int TSegmentedCorrelationRun::endYear(int i) const
 {
-    return m_means->member(i).GetEndYear(m_settings.stat.UseYearZero);
+    return m_years[size_t(i)].second;
 }
 
-bool TSegmentedCorrelationRun::row(int i, TCofechaResult &out,
-                                   const std::atomic<bool> *abort) const
+bool TSegmentedCorrelationRun::row(int i, TCofechaResult &out, const std::atomic<bool> *abort) const
 {
     out = TCofechaResult();
     const TStatSettings &stat = m_settings.stat;
     const int mode = std::clamp(stat.CCLogTrans, 0, 2);
     // Each worker keeps its buffers from row to row.
     thread_local TDendroData meanData;
+    thread_local TDendroData memberData;
     thread_local TCrossdateSeries mean;
     thread_local TCrossdateSeries record;
     if (m_means->build(i, meanData, mode == 2, stat) == MeanValueHasGap) {
@@ -155,7 +158,8 @@ bool TSegmentedCorrelationRun::row(int i, TCofechaResult &out,
         return true;
     }
     mean.assign(&meanData, false, stat, mode == 2);
-    record.assign(&m_means->member(i), false, stat, mode == 2);
+    m_means->copyMember(i, memberData);
+    record.assign(&memberData, false, stat, mode == 2);
     const TCorResult whole = TCrossdateScan(record, mean, stat).correlation(record.offset, mode);
     out.MVCCPearson = whole.CCPearson;
     out.MVCCSpearman = whole.CCSpearman;
@@ -215,7 +219,9 @@ void StartSegmentedCorrelation(TSegmentedPool &pool,
                                bool idle)
 {
     const int count = run ? run->size() : 0;
-    pool.start(count, maxWorkers, idle,
-               [run = std::move(run)](int index, const std::atomic<bool> &abort,
-                                      TCofechaResult &out) { return run->row(index, out, &abort); });
+    pool.start(
+        count, maxWorkers, idle,
+        [run = std::move(run)](int index, const std::atomic<bool> &abort, TCofechaResult &out) {
+            return run->row(index, out, &abort);
+        });
 }

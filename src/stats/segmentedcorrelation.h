@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TCrossdateSeries;
@@ -120,9 +121,11 @@ private:
     std::unique_ptr<TLeaveOneOutMeans> m_means;
     TSegmentedSettings m_settings;
     TSegmentLayout m_layout;
+    // Each member's first and last year as shown.
+    std::vector<std::pair<int, int>> m_years;
 };
 
 using TSegmentedPool = TResultPool<TCofechaResult>;
 void StartSegmentedCorrelation(TSegmentedPool &pool,
-                               std::shared_ptr<const TSegmentedCorrelationRun> run,
-                               int maxWorkers, bool idle = false);
+                               std::shared_ptr<const TSegmentedCorrelationRun> run, int maxWorkers,
+                               bool idle = false);
