@@ -10,7 +10,9 @@
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
+#include "model/treenode.h"
 #include "model/windowinterfaces.h"
+#include "stats/meanrefresh.h"
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
@@ -27,7 +29,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-
 namespace {
 
 constexpr int MissingRingsDesignWidth = 420;
@@ -36,8 +37,8 @@ constexpr int MissingRingsDesignHeight = 380;
 } // namespace
 
 TF_MissingRings::TF_MissingRings(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint)
+    : QWidget(parent,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("F_MissingRings"));
     setWindowTitle(QStringLiteral("Edit ring width data"));
@@ -98,8 +99,7 @@ TF_MissingRings::TF_MissingRings(QWidget *parent)
     VST_Records->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 0; c < RecordColumn::Count; ++c)
         VST_Records->setColumnHidden(c, c != RecordColumn::Object && c != RecordColumn::Start &&
-                                            c != RecordColumn::Date &&
-                                            c != RecordColumn::Length);
+                                            c != RecordColumn::Date && c != RecordColumn::Length);
     VST_Records->header()->setSectionsClickable(true);
     connect(VST_Records->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -283,18 +283,23 @@ void TF_MissingRings::afterChange()
     IProjectWindow *pf = project();
     if (!pf)
         return;
-    // Every group that holds an edited record has its mean value rebuilt.
+    // Every group whose mean holds an edited record has its mean value rebuilt (and the
+    // groups above it with it).
     const TRecordTree &tree = pf->Project()->Tree();
-    QList<TGroup *> groups;
-    for (const TRecord *record : listedRecords())
-        if (TGroup *g = tree.GetGroup(record); g && !groups.contains(g))
-            groups.append(g);
+    const QList<TGroup *> groups = GroupsHoldingRecords(tree, listedRecords());
     if (IRecordManager *rm = pf->recordManager())
         for (TGroup *g : groups)
             rm->RefreshMeanvalue(g, true, false);
-    if (TF_CGMV *cgmv = SharedWindow<TF_CGMV>(QStringLiteral("F_CGMV"));
-        cgmv && cgmv->isVisible() && cgmv->GetProject() == pf && groups.contains(cgmv->GetGroup()))
-        cgmv->Update(true, true);
+    TF_CGMV *cgmv = SharedWindow<TF_CGMV>(QStringLiteral("F_CGMV"));
+    if (cgmv && cgmv->isVisible() && cgmv->GetProject() == pf && cgmv->GetGroup()) {
+        const TTreeNode *shown = cgmv->GetGroup()->Node;
+        bool followed = false;
+        for (const TGroup *g : groups)
+            for (const TTreeNode *n = g->Node; n && !followed; n = n->parent())
+                followed = n == shown;
+        if (followed)
+            cgmv->Update(true, true);
+    }
     pf->markChanged();
     pf->UpdateAll();
     VST_Records->viewport()->update();

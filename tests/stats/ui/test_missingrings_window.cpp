@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -95,7 +96,8 @@ TEST(MissingRingsWindow, ClosingAsksAboutIntermediaryVersions)
         EXPECT_EQ(f.members[0]->versionCount(), c.versions);
         EXPECT_EQ(dataOf(f.members[0]).size(), 42u);
         if (c.closed) {
-            EXPECT_TRUE(f.members[0]->DData()->Descriptor.startsWith(QStringLiteral("Rings edited: ")));
+            EXPECT_TRUE(
+                f.members[0]->DData()->Descriptor.startsWith(QStringLiteral("Rings edited: ")));
             EXPECT_TRUE(f.members[0]->DData()->GUID.isEmpty());
         } else {
             // Cancel keeps the steps: they can still be undone.
@@ -104,6 +106,58 @@ TEST(MissingRingsWindow, ClosingAsksAboutIntermediaryVersions)
             EXPECT_EQ(f.members[0]->versionCount(), 2);
         }
     }
+}
+
+// Records of two groups: both means follow a step, and the group check shown for the
+// second group recomputes; an unchecked record moves no mean.
+TEST(MissingRingsWindow, EveryGroupHoldingAnEditedRecordFollows)
+{
+    Fixture f(3, 40);
+    auto h = std::make_unique<TGroup>();
+    h->Name = QStringLiteral("H");
+    TGroup *second = h.get();
+    TTreeNode *hNode = f.w->AddItem(f.tree().root(), std::move(h));
+    QList<TRecord *> others;
+    for (int k = 0; k < 3; ++k) {
+        auto r = groupwin::member(f.base, 3 * k, 40, 1600 + 3 * k, QStringLiteral("H%1").arg(k),
+                                  90 + unsigned(k));
+        others.append(r.get());
+        TTreeNode *node = f.w->AddItem(hNode, std::move(r));
+        node->hasCheckBox = true;
+        node->checked = k != 2;
+    }
+    second->HasMeanValue = true;
+    f.w->RecMan->RefreshMeanvalue(second, false, false);
+    f.tree().showGroupAs(second, true);
+    f.w->RecMan->refreshTree();
+    f.cgmv.show();
+    f.cgmv.SetGroup(f.w.get(), second);
+    f.cgmv.waitForRating();
+    f.cgmv.Update(true, false); // the memo keeps one line per rating
+    const QString memoBefore = f.cgmv.M_OldResults->toPlainText();
+
+    const std::vector<double> meanG = dataOf(f.group->MeanValue.get());
+    const std::vector<double> meanH = dataOf(second->MeanValue.get());
+    openFor(f, {f.members[0], others[0]});
+    f.editor.setEditYear(1610);
+    f.editor.Apply();
+    f.cgmv.waitForRating();
+    EXPECT_NE(dataOf(f.group->MeanValue.get()), meanG);
+    EXPECT_NE(dataOf(second->MeanValue.get()), meanH);
+    EXPECT_NE(f.cgmv.M_OldResults->toPlainText(), memoBefore);
+    f.answers.questions.push(TModalResult::Yes);
+    f.editor.CloseEditor();
+
+    // Only the unchecked record of H: no mean holds it, none moves.
+    const std::vector<double> meanAfter = dataOf(second->MeanValue.get());
+    openFor(f, {others[2]});
+    f.editor.setEditYear(1610);
+    f.editor.Apply();
+    EXPECT_EQ(others[2]->versionCount(), 2);
+    EXPECT_EQ(dataOf(second->MeanValue.get()), meanAfter);
+    f.answers.questions.push(TModalResult::Yes);
+    f.editor.CloseEditor();
+    f.cgmv.close();
 }
 
 // While the editor is shown the record manager deletes nothing; the editor closes with its
@@ -115,8 +169,9 @@ TEST(MissingRingsWindow, GuardsTheProjectsRecords)
     f.editor.setEditYear(1520);
     f.editor.Apply();
     f.w->RecMan->A_DeleteExecute();
-    EXPECT_EQ(f.answers.questions.asked,
-              QStringList{QStringLiteral("Please close the Missing ring editor before deleting data!")});
+    EXPECT_EQ(
+        f.answers.questions.asked,
+        QStringList{QStringLiteral("Please close the Missing ring editor before deleting data!")});
     EXPECT_EQ(f.tree().CountRecords(), 4);
 
     f.w->Changed = false;

@@ -101,8 +101,8 @@ TEST(SegmentedCorrelationWindow, ClosingWhileTheWorkersRunWaitsForThem)
     w->close();
     EXPECT_FALSE(w->Calculating());
     EXPECT_EQ(f.w->CatrasMinimum, -100000);
-    QTest::qWait(20); // the window frees itself
-    EXPECT_TRUE(f.w->SegCor.isNull());
+    // The window frees itself.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.w->SegCor.isNull(); }, 5000));
     f.w->RecMan->AM_RecManUpdate();
     EXPECT_TRUE(f.w->RecMan->action(QStringLiteral("A_QualAss"))->isEnabled());
 }
@@ -133,8 +133,7 @@ TEST(SegmentedCorrelationWindow, ClosesWithItsProject)
     QPointer<TF_QualAss> watched(w);
     f.w->Changed = false;
     f.w->close();
-    QTest::qWait(20);
-    EXPECT_TRUE(watched.isNull() || !watched->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 5000));
 }
 
 TEST(SegmentedCorrelationWindow, CopiesAndSavesTheTable)
