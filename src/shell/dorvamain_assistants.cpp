@@ -43,7 +43,8 @@ void TF_DORVAMain::updateCheckAssistants()
     if (QAction *a = menuAction(QStringLiteral("A_QualAss"))) {
         if (rm)
             rm->AM_RecManUpdate();
-        a->setEnabled(rm && rm->action(QStringLiteral("A_QualAss"))->isVisible());
+        const QAction *own = rm ? rm->action(QStringLiteral("A_QualAss")) : nullptr;
+        a->setEnabled(own && own->isVisible() && own->isEnabled());
     }
     if (QAction *a = menuAction(QStringLiteral("A_EditMissingRings")))
         a->setEnabled(rm && !rm->selectedNodes().isEmpty() && !p->multiSyncWindow());

@@ -116,6 +116,7 @@ TEST(MainWindowAssistants, EnablingRulesAndWindows)
     p->SegCor->waitForRun();
     p->RecMan->AM_RecManUpdate();
     EXPECT_FALSE(p->RecMan->action(QStringLiteral("A_QualAss"))->isEnabled()); // one at a time
+    EXPECT_FALSE(a.enabled("A_QualAss"));
     p->SegCor->close();
 
     // The missing-ring editor opens once, and not beside MultiSync.
