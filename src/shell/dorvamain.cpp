@@ -2,6 +2,7 @@
 
 #include "base/messagelog.h"
 #include "base/questions.h"
+#include "exchange/ui/checkforupdateswindow.h"
 #include "exchange/ui/exchangemenus.h"
 #include "model/globals.h"
 #include "model/project.h"
@@ -12,6 +13,7 @@
 #include "storage/extregistry.h"
 #include "storage/listfiles.h"
 #include "storage/programsettings.h"
+#include "widgets/sharedwindows.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/graphcontrols.h"
 #include "workspace/printwindow.h"
@@ -61,6 +63,11 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     createAssistantsMenu();
     AddReportActions(this, m_mdi, [this] { return ActiveProjectForm(); });
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("MI_Help"));
+    QAction *checkUpdates = help->addAction(QStringLiteral("&Check for updates"));
+    checkUpdates->setObjectName(QStringLiteral("A_CheckUpdates"));
+    connect(checkUpdates, &QAction::triggered, this, &TF_DORVAMain::A_CheckUpdatesExecute);
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
 
     T_Backup = new QTimer(this);
@@ -136,6 +143,48 @@ void TF_DORVAMain::FormShow()
     loadListFiles();
     if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
         LoadProject(fileName, false);
+    checkForUpdatesOnStart();
+}
+
+void TF_DORVAMain::checkForUpdatesOnStart()
+{
+    // The shared update window asks. Runs that bring their own settings or build no shared
+    // windows (tests) never go out.
+    auto *updates = SharedWindow<TF_CheckForUpdates>(QStringLiteral("F_CheckForUpdates"));
+    if (!LoadSettingsOnShow || !Globals().Settings.AutoCheckUpdates || !updates)
+        return;
+    connect(
+        updates, &TF_CheckForUpdates::checked, this,
+        [updates](bool available) {
+            if (!available)
+                return;
+            const TCheckedAnswer answer = Questions().askYesNoWithCheckBox(
+                QStringLiteral("Search for updates"),
+                QStringLiteral("An update for this program is available for downloading!\r\n"
+                               "Do you want to open its information page now?"),
+                QStringLiteral("Search for updates upon program start"));
+            Globals().Settings.AutoCheckUpdates = answer.checked;
+            if (answer.result == TModalResult::Yes)
+                updates->openInfoPage();
+        },
+        Qt::SingleShotConnection);
+    updates->IsUpdateAvailable();
+}
+
+void TF_DORVAMain::A_CheckUpdatesExecute()
+{
+    for (TF_Project *p : projectWindows()) {
+        if (!p->IsPrintProject) {
+            Questions().warning(QStringLiteral("Please close all projects before proceeding!"));
+            return;
+        }
+    }
+    auto *updates = SharedWindow<TF_CheckForUpdates>(QStringLiteral("F_CheckForUpdates"));
+    if (!updates) {
+        updates = new TF_CheckForUpdates(this);
+        updates->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    updates->open();
     FitFormToDesktop(this);
 }
 

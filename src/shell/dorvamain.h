@@ -93,6 +93,10 @@ public:
                            const QString &workingDirectory = QString());
     // The local files of a drop, in the order the desktop gave them.
     void AcceptDrop(const QMimeData *mime);
+    // "&Check for updates": the update window, modal, when no project is open.
+    void A_CheckUpdatesExecute();
+    // The check at start-up when AutoCheckUpdates is on; a newer build is offered.
+    void checkForUpdatesOnStart();
 
     // Records and their headers on the "&Edit" menu (dorvamain_records.cpp).
     void A_CreateEmptyRecordExecute();

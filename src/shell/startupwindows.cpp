@@ -1,5 +1,7 @@
 #include "shell/startupwindows.h"
 
+#include "exchange/ui/checkforupdateswindow.h"
+#include "exchange/ui/importtellervowindow.h"
 #include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
 #include "stats/ui/groupcheckwindow.h"
@@ -50,6 +52,14 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_CGMV(owner);
         } else if (name == QLatin1String("F_MissingRings")) {
             w = new TF_MissingRings(owner);
+        } else if (name == QLatin1String("F_CheckForUpdates")) {
+            w = new TF_CheckForUpdates(owner);
+            w->setObjectName(name);
+            w->hide();
+        } else if (name == QLatin1String("F_ImportTellervo")) {
+            w = new TF_ImportTellervo(owner);
+            w->setObjectName(name);
+            w->hide();
         } else if (name == QLatin1String("F_CreateRecord")) {
             w = new TF_CreateRecord(owner);
         } else if (name == QLatin1String("F_EditHeaderTemplates")) {
@@ -62,4 +72,3 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             step();
     }
 }
-

@@ -7,7 +7,9 @@
 #include "exchange/ui/importcatraswindow.h"
 #include "exchange/ui/importfhwindow.h"
 #include "exchange/ui/importhemmenhofenwindow.h"
+#include "exchange/ui/importitrdbwindow.h"
 #include "exchange/ui/importrawwindow.h"
+#include "exchange/ui/importtellervowindow.h"
 #include "exchange/ui/importtridaswindow.h"
 #include "exchange/ui/importtucsonwindow.h"
 #include "exchange/ui/importwindendrowindow.h"
@@ -100,10 +102,26 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                          showModalImport<TF_ImportWinDendro>(main, activeProject);
                      });
 
+    // A new data-bank window each time, shown without waiting.
+    QObject::connect(addAction(import, QStringLiteral("A_ITRDB"), QStringLiteral("&ITRDB")),
+                     &QAction::triggered, main, [main, activeProject] {
+                         auto *window = new TF_ImportITRDB(main);
+                         window->setAttribute(Qt::WA_DeleteOnClose);
+                         window->setTargetSource(activeProject);
+                         window->show();
+                     });
+
     QObject::connect(
         addAction(import, QStringLiteral("A_ImportTridas"), QStringLiteral("Tri&DaS data")),
         &QAction::triggered, main,
         [main, activeProject] { showModalImport<TF_ImportTridas>(main, activeProject); });
+
+    // A new Tellervo window each time, modal, freed when closed.
+    QObject::connect(addAction(import, QStringLiteral("A_ImportTellervo"),
+                               QStringLiteral("T&ellervo web service data")),
+                     &QAction::triggered, main, [main, activeProject] {
+                         showModalImport<TF_ImportTellervo>(main, activeProject);
+                     });
 
     // A new TRiDaS export window each time, shown without waiting.
     QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportTridas"),
