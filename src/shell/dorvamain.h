@@ -42,6 +42,10 @@ public:
 
     QWidget *Panel1 = nullptr;
     QMenu *MI_Projects = nullptr;
+    QMenu *MI_Window = nullptr;
+    // "&Notes" (F9): docks and shows the notes editor, or floats and hides it.
+    QAction *A_Notes = nullptr;
+    void A_NotesExecute(bool show);
     QTimer *T_Backup = nullptr;
     QTimer *T_QRVKeepAlive = nullptr;
 
@@ -126,6 +130,7 @@ private:
     void FormShow();
     void createDataFolders();
     void createFileMenu();
+    void createWindowMenu();
     void createEditMenu();
     void createRecordActions();
     // The new record under the active project's insertion point, selected and shown; with

@@ -1,10 +1,12 @@
 #include "exchange/ui/exchangemenus.h"
 
+#include "exchange/ui/exportexcelwindow.h"
 #include "exchange/ui/exportfhwindow.h"
 #include "exchange/ui/exporthemmenhofenwindow.h"
 #include "exchange/ui/exporttridaswindow.h"
 #include "exchange/ui/exporttucsonwindow.h"
 #include "exchange/ui/importcatraswindow.h"
+#include "exchange/ui/importexcelwindow.h"
 #include "exchange/ui/importfhwindow.h"
 #include "exchange/ui/importhemmenhofenwindow.h"
 #include "exchange/ui/importitrdbwindow.h"
@@ -12,6 +14,7 @@
 #include "exchange/ui/importtellervowindow.h"
 #include "exchange/ui/importtridaswindow.h"
 #include "exchange/ui/importtucsonwindow.h"
+#include "exchange/ui/importvdaqwindow.h"
 #include "exchange/ui/importwindendrowindow.h"
 
 #include <QAction>
@@ -88,6 +91,15 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                            QStringLiteral("&Format Heidelberg"), activeProject);
     addImport<TF_ImportTucson>(main, import, QStringLiteral("A_ImportTucson"),
                                QStringLiteral("&Tucson"), activeProject);
+    // A new data-bank window each time, shown without waiting.
+    QObject::connect(addAction(import, QStringLiteral("A_ITRDB"), QStringLiteral("&ITRDB")),
+                     &QAction::triggered, main, [main, activeProject] {
+                         auto *window = new TF_ImportITRDB(main);
+                         window->setAttribute(Qt::WA_DeleteOnClose);
+                         window->setTargetSource(activeProject);
+                         window->show();
+                     });
+
     addImport<TF_ImportHemmenhofen>(main, import, QStringLiteral("A_ImportHemmenhofen"),
                                     QStringLiteral("&Hemmenhofen file format"), activeProject);
     QObject::connect(
@@ -101,26 +113,26 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                      &QAction::triggered, main, [main, activeProject] {
                          showModalImport<TF_ImportWinDendro>(main, activeProject);
                      });
-
-    // A new data-bank window each time, shown without waiting.
-    QObject::connect(addAction(import, QStringLiteral("A_ITRDB"), QStringLiteral("&ITRDB")),
-                     &QAction::triggered, main, [main, activeProject] {
-                         auto *window = new TF_ImportITRDB(main);
-                         window->setAttribute(Qt::WA_DeleteOnClose);
-                         window->setTargetSource(activeProject);
-                         window->show();
-                     });
+    QObject::connect(
+        addAction(import, QStringLiteral("A_ImportVIASDAQ"), QStringLiteral("&VIASDAQ files")),
+        &QAction::triggered, main,
+        [main, activeProject] { showModalImport<TF_ImportVDAQ>(main, activeProject); });
 
     QObject::connect(
         addAction(import, QStringLiteral("A_ImportTridas"), QStringLiteral("Tri&DaS data")),
         &QAction::triggered, main,
         [main, activeProject] { showModalImport<TF_ImportTridas>(main, activeProject); });
-
     // A new Tellervo window each time, modal, freed when closed.
     QObject::connect(addAction(import, QStringLiteral("A_ImportTellervo"),
                                QStringLiteral("T&ellervo web service data")),
                      &QAction::triggered, main, [main, activeProject] {
                          showModalImport<TF_ImportTellervo>(main, activeProject);
+                     });
+
+    QObject::connect(addAction(import, QStringLiteral("A_ImportExcel"),
+                               QStringLiteral("M&S Excel worksheet data")),
+                     &QAction::triggered, main, [main, activeProject] {
+                         showModalImport<TF_ImportExcel>(main, activeProject);
                      });
 
     // A new TRiDaS export window each time, shown without waiting.
@@ -148,6 +160,11 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                      &QAction::triggered, main, [main, exportHemmenhofen] {
                          showOnce(main, exportHemmenhofen, [](TF_ExportHemmenhofen *) {});
                      });
+    auto exportExcel = std::make_shared<QPointer<TF_ExportExcel>>();
+    QObject::connect(
+        addAction(exportMenu, QStringLiteral("A_ExportExcel"), QStringLiteral("&MS Excel")),
+        &QAction::triggered, main,
+        [main, exportExcel] { showOnce(main, exportExcel, [](TF_ExportExcel *) {}); });
 
     // Without an active project the imports and exports are disabled.
     for (QMenu *menu : {import, exportMenu}) {
