@@ -64,6 +64,7 @@ void TF_DORVAMain::AM_MainUpdate()
             a->setEnabled(p != nullptr);
     }
     updateCheckAssistants();
+    updateMeasuringActions();
 }
 
 void TF_DORVAMain::A_DeriveEWLWExecute()
