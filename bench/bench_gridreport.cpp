@@ -1,9 +1,9 @@
-#include "base/progress.h"
-#include "exchange/tucsonreader.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "stats/crossdateseries.h"
 #include "stats/gridreport.h"
+
+#include "benchdata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,13 +18,9 @@
 static void BM_GridReport(benchmark::State &state)
 {
     const int workers = int(state.range(0));
-    TSilentProgress progress;
     TRecordList records;
-    if (ReadTucsonFile(QStringLiteral(DORVA_REFERENCE_DATA_DIR "/bench/big600.rwl"), &records,
-                       progress) != 0) {
-        state.SkipWithError("big600.rwl cannot be read");
+    if (!ReadBig600(state, records))
         return;
-    }
     const TStatSettings settings;
     for (const auto &r : records)
         RecalcStatistics(r.get());

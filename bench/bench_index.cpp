@@ -1,9 +1,10 @@
 #include "base/progress.h"
 #include "base/questions.h"
-#include "exchange/tucsonreader.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "stats/indexapply.h"
+
+#include "benchdata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,11 +20,8 @@ static void BM_IndexBatch(benchmark::State &state)
 {
     TSilentProgress progress;
     TRecordList records;
-    if (ReadTucsonFile(QStringLiteral(DORVA_REFERENCE_DATA_DIR "/bench/big600.rwl"), &records,
-                       progress) != 0) {
-        state.SkipWithError("big600.rwl cannot be read");
+    if (!ReadBig600(state, records))
         return;
-    }
     QList<TRecord *> editList;
     long long rings = 0;
     for (auto &r : records) {

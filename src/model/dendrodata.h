@@ -34,6 +34,9 @@ public:
     TRecord *ParentRecord = nullptr;
     TMeanSensitivity MeanSensitivity;
     QString Descriptor;
+    // Marks the versions one editing session made (the missing-ring editor), so that its
+    // steps can be undone and merged; empty otherwise, and never stored.
+    QString GUID;
     int Offset = 0;
     int AbsLength = 0;
     int DataLength = 0;

@@ -344,6 +344,16 @@ TPaneDrawResult DrawPane(QImage &image, TProject &project, TGraphSettings &pane,
                          pane.DS.DisplayYearCursor;
     if (pane.DS.DisplayYearCursor)
         drawYearCursor(p, image, cs, state, settings, statBox);
+    if (state.missingRingCursor) {
+        const int year = (!state.useYearZero && state.missingRingYear < 0)
+                             ? state.missingRingYear + 1
+                             : state.missingRingYear;
+        const int x = cs.xOffset(year);
+        if (x > cs.LeftMargin) {
+            p.setPen(QColor(Qt::red));
+            p.drawLine(x, cs.TopMargin, x, image.height() - cs.BottomMargin + 7);
+        }
+    }
     if (statBox)
         drawYearStatBox(p, image, cs, state, settings);
     if (type == 1 || type == 2) {

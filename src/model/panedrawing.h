@@ -44,6 +44,9 @@ struct TPaneDrawState
     TYearStatResult yearStat;
     int catrasMinimum = -100000;
     int catrasMaximum = -100000;
+    // The missing-ring editor's year (shown), drawn as a red line when set.
+    bool missingRingCursor = false;
+    int missingRingYear = 0;
     bool lastDrawSlow = false;
     bool fastYTDraw = false;
     bool drawDuplicateSample = false;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 #include <memory>
 
+class QAbstractItemModel;
 class TGroup;
 class TProject;
 class TRecord;
@@ -23,6 +26,15 @@ public:
                                     bool makeVisible) = 0;
     // Rebuilds a group's dynamic mean value (and those above it).
     virtual void RefreshMeanvalue(TGroup *group, bool showProgress, bool draw) = 0;
+    // Repaints the tree's rows (values shown in them changed), without a rebuild.
+    virtual void repaintTree() {}
+    // True while the tree's selection is being changed by the record manager itself.
+    virtual bool changeInProgress() const { return false; }
+    // A click on a column header of the tree: the tree is sorted by that column.
+    virtual void VST_RecordsHeaderClick(int /*column*/, Qt::KeyboardModifiers /*modifiers*/) {}
+    // The item model of the tree: it is reset around every change that takes nodes out of
+    // the tree or frees them, so windows that list the tree's records can let go first.
+    virtual QAbstractItemModel *treeModel() const { return nullptr; }
 };
 
 // What the core operations and the windows of other layers need of a project's window:
@@ -67,6 +79,13 @@ public:
                                bool announce = true) = 0;
     // Nodes were added to or taken from the record tree: the views follow.
     virtual void announceTreeChange() = 0;
+    // The group new records and graph filters refer to (none when null).
+    virtual TGroup *currentGroup() const { return nullptr; }
+    // True once the window has begun to close (its records are about to go).
+    virtual bool isClosing() const { return false; }
+    // The year range the panes highlight (shown years; -100000 for none); the panes are
+    // not redrawn.
+    virtual void setMarkedYears(int /*first*/, int /*last*/) {}
     // Opens the record editor on a record of this project with a page mode (0 all pages,
     // 1 header pages only, 858 everything but the ring data). Modal: waits and returns 1
     // when the record was saved, else 0. Otherwise it shows the editor and returns 0. A

@@ -87,6 +87,10 @@ public:
     // "Derive Early/Latewood series": the one earlywood/latewood window, for the active
     // project window.
     void A_DeriveEWLWExecute();
+    // Shows the group-mean check for the active project's current group, or hides it.
+    void A_CGMVExecute();
+    // Opens the missing-ring editor for the records selected in the active project.
+    void A_EditMissingRingsExecute();
     // Files dropped on the window: project files load, anything else is refused.
     void AcceptFiles(const QStringList &paths);
     // A second start's arguments, joined into one file name: an open project comes to the
@@ -161,6 +165,10 @@ private:
     QMenu *mainMenu(const char *name, const QString &caption);
     void createSetupMenuEntry();
     void applySetup(const struct TSetupApplied &changes);
+    // The group check, segmented correlation and missing-ring actions of that menu, and
+    // their enabling rules.
+    void addCheckAssistants();
+    void updateCheckAssistants();
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.

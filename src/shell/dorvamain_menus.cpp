@@ -70,6 +70,7 @@ void TF_DORVAMain::createAssistantsMenu()
     connect(windows, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
     MI_Assistants = menuBar()->addMenu(QStringLiteral("&Assistants"));
     MI_Assistants->setObjectName(QStringLiteral("MI_Assistants"));
+    addCheckAssistants();
     QAction *ewlw = MI_Assistants->addAction(QStringLiteral("D&erive Early/Latewood series"));
     ewlw->setObjectName(QStringLiteral("A_DeriveEWLW"));
     connect(ewlw, &QAction::triggered, this, &TF_DORVAMain::A_DeriveEWLWExecute);
@@ -86,6 +87,7 @@ void TF_DORVAMain::AM_MainUpdate()
         a->setEnabled(index && index->isEnabled());
     }
     applyMainActionRules();
+    updateCheckAssistants();
     updateMeasuringActions();
 }
 

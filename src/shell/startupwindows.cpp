@@ -8,6 +8,8 @@
 #include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
 #include "shell/setupdialog.h"
+#include "stats/ui/groupcheckwindow.h"
+#include "stats/ui/missingringswindow.h"
 #include "widgets/busywindow.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
@@ -53,6 +55,10 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_Clipboard(TRecordClipboard::Mode::Clipboard, owner);
         } else if (name == QLatin1String("F_Undo")) {
             w = new TF_Clipboard(TRecordClipboard::Mode::Undo, owner);
+        } else if (name == QLatin1String("F_CGMV")) {
+            w = new TF_CGMV(owner);
+        } else if (name == QLatin1String("F_MissingRings")) {
+            w = new TF_MissingRings(owner);
         } else if (name == QLatin1String("F_EditNotes")) {
             w = new TF_EditNotes(owner);
             // The record editor tells it when it stored a record's notes.

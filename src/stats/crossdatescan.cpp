@@ -234,9 +234,24 @@ bool TCrossdateScan::pearsonOf(const TScanColumn &x, int ia, const TScanColumn &
     return PearsonAroundMeans(x.data() + ia, mx, y.data() + ib, my, n, r);
 }
 
-bool TCrossdateScan::pearson(int sampleOffset, int mode, double &r) const
+TOverlap TCrossdateScan::overlapWithin(int sampleOffset, int first, int end) const
 {
-    const TOverlap o = overlap(sampleOffset);
+    TOverlap o = overlap(sampleOffset);
+    if (o.Error)
+        return o;
+    o.First = std::max(o.First, first);
+    o.End = std::min(o.End, end);
+    if (o.End < o.First) {
+        o = TOverlap();
+        o.Error = true;
+        return o;
+    }
+    o.Length = o.End - o.First;
+    return o;
+}
+
+bool TCrossdateScan::pearsonOver(const TOverlap &o, int sampleOffset, int mode, double &r) const
+{
     if (o.Error || o.Length <= 0)
         return false;
     const int n = o.Length;
@@ -249,6 +264,17 @@ bool TCrossdateScan::pearson(int sampleOffset, int mode, double &r) const
                      r);
 }
 
+bool TCrossdateScan::pearson(int sampleOffset, int mode, double &r) const
+{
+    return pearsonOver(overlap(sampleOffset), sampleOffset, mode, r);
+}
+
+bool TCrossdateScan::pearsonWithin(int sampleOffset, int mode, int first, int end,
+                                   double &r) const
+{
+    return pearsonOver(overlapWithin(sampleOffset, first, end), sampleOffset, mode, r);
+}
+
 TCorResult TCrossdateScan::correlation(int sampleOffset, int mode) const
 {
     TRankState state;
@@ -257,15 +283,27 @@ TCorResult TCrossdateScan::correlation(int sampleOffset, int mode) const
 
 TCorResult TCrossdateScan::correlation(int sampleOffset, int mode, TRankState &state) const
 {
+    return correlationOver(overlap(sampleOffset), sampleOffset, mode, state, true);
+}
+
+TCorResult TCrossdateScan::correlationWithin(int sampleOffset, int mode, int first, int end,
+                                             TRankState &state, bool significance) const
+{
+    return correlationOver(overlapWithin(sampleOffset, first, end), sampleOffset, mode, state,
+                           significance);
+}
+
+TCorResult TCrossdateScan::correlationOver(const TOverlap &o, int sampleOffset, int mode,
+                                           TRankState &state, bool significance) const
+{
     TCorResult c;
     double pearson = 0;
     // No overlap, no spread, or a transform without value (log of a non-positive
     // number): the coefficients are reported as not available.
-    if (!this->pearson(sampleOffset, mode, pearson)) {
+    if (!pearsonOver(o, sampleOffset, mode, pearson)) {
         setCorrelationError(c);
         return c;
     }
-    const TOverlap o = overlap(sampleOffset);
     const int n = o.Length;
     const int a = o.First - sampleOffset;
     const int b = o.First - m_reference.offset;
@@ -275,11 +313,13 @@ TCorResult TCrossdateScan::correlation(int sampleOffset, int mode, TRankState &s
     if (!SpearmanFromWindows(state.sample, state.reference, state.sampleRanks,
                              state.referenceRanks, spearman))
         spearman = 0;
-    double both = 0, left = 0, right = 0;
-    alglib::pearsoncorrelationsignificance(pearson, n, both, left, right);
-    c.CCPearsonSig = float(left);
-    alglib::spearmanrankcorrelationsignificance(spearman, n, both, left, right);
-    c.CCSpearmanSig = float(left);
+    if (significance) {
+        double both = 0, left = 0, right = 0;
+        alglib::pearsoncorrelationsignificance(pearson, n, both, left, right);
+        c.CCPearsonSig = float(left);
+        alglib::spearmanrankcorrelationsignificance(spearman, n, both, left, right);
+        c.CCSpearmanSig = float(left);
+    }
     c.CCPearson = float(pearson);
     c.CCSpearman = float(spearman);
     c.SegLen = n;

@@ -43,9 +43,20 @@ public:
     };
     TCorResult correlation(int sampleOffset, int mode, TRankState &state) const;
 
+    // The same over the part of the overlap that lies in the reference's internal years
+    // [first, end). Without `significance` the two significance values stay 0 (a scan of
+    // shifts that only compares coefficients).
+    TOverlap overlapWithin(int sampleOffset, int first, int end) const;
+    bool pearsonWithin(int sampleOffset, int mode, int first, int end, double &r) const;
+    TCorResult correlationWithin(int sampleOffset, int mode, int first, int end,
+                                 TRankState &state, bool significance = true) const;
+
     const TStatSettings &settings() const { return m_settings; }
 
 private:
+    bool pearsonOver(const TOverlap &o, int sampleOffset, int mode, double &r) const;
+    TCorResult correlationOver(const TOverlap &o, int sampleOffset, int mode, TRankState &state,
+                               bool significance) const;
     bool pearsonOf(const TScanColumn &a, int ia, const TScanColumn &b, int ib, int n,
                    double &r) const;
 

@@ -10,6 +10,17 @@
 void TScanColumn::assign(std::vector<double> values)
 {
     m_values = std::move(values);
+    finish();
+}
+
+std::vector<double> &TScanColumn::prepare(int n)
+{
+    m_values.resize(size_t(std::max(0, n)));
+    return m_values;
+}
+
+void TScanColumn::finish()
+{
     const size_t n = m_values.size();
     m_cum.assign(n + 1, 0.0);
     for (size_t i = 0; i < n; ++i)
@@ -80,30 +91,47 @@ TCrossdateSeries::TCrossdateSeries(const TRecord *record, const TStatSettings &s
 TCrossdateSeries::TCrossdateSeries(const TDendroData *v, bool isChrono,
                                    const TStatSettings &settings)
 {
+    assign(v, isChrono, settings);
+}
+
+void TCrossdateSeries::assign(const TDendroData *v, bool isChrono, const TStatSettings &settings,
+                              bool withLogTransform)
+{
     const std::vector<double> &x = v->Data.values();
     const int n = int(x.size());
     offset = v->Offset;
     EvaluatedRange(v, evalFirst, evalEnd);
+    hasPointerYears = false;
 
     const size_t count = size_t(n);
-    std::vector<double> h(count), b(count), u(count), cof(count);
-    bpLogMask.assign(size_t(n), 0.0);
-    cofechaBad.assign(size_t(n) + 1, 0);
-    trend.assign(size_t(n), 1);
-    trendEqualUp.assign(size_t(n), 1);
-    pointerYear.assign(size_t(n), 0);
+    std::vector<double> &h = hollstein.prepare(n);
+    std::vector<double> &b = bp.prepare(n);
+    std::vector<double> &u = bpLog.prepare(n);
+    std::vector<double> &cof = cofecha.prepare(n);
+    bpLogMask.assign(count, 0.0);
+    cofechaBad.assign(count + 1, 0);
+    trend.assign(count, 1);
+    trendEqualUp.assign(count, 1);
+    pointerYear.assign(count, 0);
     const double cofechaShift = double(v->MeanValue) / 6.0;
     const std::vector<int32_t> &weiser = v->Weiser.values();
     for (int i = 0; i < n; ++i) {
         const size_t s = size_t(i);
         h[s] = HollsteinValueAt(x.data(), n, i);
-        b[s] = BPValueAt(x.data(), n, i, settings.ExactTTestBP);
+        // Inside the series the five-year window, summed as BPValueAt sums it.
+        if (i >= 2 && i + 2 < n) {
+            const double sum = x[s - 2] + x[s - 1] + x[s] + x[s + 1] + x[s + 2];
+            b[s] = sum == 0 ? 1.0f : float(500 * x[s] / sum);
+        } else {
+            b[s] = BPValueAt(x.data(), n, i, settings.ExactTTestBP);
+        }
+        u[s] = 0;
         if (b[s] > 0) {
             u[s] = std::log(b[s]);
             bpLogMask[s] = 1;
         }
         const double arg = x[s] + cofechaShift;
-        const bool bad = !(arg > 0);
+        const bool bad = !withLogTransform || !(arg > 0);
         cof[s] = bad ? 0.0 : std::log10(arg);
         cofechaBad[s + 1] = cofechaBad[s] + (bad ? 1 : 0);
         trend[s] = int8_t((TrendCodeAt(x.data(), n, i) - 3) / 2);
@@ -113,11 +141,9 @@ TCrossdateSeries::TCrossdateSeries(const TDendroData *v, bool isChrono,
             hasPointerYears = true;
         }
     }
-    values.assign(x);
-    hollstein.assign(std::move(h));
-    bp.assign(std::move(b));
-    bpLog.assign(std::move(u));
-    cofecha.assign(std::move(cof));
+    std::copy(x.begin(), x.end(), values.prepare(n).begin());
+    for (TScanColumn *c : {&values, &hollstein, &bp, &bpLog, &cofecha})
+        c->finish();
 }
 
 const TScanColumn &TCrossdateSeries::correlationColumn(int mode) const

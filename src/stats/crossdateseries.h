@@ -25,6 +25,10 @@ class TScanColumn
 {
 public:
     void assign(std::vector<double> values);
+    // Writing the values in place (keeping the storage of an earlier series): the buffer
+    // of `n` values to fill, then finish() to make the sums.
+    std::vector<double> &prepare(int n);
+    void finish();
     const double *data() const { return m_values.data(); }
     double value(int i) const { return m_values[size_t(i)]; }
     int size() const { return int(m_values.size()); }
@@ -50,6 +54,12 @@ public:
     // The record's active version, at its current place.
     TCrossdateSeries(const TRecord *record, const TStatSettings &settings);
     TCrossdateSeries(const TDendroData *version, bool isChrono, const TStatSettings &settings);
+    // Makes this the series of another version, keeping the storage (a worker that
+    // compares one series after another allocates once). Without `withLogTransform` the
+    // log10 transform is left out (it costs a logarithm per ring): correlations in that
+    // transform then have no value.
+    void assign(const TDendroData *version, bool isChrono, const TStatSettings &settings,
+                bool withLogTransform = true);
 
     int length() const { return values.size(); }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Runs numbered jobs on a few worker threads, in job order, each job once. The jobs read
@@ -60,4 +62,63 @@ private:
     std::atomic<int> m_liveWorkers{0};
     std::atomic<bool> m_stopDispatch{false};
     std::atomic<bool> m_abort{false};
+};
+
+// Numbered jobs that each compute one result into a slot of their own, on a TWorkerPool.
+// `compute` fills its result and returns true when it ran to its end; it must read only
+// what it captured before the start. A job that throws gives no result. Destroying the
+// pool stops and joins the workers before the results and the job go.
+template <typename Result>
+class TResultPool
+{
+public:
+    using Compute = std::function<bool(int index, const std::atomic<bool> &abort, Result &out)>;
+
+    ~TResultPool()
+    {
+        m_pool.abort();
+        m_pool.wait();
+    }
+
+    void start(int count, int maxWorkers, bool idle, Compute compute)
+    {
+        m_pool.abort();
+        m_pool.wait();
+        m_compute = std::move(compute);
+        m_results.assign(size_t(std::max(0, count)), Result());
+        m_pool.start(
+            count,
+            [this](int index, const std::atomic<bool> &abort) {
+                if (abort.load(std::memory_order_relaxed))
+                    return false;
+                try {
+                    return m_compute(index, abort, m_results[size_t(index)]);
+                } catch (...) {
+                    return false;
+                }
+            },
+            maxWorkers, idle);
+    }
+    void stopDispatch() { m_pool.stopDispatch(); }
+    void abort() { m_pool.abort(); }
+    void wait() { m_pool.wait(); }
+    bool running() const { return m_pool.running(); }
+    int jobCount() const { return m_pool.jobCount(); }
+    int activeCount() const { return m_pool.activeCount(); }
+    int maxConcurrent() const { return m_pool.maxConcurrent(); }
+    int startedCount() const { return m_pool.startedCount(); }
+
+    // Jobs that ran to their end since the last call, as (job index, result).
+    std::vector<std::pair<int, Result>> takeFinished()
+    {
+        std::vector<std::pair<int, Result>> out;
+        for (const int i : m_pool.takeFinished())
+            out.emplace_back(i, std::move(m_results[size_t(i)]));
+        return out;
+    }
+
+private:
+    Compute m_compute;
+    std::vector<Result> m_results;
+    TWorkerPool m_pool; // last: joined before the results and the job go
 };

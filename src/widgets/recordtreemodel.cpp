@@ -278,8 +278,10 @@ void TRecordTreeModel::setCheckGate(std::function<bool(TTreeNode *)> gate)
 
 TRecordColumnContext TRecordTreeModel::columnContext() const
 {
-    return TRecordColumnContext::fromSettings(m_project, &tree(),
-                                              m_currentGroup ? m_currentGroup() : nullptr);
+    TRecordColumnContext ctx = TRecordColumnContext::fromSettings(
+        m_project, &tree(), m_currentGroup ? m_currentGroup() : nullptr);
+    ctx.checkWindowGroup = m_checkWindowGroup;
+    return ctx;
 }
 
 TTreeNode *TRecordTreeModel::nodeOf(const QModelIndex &index) const

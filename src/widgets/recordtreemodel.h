@@ -52,6 +52,9 @@ public:
 
     // The group the icons and the sort treat as the current one.
     void setCurrentGroupSource(std::function<const TGroup *()> source);
+    // While the group-mean check sorts its list through this tree: its group, whose
+    // children alone are sorted (null: none).
+    void setCheckWindowGroup(const TGroup *group) { m_checkWindowGroup = group; }
     // Asked before a check box changes; false refuses the change.
     void setCheckGate(std::function<bool(TTreeNode *)> gate);
     // Drops onto the tree: `accept` says whether a drop onto a node (null: no node) is
@@ -115,6 +118,7 @@ signals:
 private:
     TProject *m_project;
     std::function<const TGroup *()> m_currentGroup;
+    const TGroup *m_checkWindowGroup = nullptr;
     std::function<bool(TTreeNode *)> m_checkGate;
     std::function<bool(const QMimeData *, TTreeNode *)> m_acceptDrop;
     std::function<bool(const QMimeData *, TTreeNode *)> m_drop;

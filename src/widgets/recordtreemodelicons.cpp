@@ -21,6 +21,13 @@ QString recordsListFile(int index)
         return QStringLiteral("tree-project");
     case 9:
         return QStringLiteral("tree-locked");
+    // The group-mean check's ratings 0, 1 and 2.
+    case 24:
+        return QStringLiteral("tree-rating-good");
+    case 25:
+        return QStringLiteral("tree-rating-fair");
+    case 26:
+        return QStringLiteral("tree-rating-poor");
     case 27:
         return QStringLiteral("tree-editor");
     case 28:

@@ -9,7 +9,10 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
+#include "stats/ui/groupcheckwindow.h"
+#include "stats/ui/missingringswindow.h"
 #include "stats/ui/multisyncwindow.h"
+#include "stats/ui/segmentedcorrelationwindow.h"
 #include "stats/ui/syncwindow.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
@@ -267,6 +270,8 @@ void TF_Project::UpdateAll()
         GraphToTemplate(paneIndex(CurrentGraph));
     if (MultiSync)
         MultiSync->VST_MultiSync->viewport()->update();
+    if (TF_CGMV *cgmv = SharedWindow<TF_CGMV>(QStringLiteral("F_CGMV")))
+        cgmv->repaintList();
 }
 
 void TF_Project::Draw()
@@ -296,6 +301,12 @@ void TF_Project::DoAlternateDraw(TGraph *pane)
     state.yearStat = YearStatResult;
     state.catrasMinimum = CatrasMinimum;
     state.catrasMaximum = CatrasMaximum;
+    if (const TF_MissingRings *editor =
+            SharedWindow<TF_MissingRings>(QStringLiteral("F_MissingRings"));
+        editor && editor->shownFor(this) && editor->CursorSet) {
+        state.missingRingCursor = true;
+        state.missingRingYear = editor->editYear();
+    }
     state.lastDrawSlow = LastDrawSlow;
     state.fastYTDraw = s.FastYTDraw;
     state.drawDuplicateSample = s.DrawDuplicateSample;
@@ -366,6 +377,21 @@ TTreeNode *TF_Project::AddItem(TTreeNode *insertionNode, std::unique_ptr<TGroup>
 TF_Multisync *TF_Project::multiSyncWindow() const
 {
     return MultiSync.data();
+}
+
+TF_QualAss *TF_Project::segmentedCorrelationWindow() const
+{
+    return SegCor.data();
+}
+
+TF_QualAss *TF_Project::openSegmentedCorrelation(TRecord *meanValue, const QList<TRecord *> &series)
+{
+    if (SegCor)
+        return SegCor;
+    auto *window = new TF_QualAss(this, meanValue, series, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    SegCor = window;
+    return window;
 }
 
 TF_Multisync *TF_Project::openMultiSync(int mode)
@@ -594,10 +620,18 @@ void TF_Project::closeEvent(QCloseEvent *event)
         Sync->close();
     if (MultiSync)
         MultiSync->close();
+    if (SegCor)
+        SegCor->close();
+    if (auto *editor = SharedWindow<TF_MissingRings>(QStringLiteral("F_MissingRings"));
+        editor && editor->project() == this)
+        editor->closeForProject();
     hide();
     Closing = true;
     if (notes && notes->isBoundTo(m_project.get()))
         notes->EditObject(nullptr);
+    // The group-mean check lets go of this project before its records go.
+    if (auto *cgmv = SharedWindow<TF_CGMV>(QStringLiteral("F_CGMV")); cgmv && cgmv->isBoundTo(this))
+        cgmv->Update(true, true);
     ClearProject();
     event->accept();
     emit projectListChanged();

@@ -32,6 +32,7 @@ class TGraph;
 class TF_EditProject;
 class TF_RecordManager;
 class TF_Multisync;
+class TF_QualAss;
 class TF_Sync;
 class TGroup;
 class TProject;
@@ -78,6 +79,8 @@ public:
     TF_Sync *Sync = nullptr;
     // The open MultiSync window, null when none.
     QPointer<TF_Multisync> MultiSync;
+    // The open segmented-correlation window, null when none.
+    QPointer<TF_QualAss> SegCor;
 
     // Called by the close question to save the project; true when it was saved.
     std::function<bool(TF_Project *)> SaveProject;
@@ -93,6 +96,9 @@ public:
     TF_Sync *syncWindow() const override { return Sync; }
     TF_Multisync *multiSyncWindow() const override;
     TF_Multisync *openMultiSync(int mode) override;
+    TF_QualAss *segmentedCorrelationWindow() const override;
+    TF_QualAss *openSegmentedCorrelation(TRecord *meanValue,
+                                         const QList<TRecord *> &series) override;
     void verticalShiftChanged() override;
     int currentGraphType() const override;
     void markChanged() override { Changed = true; }
@@ -145,6 +151,12 @@ public:
     void moveRecordTo(TRecord *record, int date) override;
     bool isCheckedMember(const TRecord *record) const override;
     bool isMeanValueMember(const TRecord *record) const override;
+    bool isClosing() const override { return Closing; }
+    void setMarkedYears(int first, int last) override
+    {
+        CatrasMinimum = first;
+        CatrasMaximum = last;
+    }
     int editRecord(TRecord *record, int tag, bool modal) override;
 
     // This is the project window the user works in: the current one of the main window's

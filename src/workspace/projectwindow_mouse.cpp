@@ -3,6 +3,9 @@
 // cursor with its statistics, and the spin edits of the floating "Controls" window.
 #include "workspace/projectwindow.h"
 
+#include "stats/ui/missingringswindow.h"
+#include "widgets/sharedwindows.h"
+
 #include "base/questions.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
@@ -224,6 +227,14 @@ void TF_Project::I_MainMouseDown(TGraph *pane, QMouseEvent *event)
     SetActiveCS();
     if (chord == Chord::Left || chord == Chord::CtrlLeft)
         pickRecord(pane, p, chord == Chord::CtrlLeft);
+    // The missing-ring editor takes its year from the graph.
+    if (chord == Chord::AltLeft) {
+        if (TF_MissingRings *editor = SharedWindow<TF_MissingRings>(QStringLiteral("F_MissingRings"));
+            editor && editor->shownFor(this)) {
+            editor->setEditYear(yearUnderPoint(pane, p).x());
+            Draw();
+        }
+    }
 
     pane->setCursor(Qt::SizeAllCursor);
     mx = p.x();

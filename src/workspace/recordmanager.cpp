@@ -11,6 +11,8 @@
 #include "model/recordtree.h"
 #include "model/wincolor.h"
 #include "stats/meanrefresh.h"
+#include "stats/ui/groupcheckwindow.h"
+#include "stats/ui/missingringswindow.h"
 #include "stats/ui/multisyncwindow.h"
 #include "storage/extregistry.h"
 #include "storage/recordcolumns.h"
@@ -360,6 +362,53 @@ TTreeNode *TF_RecordManager::nodeAt(const QModelIndex &index) const
     return m_model->nodeOf(index);
 }
 
+TF_CGMV *TF_RecordManager::groupCheckShown() const
+{
+    TF_CGMV *cgmv = SharedWindow<TF_CGMV>(QStringLiteral("F_CGMV"));
+    const IProjectWindow *pw = projectWindow();
+    return cgmv && cgmv->isVisible() && pw && cgmv->GetProject() == pw ? cgmv : nullptr;
+}
+
+void TF_RecordManager::updateGroupCheck(bool refreshGroup, bool recalculate)
+{
+    if (TF_CGMV *cgmv = groupCheckShown())
+        cgmv->Update(refreshGroup, recalculate);
+}
+
+void TF_RecordManager::groupCheckFollows(TGroup *group, TGroup *lockedGroup, const TTreeNode *node)
+{
+    TF_CGMV *cgmv = SharedWindow<TF_CGMV>(QStringLiteral("F_CGMV"));
+    IProjectWindow *pw = projectWindow();
+    // Without a selected node (after a check box or a deletion) the window keeps its group.
+    if (!cgmv || !cgmv->isVisible() || cgmv->Clicked || !pw || !node)
+        return;
+    if (selectedNodes().size() < 2) {
+        TGroup *shown = lockedGroup ? lockedGroup : group;
+        if (cgmv->GetProject() != pw || cgmv->GetGroup() != shown)
+            cgmv->SetGroup(pw, shown);
+    } else {
+        cgmv->SetGroup(pw, nullptr);
+    }
+    if (const TRecord *record = GetNodeObjectAs<TRecord>(node))
+        cgmv->SelectRecord(record);
+}
+
+bool TF_RecordManager::missingRingEditorShown() const
+{
+    const TF_MissingRings *editor = SharedWindow<TF_MissingRings>(QStringLiteral("F_MissingRings"));
+    return editor && editor->shownFor(projectWindow());
+}
+
+void TF_RecordManager::repaintTree()
+{
+    VST_Records->viewport()->update();
+}
+
+QAbstractItemModel *TF_RecordManager::treeModel() const
+{
+    return m_model;
+}
+
 void TF_RecordManager::refreshTree()
 {
     m_model->refresh();
@@ -637,6 +686,7 @@ void TF_RecordManager::VST_RecordsChecked(TTreeNode *node)
     if (PF)
         PF->UpdateAll();
     UpdateNodes();
+    updateGroupCheck(true, true);
     // The mean value may lie elsewhere now: the MultiSync pairs compare it from there.
     if (TF_Multisync *multiSync = multiSyncWindow();
         refreshed && refreshed->MeanValue && multiSync && multiSync->isVisible())

@@ -30,6 +30,7 @@ class QSplitter;
 class QToolButton;
 class QTreeView;
 class TExtRegistry;
+class TF_CGMV;
 class TF_EditGroup;
 class TF_Multisync;
 class TGroup;
@@ -169,6 +170,9 @@ public:
 
     // Rebuilds a group's mean value and those of the groups above it.
     void RefreshMeanvalue(TGroup *group, bool showProgress, bool draw) override;
+    void repaintTree() override;
+    bool changeInProgress() const override { return ChangeInProgress; }
+    QAbstractItemModel *treeModel() const override;
     // Rebuilds a group's mean value after those of its sub-groups (after loading).
     void RefreshMeanvalueTopDown(TGroup *group, bool showProgress);
 
@@ -247,6 +251,10 @@ public:
     void A_PasteExecute();
     void A_CopyToClipboardExecute();
     void A_CopyStatResultsExecute();
+    // Opens the segmented correlation of the first selected mean value.
+    void A_QualAssExecute();
+    // Refreshes the mean value of the first selected group or mean value.
+    void A_CGMVExecute();
     // The editing dialogs (recordmanager_editors.cpp).
     void A_PropertiesExecute();
     void A_GroupPropertiesExecute();
@@ -276,7 +284,7 @@ public:
     // Events of the tree (recordmanager_events.cpp).
     bool VST_RecordsDragOver(const QMimeData *data, TTreeNode *target) const;
     bool VST_RecordsDragDrop(const QMimeData *data, TTreeNode *target);
-    void VST_RecordsHeaderClick(int column, Qt::KeyboardModifiers modifiers);
+    void VST_RecordsHeaderClick(int column, Qt::KeyboardModifiers modifiers) override;
     // True when the key was used.
     bool VST_RecordsKeyDown(QKeyEvent *event);
     bool VST_RecordsMouseWheel(QWheelEvent *event);
@@ -328,6 +336,14 @@ private:
     void dropMultiSyncRows(TF_Multisync *multiSync, TTreeNode *target,
                            const std::function<void(TGroup *)> &noteFormerGroup);
     bool selectedRecordsHaveEditors() const;
+    // The group-mean check window while it is shown for this project window (else null),
+    // and its update after a change of this tree.
+    TF_CGMV *groupCheckShown() const;
+    void updateGroupCheck(bool refreshGroup, bool recalculate);
+    // The group-mean check window follows the selection (a record's group).
+    void groupCheckFollows(TGroup *group, TGroup *lockedGroup, const TTreeNode *node);
+    // The missing-ring editor is shown for this project window.
+    bool missingRingEditorShown() const;
     void moveSiblings(int key);
     void runIndexFunction(const TIndexRun &run, bool reset);
     // The records the index actions work on (a mean value stands for its members), after

@@ -12,6 +12,7 @@
 #include "stats/indexfunctions.h"
 #include "stats/referencesample.h"
 #include "stats/ui/multisyncwindow.h"
+#include "stats/ui/segmentedcorrelationwindow.h"
 #include "stats/ui/syncwindow.h"
 #include "storage/recordcolumns.h"
 #include "widgets/actionbar.h"
@@ -108,7 +109,6 @@ constexpr TActionDesign ActionDesign[] = {
 const QStringList &windowlessActions()
 {
     static const QStringList names{
-        QStringLiteral("A_QualAss"),     QStringLiteral("A_CGMV"),
         QStringLiteral("A_Monitor"),     QStringLiteral("A_OpenWithQRV"),
         QStringLiteral("A_QRVReRead"),   QStringLiteral("PM_AssignToQRV"),
     };
@@ -210,6 +210,8 @@ void TF_RecordManager::createActions()
     on("A_Paste", [this] { A_PasteExecute(); });
     on("A_CopyToClipboard", [this] { A_CopyToClipboardExecute(); });
     on("A_CopyStatResults", [this] { A_CopyStatResultsExecute(); });
+    on("A_QualAss", [this] { A_QualAssExecute(); });
+    on("A_CGMV", [this] { A_CGMVExecute(); });
     on("A_Properties", [this] { A_PropertiesExecute(); });
     on("A_Colors", [this] { A_ColorsExecute(); });
     on("A_GroupProperties", [this] { A_GroupPropertiesExecute(); });
@@ -414,6 +416,7 @@ void TF_RecordManager::AM_RecManUpdate()
     for (const char *n : {"A_MultiSync", "A_MS1Ref", "A_CheckCurrentPosition"})
         a(n)->setEnabled(anyRecord && !multiSyncOpen);
     a("A_Sort")->setEnabled(anyRecord);
+    a("A_QualAss")->setEnabled(!PF || !PF->segmentedCorrelationWindow());
     a("A_ExchangeRefSam")->setEnabled(reference || sample);
     a("A_CopyStatResults")->setEnabled(reference && sample);
     // The step buttons look at the sample when pressed (sampleMovable).
@@ -647,6 +650,36 @@ void TF_RecordManager::A_MultiSyncExecute(int mode)
     if (TF_Multisync *window = PF->openMultiSync(mode))
         window->show();
     AM_RecManUpdate();
+}
+
+void TF_RecordManager::A_QualAssExecute()
+{
+    if (!PF || PF->segmentedCorrelationWindow())
+        return;
+    const QList<TTreeNode *> selection = selectedNodes();
+    TTreeNode *node = selection.isEmpty() ? nullptr : selection.first();
+    TRecord *mean = GetNodeObjectAs<TRecord>(node);
+    if (!mean || !mean->IsMeanValue)
+        return;
+    // The members of the dynamic mean: the records of the checked nodes below it.
+    QList<TRecord *> series;
+    for (const auto &child : node->children())
+        if (TRecord *r = GetNodeObjectAs<TRecord>(child.get()); r && child->checked)
+            series.append(r);
+    if (TF_QualAss *window = PF->openSegmentedCorrelation(mean, series))
+        window->show();
+    AM_RecManUpdate();
+}
+
+void TF_RecordManager::A_CGMVExecute()
+{
+    const QList<TTreeNode *> selection = selectedNodes();
+    TGroup *group = selection.isEmpty() ? nullptr : GroupOfNode(selection.first());
+    if (!group)
+        return;
+    RefreshMeanvalue(group, true, true);
+    if (PF)
+        PF->UpdateAll();
 }
 
 void TF_RecordManager::A_CopyStatResultsExecute()

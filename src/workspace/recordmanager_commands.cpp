@@ -64,6 +64,7 @@ void TF_RecordManager::A_CheckSelectedRecordsExecute(bool check)
     }
     for (TGroup *group : noted)
         RefreshMeanvalue(group, true, false);
+    updateGroupCheck(true, true);
     VST_Records->viewport()->update();
     if (PF)
         PF->UpdateAll();
@@ -75,6 +76,7 @@ void TF_RecordManager::A_MeanvalueExecute()
         VST_Records->viewport()->update();
         if (PF)
             PF->UpdateAll();
+        updateGroupCheck(true, true);
     });
     const QList<TTreeNode *> selection = selectedNodes();
     TTreeNode *node = selection.isEmpty() ? nullptr : selection.first();
@@ -260,6 +262,10 @@ void TF_RecordManager::A_DeleteExecute()
     const QList<TTreeNode *> selection = selectedNodes();
     if (selection.isEmpty())
         return;
+    if (missingRingEditorShown()) {
+        Questions().error(QStringLiteral("Please close the Missing ring editor before deleting data!"));
+        return;
+    }
     if (!Questions().confirm(QStringLiteral("Delete selected records/groups?")))
         return;
     DeleteNodesNow(selection);
@@ -277,6 +283,7 @@ void TF_RecordManager::DeleteNodesNow(const QList<TTreeNode *> &selection)
             PF->markChanged();
         }
         VST_Records->clearSelection();
+        updateGroupCheck(true, true);
     });
     const TNodeDeletion plan = PlanNodeDeletion(tree(), selection);
     if (plan.doomed.isEmpty())

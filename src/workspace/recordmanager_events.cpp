@@ -110,6 +110,7 @@ void TF_RecordManager::VST_RecordsChange(TTreeNode *node)
     QString caption = m_project->Name + QStringLiteral(" [") + QString::number(CountRecords()) +
                       QStringLiteral("]");
     TGroup *group = nullptr;
+    TGroup *lockedGroup = nullptr;
     const TRecord *record = GetNodeObjectAs<TRecord>(node);
     if (TGroup *g = GetNodeObjectAs<TGroup>(node); g || (record && record->IsMeanValue)) {
         const TGroup *shown = g ? g : record->Group;
@@ -124,8 +125,11 @@ void TF_RecordManager::VST_RecordsChange(TTreeNode *node)
                            QString::number(node->childCount() - checked) + QStringLiteral("]");
         }
         group = g;
-        if (!group && record->Group)
+        if (!group && record->Group) {
             group = record->Group->Locked ? GetGroup(record) : record->Group;
+            if (record->Group->Locked)
+                lockedGroup = record->Group;
+        }
     } else if (record) {
         group = GetGroup(record);
     }
@@ -149,6 +153,7 @@ void TF_RecordManager::VST_RecordsChange(TTreeNode *node)
     VST_Records->viewport()->update();
     if (PF)
         PF->Draw();
+    groupCheckFollows(group, lockedGroup, node);
 }
 
 bool TF_RecordManager::VST_RecordsDragOver(const QMimeData *data, TTreeNode *target) const
@@ -276,6 +281,7 @@ void TF_RecordManager::VST_RecordsHeaderClick(int column, Qt::KeyboardModifiers 
     refreshTree();
     if (PF)
         PF->UpdateAll();
+    updateGroupCheck(true, false);
     if (remembered) {
         VST_Records->scrollTo(m_model->indexOf(remembered, 0));
         if (TRecord *r = GetNodeObjectAs<TRecord>(remembered); r && projectWindow())

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
+
 class TF_Multisync;
+class TF_QualAss;
 class TF_Sync;
 class TGroup;
+class TRecord;
 
 // What the record manager needs of the project window that owns it.
 class IRecordManagerHost
@@ -24,6 +28,14 @@ public:
     // project's (the window frees itself when closed).
     virtual TF_Multisync *multiSyncWindow() const { return nullptr; }
     virtual TF_Multisync *openMultiSync(int /*mode*/) { return nullptr; }
+    // The project's open segmented-correlation window, null when none; opening one for a
+    // mean value and its members makes it the project's (it frees itself when closed).
+    virtual TF_QualAss *segmentedCorrelationWindow() const { return nullptr; }
+    virtual TF_QualAss *openSegmentedCorrelation(TRecord * /*meanValue*/,
+                                                 const QList<TRecord *> & /*series*/)
+    {
+        return nullptr;
+    }
     // True while this project's window is the main window's current one.
     virtual bool isActiveProjectWindow() const { return true; }
     // A record's vertical shift was set: the reset button becomes usable.

@@ -10,6 +10,8 @@
 #include "shell/singleinstance.h"
 #include "shell/splash.h"
 #include "shell/startupwindows.h"
+#include "stats/ui/groupcheckwindow.h"
+#include "stats/ui/missingringswindow.h"
 #include "stats/ui/ewlwwindow.h"
 #include "stats/ui/multisyncwindow.h"
 #include "storage/programsettings.h"
@@ -243,6 +245,8 @@ TEST(SharedWindowsTest, CreatedInOrderWithNineteenSplashSteps)
     for (int i = 0; i < shared.all.size(); ++i)
         EXPECT_EQ(shared.all[i]->objectName(), TSharedWindows::creationOrder()[i]);
     EXPECT_NE(shared.find<TF_ErrorLog>(QStringLiteral("F_ErrorLog")), nullptr);
+    EXPECT_NE(shared.find<TF_CGMV>(QStringLiteral("F_CGMV")), nullptr);
+    EXPECT_NE(shared.find<TF_MissingRings>(QStringLiteral("F_MissingRings")), nullptr);
     EXPECT_NE(shared.find<TF_EditNotes>(QStringLiteral("F_EditNotes")), nullptr);
     EXPECT_EQ(shared.find(QStringLiteral("F_Progress")), static_cast<QWidget *>(shared.all[19]));
     EXPECT_EQ(shared.find(QStringLiteral("F_Nothing")), nullptr);

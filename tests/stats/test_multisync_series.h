@@ -1,6 +1,12 @@
 #pragma once
 
+#include "model/recalcstatistics.h"
+#include "model/record.h"
+
+#include <QList>
+
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -28,5 +34,32 @@ inline std::vector<double> cut(const std::vector<double> &v, int first, int n, u
         out.push_back(v[size_t(first + i)] * std::exp(d(rng)));
     return out;
 }
+
+// A record of these rings from internal year `offset` (replication 1 unless given), with
+// its statistics.
+inline std::unique_ptr<TRecord> seriesRecord(int offset, const std::vector<double> &values,
+                                             const std::vector<int> &replication = {})
+{
+    auto r = std::make_unique<TRecord>();
+    TDendroData *v = r->DData();
+    for (size_t i = 0; i < values.size(); ++i)
+        v->appendRing(values[i], replication.empty() ? 1 : replication[i]);
+    v->Offset = offset;
+    RecalcStatistics(r.get());
+    return r;
+}
+
+// The members of a mean, owned by the test.
+struct OwnedRecords
+{
+    std::vector<std::unique_ptr<TRecord>> owned;
+    QList<TRecord *> members;
+    TRecord *add(std::unique_ptr<TRecord> r)
+    {
+        members.append(r.get());
+        owned.push_back(std::move(r));
+        return members.back();
+    }
+};
 
 } // namespace multisynctest

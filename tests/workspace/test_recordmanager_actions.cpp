@@ -43,6 +43,8 @@ TEST(RecordManagerActions, EnablingFollowsTheFirstSelectedNode)
         {Sel::MeanValue, "A_RefreshMeanvalue", true, true},
         {Sel::MeanValue, "A_Reference", true, true},
         {Sel::MeanValue, "A_Collapse", true, true},
+        {Sel::MeanValue, "A_QualAss", true, true},
+        {Sel::Record, "A_QualAss", false, false},
         {Sel::Group, "A_PackAndGo", true, true},
         {Sel::Group, "A_Meanvalue", true, true},
         {Sel::Group, "A_Sample", true, false},
@@ -80,7 +82,6 @@ TEST(RecordManagerActions, EnablingFollowsTheFirstSelectedNode)
         {Sel::Project, "PM_SetQualityFlag", true, false}, // its menu "Options" is hidden
         {Sel::Nothing, "A_Sort", true, true},
         // Windows the program does not have yet never run.
-        {Sel::MeanValue, "A_QualAss", true, false},
     };
     for (const EnablingCase &c : cases) {
         switch (c.selection) {
