@@ -20,11 +20,12 @@ seed_dirs() {
         hemmenhofen) echo "$data/formats/hemmenhofen" ;;
         raw) echo "$data/formats/raw" ;;
         projectfile) echo "$data/projects" ;;
+        qrv | qrv4 | companionlink) echo "$data/formats/qrv" ;;
     esac
 }
 
 for target in heidelberg tucson tucson_chronology tridas catras windendro hemmenhofen raw \
-        projectfile; do
+        projectfile qrv qrv4 companionlink; do
     seeds=$build/seeds-$target
     corpus=$build/corpus-$target
     rm -rf "$seeds" "$corpus"

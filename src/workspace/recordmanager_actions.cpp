@@ -117,9 +117,6 @@ const QStringList &windowlessActions()
         QStringLiteral("A_QualAss"),
         QStringLiteral("A_CGMV"),
         QStringLiteral("A_Monitor"),
-        QStringLiteral("A_OpenWithQRV"),
-        QStringLiteral("A_QRVReRead"),
-        QStringLiteral("PM_AssignToQRV"),
     };
     return names;
 }
@@ -221,6 +218,9 @@ void TF_RecordManager::createActions()
     on("A_CopyStatResults", [this] { A_CopyStatResultsExecute(); });
     on("A_Properties", [this] { A_PropertiesExecute(); });
     on("A_Colors", [this] { A_ColorsExecute(); });
+    on("A_OpenWithQRV", [this] { A_OpenWithQRVExecute(); });
+    on("A_QRVReRead", [this] { A_QRVReReadExecute(); });
+    on("PM_AssignToQRV", [this] { PM_AssignToQRVExecute(); });
 
     // The pop-up menu of the tree.
     BAB_VST = new QMenu(this);
@@ -495,6 +495,10 @@ void TF_RecordManager::AM_RecManUpdate()
     a("A_SelectAll")->setEnabled(true);
     // Colours of records, mean values and groups.
     a("A_Colors")->setEnabled(inTree);
+    // The companion program: a record's file, re-read and bound only for plain records.
+    a("A_OpenWithQRV")->setEnabled(rec || mv);
+    a("A_QRVReRead")->setEnabled(rec && !editing);
+    a("PM_AssignToQRV")->setEnabled(rec && !editing);
     if (first) {
         // The record editor serves records and mean values; the group and project editors
         // are windows of their own.
