@@ -2,6 +2,7 @@
 
 #include "base/messagelog.h"
 #include "base/questions.h"
+#include "devices/companionlink.h"
 #include "exchange/ui/exchangemenus.h"
 #include "model/globals.h"
 #include "model/project.h"
@@ -69,6 +70,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     T_QRVKeepAlive = new QTimer(this);
     T_QRVKeepAlive->setObjectName(QStringLiteral("T_QRVKeepAlive"));
     T_QRVKeepAlive->setInterval(1000);
+    createCompanionLink();
 
     for (const int key : {Qt::Key_Home, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
         auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | key), this);
@@ -124,6 +126,7 @@ void TF_DORVAMain::FormShow()
         LoadProgramSettings();
         T_Backup->setInterval(Globals().Settings.backupIntervalMs());
     }
+    restartCompanionLink();
     m_mdi->setBackground(
         wincolor::toQColor(Globals().ProgramColors[ColorRole::MainWindowBackground]));
     if (LoadSettingsOnShow) {
@@ -331,6 +334,7 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
     }
     T_Backup->stop();
     T_QRVKeepAlive->stop();
+    ServerSocket->close();
     if (LoadSettingsOnShow) {
         SaveProgramSettings();
         TExtRegistry store;

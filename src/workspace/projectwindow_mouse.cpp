@@ -4,11 +4,13 @@
 #include "workspace/projectwindow.h"
 
 #include "base/questions.h"
+#include "devices/companionlink.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
+#include "model/recordtools.h"
 #include "model/recordtree.h"
 #include "model/yearrule.h"
 #include "stats/yearstatistics.h"
@@ -224,6 +226,15 @@ void TF_Project::I_MainMouseDown(TGraph *pane, QMouseEvent *event)
     SetActiveCS();
     if (chord == Chord::Left || chord == Chord::CtrlLeft)
         pickRecord(pane, p, chord == Chord::CtrlLeft);
+    if (chord == Chord::Left && sample && Globals().Settings.QRVRewire_Active) {
+        // The companion program shows the ring picked on the sample.
+        const int ring = sample->GetAbsoluteIndexAtYear(yearUnderPoint(pane, p).x());
+        TCompanionLink *link = CompanionLinkInstance();
+        if (ring >= 0 && ring < sample->DData()->length() && link)
+            link->TCPIPSendValue(QStringLiteral("DRAGRING"),
+                                 {GetHeaderValue(sample->Header, QStringLiteral("ImageFile")),
+                                  sample->GUID, QString::number(ring)});
+    }
 
     pane->setCursor(Qt::SizeAllCursor);
     mx = p.x();
