@@ -9,12 +9,19 @@
 #include "devices/companionlink.h"
 #include "exchange/ui/assigntoqrvwindow.h"
 #include "exchange/ui/importqrvwindow.h"
+#include "exchange/ui/multiimportwindow.h"
+#include "model/group.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/recordtree.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QComboBox>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTcpSocket>
@@ -270,6 +277,69 @@ TEST(RecordManagerQRV, CommandsFollowTheSelectionAndReachTheirFiles)
     EXPECT_TRUE(received.startsWith("DORVA\r\n45\r\nOPEN\r\n" + file.toLocal8Bit() + "\r\n{G1}\r\n"));
     EXPECT_EQ(opened.size(), 1);
     SetCompanionLinkInstance(nullptr);
+}
+
+TEST(MultiImport, NewFilesGroupedByFolderAndHeldOnesReadAgain)
+{
+    QrvWindowFixture f;
+    QDir(f.dir.path()).mkpath(QStringLiteral("barn"));
+    QDir(f.dir.path()).mkpath(QStringLiteral("mill"));
+    const QString held = writeText(f.dir, QStringLiteral("barn/oak12.qrv4"),
+                                   projectFile(QStringLiteral("DPI=\"1200\"")));
+    writeText(f.dir, QStringLiteral("barn/ash.qrv4"), projectFile(QStringLiteral("DPI=\"1200\""),
+                                                                  QStringLiteral("{G3}")));
+    QrvFixture fx;
+    fx.point(0, 0, 0, 1).point(1, 12, 0, 1);
+    QDir(f.dir.path()).mkpath(QStringLiteral("mill"));
+    fx.write(f.dir, QStringLiteral("mill/elm.qrv"));
+    // The project's record of path {G1} of the held file.
+    TRecord *record = f.target.Project()->Tree().allRecords().first();
+    record->GUID = QStringLiteral("{G1}");
+    SetHeaderValue(record->Header, QStringLiteral("ImageFile"), held);
+    record->DData()->SetDate(1900);
+    int asked = 0;
+    const TQRVResolutionAsker dialogAsker = QRVResolutionAsker();
+    QRVResolutionAsker() = [&asked](const QString &) {
+        ++asked;
+        return 600;
+    };
+
+    TF_MultiImport window;
+    window.setProgress(&f.progress);
+    window.setTarget(&f.target);
+    window.CB_Recurse->setChecked(true);
+    window.CB_New->setChecked(true);
+    window.CB_Existing->setChecked(true);
+    window.CB_PreserveFolderNames->setChecked(true);
+    window.StartSearch(f.dir.path());
+    EXPECT_EQ(window.PC_Pages->currentIndex(), 1);
+    // The held file once as existing (not as new), the others new.
+    ASSERT_EQ(window.rows().size(), 3u);
+    EXPECT_EQ(window.L_Found->text(), QStringLiteral("3 records found"));
+    int existing = 0;
+    for (const TImportFile &row : window.rows())
+        existing += row.State == 1 && row.Filename == held && row.OldRecord == record ? 1 : 0;
+    EXPECT_EQ(existing, 1);
+    EXPECT_EQ(window.VST->topLevelItem(0)->text(0), QStringLiteral("Exisiting"));
+    EXPECT_EQ(window.VST->selectedItems().size(), 3);
+
+    EXPECT_EQ(window.Import(), 4);
+    // The new file of the barn folder went into a group of that name, the lone elm did not.
+    TGroup *barn = f.target.Project()->Tree().GroupExists(QStringLiteral("barn"));
+    ASSERT_NE(barn, nullptr);
+    EXPECT_EQ(f.target.Project()->Tree().GroupExists(QStringLiteral("mill")), nullptr);
+    EXPECT_EQ(asked, 1);
+    // The held record: a new active version with the file's rings, its date kept.
+    EXPECT_EQ(record->DData()->Descriptor, QStringLiteral("QRV Edited"));
+    EXPECT_EQ(record->DData()->length(), 4);
+    EXPECT_EQ(record->DData()->Date(), 1900);
+    EXPECT_EQ(record->versionCount(), 2);
+
+    // QRV3 files only: no existing files to read again.
+    window.SearchAgain();
+    window.CB_FileType->setCurrentIndex(1);
+    EXPECT_TRUE(window.GB_Existing->isHidden());
+    QRVResolutionAsker() = dialogAsker;
 }
 
 } // namespace
