@@ -1,5 +1,6 @@
 #include "shell/startupwindows.h"
 
+#include "exchange/ui/assigntoqrvwindow.h"
 #include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
 #include "widgets/busywindow.h"
@@ -46,6 +47,8 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_Clipboard(TRecordClipboard::Mode::Undo, owner);
         } else if (name == QLatin1String("F_CreateRecord")) {
             w = new TF_CreateRecord(owner);
+        } else if (name == QLatin1String("F_AssignToQRV")) {
+            w = new TF_AssignToQRV(owner);
         } else if (name == QLatin1String("F_EditHeaderTemplates")) {
             w = new TF_EditHeaderTemplates(owner);
         } else {
