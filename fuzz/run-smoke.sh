@@ -19,26 +19,43 @@ seed_dirs() {
         windendro) echo "$data/reference/windendro" ;;
         hemmenhofen) echo "$data/formats/hemmenhofen" ;;
         raw) echo "$data/formats/raw" ;;
+        vdaq) echo "$data/formats/vdaq" ;;
+        xlsx | xls) echo "$data/formats/spreadsheet" ;;
         projectfile) echo "$data/projects" ;;
+        rtf) echo "$data/notes" ;;
         qrv | qrv4 | companionlink) echo "$data/formats/qrv" ;;
     esac
 }
 
 for target in heidelberg tucson tucson_chronology tridas catras windendro hemmenhofen raw \
-        projectfile qrv qrv4 companionlink; do
+        vdaq xlsx xls projectfile rtf qrv qrv4 companionlink; do
     seeds=$build/seeds-$target
     corpus=$build/corpus-$target
     rm -rf "$seeds" "$corpus"
     mkdir -p "$seeds" "$corpus"
+    # A cut of a workbook is no workbook: those are seeded whole, with room to grow.
+    cut=2048 max_len=4096
+    case $target in xlsx | xls) cut=16384 max_len=16384 ;; esac
     for dir in $(seed_dirs $target); do
         for f in "$dir"/*; do
             [ -f "$f" ] || continue
-            head -c 2048 "$f" > "$seeds/$(basename "$f")"
+            head -c $cut "$f" > "$seeds/$(basename "$f")"
         done
     done
+    # The .xlsx target packs other input as a sheet and its shared strings (split at NUL);
+    # the .xls target takes it as its reading process's stream (a sheet, a number, a text).
+    if [ $target = xls ]; then
+        printf 'S\001\000\000\000A\002\000\000\000\002\000\000\000N\000\000\000\000\001\000\000\000\000\000\000\000\000\0004@T\001\000\000\000\000\000\000\000\002\000\000\000OKE' \
+            > "$seeds/stream"
+    fi
+    if [ $target = xlsx ]; then
+        printf '%s\0%s' '<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c
+            r="B1"><f>A1</f><v>2.5</v></c><c t="inlineStr"><is><r><t>x</t></r></is></c></row>
+            </sheetData></worksheet>' '<sst><si><t>a</t></si></sst>' > "$seeds/cells"
+    fi
     log=$build/fuzz-$target.log
     if ! "$build/fuzz/fuzz_$target" "$corpus" "$seeds" -max_total_time="$seconds" \
-            -max_len=4096 -artifact_prefix="$build/" > "$log" 2>&1; then
+            -max_len=$max_len -artifact_prefix="$build/" > "$log" 2>&1; then
         tail -40 "$log"
         exit 1
     fi

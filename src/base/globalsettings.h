@@ -33,6 +33,11 @@ using TSettingProgramFile = QString;
     X(Integer, RecordManagerStatBarWidth, 52)                                               \
     X(Boolean, DisplayFrameSpeed, false)                                                    \
     X(Text, ITRDBURL, QStringLiteral("https://www.ncei.noaa.gov/access/paleo-search/"))     \
+    /* the data bank's folder of ring-width files, listed by the data-bank window */        \
+    X(Text, ITRDBFilesURL,                                                                  \
+      QStringLiteral("https://www.ncei.noaa.gov/pub/data/paleo/treering/measurements/"))    \
+    /* the maker's web server, which holds the version file of the update check */          \
+    X(Text, UpdateServer, QStringLiteral("https://www.quilmet.de"))                         \
     X(Boolean, QRVRewire_Active, true)                                                      \
     X(Integer, QRVRewire_TCPPort, 13000)                                                    \
     X(Boolean, QRVRewire_AllowAnyIP, false)                                                 \

@@ -65,13 +65,31 @@ void DescribeRange(TDendroData *v, const float *values, int nAll, const TStatSet
     for (; i < nAll; ++i)
         sum0 += values[i];
     const double sum = sum0 + sum1;
-    for (i = 0; i < nAll; ++i) {
-        const float x = values[i];
-        if (isMissingRing(x))
-            continue;
-        ++n;
-        minVal = std::min(minVal, x);
-        maxVal = std::max(maxVal, x);
+    // Four lanes without branches: the extremes are exact in any order, and one running
+    // minimum would wait on itself at every ring.
+    {
+        float lo[4] = {minVal, minVal, minVal, minVal};
+        float hi[4] = {maxVal, maxVal, maxVal, maxVal};
+        int count[4] = {0, 0, 0, 0};
+        auto take = [&](int lane, float x) {
+            const bool missing = isMissingRing(x);
+            count[lane] += !missing;
+            lo[lane] = std::min(lo[lane], missing ? 100000.0f : x);
+            hi[lane] = std::max(hi[lane], missing ? -100000.0f : x);
+        };
+        for (i = 0; i + 3 < nAll; i += 4) {
+            take(0, values[i]);
+            take(1, values[i + 1]);
+            take(2, values[i + 2]);
+            take(3, values[i + 3]);
+        }
+        for (; i < nAll; ++i)
+            take(0, values[i]);
+        for (int lane = 0; lane < 4; ++lane) {
+            n += count[lane];
+            minVal = std::min(minVal, lo[lane]);
+            maxVal = std::max(maxVal, hi[lane]);
+        }
     }
     // The count of rings holding data is kept current even where nothing else can be
     // computed: the statistics text and the normality tests read it.
@@ -92,10 +110,9 @@ void DescribeRange(TDendroData *v, const float *values, int nAll, const TStatSet
     // (sum d^2 - (sum d)^2 / n), and the third and fourth powers for the shape.
     double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
     double t1 = 0, t2 = 0, t3 = 0, t4 = 0;
+    // A missing ring adds zeros (its weight is 0), which leaves every sum as it was.
     auto central = [&](float x, double &c1, double &c2, double &c3, double &c4) {
-        if (isMissingRing(x))
-            return;
-        const double d = x - mean;
+        const double d = isMissingRing(x) ? 0.0 : x - mean;
         const double d2 = d * d;
         c1 += d;
         c2 += d2;
@@ -204,25 +221,42 @@ void CalcMeanSensitivity(const TDendroData *version, TMeanSensitivity &result)
     result.MS2 = 0;
     const auto &x = version->Data.values();
     const size_t n = x.size();
-    double total = 0;
-    for (double v : x)
-        total += v;
-    double a = 0;
-    double d = 0;
-    for (size_t t = 1; t < n; ++t) {
-        if (isMissingRing(x[t]) && isMissingRing(x[t - 1]))
-            continue;
+    // Two running sums each, so that no sum waits on its own last addition at every ring.
+    double total0 = 0, total1 = 0;
+    size_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        total0 += x[i];
+        total1 += x[i + 1];
+    }
+    if (i < n)
+        total0 += x[i];
+    const double total = total0 + total1;
+    double a0 = 0, a1 = 0, d0 = 0, d1 = 0;
+    bool cancelled = false;
+    // A pair of missing rings adds nothing; only negative widths (corrupt input) can make
+    // a pair's sum cancel, and that spoils the whole series.
+    auto pair = [&](size_t t, double &a, double &d) {
         const double diff = std::abs(x[t] - x[t - 1]);
         const double pairSum = x[t] + x[t - 1];
-        // Only negative widths (corrupt input) can cancel here.
-        if (pairSum == 0) {
-            result.MS1 = -1;
-            result.MS2 = -1;
-            return;
-        }
-        a += diff / pairSum;
-        d += diff;
+        const bool both = isMissingRing(x[t]) && isMissingRing(x[t - 1]);
+        cancelled |= !both && pairSum == 0;
+        a += both || pairSum == 0 ? 0.0 : diff / pairSum;
+        d += both ? 0.0 : diff;
+    };
+    size_t t = 1;
+    for (; t + 1 < n; t += 2) {
+        pair(t, a0, d0);
+        pair(t + 1, a1, d1);
     }
+    if (t < n)
+        pair(t, a0, d0);
+    if (cancelled) {
+        result.MS1 = -1;
+        result.MS2 = -1;
+        return;
+    }
+    const double a = a0 + a1;
+    const double d = d0 + d1;
     if (d != 0 && total != 0 && a != 0 && n != 1) {
         result.error = false;
         result.MS1 = float(2.0 / double(n - 1) * a);

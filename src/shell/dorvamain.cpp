@@ -3,6 +3,7 @@
 #include "base/messagelog.h"
 #include "base/questions.h"
 #include "devices/companionlink.h"
+#include "exchange/ui/checkforupdateswindow.h"
 #include "exchange/ui/exchangemenus.h"
 #include "model/globals.h"
 #include "model/project.h"
@@ -13,7 +14,9 @@
 #include "storage/extregistry.h"
 #include "storage/listfiles.h"
 #include "storage/programsettings.h"
+#include "widgets/sharedwindows.h"
 #include "widgets/windowhelpers.h"
+#include "workspace/editnotes.h"
 #include "workspace/graphcontrols.h"
 #include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
@@ -59,9 +62,15 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     createEditMenu();
     createRecordActions();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
+    createWindowMenu();
     createAssistantsMenu();
     AddReportActions(this, m_mdi, [this] { return ActiveProjectForm(); });
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("MI_Help"));
+    QAction *checkUpdates = help->addAction(QStringLiteral("&Check for updates"));
+    checkUpdates->setObjectName(QStringLiteral("A_CheckUpdates"));
+    connect(checkUpdates, &QAction::triggered, this, &TF_DORVAMain::A_CheckUpdatesExecute);
     MI_Projects->setObjectName(QStringLiteral("MI_Projects"));
 
     T_Backup = new QTimer(this);
@@ -81,6 +90,50 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     createDataFolders();
     setAcceptDrops(true);
     resize(1024, 700);
+}
+
+namespace dorvamain_detail {
+TF_EditNotes *notesEditor()
+{
+    return SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"));
+}
+} // namespace dorvamain_detail
+
+void TF_DORVAMain::createWindowMenu()
+{
+    MI_Window = menuBar()->addMenu(QStringLiteral("&Window"));
+    MI_Window->setObjectName(QStringLiteral("MI_Window"));
+    A_Notes = MI_Window->addAction(QStringLiteral("&Notes"));
+    A_Notes->setObjectName(QStringLiteral("A_Notes"));
+    A_Notes->setShortcut(QKeySequence(Qt::Key_F9));
+    A_Notes->setShortcutContext(Qt::ApplicationShortcut);
+    A_Notes->setCheckable(true);
+    // The check mark follows the editor, which its own close button can hide too: the
+    // action shows it when it is hidden and hides it when it is shown.
+    connect(A_Notes, &QAction::triggered, this, [this] {
+        TF_EditNotes *notes = dorvamain_detail::notesEditor();
+        A_NotesExecute(!notes || !notes->isVisible());
+    });
+    // The check mark shows whether the notes editor is visible.
+    connect(MI_Window, &QMenu::aboutToShow, this, [this] {
+        TF_EditNotes *notes = dorvamain_detail::notesEditor();
+        A_Notes->setChecked(notes && notes->isVisible());
+    });
+}
+
+void TF_DORVAMain::A_NotesExecute(bool show)
+{
+    TF_EditNotes *notes = dorvamain_detail::notesEditor();
+    if (!notes)
+        return;
+    if (show) {
+        notes->setDocked(true);
+        notes->show();
+    } else {
+        notes->setDocked(false);
+        notes->hide();
+    }
+    A_Notes->setChecked(notes->isVisible());
 }
 
 void TF_DORVAMain::createDataFolders()
@@ -125,6 +178,8 @@ void TF_DORVAMain::FormShow()
     if (LoadSettingsOnShow) {
         LoadProgramSettings();
         T_Backup->setInterval(Globals().Settings.backupIntervalMs());
+        if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
+            notes->applySettings();
     }
     restartCompanionLink();
     m_mdi->setBackground(
@@ -139,6 +194,48 @@ void TF_DORVAMain::FormShow()
     loadListFiles();
     if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
         LoadProject(fileName, false);
+    checkForUpdatesOnStart();
+}
+
+void TF_DORVAMain::checkForUpdatesOnStart()
+{
+    // The shared update window asks. Runs that bring their own settings or build no shared
+    // windows (tests) never go out.
+    auto *updates = SharedWindow<TF_CheckForUpdates>(QStringLiteral("F_CheckForUpdates"));
+    if (!LoadSettingsOnShow || !Globals().Settings.AutoCheckUpdates || !updates)
+        return;
+    connect(
+        updates, &TF_CheckForUpdates::checked, this,
+        [updates](bool available) {
+            if (!available)
+                return;
+            const TCheckedAnswer answer = Questions().askYesNoWithCheckBox(
+                QStringLiteral("Search for updates"),
+                QStringLiteral("An update for this program is available for downloading!\r\n"
+                               "Do you want to open its information page now?"),
+                QStringLiteral("Search for updates upon program start"));
+            Globals().Settings.AutoCheckUpdates = answer.checked;
+            if (answer.result == TModalResult::Yes)
+                updates->openInfoPage();
+        },
+        Qt::SingleShotConnection);
+    updates->IsUpdateAvailable();
+}
+
+void TF_DORVAMain::A_CheckUpdatesExecute()
+{
+    for (TF_Project *p : projectWindows()) {
+        if (!p->IsPrintProject) {
+            Questions().warning(QStringLiteral("Please close all projects before proceeding!"));
+            return;
+        }
+    }
+    auto *updates = SharedWindow<TF_CheckForUpdates>(QStringLiteral("F_CheckForUpdates"));
+    if (!updates) {
+        updates = new TF_CheckForUpdates(this);
+        updates->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    updates->open();
     FitFormToDesktop(this);
 }
 
@@ -195,6 +292,8 @@ TF_Project *TF_DORVAMain::NewProjectWindow()
     project->setAttribute(Qt::WA_DeleteOnClose);
     showProjectWindow(project);
     UpdateProjectList();
+    if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
+        notes->EditObject(project);
     return project;
 }
 
@@ -336,6 +435,8 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
     T_QRVKeepAlive->stop();
     ServerSocket->close();
     if (LoadSettingsOnShow) {
+        if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
+            notes->storeSettings();
         SaveProgramSettings();
         TExtRegistry store;
         RecentFiles.save(store);

@@ -8,6 +8,7 @@
 
 #include "storage/recentfiles.h"
 
+class QAction;
 class QDialog;
 class QMdiArea;
 class TRecord;
@@ -43,6 +44,10 @@ public:
 
     QWidget *Panel1 = nullptr;
     QMenu *MI_Projects = nullptr;
+    QMenu *MI_Window = nullptr;
+    // "&Notes" (F9): docks and shows the notes editor, or floats and hides it.
+    QAction *A_Notes = nullptr;
+    void A_NotesExecute(bool show);
     QTimer *T_Backup = nullptr;
     QTimer *T_QRVKeepAlive = nullptr;
     // The link with the companion image-measuring program (dorvamain_companion.cpp).
@@ -101,6 +106,10 @@ public:
                            const QString &workingDirectory = QString());
     // The local files of a drop, in the order the desktop gave them.
     void AcceptDrop(const QMimeData *mime);
+    // "&Check for updates": the update window, modal, when no project is open.
+    void A_CheckUpdatesExecute();
+    // The check at start-up when AutoCheckUpdates is on; a newer build is offered.
+    void checkForUpdatesOnStart();
 
     // Records and their headers on the "&Edit" menu (dorvamain_records.cpp).
     void A_CreateEmptyRecordExecute();
@@ -131,6 +140,7 @@ private:
     void createCompanionLink();
     void createDataFolders();
     void createFileMenu();
+    void createWindowMenu();
     void createEditMenu();
     void createRecordActions();
     // The new record under the active project's insertion point, selected and shown; with

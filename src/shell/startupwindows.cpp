@@ -1,6 +1,8 @@
 #include "shell/startupwindows.h"
 
 #include "exchange/ui/assigntoqrvwindow.h"
+#include "exchange/ui/checkforupdateswindow.h"
+#include "exchange/ui/importtellervowindow.h"
 #include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
 #include "widgets/busywindow.h"
@@ -8,7 +10,9 @@
 #include "widgets/sharedwindows.h"
 #include "widgets/yesnodadialog.h"
 #include "workspace/clipboardwindow.h"
+#include "workspace/editnotes.h"
 #include "workspace/headertemplatesdialog.h"
+#include "workspace/recordeditor.h"
 
 #include <QDialog>
 
@@ -45,6 +49,21 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_Clipboard(TRecordClipboard::Mode::Clipboard, owner);
         } else if (name == QLatin1String("F_Undo")) {
             w = new TF_Clipboard(TRecordClipboard::Mode::Undo, owner);
+        } else if (name == QLatin1String("F_EditNotes")) {
+            w = new TF_EditNotes(owner);
+            // The record editor tells it when it stored a record's notes.
+            TF_EditRecord::NotesUpdater() = [](TRecord *record) {
+                if (auto *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
+                    notes->notesStored(record);
+            };
+        } else if (name == QLatin1String("F_CheckForUpdates")) {
+            w = new TF_CheckForUpdates(owner);
+            w->setObjectName(name);
+            w->hide();
+        } else if (name == QLatin1String("F_ImportTellervo")) {
+            w = new TF_ImportTellervo(owner);
+            w->setObjectName(name);
+            w->hide();
         } else if (name == QLatin1String("F_CreateRecord")) {
             w = new TF_CreateRecord(owner);
         } else if (name == QLatin1String("F_AssignToQRV")) {
@@ -59,4 +78,3 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             step();
     }
 }
-

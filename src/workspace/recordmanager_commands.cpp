@@ -21,6 +21,7 @@
 #include "widgets/recordtreemodel.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/clipboardwindow.h"
+#include "workspace/editnotes.h"
 #include "workspace/recordmanagerhost.h"
 
 #include <QAction>
@@ -269,6 +270,9 @@ void TF_RecordManager::A_DeleteExecute()
     if (!Questions().confirm(QStringLiteral("Delete selected records/groups?")))
         return;
     const auto finish = qScopeGuard([this] {
+        // The notes editor lets go, also when nothing was deleted after all.
+        if (TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
+            notes->EditObject(nullptr, nullptr);
         AM_RecManUpdate();
         if (PF) {
             PF->UpdateAll();

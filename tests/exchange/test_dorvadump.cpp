@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -95,7 +96,15 @@ TEST(DorvaDump, EveryFormatByExtensionAndByName)
     const QString raw = write("values.txt", "12,5;13 14\n15\n");
     const QString catrasCopy = dir.filePath("akk.bin");
     EXPECT_TRUE(QFile::copy(shared("catras/dfio-AKK00010.CAT"), catrasCopy));
+    const QString fixtures = testsupport::testDataDir();
+    const QString workbook = fixtures + "/formats/spreadsheet/oak.xls";
+    const QString workbookCopy = dir.filePath("oak.bin");
+    EXPECT_TRUE(QFile::copy(workbook, workbookCopy));
     const std::vector<Case> cases{
+        {{fixtures + "/formats/vdaq/mill.vdaq"}, 3, "MILL01", 1, 123.5},
+        // A record per filled column of every sheet, the first value in year 2 (row 1).
+        {{fixtures + "/formats/spreadsheet/oak.xlsx"}, 6, "Oak_1", 2, 1990},
+        {{"--format", "xls", workbookCopy}, 6, "Oak_1", 2, 1990},
         {{shared("catras/dfio-AKK00010.CAT")}, 1, "AKK00010", 1386, 200},
         {{"--format", "catras", catrasCopy}, 1, "AKK00010", 1386, 200},
         {{shared("windendro/dfio-IRA1-5(Kelcey).TXT")}, 6, "3", 1931, 39.5},
@@ -118,6 +127,15 @@ TEST(DorvaDump, EveryFormatByExtensionAndByName)
         EXPECT_EQ(r.records[0]["firstYear"].toInt(), c.firstYear);
         EXPECT_EQ(r.records[0]["values"].toArray()[0].toDouble(), c.firstValue);
     }
+
+    // A workbook cut short is refused with the reader's message.
+    QFile whole(fixtures + "/formats/spreadsheet/oak.xlsx");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const DumpResult cut = dump({write("cut.xlsx", whole.read(whole.size() / 2))});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_TRUE(cut.records.empty());
+    EXPECT_TRUE(cut.errorText.startsWith("cut.xlsx: The file is no .xlsx workbook"))
+        << cut.errorText.toStdString();
 }
 
 TEST(DorvaDump, TridasDocuments)

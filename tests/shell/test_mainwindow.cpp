@@ -14,6 +14,7 @@
 #include "storage/programsettings.h"
 #include "storage/projectfilewriter.h"
 #include "widgets/sharedwindows.h"
+#include "workspace/editnotes.h"
 #include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
@@ -239,6 +240,7 @@ TEST(SharedWindowsTest, CreatedInOrderWithNineteenSplashSteps)
     for (int i = 0; i < shared.all.size(); ++i)
         EXPECT_EQ(shared.all[i]->objectName(), TSharedWindows::creationOrder()[i]);
     EXPECT_NE(shared.find<TF_ErrorLog>(QStringLiteral("F_ErrorLog")), nullptr);
+    EXPECT_NE(shared.find<TF_EditNotes>(QStringLiteral("F_EditNotes")), nullptr);
     EXPECT_EQ(shared.find(QStringLiteral("F_Progress")), static_cast<QWidget *>(shared.all[19]));
     EXPECT_EQ(shared.find(QStringLiteral("F_Nothing")), nullptr);
 }

@@ -30,7 +30,8 @@ TEST(SampleButtons, HoldingAButtonRepeatsUntilItIsReleased)
     EXPECT_TRUE(rm->AutoShiftRight);
     EXPECT_TRUE(rm->T_AutoShift->isActive());
     EXPECT_EQ(rm->T_AutoShift->interval(), 20);
-    QTest::qWait(130);
+    // However slow the machine, the held button steps on until it is released.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sample->DData()->Date() > date + 2; }, 10000));
     QTest::mouseRelease(rm->BB_Right, Qt::LeftButton);
     const int after = sample->DData()->Date();
     EXPECT_GT(after, date + 2) << "the timer repeated the step";

@@ -1,11 +1,12 @@
 // dorva-dump: prints the records a ring-width file yields, one JSON object a line, so
 // that what the readers make of a file can be checked and compared from the shell.
 //
-//   dorva-dump [--format tucson|heidelberg|tridas|catras|windendro|hemmenhofen|raw|project]
-//              FILE
+//   dorva-dump [--format tucson|heidelberg|tridas|catras|windendro|hemmenhofen|raw|vdaq|
+//               xlsx|xls|project] FILE
 //
 // Without --format the file's extension picks the reader (".txt": WinDendro when its first
-// line names it, else raw values). Exit code 0 when the file was read, 1 when it could not
+// line names it, else raw values). A workbook gives a record per column of every worksheet
+// that holds a value, with no header rows. Exit code 0 when the file was read, 1 when it could not
 // be read (the reader's message goes to stderr), 2 for wrong arguments.
 //
 // A project file (".d4p") prints the reader's result as {"result":N} first, then, when
@@ -24,6 +25,9 @@
 #include "exchange/tridasrecords.h"
 #include "exchange/tucsonreader.h"
 #include "exchange/windendroreader.h"
+#include "exchange/vdaqproject.h"
+#include "exchange/workbook.h"
+#include "exchange/worksheetimport.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
@@ -139,6 +143,29 @@ bool readRaw(const QString &path, TRecordList &records, TFormatError &error)
     return true;
 }
 
+// Every series of a VIASDAQ file, as the import makes them; a fault fails the read after
+// the series before it were listed.
+bool readVdaq(const QString &path, TRecordList &records, TFormatError &error)
+{
+    TVProject project;
+    const bool read = project.Read(path, &error);
+    for (const TVMeasurementObject &series : project.MOS)
+        records.push_back(VDAQSeriesToRecord(series, true));
+    return read;
+}
+
+bool readWorkbook(const QString &path, TRecordList &records, TFormatError &error)
+{
+    TWorkbook workbook;
+    if (!ReadWorkbookFile(path, workbook, &error))
+        return false;
+    for (const TWorkbookSheet &sheet : workbook.Sheets) {
+        for (auto &record : WorksheetRecords(sheet, {}))
+            records.push_back(std::move(record));
+    }
+    return true;
+}
+
 bool namesWinDendro(const QString &path)
 {
     QFile file(path);
@@ -160,6 +187,9 @@ const std::vector<Format> &formats()
          {QStringLiteral("k"), QStringLiteral("m"), QStringLiteral("ref"), QStringLiteral("dg")},
          readHemmenhofen},
         {QStringLiteral("raw"), {QStringLiteral("txt")}, readRaw},
+        {QStringLiteral("vdaq"), {QStringLiteral("vdaq")}, readVdaq},
+        {QStringLiteral("xlsx"), {QStringLiteral("xlsx")}, readWorkbook},
+        {QStringLiteral("xls"), {QStringLiteral("xls")}, readWorkbook},
     };
     return table;
 }

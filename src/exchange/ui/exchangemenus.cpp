@@ -1,18 +1,23 @@
 #include "exchange/ui/exchangemenus.h"
 
+#include "exchange/ui/exportexcelwindow.h"
 #include "exchange/ui/exportfhwindow.h"
 #include "exchange/ui/exporthemmenhofenwindow.h"
 #include "exchange/ui/exporttridaswindow.h"
 #include "exchange/ui/exporttucsonwindow.h"
 #include "exchange/ui/importcatraswindow.h"
+#include "exchange/ui/importexcelwindow.h"
 #include "exchange/ui/importfhwindow.h"
 #include "exchange/ui/importhemmenhofenwindow.h"
+#include "exchange/ui/importitrdbwindow.h"
 #include "exchange/ui/importqrvwindow.h"
-#include "exchange/ui/multiimportwindow.h"
 #include "exchange/ui/importrawwindow.h"
+#include "exchange/ui/importtellervowindow.h"
 #include "exchange/ui/importtridaswindow.h"
 #include "exchange/ui/importtucsonwindow.h"
+#include "exchange/ui/importvdaqwindow.h"
 #include "exchange/ui/importwindendrowindow.h"
+#include "exchange/ui/multiimportwindow.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -88,18 +93,13 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                            QStringLiteral("&Format Heidelberg"), activeProject);
     addImport<TF_ImportTucson>(main, import, QStringLiteral("A_ImportTucson"),
                                QStringLiteral("&Tucson"), activeProject);
-    addImport<TF_ImportHemmenhofen>(main, import, QStringLiteral("A_ImportHemmenhofen"),
-                                    QStringLiteral("&Hemmenhofen file format"), activeProject);
-    QObject::connect(
-        addAction(import, QStringLiteral("A_ImportCatras"), QStringLiteral("&Catras file format")),
-        &QAction::triggered, main,
-        [main, activeProject] { showModalImport<TF_ImportCatras>(main, activeProject); });
-    addImport<TF_ImportRaw>(main, import, QStringLiteral("A_ImportRaw"),
-                            QStringLiteral("&Raw ASCII Data"), activeProject);
-    QObject::connect(addAction(import, QStringLiteral("A_ImportWinDendro"),
-                               QStringLiteral("&WinDendro file format")),
+    // A new data-bank window each time, shown without waiting.
+    QObject::connect(addAction(import, QStringLiteral("A_ITRDB"), QStringLiteral("&ITRDB")),
                      &QAction::triggered, main, [main, activeProject] {
-                         showModalImport<TF_ImportWinDendro>(main, activeProject);
+                         auto *window = new TF_ImportITRDB(main);
+                         window->setAttribute(Qt::WA_DeleteOnClose);
+                         window->setTargetSource(activeProject);
+                         window->show();
                      });
 
     // The companion program's files; the multi-file import also opens from the single one
@@ -131,10 +131,40 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                      &QAction::triggered, main,
                      [openMultiImport] { openMultiImport(QString()); });
 
+    addImport<TF_ImportHemmenhofen>(main, import, QStringLiteral("A_ImportHemmenhofen"),
+                                    QStringLiteral("&Hemmenhofen file format"), activeProject);
+    QObject::connect(
+        addAction(import, QStringLiteral("A_ImportCatras"), QStringLiteral("&Catras file format")),
+        &QAction::triggered, main,
+        [main, activeProject] { showModalImport<TF_ImportCatras>(main, activeProject); });
+    addImport<TF_ImportRaw>(main, import, QStringLiteral("A_ImportRaw"),
+                            QStringLiteral("&Raw ASCII Data"), activeProject);
+    QObject::connect(addAction(import, QStringLiteral("A_ImportWinDendro"),
+                               QStringLiteral("&WinDendro file format")),
+                     &QAction::triggered, main, [main, activeProject] {
+                         showModalImport<TF_ImportWinDendro>(main, activeProject);
+                     });
+    QObject::connect(
+        addAction(import, QStringLiteral("A_ImportVIASDAQ"), QStringLiteral("&VIASDAQ files")),
+        &QAction::triggered, main,
+        [main, activeProject] { showModalImport<TF_ImportVDAQ>(main, activeProject); });
+
     QObject::connect(
         addAction(import, QStringLiteral("A_ImportTridas"), QStringLiteral("Tri&DaS data")),
         &QAction::triggered, main,
         [main, activeProject] { showModalImport<TF_ImportTridas>(main, activeProject); });
+    // A new Tellervo window each time, modal, freed when closed.
+    QObject::connect(addAction(import, QStringLiteral("A_ImportTellervo"),
+                               QStringLiteral("T&ellervo web service data")),
+                     &QAction::triggered, main, [main, activeProject] {
+                         showModalImport<TF_ImportTellervo>(main, activeProject);
+                     });
+
+    QObject::connect(addAction(import, QStringLiteral("A_ImportExcel"),
+                               QStringLiteral("M&S Excel worksheet data")),
+                     &QAction::triggered, main, [main, activeProject] {
+                         showModalImport<TF_ImportExcel>(main, activeProject);
+                     });
 
     // A new TRiDaS export window each time, shown without waiting.
     QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportTridas"),
@@ -161,6 +191,11 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                      &QAction::triggered, main, [main, exportHemmenhofen] {
                          showOnce(main, exportHemmenhofen, [](TF_ExportHemmenhofen *) {});
                      });
+    auto exportExcel = std::make_shared<QPointer<TF_ExportExcel>>();
+    QObject::connect(
+        addAction(exportMenu, QStringLiteral("A_ExportExcel"), QStringLiteral("&MS Excel")),
+        &QAction::triggered, main,
+        [main, exportExcel] { showOnce(main, exportExcel, [](TF_ExportExcel *) {}); });
 
     // Without an active project the imports and exports are disabled.
     for (QMenu *menu : {import, exportMenu}) {

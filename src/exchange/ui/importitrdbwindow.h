@@ -1,0 +1,114 @@
+#pragma once
+
+#include "exchange/databank.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class IProjectWindow;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QNetworkAccessManager;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFileFetch;
+struct TNetworkResult;
+
+// The data-bank window: it lists the folders and the ring-width (".rwl") and chronology
+// (".crn") files of the public tree-ring data bank's file servers (http, https or ftp) and
+// imports the file chosen, or the one whose address is given, into the active project
+// window through the Tucson readers. The data bank's search pages open in the desktop's
+// web browser; their file links can be pasted into the address field or dropped on the
+// window. A download goes into the data folder's "Temporary files" under a cleaned-up
+// name, whole or not at all; only ring-width and chronology files are ever fetched, and
+// nothing downloaded is opened or run.
+class TF_ImportITRDB : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TF_ImportITRDB(QWidget *parent = nullptr);
+    ~TF_ImportITRDB() override;
+
+    QLineEdit *E_Address = nullptr;
+    QPushButton *B_ImportAddress = nullptr;
+    QPushButton *SB_Home = nullptr;
+    QPushButton *SB_Back = nullptr;
+    QPushButton *SB_Refresh = nullptr;
+    QPushButton *SB_Abort = nullptr;
+    QLabel *L_Folder = nullptr;
+    QTreeWidget *LV_Files = nullptr;
+    QPushButton *B_ImportFile = nullptr;
+    QCheckBox *CB_UseHeader = nullptr;
+    QCheckBox *CB_ForceChrono = nullptr;
+    QCheckBox *CB_BCSeries = nullptr;
+    QSpinBox *SE_IgnoreHeaderLines = nullptr;
+    QWidget *TP = nullptr;
+    QLabel *L_Loading = nullptr;
+    QProgressBar *PB = nullptr;
+    QPushButton *B_Cancel = nullptr;
+
+    // The local path of the last download.
+    QString TempFilename;
+
+    // The project window the records go to (the main window's active one).
+    void setTargetSource(std::function<IProjectWindow *()> source);
+    // Where the search page and the file list start; the settings' addresses by default.
+    void setSearchPage(const QString &address) { m_searchPage = address; }
+    void setFilesFolder(const QString &address) { m_filesFolder = address; }
+
+    // What the address field does: a data file is downloaded and imported, a folder listed,
+    // anything else refused with a message.
+    void openAddress(const QString &address);
+    // Lists a folder of the data bank.
+    void listFolder(const QUrl &folder);
+    // Downloads a data file and imports its records.
+    void download(const QUrl &url);
+    // Imports a downloaded file (the link goes into each record).
+    int importFile(const QString &path, const QString &link);
+    // True while a listing or a download runs.
+    bool busy() const { return !m_fetch.isNull(); }
+    QUrl folder() const { return m_folder; }
+
+    static QString loadingText() { return QStringLiteral("Loading...."); }
+
+signals:
+    // A listing or a download (with its import) ended.
+    void fetchDone();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void SB_BackClick(QPushButton *button);
+    void openRow(QTreeWidgetItem *row);
+    void importSelected();
+    void showLoading(bool on);
+    void downloadProgress(qint64 received, qint64 total);
+    void downloadFailed(const QUrl &url, const TNetworkResult &result);
+    // Fetches into the file (or memory, with no path) with the loading panel shown.
+    void fetch(const QUrl &url, const QString &localPath, qint64 maxBytes,
+               const std::function<void(const TNetworkResult &)> &done);
+    QString temporaryFolder() const;
+    void readSettings();
+    void writeSettings();
+
+    QNetworkAccessManager *m_network = nullptr;
+    QPointer<TFileFetch> m_fetch;
+    std::function<IProjectWindow *()> m_target;
+    QString m_searchPage;
+    QString m_filesFolder;
+    QUrl m_folder;
+    // Files picked for import, fetched one after the other.
+    QList<QUrl> m_queue;
+    bool m_settingsRead = false;
+};
