@@ -62,6 +62,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     createEditMenu();
     createRecordActions();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
+    createMeasuringActions();
     createWindowMenu();
     createAssistantsMenu();
     AddReportActions(this, m_mdi, [this] { return ActiveProjectForm(); });

@@ -118,6 +118,12 @@ public:
     // How the main window shows its modal dialogs; tests replace it and answer them.
     std::function<int(QDialog *dialog)> ExecDialog;
 
+    // The measuring launchers on the "&Import" menu (dorvamain_devices.cpp): a new record
+    // "New record" under the insertion point, its header in the record editor, then the
+    // device's acquisition window; cancelling either takes the record out again.
+    enum class TMeasuringDevice { Vantrel, Mitutoyo, QuadraCheck };
+    void MeasureNewRecord(TMeasuringDevice device);
+
     // The command-line parameters joined without separator, as one file name.
     static QString joinedCommandLine(const QStringList &parameters);
     // That file name made absolute against the folder (the current one when empty), so
@@ -143,6 +149,8 @@ private:
     void createWindowMenu();
     void createEditMenu();
     void createRecordActions();
+    void createMeasuringActions();
+    void updateMeasuringActions();
     // The new record under the active project's insertion point, selected and shown; with
     // `edit` the record editor opens on it.
     void placeNewRecord(TF_Project *project, std::unique_ptr<TRecord> record, bool edit);

@@ -2,7 +2,9 @@
 
 #include "exchange/ui/assigntoqrvwindow.h"
 #include "exchange/ui/checkforupdateswindow.h"
+#include "exchange/ui/exchangeglobals.h"
 #include "exchange/ui/importtellervowindow.h"
+#include "model/windowinterfaces.h"
 #include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
 #include "widgets/busywindow.h"
@@ -77,4 +79,11 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
         if (step && i >= firstStepped && i <= lastStepped)
             step();
     }
+    // The import windows open the record editor through the project window they import
+    // into: on a whole record, or on the header pages of a header template.
+    SetRecordEditorOpener([](TRecord &record, IProjectWindow *project, TRecordEditorMode mode) {
+        const int tag = mode == TRecordEditorMode::HeaderOnly ? int(TF_EditRecord::HeaderPages)
+                                                              : int(TF_EditRecord::AllPages);
+        return project && project->editRecord(&record, tag, true) == 1;
+    });
 }

@@ -269,6 +269,11 @@ void TF_RecordManager::A_DeleteExecute()
         return;
     if (!Questions().confirm(QStringLiteral("Delete selected records/groups?")))
         return;
+    DeleteNodesNow(selection);
+}
+
+void TF_RecordManager::DeleteNodesNow(const QList<TTreeNode *> &selection)
+{
     const auto finish = qScopeGuard([this] {
         // The notes editor lets go, also when nothing was deleted after all.
         if (TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))

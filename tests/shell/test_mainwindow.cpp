@@ -1,5 +1,6 @@
 #include "base/progress.h"
 #include "base/questions.h"
+#include "exchange/ui/exchangeglobals.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/record.h"
@@ -17,9 +18,11 @@
 #include "workspace/editnotes.h"
 #include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
+#include "workspace/recordeditor.h"
 #include "workspace/recordmanager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
@@ -410,4 +413,32 @@ TEST(MainWindow, AnOpenedProjectComesToTheFront)
         if (maximized)
             EXPECT_TRUE(empty->visibleRegion().isEmpty());
     }
+}
+
+TEST(SharedWindowsTest, ImportWindowsOpenTheRecordEditorThroughTheProjectWindow)
+{
+    Answers answers;
+    TF_DORVAMain main;
+    main.LoadSettingsOnShow = false;
+    TSharedWindows shared;
+    CreateSharedWindows(shared, &main, {});
+    ASSERT_TRUE(bool(RecordEditorOpener()));
+    TF_Project *pw = main.NewProjectWindow();
+    ASSERT_NE(pw, nullptr);
+
+    // A header template of an import: a record that is in no project yet.
+    TRecord header;
+    header.Keycode = QStringLiteral("TEMPLATE");
+    int seenTag = -1;
+    QTimer::singleShot(0, [&seenTag] {
+        auto *editor = qobject_cast<TF_EditRecord *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        seenTag = editor->Tag;
+        QTest::mouseClick(editor->B_Close, Qt::LeftButton);
+    });
+    EXPECT_TRUE(RecordEditorOpener()(header, pw, TRecordEditorMode::HeaderOnly));
+    EXPECT_EQ(seenTag, int(TF_EditRecord::HeaderPages));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(header.Keycode, QStringLiteral("TEMPLATE"));
+    SetRecordEditorOpener(nullptr);
 }
