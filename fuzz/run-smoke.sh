@@ -23,11 +23,12 @@ seed_dirs() {
         xlsx | xls) echo "$data/formats/spreadsheet" ;;
         projectfile) echo "$data/projects" ;;
         rtf) echo "$data/notes" ;;
+        qrv | qrv4 | companionlink) echo "$data/formats/qrv" ;;
     esac
 }
 
 for target in heidelberg tucson tucson_chronology tridas catras windendro hemmenhofen raw \
-        vdaq xlsx xls projectfile rtf; do
+        vdaq xlsx xls projectfile rtf qrv qrv4 companionlink; do
     seeds=$build/seeds-$target
     corpus=$build/corpus-$target
     rm -rf "$seeds" "$corpus"

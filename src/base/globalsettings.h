@@ -41,6 +41,8 @@ using TSettingProgramFile = QString;
     X(Boolean, QRVRewire_Active, true)                                                      \
     X(Integer, QRVRewire_TCPPort, 13000)                                                    \
     X(Boolean, QRVRewire_AllowAnyIP, false)                                                 \
+    /* what clients from other machines send first when every address is allowed */         \
+    X(Text, QRVRewire_Token, QString())                                                     \
     X(Integer, EditNotesX1, 100)                                                            \
     X(Integer, EditNotesY1, 100)                                                            \
     X(Integer, EditNotesX2, 600)                                                            \

@@ -2,6 +2,7 @@
 
 #include "base/messagelog.h"
 #include "base/questions.h"
+#include "devices/companionlink.h"
 #include "exchange/ui/checkforupdateswindow.h"
 #include "exchange/ui/exchangemenus.h"
 #include "model/globals.h"
@@ -83,6 +84,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     T_QRVKeepAlive = new QTimer(this);
     T_QRVKeepAlive->setObjectName(QStringLiteral("T_QRVKeepAlive"));
     T_QRVKeepAlive->setInterval(1000);
+    createCompanionLink();
 
     for (const int key : {Qt::Key_Home, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
         auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | key), this);
@@ -185,6 +187,7 @@ void TF_DORVAMain::FormShow()
         if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
             notes->applySettings();
     }
+    restartCompanionLink();
     m_mdi->setBackground(
         wincolor::toQColor(Globals().ProgramColors[ColorRole::MainWindowBackground]));
     if (LoadSettingsOnShow) {
@@ -436,6 +439,7 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
     }
     T_Backup->stop();
     T_QRVKeepAlive->stop();
+    ServerSocket->close();
     if (LoadSettingsOnShow) {
         if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
             notes->storeSettings();

@@ -18,6 +18,8 @@ class QMenu;
 class QTimer;
 class QMimeData;
 class IProgress;
+class TCompanionLink;
+struct TCompanionRequest;
 class TF_Splash;
 class TF_Project;
 class TF_Progress;
@@ -51,6 +53,17 @@ public:
     void A_NotesExecute(bool show);
     QTimer *T_Backup = nullptr;
     QTimer *T_QRVKeepAlive = nullptr;
+    // The link with the companion image-measuring program (dorvamain_companion.cpp).
+    TCompanionLink *ServerSocket = nullptr;
+    // Closes the link and, when the settings have it on, opens it again with them (at the
+    // first showing and when the settings change).
+    void restartCompanionLink();
+    // "REFSAM" with the project window's reference and sample, while the link is on.
+    void SendRefSamNotice(TF_Project *window);
+    // A block from the companion program.
+    void ServerSocketClientRead(const TCompanionRequest &request);
+    // Every second: the active project's reference and sample.
+    void T_QRVKeepAliveTimer();
 
     // The active project window, or null when no project is open.
     TF_Project *ActiveProjectForm() const;
@@ -146,6 +159,7 @@ protected:
 
 private:
     void FormShow();
+    void createCompanionLink();
     void createDataFolders();
     void createFileMenu();
     void createWindowMenu();

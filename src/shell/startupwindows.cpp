@@ -1,5 +1,6 @@
 #include "shell/startupwindows.h"
 
+#include "exchange/ui/assigntoqrvwindow.h"
 #include "exchange/ui/checkforupdateswindow.h"
 #include "exchange/ui/exchangeglobals.h"
 #include "exchange/ui/importtellervowindow.h"
@@ -78,6 +79,8 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_CreateRecord(owner);
         } else if (name == QLatin1String("F_Setup")) {
             w = new TF_Setup(owner);
+        } else if (name == QLatin1String("F_AssignToQRV")) {
+            w = new TF_AssignToQRV(owner);
         } else if (name == QLatin1String("F_EditHeaderTemplates")) {
             w = new TF_EditHeaderTemplates(owner);
         } else if (name == QLatin1String("F_SetPassword")) {

@@ -1,6 +1,7 @@
 #include "workspace/projectwindow.h"
 
 #include "base/questions.h"
+#include "devices/companionlink.h"
 #include "model/drawsettings.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
@@ -493,6 +494,13 @@ void TF_Project::moveRecordTo(TRecord *record, int date)
     if (RecMan)
         RecMan->MoveRecord(record, 0, date);
     Changed = true;
+}
+
+void TF_Project::sendRefSamNotice()
+{
+    TCompanionLink *link = CompanionLinkInstance();
+    if (link && Globals().Settings.QRVRewire_Active)
+        link->TCPIPSendValue(QStringLiteral("REFSAM"), RefSamValues(*m_project));
 }
 
 bool TF_Project::isCheckedMember(const TRecord *record) const

@@ -147,7 +147,7 @@ public:
     void syncClearSample() override;
     void syncClearReference() override;
     void closeSync() override;
-    void sendRefSamNotice() override {}
+    void sendRefSamNotice() override;
     void moveRecordTo(TRecord *record, int date) override;
     bool isCheckedMember(const TRecord *record) const override;
     bool isMeanValueMember(const TRecord *record) const override;

@@ -7,11 +7,13 @@
 #include "widgets/sharedwindows.h"
 
 #include "base/questions.h"
+#include "devices/companionlink.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
+#include "model/recordtools.h"
 #include "model/recordtree.h"
 #include "model/yearrule.h"
 #include "stats/yearstatistics.h"
@@ -234,6 +236,15 @@ void TF_Project::I_MainMouseDown(TGraph *pane, QMouseEvent *event)
             editor->setEditYear(yearUnderPoint(pane, p).x());
             Draw();
         }
+    }
+    if (chord == Chord::Left && sample && Globals().Settings.QRVRewire_Active) {
+        // The companion program shows the ring picked on the sample.
+        const int ring = sample->GetAbsoluteIndexAtYear(yearUnderPoint(pane, p).x());
+        TCompanionLink *link = CompanionLinkInstance();
+        if (ring >= 0 && ring < sample->DData()->length() && link)
+            link->TCPIPSendValue(QStringLiteral("DRAGRING"),
+                                 {GetHeaderValue(sample->Header, QStringLiteral("ImageFile")),
+                                  sample->GUID, QString::number(ring)});
     }
 
     pane->setCursor(Qt::SizeAllCursor);

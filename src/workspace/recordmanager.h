@@ -32,6 +32,7 @@ class QTreeView;
 class TExtRegistry;
 class TF_CGMV;
 class TF_EditGroup;
+class TF_AssignToQRV;
 class TF_Multisync;
 class TGroup;
 struct TIndexRun;
@@ -272,6 +273,20 @@ public:
     // Picks a colour starting from a colour (0x00BBGGRR); TF_SelectColor::NoColorPicked when
     // none was picked. Tests replace it.
     std::function<int(int startColor)> PickColor;
+    // The companion program (recordmanager_qrv.cpp): open the record's file with it (or
+    // with the desktop when it is not connected), read the record's rings again from its
+    // file, bind the record to a path of a companion project file.
+    void A_OpenWithQRVExecute();
+    void A_QRVReReadExecute();
+    void PM_AssignToQRVExecute();
+    // Reads a record's rings again from its companion file, then brings the tree, the mean
+    // values holding it (up through the checked groups) and the panes up to date. On failure
+    // "Reading QRV file %s failed!" is logged and shown. True when it was read.
+    bool ReReadFromQRV(TRecord *record);
+    // Opens a file with the desktop's program for it; tests replace it.
+    std::function<bool(const QString &file)> OpenWithDesktop;
+    // Shows the assignment window modally; tests replace it and drive the window.
+    std::function<void(TF_AssignToQRV *window)> AssignDialogRunner;
 
     // Moves a node to be the first child of a project, group or mean-value node; refused
     // (false) for the project node, for a target that is not a container and for a target

@@ -109,8 +109,7 @@ constexpr TActionDesign ActionDesign[] = {
 const QStringList &windowlessActions()
 {
     static const QStringList names{
-        QStringLiteral("A_Monitor"),     QStringLiteral("A_OpenWithQRV"),
-        QStringLiteral("A_QRVReRead"),   QStringLiteral("PM_AssignToQRV"),
+        QStringLiteral("A_Monitor"),
     };
     return names;
 }
@@ -222,6 +221,9 @@ void TF_RecordManager::createActions()
     on("PM_SetQualityFlag", [this] { PM_SetQualityFlagExecute(); });
     if (!VersionControlEdit)
         VersionControlEdit = [this] { trigger(QStringLiteral("A_VersionControl")); };
+    on("A_OpenWithQRV", [this] { A_OpenWithQRVExecute(); });
+    on("A_QRVReRead", [this] { A_QRVReReadExecute(); });
+    on("PM_AssignToQRV", [this] { PM_AssignToQRVExecute(); });
 
     // The pop-up menu of the tree.
     BAB_VST = new QMenu(this);
@@ -501,6 +503,10 @@ void TF_RecordManager::AM_RecManUpdate()
     a("A_MoveToGroup")->setEnabled(inTree);
     a("A_MoveRecords")->setEnabled(rec || mv);
     a("A_GroupProperties")->setEnabled(mv);
+    // The companion program: a record's file, re-read and bound only for plain records.
+    a("A_OpenWithQRV")->setEnabled(rec || mv);
+    a("A_QRVReRead")->setEnabled(rec && !editing);
+    a("PM_AssignToQRV")->setEnabled(rec && !editing);
     if (first) {
         a("A_Properties")->setEnabled(selection.size() == 1);
         a("A_VersionControl")->setEnabled(selection.size() == 1 && (rec || mv));

@@ -81,7 +81,6 @@ TEST(RecordManagerActions, EnablingFollowsTheFirstSelectedNode)
         {Sel::Group, "PM_SetQualityFlag", true, true},
         {Sel::Project, "PM_SetQualityFlag", true, false}, // its menu "Options" is hidden
         {Sel::Nothing, "A_Sort", true, true},
-        // Windows the program does not have yet never run.
     };
     for (const EnablingCase &c : cases) {
         switch (c.selection) {

@@ -10,12 +10,14 @@
 #include "exchange/ui/importfhwindow.h"
 #include "exchange/ui/importhemmenhofenwindow.h"
 #include "exchange/ui/importitrdbwindow.h"
+#include "exchange/ui/importqrvwindow.h"
 #include "exchange/ui/importrawwindow.h"
 #include "exchange/ui/importtellervowindow.h"
 #include "exchange/ui/importtridaswindow.h"
 #include "exchange/ui/importtucsonwindow.h"
 #include "exchange/ui/importvdaqwindow.h"
 #include "exchange/ui/importwindendrowindow.h"
+#include "exchange/ui/multiimportwindow.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -99,6 +101,35 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                          window->setTargetSource(activeProject);
                          window->show();
                      });
+
+    // The companion program's files; the multi-file import also opens from the single one
+    // on a folder.
+    const auto openMultiImport = [main, activeProject](const QString &folder) {
+        IProjectWindow *target = activeProject ? activeProject() : nullptr;
+        if (!target)
+            return;
+        auto *window = new TF_MultiImport(main);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->setTarget(target);
+        if (!folder.isEmpty())
+            window->presetFolder(folder);
+        window->show();
+    };
+    QObject::connect(addAction(import, QStringLiteral("A_ImportQRV"),
+                               QStringLiteral("&QRV measurement files")),
+                     &QAction::triggered, main, [main, activeProject, openMultiImport] {
+                         auto *window = new TF_ImportQRV(main);
+                         window->setAttribute(Qt::WA_DeleteOnClose);
+                         window->setWindowModality(Qt::ApplicationModal);
+                         window->setTargetSource(activeProject);
+                         window->OpenMultiImport = openMultiImport;
+                         window->show();
+                     });
+    QObject::connect(addAction(import, QStringLiteral("A_MultiImport"),
+                               QStringLiteral("M&ulti Import")),
+                     &QAction::triggered, main,
+                     [openMultiImport] { openMultiImport(QString()); });
 
     addImport<TF_ImportHemmenhofen>(main, import, QStringLiteral("A_ImportHemmenhofen"),
                                     QStringLiteral("&Hemmenhofen file format"), activeProject);

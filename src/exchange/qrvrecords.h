@@ -1,0 +1,62 @@
+#pragma once
+
+#include "exchange/exchangesettings.h"
+#include "exchange/qrvfiles.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class IQuestions;
+class TRecord;
+
+// How records are made from the companion program's files (the program's settings).
+struct TQRVRecordOptions
+{
+    bool roundDistances = false;
+    // Key codes of project-file paths: 0 the file's name, 1 with "_" and the path's name,
+    // 2 with the suffix and the path's number.
+    int usePathName = 0;
+    QString pathSuffix;
+};
+
+TQRVRecordOptions CurrentQRVRecordOptions();
+
+// The key code a path of a project file gets.
+QString QRV4Keycode(const QString &fileName, const QString &pathName, int pathIndex,
+                    const TQRVRecordOptions &options);
+
+// The record of a binary measuring file at a resolution (> 0): key code the file's name,
+// the rings ending in the year of their count, the header lines naming the file, a GUID
+// and fresh statistics.
+std::unique_ptr<TRecord> QRVFileRecord(const QString &fileName, const TQRVMeasuringFile &file,
+                                       int dpi, const TQRVRecordOptions &options);
+
+// The records of a project file's paths at a resolution (> 0), in path order; `wanted`
+// (when given) picks the paths by index. Each record carries its path's GUID (a new one
+// when the path has none) and the header lines naming the file and the path.
+TRecordList QRV4FileRecords(const QString &fileName, const TQRV4Project &project, int dpi,
+                            const TQRVRecordOptions &options, bool withNotes,
+                            const std::function<bool(int pathIndex)> &wanted = {});
+
+// What re-reading a record may ask of the user.
+struct TQRVReReadHooks
+{
+    IQuestions *questions = nullptr; // the program's asker when null
+    // "Find QRV file": the file chosen in place of a missing one; empty when cancelled.
+    std::function<QString(const QString &missingFile)> locateFile;
+    // The resolution of a file that names none; 0 or less when the user gave none.
+    std::function<int(const QString &file)> askDpi;
+    TQRVRecordOptions options = CurrentQRVRecordOptions();
+};
+
+// Reads the record's rings again from the file its "ImageFile" header line names (a
+// measuring file, or the path of a project file with the record's GUID): the first data
+// version takes the new rings, the active version keeps its date and index function.
+// 0 when done; -1 when not, and then the record is unchanged.
+int ReReadQRVRecord(TRecord &record, const TQRVReReadHooks &hooks = {});
+
+// Whether a file name has a companion file's extension (".qrv", ".qrv4").
+bool IsQRVMeasuringFile(const QString &fileName);
+bool IsQRV4ProjectFile(const QString &fileName);

@@ -1,0 +1,135 @@
+// The main window's side of the companion link, with a real client on the loopback address:
+// the reference-and-sample notices of every open project, and a record re-read when the
+// companion program reports a change.
+#include "devices/companionlink.h"
+#include "exchange/qrvrecords.h"
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtools.h"
+#include "model/recordtree.h"
+#include "scriptedanswers.h"
+#include "shell/dorvamain.h"
+#include "workspace/projectwindow.h"
+
+#include <QFile>
+#include <QMdiArea>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray pathsXml(int step)
+{
+    QString xml = QStringLiteral("<QRVProject><ProjectData DPI=\"1200\"/>"
+                                 "<Path Name=\"A\" GUID=\"{G1}\"><Index XPOS=\"0\" YPOS=\"0\"/>");
+    for (int i = 1; i <= 3; ++i)
+        xml += QStringLiteral("<Measurement XPOS=\"%1\" YPOS=\"0\"/>").arg(i * step);
+    return (xml + QStringLiteral("</Path></QRVProject>")).toUtf8();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct CompanionFixture
+{
+    CompanionFixture()
+    {
+        Globals().reset();
+        // The window's own start would take the fixed port; the test opens its own.
+        Globals().Settings.QRVRewire_Active = false;
+        window.LoadSettingsOnShow = false;
+        window.show();
+        Globals().Settings.QRVRewire_Active = true;
+        TCompanionLinkConfig config;
+        config.port = 0;
+        EXPECT_TRUE(window.ServerSocket->open(config));
+        client.connectToHost(QHostAddress::LocalHost, window.ServerSocket->serverPort());
+        EXPECT_TRUE(client.waitForConnected(10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return window.ServerSocket->hasClients(); }, 10000));
+    }
+    ~CompanionFixture()
+    {
+        window.ServerSocket->close();
+        Globals().reset();
+    }
+    QStringList receive(int lines)
+    {
+        QStringList out;
+        QTest::qWaitFor(
+            [&] {
+                while (client.canReadLine())
+                    out.append(QString::fromLatin1(client.readLine()).chopped(2));
+                return out.size() >= lines;
+            },
+            10000);
+        return out;
+    }
+    testsupport::ScriptedQuestions answers;
+    QTemporaryDir dir;
+    TF_DORVAMain window;
+    QTcpSocket client;
+};
+
+TEST(CompanionLinkWindow, RequestUpdateSendsEveryProjectsReferenceAndSample)
+{
+    CompanionFixture f;
+    TF_Project *first = f.window.ActiveProjectForm();
+    ASSERT_NE(first, nullptr);
+    TF_Project *second = f.window.NewProjectWindow();
+    auto sample = std::make_unique<TRecord>();
+    sample->Keycode = QStringLiteral("S1");
+    sample->Header << QStringLiteral("ImageFile=/d/s1.qrv") << QStringLiteral("GUID={S}");
+    second->Project()->Sample = sample.get();
+    second->AddItem(nullptr, std::move(sample));
+
+    f.client.write("QRV\r\nREQUESTUPDATE\r\n");
+    const QStringList lines = f.receive(22);
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{"DORVA", "45", "REFSAM"}));
+    EXPECT_EQ(lines.mid(3, 8), QStringList(8, QString()));
+    EXPECT_EQ(lines.mid(11, 11), (QStringList{"DORVA", "45", "REFSAM", "", "", "", "/d/s1.qrv",
+                                              "{S}", "S1", "", ""}));
+
+    // The keep-alive names the active project once a second, only while the link is on:
+    // of two ticks, the one with the link off sends nothing.
+    Globals().Settings.QRVRewire_Active = false;
+    f.window.T_QRVKeepAliveTimer();
+    Globals().Settings.QRVRewire_Active = true;
+    f.window.T_QRVKeepAliveTimer();
+    f.window.ServerSocket->TCPIPSendValue(QStringLiteral("END"), {});
+    const QStringList ticks = f.receive(22);
+    ASSERT_EQ(ticks.size(), 22);
+    EXPECT_EQ(ticks[2], QStringLiteral("REFSAM"));
+    EXPECT_EQ(ticks[13], QStringLiteral("END"));
+    second->Project()->Sample = nullptr;
+}
+
+TEST(CompanionLinkWindow, ReloadReadsTheNamedRecordAgain)
+{
+    CompanionFixture f;
+    const QString file = f.dir.filePath(QStringLiteral("oak12.qrv4"));
+    writeFile(file, pathsXml(12));
+    TRecordList records = QRV4FileRecords(file, ReadQRV4Project(file), 1200, {}, false);
+    TF_Project *window = f.window.ActiveProjectForm();
+    TRecord *record = records.front().get();
+    window->AddItem(nullptr, std::move(records.front()));
+    ASSERT_NEAR(record->DData()->Data[0], 25.4, 1e-4);
+
+    writeFile(file, pathsXml(24));
+    // Another GUID names nothing; the record's own is read again.
+    f.client.write("QRV\r\nRELOAD\r\n" + file.toLocal8Bit() + "\r\n{OTHER}\r\n");
+    f.client.write("QRV\r\nRELOAD\r\n" + file.toUpper().toLocal8Bit() + "\r\n{G1}\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([record] { return record->DData()->Data[0] > 50; }, 10000));
+    EXPECT_NEAR(record->DData()->Data[0], 50.8, 1e-4);
+    EXPECT_TRUE(f.answers.questions.asked.isEmpty());
+}
+
+} // namespace
