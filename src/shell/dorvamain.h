@@ -79,6 +79,9 @@ public:
     // "Derive Early/Latewood series": the one earlywood/latewood window, for the active
     // project window.
     void A_DeriveEWLWExecute();
+    void A_SearchRecordsExecute();
+    void A_SearchReplaceExecute();
+    void A_CutRecordExecute();
     // Files dropped on the window: project files load, anything else is refused.
     void AcceptFiles(const QStringList &paths);
     // A second start's arguments, joined into one file name: an open project comes to the
@@ -127,6 +130,10 @@ private:
     // `edit` the record editor opens on it.
     void placeNewRecord(TF_Project *project, std::unique_ptr<TRecord> record, bool edit);
     void createAssistantsMenu();
+    // Record search, header replace, cut and monitoring (dorvamain_search.cpp).
+    void addSearchActions(QMenu *edit);
+    void addMonitoringAction(QMenu *assistants);
+    void updateSearchActions(bool projectActive);
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.

@@ -30,6 +30,7 @@ void TF_DORVAMain::createEditMenu()
 {
     MI_Edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     MI_Edit->setObjectName(QStringLiteral("MI_Edit"));
+    addSearchActions(MI_Edit);
     QAction *transform = MI_Edit->addAction(QStringLiteral("Tr&ansform records"));
     transform->setObjectName(QStringLiteral("A_TransformRecords"));
     connect(transform, &QAction::triggered, this, [this] {
@@ -46,6 +47,7 @@ void TF_DORVAMain::createAssistantsMenu()
     QAction *ewlw = MI_Assistants->addAction(QStringLiteral("D&erive Early/Latewood series"));
     ewlw->setObjectName(QStringLiteral("A_DeriveEWLW"));
     connect(ewlw, &QAction::triggered, this, &TF_DORVAMain::A_DeriveEWLWExecute);
+    addMonitoringAction(MI_Assistants);
     connect(MI_Assistants, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
 }
 
@@ -58,6 +60,7 @@ void TF_DORVAMain::AM_MainUpdate()
         const QAction *index = p && p->RecMan ? p->RecMan->action(QStringLiteral("A_Index")) : nullptr;
         a->setEnabled(index && index->isEnabled());
     }
+    updateSearchActions(p != nullptr);
     for (const char *name : {"A_DeriveEWLW", "A_CreateRecord", "A_Print"}) {
         if (QAction *a = findChild<QAction *>(QLatin1String(name)))
             a->setEnabled(p != nullptr);

@@ -4,12 +4,16 @@
 #include "exchange/ui/importtellervowindow.h"
 #include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
+#include "stats/ui/monitoringwindow.h"
 #include "widgets/busywindow.h"
 #include "widgets/progresswindow.h"
+#include "widgets/recordlistactions.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/yesnodadialog.h"
 #include "workspace/clipboardwindow.h"
 #include "workspace/headertemplatesdialog.h"
+#include "workspace/projectwindow.h"
+#include "workspace/searchrecordswindow.h"
 
 #include <QDialog>
 
@@ -58,6 +62,12 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_CreateRecord(owner);
         } else if (name == QLatin1String("F_EditHeaderTemplates")) {
             w = new TF_EditHeaderTemplates(owner);
+        } else if (name == QLatin1String("F_SearchRecords")) {
+            w = new TF_SearchRecords(owner);
+            SetRecordSearchOpener(
+                [](QObject *project) { OpenSearchRecords(qobject_cast<TF_Project *>(project)); });
+        } else if (name == QLatin1String("F_Monitoring")) {
+            w = new TF_Monitoring(owner);
         } else {
             w = emptyShell(owner, name);
         }

@@ -219,6 +219,7 @@ public:
     void A_PackAndGoExecute();
     void A_CreateGroupExecute();
     void A_DeleteExecute();
+    void A_MonitorExecute();
     void A_DateExecute();
     // "Select Index function": the index dialog, modal, for the selected records.
     void A_IndexExecute();

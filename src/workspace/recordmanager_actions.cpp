@@ -11,6 +11,7 @@
 #include "model/wincolor.h"
 #include "stats/indexfunctions.h"
 #include "stats/referencesample.h"
+#include "stats/ui/monitoringwindow.h"
 #include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
 #include "storage/recordcolumns.h"
@@ -116,7 +117,6 @@ const QStringList &windowlessActions()
         QStringLiteral("A_Sort"),
         QStringLiteral("A_QualAss"),
         QStringLiteral("A_CGMV"),
-        QStringLiteral("A_Monitor"),
         QStringLiteral("A_OpenWithQRV"),
         QStringLiteral("A_QRVReRead"),
         QStringLiteral("PM_AssignToQRV"),
@@ -221,6 +221,7 @@ void TF_RecordManager::createActions()
     on("A_CopyStatResults", [this] { A_CopyStatResultsExecute(); });
     on("A_Properties", [this] { A_PropertiesExecute(); });
     on("A_Colors", [this] { A_ColorsExecute(); });
+    on("A_Monitor", [this] { A_MonitorExecute(); });
 
     // The pop-up menu of the tree.
     BAB_VST = new QMenu(this);
@@ -762,4 +763,16 @@ void TF_RecordManager::A_SetVerticalShiftExecute()
         PF->Draw();
     if (PF)
         PF->verticalShiftChanged();
+}
+
+void TF_RecordManager::A_MonitorExecute()
+{
+    TRecord *sample = m_project->Sample;
+    TRecord *reference = m_project->Reference;
+    if (!sample || !reference)
+        return;
+    TF_Monitoring *monitor = MonitoringWindow();
+    monitor->show();
+    monitor->raise();
+    monitor->AddMonitoringPair(dynamic_cast<QObject *>(PF), sample, reference);
 }
