@@ -166,6 +166,13 @@ void TF_SearchRecords::buildCriteria()
         QGroupBox *b = box;
         connect(value, &QSpinBox::valueChanged, b, [b] { b->setChecked(true); });
         connect(rel, &QComboBox::activated, b, [b] { b->setChecked(true); });
+        // The value stays editable while the box is unticked: changing it ticks the box.
+        QComboBox *r = rel;
+        QSpinBox *v = value;
+        connect(b, &QGroupBox::toggled, b, [r, v] {
+            r->setEnabled(true);
+            v->setEnabled(true);
+        });
     };
     rangeCriterion(CGB_Length, CB_LengthRel, FE_Length, "CGB_Length", "FE_Length",
                    QStringLiteral("Length"), 0);

@@ -46,7 +46,10 @@ TEST(SearchRecordsWindow, FindsByKeycodeAndYearsAndForgetsADeletedRecord)
     search.E_Keycode->setText(QStringLiteral("O"));
     emit search.E_Keycode->textEdited(search.E_Keycode->text());
     EXPECT_TRUE(search.CB_Keycode->isChecked());
-    // End year at least 1930: o1 ends 1939, o2 1939, o3 1924.
+    // End year at least 1930: o1 ends 1939, o2 1939, o3 1924. The value is editable while
+    // "Date" is unticked, and editing it ticks it.
+    ASSERT_FALSE(search.CGB_Date->isChecked());
+    EXPECT_TRUE(search.FE_Pos->isEnabled());
     search.FE_Pos->setValue(1930);
     EXPECT_TRUE(search.CGB_Date->isChecked());
     EXPECT_EQ(search.Search(), 2);
