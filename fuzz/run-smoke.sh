@@ -22,11 +22,12 @@ seed_dirs() {
         vdaq) echo "$data/formats/vdaq" ;;
         xlsx | xls) echo "$data/formats/spreadsheet" ;;
         projectfile) echo "$data/projects" ;;
+        rtf) echo "$data/notes" ;;
     esac
 }
 
 for target in heidelberg tucson tucson_chronology tridas catras windendro hemmenhofen raw \
-        vdaq xlsx xls projectfile; do
+        vdaq xlsx xls projectfile rtf; do
     seeds=$build/seeds-$target
     corpus=$build/corpus-$target
     rm -rf "$seeds" "$corpus"

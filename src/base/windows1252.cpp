@@ -25,6 +25,9 @@ QByteArray encode(const QString &text)
             continue;
         }
         char c = '?';
+        // The five unassigned bytes decode to the C1 controls of the same value.
+        if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D)
+            c = char(u);
         for (size_t i = 0; i < kHigh.size(); ++i) {
             if (kHigh[i] != 0 && kHigh[i] == u) {
                 c = char(0x80 + i);

@@ -6,7 +6,8 @@
 // Windows-1252 ("ANSI") text, as fixed-column ring-width files and Base64 notes hold it.
 namespace windows1252 {
 
-// Characters outside the code page become '?'.
+// Characters outside the code page become '?'. What decode() gives comes back as the same
+// bytes, the five unassigned ones included.
 QByteArray encode(const QString &text);
 QString decode(const QByteArray &bytes);
 

@@ -15,6 +15,7 @@
 #include "storage/programsettings.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/windowhelpers.h"
+#include "workspace/editnotes.h"
 #include "workspace/graphcontrols.h"
 #include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
@@ -60,6 +61,8 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     createEditMenu();
     createRecordActions();
     AddExchangeMenus(this, [this]() -> IProjectWindow * { return ActiveProjectForm(); });
+    createMeasuringActions();
+    createWindowMenu();
     createAssistantsMenu();
     AddReportActions(this, m_mdi, [this] { return ActiveProjectForm(); });
     MI_Projects = menuBar()->addMenu(QStringLiteral("&Projects"));
@@ -86,6 +89,50 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     createDataFolders();
     setAcceptDrops(true);
     resize(1024, 700);
+}
+
+namespace dorvamain_detail {
+TF_EditNotes *notesEditor()
+{
+    return SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"));
+}
+} // namespace dorvamain_detail
+
+void TF_DORVAMain::createWindowMenu()
+{
+    MI_Window = menuBar()->addMenu(QStringLiteral("&Window"));
+    MI_Window->setObjectName(QStringLiteral("MI_Window"));
+    A_Notes = MI_Window->addAction(QStringLiteral("&Notes"));
+    A_Notes->setObjectName(QStringLiteral("A_Notes"));
+    A_Notes->setShortcut(QKeySequence(Qt::Key_F9));
+    A_Notes->setShortcutContext(Qt::ApplicationShortcut);
+    A_Notes->setCheckable(true);
+    // The check mark follows the editor, which its own close button can hide too: the
+    // action shows it when it is hidden and hides it when it is shown.
+    connect(A_Notes, &QAction::triggered, this, [this] {
+        TF_EditNotes *notes = dorvamain_detail::notesEditor();
+        A_NotesExecute(!notes || !notes->isVisible());
+    });
+    // The check mark shows whether the notes editor is visible.
+    connect(MI_Window, &QMenu::aboutToShow, this, [this] {
+        TF_EditNotes *notes = dorvamain_detail::notesEditor();
+        A_Notes->setChecked(notes && notes->isVisible());
+    });
+}
+
+void TF_DORVAMain::A_NotesExecute(bool show)
+{
+    TF_EditNotes *notes = dorvamain_detail::notesEditor();
+    if (!notes)
+        return;
+    if (show) {
+        notes->setDocked(true);
+        notes->show();
+    } else {
+        notes->setDocked(false);
+        notes->hide();
+    }
+    A_Notes->setChecked(notes->isVisible());
 }
 
 void TF_DORVAMain::createDataFolders()
@@ -130,6 +177,8 @@ void TF_DORVAMain::FormShow()
     if (LoadSettingsOnShow) {
         LoadProgramSettings();
         T_Backup->setInterval(Globals().Settings.backupIntervalMs());
+        if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
+            notes->applySettings();
     }
     m_mdi->setBackground(
         wincolor::toQColor(Globals().ProgramColors[ColorRole::MainWindowBackground]));
@@ -241,6 +290,8 @@ TF_Project *TF_DORVAMain::NewProjectWindow()
     project->setAttribute(Qt::WA_DeleteOnClose);
     showProjectWindow(project);
     UpdateProjectList();
+    if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
+        notes->EditObject(project);
     return project;
 }
 
@@ -381,6 +432,8 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
     T_Backup->stop();
     T_QRVKeepAlive->stop();
     if (LoadSettingsOnShow) {
+        if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
+            notes->storeSettings();
         SaveProgramSettings();
         TExtRegistry store;
         RecentFiles.save(store);

@@ -8,6 +8,7 @@
 
 #include "storage/recentfiles.h"
 
+class QAction;
 class QDialog;
 class QMdiArea;
 class TRecord;
@@ -41,6 +42,10 @@ public:
 
     QWidget *Panel1 = nullptr;
     QMenu *MI_Projects = nullptr;
+    QMenu *MI_Window = nullptr;
+    // "&Notes" (F9): docks and shows the notes editor, or floats and hides it.
+    QAction *A_Notes = nullptr;
+    void A_NotesExecute(bool show);
     QTimer *T_Backup = nullptr;
     QTimer *T_QRVKeepAlive = nullptr;
 
@@ -103,6 +108,12 @@ public:
     // How the main window shows its modal dialogs; tests replace it and answer them.
     std::function<int(QDialog *dialog)> ExecDialog;
 
+    // The measuring launchers on the "&Import" menu (dorvamain_devices.cpp): a new record
+    // "New record" under the insertion point, its header in the record editor, then the
+    // device's acquisition window; cancelling either takes the record out again.
+    enum class TMeasuringDevice { Vantrel, Mitutoyo, QuadraCheck };
+    void MeasureNewRecord(TMeasuringDevice device);
+
     // The command-line parameters joined without separator, as one file name.
     static QString joinedCommandLine(const QStringList &parameters);
     // That file name made absolute against the folder (the current one when empty), so
@@ -124,8 +135,11 @@ private:
     void FormShow();
     void createDataFolders();
     void createFileMenu();
+    void createWindowMenu();
     void createEditMenu();
     void createRecordActions();
+    void createMeasuringActions();
+    void updateMeasuringActions();
     // The new record under the active project's insertion point, selected and shown; with
     // `edit` the record editor opens on it.
     void placeNewRecord(TF_Project *project, std::unique_ptr<TRecord> record, bool edit);

@@ -65,6 +65,7 @@ void TF_DORVAMain::AM_MainUpdate()
         if (QAction *a = findChild<QAction *>(QLatin1String(name)))
             a->setEnabled(p != nullptr);
     }
+    updateMeasuringActions();
 }
 
 void TF_DORVAMain::A_DeriveEWLWExecute()

@@ -16,6 +16,7 @@
 #include "widgets/filedialogs.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
+#include "workspace/editnotes.h"
 #include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
 
@@ -143,6 +144,8 @@ TF_Project *TF_DORVAMain::LoadProject(const QString &fileName, bool recsOnly)
     window->Changed = false;
     window->syncPanesToProject();
     showProjectWindow(window);
+    if (auto *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
+        notes->EditObject(window);
     window->UpdateAll();
     showCurtain(false);
     UpdateProjectList();

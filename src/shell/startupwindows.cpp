@@ -1,7 +1,9 @@
 #include "shell/startupwindows.h"
 
 #include "exchange/ui/checkforupdateswindow.h"
+#include "exchange/ui/exchangeglobals.h"
 #include "exchange/ui/importtellervowindow.h"
+#include "model/windowinterfaces.h"
 #include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
 #include "stats/ui/monitoringwindow.h"
@@ -11,8 +13,10 @@
 #include "widgets/sharedwindows.h"
 #include "widgets/yesnodadialog.h"
 #include "workspace/clipboardwindow.h"
+#include "workspace/editnotes.h"
 #include "workspace/headertemplatesdialog.h"
 #include "workspace/projectwindow.h"
+#include "workspace/recordeditor.h"
 #include "workspace/searchrecordswindow.h"
 
 #include <QDialog>
@@ -50,6 +54,13 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_Clipboard(TRecordClipboard::Mode::Clipboard, owner);
         } else if (name == QLatin1String("F_Undo")) {
             w = new TF_Clipboard(TRecordClipboard::Mode::Undo, owner);
+        } else if (name == QLatin1String("F_EditNotes")) {
+            w = new TF_EditNotes(owner);
+            // The record editor tells it when it stored a record's notes.
+            TF_EditRecord::NotesUpdater() = [](TRecord *record) {
+                if (auto *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
+                    notes->notesStored(record);
+            };
         } else if (name == QLatin1String("F_CheckForUpdates")) {
             w = new TF_CheckForUpdates(owner);
             w->setObjectName(name);
@@ -75,4 +86,11 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
         if (step && i >= firstStepped && i <= lastStepped)
             step();
     }
+    // The import windows open the record editor through the project window they import
+    // into: on a whole record, or on the header pages of a header template.
+    SetRecordEditorOpener([](TRecord &record, IProjectWindow *project, TRecordEditorMode mode) {
+        const int tag = mode == TRecordEditorMode::HeaderOnly ? int(TF_EditRecord::HeaderPages)
+                                                              : int(TF_EditRecord::AllPages);
+        return project && project->editRecord(&record, tag, true) == 1;
+    });
 }

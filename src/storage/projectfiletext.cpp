@@ -54,13 +54,6 @@ int hexValue(char16_t c)
     return -1;
 }
 
-// The five bytes that Windows-1252 leaves without a character decode to the C1 control
-// of the same value; they go back to that byte.
-bool isUnassignedWindows1252(char16_t c)
-{
-    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
-
 } // namespace
 
 QString boolText(bool value)
@@ -371,14 +364,7 @@ QString joinLines(const QStringList &lines)
 
 QString encodeBase64Text(const QString &text)
 {
-    QByteArray bytes = windows1252::encode(text);
-    // encode() gives one byte per code unit, so positions line up.
-    for (qsizetype i = 0; i < text.size() && i < bytes.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (isUnassignedWindows1252(c))
-            bytes[i] = char(c);
-    }
-    return QString::fromLatin1(Base64Encode(bytes));
+    return QString::fromLatin1(Base64Encode(windows1252::encode(text)));
 }
 
 bool decodeBase64Text(const QString &base64, QString *text)

@@ -9,15 +9,35 @@
 #include <QUrl>
 
 
+namespace utilities_detail {
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+} // namespace utilities_detail
+
 bool OpenInWebBrowser(const QString &address)
 {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    if (!utilities_detail::isWebAddress(url))
         return false;
     return QDesktopServices::openUrl(url);
+}
+
+QUrl NoteLinkUrl(const QString &address)
+{
+    QString text = address.trimmed();
+    if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        text.prepend(QLatin1String("http://"));
+    const QUrl url(text, QUrl::StrictMode);
+    if (utilities_detail::isWebAddress(url))
+        return url;
+    if (url.isValid() && url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 &&
+        url.path().contains(QLatin1Char('@')))
+        return url;
+    return QUrl();
 }
 
 bool OpenFileWithSystem(const QString &path)

@@ -3,12 +3,17 @@
 #include "base/platform.h"
 
 #include <QString>
+#include <QUrl>
 
 // Helpers that reach the desktop and the catalogues.
 
 // Opens an http(s) address in the user's web browser. Any other scheme, or a text that
 // is no valid address, is refused (false) and nothing is started.
 bool OpenInWebBrowser(const QString &address);
+// The address a link in a note may open: an http(s) address with a host, or a mailto
+// address; a text beginning "www." is taken as an http address. Anything else (files,
+// scripts, other schemes) gives an invalid address.
+QUrl NoteLinkUrl(const QString &address);
 // Opens an existing regular file with the desktop's program for it; false otherwise.
 bool OpenFileWithSystem(const QString &path);
 

@@ -12,6 +12,8 @@
 #include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
 #include "widgets/dialogparent.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/editnotes.h"
 #include "workspace/graphpane.h"
 #include "workspace/recordeditor.h"
 #include "workspace/recordmanager.h"
@@ -105,9 +107,19 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     updateWindowTitle();
 }
 
+namespace projectwindow_detail {
+TF_EditNotes *notesEditor()
+{
+    return SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"));
+}
+} // namespace projectwindow_detail
+
 TF_Project::~TF_Project()
 {
     Closing = true;
+    // The notes editor lets go of this project without writing into it.
+    if (TF_EditNotes *notes = projectwindow_detail::notesEditor())
+        notes->forgetProject(m_project.get());
     // Record editors go before the records they edit.
     QList<QPointer<QObject>> editors;
     m_project->Tree().forEachNode([&editors](TTreeNode *node) {
@@ -185,6 +197,10 @@ void TF_Project::syncPanesToProject()
 
 void TF_Project::syncProjectFromWindow()
 {
+    // Notes being edited are part of what is saved.
+    if (TF_EditNotes *notes = projectwindow_detail::notesEditor();
+        notes && notes->isBoundTo(m_project.get()))
+        notes->commitNotes();
     m_project->LinkedAbszissa = LinkedAbszissa;
     m_project->DockedAt = DockedAt;
 }
@@ -552,6 +568,10 @@ void TF_Project::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Notes being edited count as a change of the project before it is asked about.
+    TF_EditNotes *notes = projectwindow_detail::notesEditor();
+    if (notes && notes->isBoundTo(m_project.get()))
+        notes->commitNotes();
     if (m_project->Tree().root()->childCount() > 0 && Changed) {
         const TModalResult answer = Questions().askYesNoCancel(
             QStringLiteral("Save project %1?").arg(m_project->Name));
@@ -575,6 +595,8 @@ void TF_Project::closeEvent(QCloseEvent *event)
         MultiSync->close();
     hide();
     Closing = true;
+    if (notes && notes->isBoundTo(m_project.get()))
+        notes->EditObject(nullptr);
     ClearProject();
     event->accept();
     emit projectListChanged();

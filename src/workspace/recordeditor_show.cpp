@@ -16,6 +16,8 @@
 #include "model/windowinterfaces.h"
 #include "stats/statisticstext.h"
 #include "stats/ui/histogramchart.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/editnotes.h"
 #include "workspace/keyfieldmodel.h"
 #include "workspace/recordeditorgraph.h"
 #include "workspace/recordnotespage.h"
@@ -149,6 +151,10 @@ void TF_EditRecord::FormShow()
     CB_Keycode->setFocus();
     CB_Keycode->lineEdit()->selectAll();
     setWindowTitle(QStringLiteral("Edit record %1").arg(r->Keycode));
+    // Notes typed for this record in the notes editor are its notes from now on.
+    if (auto *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"));
+        notes && notes->boundObject() == r)
+        notes->commitNotes();
     RTFEditor->load(r->Notes);
     m_keyfields->setHeader(&DummyRecord->Header);
     M_AddHeader->setPlainText(FreeHeaderText(r->Header));

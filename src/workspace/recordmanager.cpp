@@ -22,6 +22,7 @@
 #include "widgets/treelines.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/comboeditlink.h"
+#include "workspace/editnotes.h"
 #include "workspace/recordmanagerhost.h"
 
 #include <QApplication>
@@ -358,6 +359,9 @@ void TF_RecordManager::refreshTree()
     };
     apply(tree().root());
     VST_Records->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // A note whose object left the tree is shown no longer.
+    if (TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
+        notes->checkBinding();
 }
 
 void TF_RecordManager::applyLocks()

@@ -220,6 +220,9 @@ public:
     void A_CreateGroupExecute();
     void A_DeleteExecute();
     void A_MonitorExecute();
+    // Deletes the nodes with everything below them, without asking (nothing goes while a
+    // record among them has an open editor).
+    void DeleteNodesNow(const QList<TTreeNode *> &nodes);
     void A_DateExecute();
     // "Select Index function": the index dialog, modal, for the selected records.
     void A_IndexExecute();

@@ -22,6 +22,7 @@
 #include "widgets/recordtreemodel.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/clipboardwindow.h"
+#include "workspace/editnotes.h"
 #include "workspace/recordmanagerhost.h"
 #include "workspace/searchrecordswindow.h"
 
@@ -270,7 +271,15 @@ void TF_RecordManager::A_DeleteExecute()
         return;
     if (!Questions().confirm(QStringLiteral("Delete selected records/groups?")))
         return;
+    DeleteNodesNow(selection);
+}
+
+void TF_RecordManager::DeleteNodesNow(const QList<TTreeNode *> &selection)
+{
     const auto finish = qScopeGuard([this] {
+        // The notes editor lets go, also when nothing was deleted after all.
+        if (TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
+            notes->EditObject(nullptr, nullptr);
         AM_RecManUpdate();
         if (PF) {
             PF->UpdateAll();

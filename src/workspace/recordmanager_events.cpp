@@ -14,6 +14,8 @@
 #include "stats/ui/multisyncwindow.h"
 #include "storage/recordcolumns.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/editnotes.h"
 #include "workspace/recordmanagerhost.h"
 
 #include <QApplication>
@@ -125,6 +127,12 @@ void TF_RecordManager::VST_RecordsChange(TTreeNode *node)
         } else {
             L_Hint->setText(QStringLiteral("Press F8 to activate group"));
         }
+    }
+    // The notes editor follows a single selected node.
+    if (TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"));
+        notes && !Kill) {
+        const QList<TTreeNode *> selected = selectedNodes();
+        notes->selectionChanged(m_project, selected.size() == 1 ? selected.first() : nullptr);
     }
     AM_RecManUpdate();
     VST_Records->viewport()->update();

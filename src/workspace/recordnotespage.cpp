@@ -1,32 +1,33 @@
 #include "workspace/recordnotespage.h"
 
 #include "model/globals.h"
-#include "storage/rtftext.h"
+#include "widgets/richtexteditor.h"
 
-#include <QFontDatabase>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 TRecordNotesPage::TRecordNotesPage(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    RTFEditor = new QPlainTextEdit(this);
+    RTFEditor = new TRichTextEditor(this);
     RTFEditor->setObjectName(QStringLiteral("RTFEditor"));
-    RTFEditor->setReadOnly(true);
-    QFont font(Globals().DefaultFontName.isEmpty() ? QStringLiteral("Lucida Console")
-                                                   : Globals().DefaultFontName);
-    font.setPointSize(10);
-    RTFEditor->setFont(font);
+    RTFEditor->setShowControls(true);
+    RTFEditor->Initialize(false);
     layout->addWidget(RTFEditor);
 }
 
 void TRecordNotesPage::load(const QString &rtf)
 {
-    RTFEditor->setPlainText(RtfToPlainText(rtf));
+    RTFEditor->SetContent(rtf);
+    // Typing goes on in the program's fixed-pitch font; showing it changes nothing.
+    const QString font = Globals().DefaultFontName.isEmpty() ? QStringLiteral("Lucida Console")
+                                                             : Globals().DefaultFontName;
+    RTFEditor->SelectFont(font, 10, Qt::black);
 }
 
 std::optional<QString> TRecordNotesPage::notes() const
 {
-    return std::nullopt;
+    if (!RTFEditor->isModified())
+        return std::nullopt;
+    return RTFEditor->GetContent();
 }

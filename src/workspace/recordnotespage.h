@@ -5,12 +5,11 @@
 
 #include <optional>
 
-class QPlainTextEdit;
+class TRichTextEditor;
 
-// The "Notes" page of the record editor. For now it shows the record's rich-text notes as
-// read-only plain text and hands back no notes, so saving keeps them byte for byte. This is
-// the one place the rich-text editor joins: load() takes the RTF, notes() returns the RTF to
-// store when the user changed it.
+// The "Notes" page of the record editor: the record's rich-text notes in the rich-text
+// panel. Notes the user did not change are handed back as nothing, so saving keeps them
+// byte for byte.
 class TRecordNotesPage : public QWidget
 {
     Q_OBJECT
@@ -21,5 +20,5 @@ public:
     // The notes to store, or nothing when they stay as they were.
     std::optional<QString> notes() const;
 
-    QPlainTextEdit *RTFEditor = nullptr;
+    TRichTextEditor *RTFEditor = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "base/progress.h"
 #include "base/questions.h"
+#include "exchange/ui/exchangeglobals.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/record.h"
@@ -14,11 +15,14 @@
 #include "storage/programsettings.h"
 #include "storage/projectfilewriter.h"
 #include "widgets/sharedwindows.h"
+#include "workspace/editnotes.h"
 #include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
+#include "workspace/recordeditor.h"
 #include "workspace/recordmanager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
@@ -239,6 +243,7 @@ TEST(SharedWindowsTest, CreatedInOrderWithNineteenSplashSteps)
     for (int i = 0; i < shared.all.size(); ++i)
         EXPECT_EQ(shared.all[i]->objectName(), TSharedWindows::creationOrder()[i]);
     EXPECT_NE(shared.find<TF_ErrorLog>(QStringLiteral("F_ErrorLog")), nullptr);
+    EXPECT_NE(shared.find<TF_EditNotes>(QStringLiteral("F_EditNotes")), nullptr);
     EXPECT_EQ(shared.find(QStringLiteral("F_Progress")), static_cast<QWidget *>(shared.all[19]));
     EXPECT_EQ(shared.find(QStringLiteral("F_Nothing")), nullptr);
 }
@@ -408,4 +413,32 @@ TEST(MainWindow, AnOpenedProjectComesToTheFront)
         if (maximized)
             EXPECT_TRUE(empty->visibleRegion().isEmpty());
     }
+}
+
+TEST(SharedWindowsTest, ImportWindowsOpenTheRecordEditorThroughTheProjectWindow)
+{
+    Answers answers;
+    TF_DORVAMain main;
+    main.LoadSettingsOnShow = false;
+    TSharedWindows shared;
+    CreateSharedWindows(shared, &main, {});
+    ASSERT_TRUE(bool(RecordEditorOpener()));
+    TF_Project *pw = main.NewProjectWindow();
+    ASSERT_NE(pw, nullptr);
+
+    // A header template of an import: a record that is in no project yet.
+    TRecord header;
+    header.Keycode = QStringLiteral("TEMPLATE");
+    int seenTag = -1;
+    QTimer::singleShot(0, [&seenTag] {
+        auto *editor = qobject_cast<TF_EditRecord *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        seenTag = editor->Tag;
+        QTest::mouseClick(editor->B_Close, Qt::LeftButton);
+    });
+    EXPECT_TRUE(RecordEditorOpener()(header, pw, TRecordEditorMode::HeaderOnly));
+    EXPECT_EQ(seenTag, int(TF_EditRecord::HeaderPages));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(header.Keycode, QStringLiteral("TEMPLATE"));
+    SetRecordEditorOpener(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "storage/projectfilewriter.h"
 #include "storage/recordcolumns.h"
 #include "widgets/filedialogs.h"
+#include "shellenv.h"
 #include "workspace/projectwindow.h"
 
 #include <QAction>
@@ -22,51 +23,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct Env
-{
-    Env()
-    {
-        Globals().reset();
-        Globals().DataFolderPath = tmp.path() + QStringLiteral("/DORVA5");
-        EnsureDataFolders(Globals().DataFolderPath);
-        SetQuestions(&questions);
-        SetFileDialogs(&files);
-        SetLogHandler([this](TLogType t, const QString &text) { log.append({t, text}); });
-        main.LoadSettingsOnShow = false;
-    }
-    ~Env()
-    {
-        SetQuestions(nullptr);
-        SetFileDialogs(nullptr);
-        SetLogHandler(nullptr);
-        Globals().reset();
-    }
-    QString project(const QString &name, int groups = 0)
-    {
-        const QString path = tmp.path() + QLatin1Char('/') + name;
-        TProject p;
-        p.Name = name;
-        for (int g = 0; g < groups; ++g)
-            p.Tree().AddItem(nullptr, std::make_unique<TGroup>());
-        auto r = std::make_unique<TRecord>();
-        r->Keycode = QStringLiteral("R1");
-        for (int i = 0; i < 10; ++i)
-            r->AddYear(100 + i, 1, 0, 0, QString(), false);
-        p.Tree().AddItem(nullptr, std::move(r));
-        TSilentProgress quiet;
-        EXPECT_EQ(SaveProjectFile(p, path, false, quiet), 0);
-        return path;
-    }
-    QTemporaryDir tmp;
-    TScriptedQuestions questions;
-    TScriptedFileDialogs files;
-    QList<QPair<TLogType, QString>> log;
-    TF_DORVAMain main;
-};
-
-} // namespace
+using shelltest::Env;
 
 TEST(ProjectFiles, LoadingAFileOpensAWindowAndLogsIt)
 {

@@ -184,6 +184,34 @@ TEST(DesktopOpen, RefusesWhatIsNoWebAddressOrFile)
     EXPECT_FALSE(OpenFileWithSystem(QDir::tempPath())); // a folder is no file
 }
 
+TEST(DesktopOpen, NoteLinksOpenOnlyWebAndMailAddresses)
+{
+    const struct
+    {
+        const char *link;
+        const char *opened; // empty: refused
+    } cases[] = {
+        {"https://example.org/a?b=1", "https://example.org/a?b=1"},
+        {" http://example.org ", "http://example.org"},
+        {"www.example.org/x", "http://www.example.org/x"},
+        {"mailto:lab@example.org", "mailto:lab@example.org"},
+        {"MAILTO:lab@example.org", "mailto:lab@example.org"},
+        {"mailto:", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"smb://server/share", ""},
+        {"/usr/bin/xterm", ""},
+        {"#bookmark", ""},
+        {"http://", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        const QUrl url = NoteLinkUrl(QString::fromUtf8(c.link));
+        EXPECT_EQ(url.toString(), QString::fromUtf8(c.opened)) << c.link;
+        EXPECT_EQ(url.isValid(), *c.opened != 0) << c.link;
+    }
+}
+
 TEST(UserAndVersion, Basics)
 {
     EXPECT_FALSE(GetWindowsUserName().isEmpty());

@@ -1,0 +1,353 @@
+// The measuring-table window offscreen, against a simulated counter chip that answers the
+// polling thread report by report.
+#include "../fakecounterchip.h"
+#include "acquisitiontestsupport.h"
+
+#include "devices/counterprotocol.h"
+#include "devices/ui/recordnoteswindow.h"
+#include "devices/ui/vantrelwindow.h"
+#include "devices/usbpelmor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using acquisitiontest::waitFor;
+
+namespace {
+
+struct VantrelFixture : ::testing::Test
+{
+    acquisitiontest::Environment env;
+    acquisitiontest::Project project;
+    std::shared_ptr<fakechip::State> chip = std::make_shared<fakechip::State>();
+    std::unique_ptr<TF_Vantrel> window;
+
+    void open()
+    {
+        window = std::make_unique<TF_Vantrel>(&project.window, project.record, nullptr,
+                                              std::make_unique<fakechip::Finder>(chip));
+        window->USBPelmor->setWaitState(0);
+        window->show();
+        // Connected, and the first tick of the hardware timer (which initialises the chip
+        // and presets the ring's start again) is behind us.
+        ASSERT_TRUE(waitFor([&] { return window->I_On->isVisible(); }));
+        settle();
+    }
+
+    // Waits for the hardware timer's tick that initialises the chip and presets the ring's
+    // start. The tick only asks for the rescan, initialisation and preset: the polling
+    // thread serves them (a turn each) before the table may move, or they would undo it.
+    void settle()
+    {
+        ASSERT_TRUE(waitFor([&] { return !window->WarmStart; }));
+        ASSERT_TRUE(window->USBPelmor->waitForTurns(4, 10000));
+        ASSERT_TRUE(waitFor([&] { return window->RValue == window->LastValue; }));
+    }
+
+    int rings() const { return window->series().count(); }
+
+    // The table moves to a count; the window shows the reading.
+    void moveTo(int count)
+    {
+        chip->setCount(count);
+        ASSERT_TRUE(waitFor([&] { return window->RValue == count; })) << std::hex << count;
+    }
+
+    // Sounds of added or refused rings.
+    int ringSounds() const
+    {
+        return env.count(TAcquisitionSound::Low) + env.count(TAcquisitionSound::High) +
+               env.count(TAcquisitionSound::Error);
+    }
+
+    // The table's trigger button, pressed and let go.
+    void pressTrigger()
+    {
+        const int before = ringSounds();
+        chip->setTrigger(true);
+        ASSERT_TRUE(waitFor([&] { return ringSounds() == before + 1; }));
+        chip->setTrigger(false);
+        ASSERT_TRUE(waitFor([&] { return !window->USBPelmor->Trigger(); }));
+    }
+
+    // Measures one ring of `hundredths` (pitch 5 mm, 1000 counts a turn: 2 counts each;
+    // with the direction off, a ring is the count going down).
+    void measure(int hundredths)
+    {
+        moveTo(window->LastValue - 2 * hundredths);
+        pressTrigger();
+    }
+};
+
+TEST_F(VantrelFixture, TwentyTriggeredRingsGoIntoTheRecord)
+{
+    open();
+    EXPECT_TRUE(window->L_Com->text().startsWith(QStringLiteral("µPelmor v3 Serial #42")));
+    EXPECT_TRUE(window->L_Com->text().endsWith(QStringLiteral(" x1")));
+    QList<double> expected;
+    for (int i = 1; i <= 20; ++i) {
+        const int width = 80 + (i * 37) % 150;
+        expected.append(width);
+        measure(width);
+        ASSERT_EQ(rings(), i);
+        EXPECT_EQ(window->series().rings().back().RingWidth, width);
+    }
+    EXPECT_EQ(window->LCD_Ring->intValue(), 21);
+    // Every tenth ring sounds high, the others low.
+    EXPECT_EQ(env.count(TAcquisitionSound::High), 2);
+    EXPECT_EQ(env.count(TAcquisitionSound::Low), 18);
+    EXPECT_EQ(env.count(TAcquisitionSound::Error), 0);
+
+    // Sapwood from ring 15 on.
+    window->VSTM->selectRow(14);
+    window->B_SapwoodStart->click();
+    env.answers.questions.push(TModalResult::Yes);
+    window->B_Ok->click();
+
+    EXPECT_EQ(window->result(), 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(env.answers.questions.asked.last(),
+              QStringLiteral("Finish data aquisition and save measurements?"));
+    EXPECT_EQ(project.widths(), expected);
+    const TRecord &r = *project.record;
+    EXPECT_EQ(r.versionCount(), 1);
+    EXPECT_EQ(r.DData()->Descriptor, QStringLiteral("Original Data"));
+    EXPECT_EQ(r.DData()->SapWood, 6);
+    EXPECT_EQ(r.Header.filter(QStringLiteral("DAQ=")), QStringList{QStringLiteral("DAQ=Vantrel x1")});
+    const QStringList dates = r.Header.filter(QStringLiteral("MeasuringDate="));
+    ASSERT_EQ(dates.size(), 1);
+    EXPECT_TRUE(QDateTime::fromString(dates.first().mid(14), Qt::ISODate).isValid())
+        << dates.first().toStdString();
+    EXPECT_TRUE(project.window.Changed);
+}
+
+TEST_F(VantrelFixture, HeldTriggerAndRepeatedCtrlAddOneRingEach)
+{
+    open();
+    moveTo(window->LastValue - 100);
+    chip->setTrigger(true);
+    ASSERT_TRUE(waitFor([&] { return rings() == 1; }));
+    // Held down through many readings, and moved meanwhile: still one ring.
+    moveTo(window->LastValue - 60);
+    ASSERT_TRUE(window->USBPelmor->waitForTurns(10, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rings(), 1);
+    chip->setTrigger(false);
+    ASSERT_TRUE(waitFor([&] { return !window->USBPelmor->Trigger(); }));
+
+    // The Ctrl key: its press adds the current width, its repeats add nothing.
+    QWidget *focus = window->E_Info;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(focus, &press);
+    EXPECT_EQ(rings(), 2);
+    EXPECT_EQ(window->series().rings().back().RingWidth, 30);
+    moveTo(window->LastValue - 40);
+    for (int i = 0; i < 5; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, QString(), true);
+        QApplication::sendEvent(focus, &repeat);
+    }
+    EXPECT_EQ(rings(), 2);
+    // A width of 0 is refused with the error sound.
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(focus, &again);
+    QKeyEvent zero(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(focus, &zero);
+    EXPECT_EQ(rings(), 3);
+    EXPECT_EQ(env.count(TAcquisitionSound::Error), 1);
+}
+
+TEST_F(VantrelFixture, ClosingMidSeriesAsksAndLosesNothingConfirmed)
+{
+    open();
+    for (int w : {100, 120, 140})
+        measure(w);
+
+    // Closed before OK: the question to discard; No keeps the window with its rings.
+    env.answers.questions.push(TModalResult::No);
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(env.answers.questions.asked.last(),
+              QStringLiteral("Cancel data aquisition and discard measurements?"));
+    EXPECT_EQ(rings(), 3);
+    EXPECT_TRUE(project.widths().isEmpty());
+
+    // OK writes the record; No to the finish question stays.
+    env.answers.questions.push(TModalResult::No);
+    window->B_Ok->click();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(project.widths(), (QList<double>{100, 120, 140}));
+
+    // Rings measured after OK are kept when the window is closed with Yes.
+    measure(90);
+    measure(110);
+    env.answers.questions.push(TModalResult::Yes);
+    window->B_Cancel->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), 1);
+    EXPECT_EQ(env.answers.questions.asked.last(),
+              QStringLiteral("Finish data aquisition and save measurements?"));
+    EXPECT_EQ(project.widths(), (QList<double>{100, 120, 140, 90, 110}));
+    EXPECT_EQ(project.record->Header.filter(QStringLiteral("DAQ=")).size(), 1);
+    EXPECT_EQ(project.record->Header.filter(QStringLiteral("MeasuringDate=")).size(), 1);
+}
+
+TEST_F(VantrelFixture, DiscardingEndsWithTwoAndTheSapwoodStartsAfreshForTheNextRecord)
+{
+    open();
+    measure(100);
+    measure(100);
+    window->VSTM->selectRow(1);
+    window->B_SapwoodStart->click();
+    EXPECT_EQ(window->series().SapwoodStart(), 2);
+    env.answers.questions.push(TModalResult::Yes);
+    window->B_Cancel->click();
+    EXPECT_EQ(window->result(), 2);
+    EXPECT_TRUE(project.widths().isEmpty());
+
+    window.reset();
+    open();
+    EXPECT_EQ(window->series().SapwoodStart(), -1);
+}
+
+TEST_F(VantrelFixture, EarlyAndLatewoodOkWaitsForWholeRings)
+{
+    open();
+    window->CB_VantrelDensity->setChecked(true);
+    EXPECT_TRUE(window->P_Density->isVisible());
+    measure(40);
+    EXPECT_FALSE(window->B_Ok->isEnabled());
+    EXPECT_EQ(window->P_Density->text(), QStringLiteral("Latewood"));
+    measure(10);
+    EXPECT_TRUE(window->B_Ok->isEnabled());
+    EXPECT_EQ(window->P_Density->text(), QStringLiteral("Earlywood"));
+
+    // Switching back with rings asks first; No keeps them and the mode.
+    env.answers.questions.push(TModalResult::No);
+    window->CB_VantrelDensity->setChecked(false);
+    EXPECT_TRUE(window->CB_VantrelDensity->isChecked());
+    EXPECT_EQ(rings(), 1);
+
+    env.answers.questions.push(TModalResult::Yes);
+    window->B_Ok->click();
+    EXPECT_EQ(project.widths(), QList<double>{50});
+    EXPECT_EQ(project.record->DData()->LateWood[0], 4.0f);
+}
+
+TEST_F(VantrelFixture, RoundingOffShowsOneDecimalWithAPoint)
+{
+    TExtRegistry store;
+    store.OpenKey(QString(), true);
+    store.WriteBool(QStringLiteral("VantrelRoundValues"), false);
+    store.Flush();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    open();
+    moveTo(window->LastValue - 3); // 1.5 hundredths
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_FLOAT_EQ(window->MValue, 1.5f);
+    EXPECT_DOUBLE_EQ(window->LCD_Val->value(), 1.5);
+}
+
+TEST_F(VantrelFixture, AnUnpluggedInterfaceKeepsTheRingsAndStartsTheRingAnewWhenBack)
+{
+    open();
+    measure(100);
+    measure(120);
+    chip->setPlugged(false);
+    ASSERT_TRUE(waitFor([&] { return window->L_Com->text() == QStringLiteral("n/c"); }));
+    EXPECT_TRUE(window->I_Off->isVisible());
+    EXPECT_EQ(rings(), 2);
+    EXPECT_EQ(env.count(TAcquisitionSound::DeviceDisconnect), 1);
+
+    // Plugged in again: the hardware timer finds it, the counter starts from the middle.
+    chip->setPlugged(true);
+    ASSERT_TRUE(waitFor([&] { return window->I_On->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return window->LastValue == window->RValue; }));
+    measure(70);
+    EXPECT_EQ(window->series().rings().back().RingWidth, 70);
+    EXPECT_EQ(rings(), 3);
+}
+
+TEST_F(VantrelFixture, AnInterfaceThatCannotBeOpenedSaysWhy)
+{
+    chip->openProblem = QStringLiteral("The USB interface /dev/usb/iowarrior0 is there, but this "
+                                       "user may not open it (Permission denied).");
+    window = std::make_unique<TF_Vantrel>(&project.window, project.record, nullptr,
+                                          std::make_unique<fakechip::Finder>(chip));
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return window->L_DeviceProblem->isVisible(); }));
+    EXPECT_TRUE(window->L_DeviceProblem->text().contains(QStringLiteral("Permission denied")));
+    EXPECT_EQ(window->L_Com->text(), QStringLiteral("n/c"));
+    // The missing-ring button works without an interface.
+    window->B_AddMissingRing->click();
+    EXPECT_EQ(rings(), 1);
+    EXPECT_EQ(window->series().rings().front().RingWidth, 0);
+}
+
+TEST_F(VantrelFixture, NotesNoteHistoryAndSettingsSurviveTheWindow)
+{
+    project.record->Notes = QStringLiteral("{\\rtf1\\ansi First line\\par}");
+    open();
+    ASSERT_NE(window->NotesWindow, nullptr);
+    EXPECT_EQ(window->NotesWindow->RTFEditor->toPlainText().trimmed(), QStringLiteral("First line"));
+    window->E_Info->setEditText(QStringLiteral("crack"));
+    measure(100);
+    EXPECT_EQ(window->series().rings().back().Info, QStringLiteral("crack"));
+    EXPECT_EQ(window->E_Info->currentText(), QString());
+    EXPECT_GE(window->E_Info->findText(QStringLiteral("crack")), 0);
+    // Unchanged notes stay byte for byte.
+    env.answers.questions.push(TModalResult::Yes);
+    window->B_Ok->click();
+    EXPECT_EQ(project.record->Notes, QStringLiteral("{\\rtf1\\ansi First line\\par}"));
+
+    TExtRegistry store;
+    store.OpenKey(QString(), true);
+    EXPECT_EQ(store.ReadString(QStringLiteral("VantrelInfoHistory"), QString()),
+              QStringLiteral("crack"));
+    EXPECT_TRUE(store.ReadBool(QStringLiteral("VantrelActive"), false));
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("VantrelQuadMode"), 0), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VantrelFixture, SetupChangesModeAndCalibrationAndInitialisesTheChipAgain)
+{
+    open();
+    const auto saved = TF_Vantrel::SetupDialog();
+    TF_Vantrel::SetupDialog() = [](TVantrelSetup &s) {
+        EXPECT_EQ(s.modeIndex, 0);
+        EXPECT_DOUBLE_EQ(s.spindlePitch, 5);
+        s.modeIndex = 2;
+        s.spindlePitch = 1;
+        return true;
+    };
+    window->A_Setup->trigger();
+    TF_Vantrel::SetupDialog() = saved;
+    settle();
+    ASSERT_TRUE(waitFor([&] { return window->L_Com->text().endsWith(QStringLiteral(" x4")); }));
+    {
+        std::lock_guard lock(chip->mutex);
+        EXPECT_EQ(chip->quadMode, 3);
+    }
+    // 1 mm a turn, 1000 counts: ten counts a hundredth.
+    moveTo(window->LastValue - 1000);
+    pressTrigger();
+    ASSERT_EQ(rings(), 1);
+    EXPECT_EQ(window->series().rings().back().RingWidth, 100);
+    env.answers.questions.push(TModalResult::Yes);
+    window->B_Ok->click();
+    EXPECT_EQ(GetHeaderValue(project.record->Header, QStringLiteral("DAQ")),
+              QStringLiteral("Vantrel x4"));
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// The notes editor in the running program: bound to the projects the main window opens,
+// docked by "&Notes", and notes nobody edited come back byte for byte through saving.
+#include "base/progress.h"
+#include "base/questions.h"
+#include "base/windows1252.h"
+#include "model/globals.h"
+#include "model/group.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtree.h"
+#include "shell/dorvamain.h"
+#include "shell/startupwindows.h"
+#include "shellenv.h"
+#include "storage/datafolder.h"
+#include "storage/projectfilewriter.h"
+#include "storage/rtftext.h"
+#include "testsupport.h"
+#include "widgets/filedialogs.h"
+#include "widgets/richtexteditor.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/editnotes.h"
+#include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
+
+#include <QAction>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window with the shared windows of a run, the notes editor among them.
+struct Env : shelltest::Env
+{
+    Env()
+    {
+        CreateSharedWindows(shared, &main, {});
+        SetSharedWindows(&shared);
+        notes = shared.find<TF_EditNotes>(QStringLiteral("F_EditNotes"));
+    }
+    ~Env() { SetSharedWindows(nullptr); }
+    TSharedWindows shared;
+    TF_EditNotes *notes = nullptr;
+};
+
+// The Notes attributes of a project file, in file order.
+QStringList notesAttributes(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QStringList out;
+    auto it = QRegularExpression(QStringLiteral("\\bNotes=\"([^\"]*)\"")).globalMatch(text);
+    while (it.hasNext())
+        out.append(it.next().captured(1));
+    return out;
+}
+
+} // namespace
+
+TEST(NotesInTheProgram, UneditedNotesComeBackByteForByteThroughSaving)
+{
+    Env env;
+    ASSERT_NE(env.notes, nullptr);
+    QFile fixture(testsupport::testDataDir() + QStringLiteral("/notes/libreoffice.rtf"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QString path = env.tmp.filePath(QStringLiteral("notes.d4p"));
+    {
+        TProject p;
+        p.Name = QStringLiteral("Notes site");
+        p.Notes = QStringLiteral(
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 "
+            "Arial;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20 Site \\'e9t\\'e9\\par\r\n}\r\n");
+        auto group = std::make_unique<TGroup>();
+        group->Name = QStringLiteral("Oak");
+        group->Notes = windows1252::decode("plain \x81 text\r\nwith caf\xE9");
+        TTreeNode *groupNode = p.Tree().AddItem(nullptr, std::move(group));
+        auto r = std::make_unique<TRecord>();
+        r->Keycode = QStringLiteral("R1");
+        r->Notes = windows1252::decode(fixture.readAll());
+        for (int i = 0; i < 10; ++i)
+            r->AddYear(100 + i, 1, 0, 0, QString(), false);
+        p.Tree().AddItem(groupNode, std::move(r));
+        TSilentProgress quiet;
+        ASSERT_EQ(SaveProjectFile(p, path, false, quiet), 0);
+    }
+    const QStringList stored = notesAttributes(path);
+    ASSERT_GE(stored.size(), 3);
+
+    TF_Project *w = env.main.LoadProject(path, false);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(env.notes->windowTitle(),
+              QStringLiteral("Edit Notes [") + w->Project()->Name + QLatin1Char(']'));
+    EXPECT_EQ(env.notes->RTFEditor->Editor->toPlainText(), QStringLiteral("Site été\n"));
+    TRecordTree &tree = w->Project()->Tree();
+    TRecord *record = tree.allRecords().constLast();
+    TGroup *group = tree.allGroups().constFirst();
+    // Looked at, never edited.
+    w->RecMan->selectNodes({record->Node}, false);
+    EXPECT_TRUE(
+        env.notes->RTFEditor->Editor->toPlainText().contains(QStringLiteral("Grünholz – 5 € – Ω")));
+    w->RecMan->selectNodes({group->Node}, false);
+    w->RecMan->selectNodes({tree.root()}, false);
+    w->RecMan->selectNodes({record->Node}, false);
+
+    const QString copy = env.tmp.filePath(QStringLiteral("copy.d4p"));
+    env.files.answers.push_back(copy);
+    ASSERT_TRUE(env.main.SaveProjectAs(w));
+    EXPECT_EQ(notesAttributes(copy), stored);
+
+    // An edited note is written anew, the others stay as they were.
+    QTextEdit *editor = env.notes->RTFEditor->Editor;
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral("checked again"));
+    ASSERT_TRUE(env.main.SaveProject(w));
+    const QStringList saved = notesAttributes(copy);
+    ASSERT_EQ(saved.size(), stored.size());
+    int changed = 0;
+    for (int i = 0; i < saved.size(); ++i)
+        changed += saved[i] != stored[i];
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(RtfToPlainText(record->Notes).contains(QStringLiteral("checked again")));
+    // The editor stays on the record after saving.
+    EXPECT_EQ(env.notes->windowTitle(), QStringLiteral("Edit Notes [R1]"));
+    EXPECT_FALSE(w->Changed);
+
+    // A new project window binds the editor to its project.
+    TF_Project *fresh = env.main.NewProjectWindow();
+    EXPECT_EQ(env.notes->boundObject(), static_cast<TObject *>(fresh->Project()));
+}
+
+TEST(NotesInTheProgram, NotesActionDocksAndFloats)
+{
+    Env env;
+    ASSERT_NE(env.main.A_Notes, nullptr);
+    EXPECT_EQ(env.main.A_Notes->shortcut(), QKeySequence(Qt::Key_F9));
+    env.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&env.main));
+    EXPECT_FALSE(env.notes->isVisible());
+
+    env.main.A_Notes->trigger();
+    EXPECT_TRUE(env.notes->isVisible());
+    EXPECT_FALSE(env.notes->isFloating());
+    EXPECT_TRUE(env.notes->Docked);
+    EXPECT_EQ(env.main.dockWidgetArea(env.notes), Qt::BottomDockWidgetArea);
+    EXPECT_TRUE(env.main.A_Notes->isChecked());
+
+    env.main.A_Notes->trigger();
+    EXPECT_FALSE(env.notes->isVisible());
+    EXPECT_TRUE(env.notes->isFloating());
+    EXPECT_FALSE(env.notes->Docked);
+    EXPECT_FALSE(env.main.A_Notes->isChecked());
+
+    // The settings bring it back floating where it was, with its typing font.
+    TGlobalSettings &s = Globals().Settings;
+    s.EditNotesVisible = true;
+    s.EditNotesDocked = false;
+    s.EditNotesX1 = 40;
+    s.EditNotesY1 = 50;
+    s.EditNotesX2 = 420;
+    s.EditNotesY2 = 260;
+    s.EditNotesFontSize = 13;
+    s.EditNotesFontColor = 0x0000FF; // red, as 0x00BBGGRR
+    env.notes->applySettings();
+    EXPECT_TRUE(env.notes->isVisible());
+    EXPECT_TRUE(env.notes->isFloating());
+    EXPECT_EQ(env.notes->RTFEditor->FontSize, 13);
+    EXPECT_EQ(env.notes->RTFEditor->FontColor, QColor(255, 0, 0));
+    s = TGlobalSettings{};
+    env.notes->storeSettings();
+    EXPECT_TRUE(s.EditNotesVisible);
+    EXPECT_FALSE(s.EditNotesDocked);
+    EXPECT_EQ(s.EditNotesX2, 420);
+    EXPECT_EQ(s.EditNotesFontSize, 13);
+    EXPECT_EQ(s.EditNotesFontColor, 0x0000FF);
+    // Shown by the settings, the action hides it.
+    env.main.A_Notes->trigger();
+    EXPECT_FALSE(env.notes->isVisible());
+    EXPECT_FALSE(env.main.A_Notes->isChecked());
+}
