@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/graphsettings.h"
+#include "model/projectlock.h"
 #include "model/tobject.h"
 
 #include <QList>
@@ -32,7 +33,8 @@ public:
     QString Name;
     QString Filename;
     QString Creator;
-    QString Password;
+    // The session's lock: a digest only; Locked says whether it holds now.
+    TProjectLock Password;
     QString CreationDate;
     QString EditDate;
     bool Saved = false;

@@ -78,3 +78,20 @@ bool MoveRecord(TProject &project, TRecord *record, int delta, int newDate, bool
     }
     return moved;
 }
+
+int MoveRecordsBy(TProject &project, const QList<TRecord *> &records, int years,
+                  bool useYearZero)
+{
+    if (years == 0)
+        return 0;
+    int moved = 0;
+    QSet<TRecord *> done;
+    for (TRecord *record : records) {
+        if (!record || done.contains(record))
+            continue;
+        done.insert(record);
+        if (MoveRecord(project, record, years, 0, useYearZero))
+            ++moved;
+    }
+    return moved;
+}

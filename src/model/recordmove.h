@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class TProject;
 class TRecord;
 
@@ -12,3 +14,9 @@ int MoveDelta(int date, int newDate, bool useYearZero);
 // where they are. Nothing moves for a dated sample or for a checked member of a dynamic
 // mean value, whose place the mean depends on. Returns true when any record moved.
 bool MoveRecord(TProject &project, TRecord *record, int delta, int newDate, bool useYearZero);
+
+
+// Moves each record by `years` as MoveRecord does (a record once, also when a mean value
+// above it moves it too); returns how many of them moved.
+int MoveRecordsBy(TProject &project, const QList<TRecord *> &records, int years,
+                  bool useYearZero);

@@ -122,3 +122,52 @@ QList<TGroup *> MoveNodesToGroup(TRecordTree &tree, const QList<TTreeNode *> &no
     group->Node->expanded = true;
     return left;
 }
+
+TTreeNode *CreateGroupNode(TRecordTree &tree, TTreeNode *parent, const QString &name)
+{
+    if (!parent || (parent != tree.root() && !GroupOfNode(parent)))
+        return nullptr;
+    auto group = std::make_unique<TGroup>();
+    group->Name = name;
+    TTreeNode *node = tree.AddItem(parent, std::move(group));
+    if (!node)
+        return nullptr;
+    node = tree.insertNode(parent, tree.takeNode(node), 0);
+    node->hasCheckBox = false;
+    parent->expanded = true;
+    return node;
+}
+
+QList<TGroup *> MoveNodesInto(TRecordTree &tree, const QList<TTreeNode *> &nodes,
+                              TTreeNode *target, bool insertFirst)
+{
+    QList<TGroup *> rebuild;
+    if (!target)
+        return rebuild;
+    if (const TRecord *mean = GetNodeObjectAs<TRecord>(target);
+        mean && (!mean->IsMeanValue || (mean->Group && mean->Group->Locked)))
+        return rebuild;
+    TGroup *targetGroup = GroupOfNode(target);
+    if (!targetGroup && target != tree.root())
+        return rebuild;
+    if (targetGroup)
+        rebuild.append(targetGroup);
+    bool moved = false;
+    // At the top they keep the order they came in.
+    int row = 0;
+    for (TTreeNode *node : OutermostNodes(nodes)) {
+        if (node == target)
+            continue;
+        TGroup *former = GroupOfNode(node->parent());
+        if (!MoveNodeInto(tree, node, target, insertFirst ? row : -1))
+            continue;
+        ++row;
+        moved = true;
+        if (former && !rebuild.contains(former))
+            rebuild.append(former);
+    }
+    if (!moved)
+        return {};
+    target->expanded = true;
+    return rebuild;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -42,3 +43,16 @@ bool MoveNodeInto(TRecordTree &tree, TTreeNode *node, TTreeNode *target, int row
 // the groups they left, whose mean values must be rebuilt (with the target's).
 QList<TGroup *> MoveNodesToGroup(TRecordTree &tree, const QList<TTreeNode *> &nodes,
                                  TGroup *group);
+
+// A new group "New group" (or `name`) as the first child of a group's node or the project
+// node; returns its node, null when `parent` cannot hold groups.
+TTreeNode *CreateGroupNode(TRecordTree &tree, TTreeNode *parent,
+                           const QString &name = QStringLiteral("New group"));
+
+// Moves nodes (in the order given; a node dragged along with a group above it stays in that
+// group) into a group's node or the project node, each to the top (`insertFirst`) or the
+// bottom. Nothing moves onto the mean value of a locked group, nor a node into itself or its
+// own subtree. Returns the groups whose mean values must be rebuilt: the target's first,
+// then the groups the moved nodes left; empty when nothing could move.
+QList<TGroup *> MoveNodesInto(TRecordTree &tree, const QList<TTreeNode *> &nodes,
+                              TTreeNode *target, bool insertFirst);

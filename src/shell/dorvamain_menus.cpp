@@ -2,7 +2,11 @@
 #include "shell/dorvamain.h"
 
 #include "base/questions.h"
+#include "model/project.h"
+#include "widgets/dialogparent.h"
 #include "stats/ui/ewlwwindow.h"
+#include "workspace/projectdatamanager.h"
+#include "workspace/projecteditor.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
@@ -37,11 +41,34 @@ void TF_DORVAMain::createEditMenu()
         if (TF_Project *p = ActiveProjectForm(); p && p->RecMan)
             p->RecMan->trigger(QStringLiteral("A_Index"));
     });
+    QAction *editProject = MI_Edit->addAction(QStringLiteral("Edi&t project"));
+    editProject->setObjectName(QStringLiteral("A_EditProject"));
+    connect(editProject, &QAction::triggered, this, [this] {
+        if (TF_Project *p = ActiveProjectForm())
+            p->showProjectEditor();
+    });
+    TF_EditProject::SaveProjectAs() = [this](IProjectWindow *window) {
+        if (auto *p = dynamic_cast<TF_Project *>(window); p && !p->Project()->Locked)
+            SaveProjectAs(p);
+    };
     connect(MI_Edit, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
 }
 
 void TF_DORVAMain::createAssistantsMenu()
 {
+    QMenu *windows = menuBar()->addMenu(QStringLiteral("&Window"));
+    windows->setObjectName(QStringLiteral("MI_Window"));
+    QAction *manage = windows->addAction(QStringLiteral("M&anage project data"));
+    manage->setObjectName(QStringLiteral("A_RecComm"));
+    connect(manage, &QAction::triggered, this, [this] {
+        TF_Project *p = ActiveProjectForm();
+        if (!p)
+            return;
+        TF_ProcComm window(p, DialogParent(this));
+        PrepareDialog(&window);
+        window.exec();
+    });
+    connect(windows, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
     MI_Assistants = menuBar()->addMenu(QStringLiteral("&Assistants"));
     MI_Assistants->setObjectName(QStringLiteral("MI_Assistants"));
     QAction *ewlw = MI_Assistants->addAction(QStringLiteral("D&erive Early/Latewood series"));
@@ -61,11 +88,17 @@ void TF_DORVAMain::AM_MainUpdate()
         a->setEnabled(index && index->isEnabled());
     }
     updateSearchActions(p != nullptr);
-    for (const char *name : {"A_DeriveEWLW", "A_CreateRecord", "A_Print"}) {
+    for (const char *name :
+         {"A_DeriveEWLW", "A_CreateRecord", "A_Print", "A_EditProject", "A_RecComm"}) {
         if (QAction *a = findChild<QAction *>(QLatin1String(name)))
             a->setEnabled(p != nullptr);
     }
     updateMeasuringActions();
+    // A locked project is not saved.
+    for (const char *name : {"A_SaveProject", "A_SaveProjectAs"}) {
+        if (QAction *a = findChild<QAction *>(QLatin1String(name)))
+            a->setEnabled(p && !p->Project()->Locked);
+    }
 }
 
 void TF_DORVAMain::A_DeriveEWLWExecute()

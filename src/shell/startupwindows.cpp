@@ -15,6 +15,7 @@
 #include "workspace/clipboardwindow.h"
 #include "workspace/editnotes.h"
 #include "workspace/headertemplatesdialog.h"
+#include "workspace/passworddialogs.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordeditor.h"
 #include "workspace/searchrecordswindow.h"
@@ -73,6 +74,10 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_CreateRecord(owner);
         } else if (name == QLatin1String("F_EditHeaderTemplates")) {
             w = new TF_EditHeaderTemplates(owner);
+        } else if (name == QLatin1String("F_SetPassword")) {
+            w = new TF_SetPassword(owner);
+        } else if (name == QLatin1String("F_EnterPassword")) {
+            w = new TF_EnterPassword(owner);
         } else if (name == QLatin1String("F_SearchRecords")) {
             w = new TF_SearchRecords(owner);
             SetRecordSearchOpener(

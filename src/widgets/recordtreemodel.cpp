@@ -7,6 +7,7 @@
 #include "model/recordtools.h"
 #include "model/recordtree.h"
 #include "model/wincolor.h"
+#include "storage/recordtreesort.h"
 #include "widgets/recordtreemodelicons.h"
 
 #include <QColor>
@@ -446,29 +447,6 @@ void TRecordTreeModel::refreshUpward(const TTreeNode *node)
         refreshNode(node);
 }
 
-void TRecordTreeModel::sortChildren(TTreeNode *node, const TRecordColumnContext &ctx, int column,
-                                    Qt::SortOrder sortOrder)
-{
-    const int count = node->childCount();
-    if (count > 1) {
-        // The order is decided while the children still hang in their parent, which the
-        // comparison looks at (only the current group's children may be sorted).
-        std::vector<int> order(static_cast<size_t>(count));
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const int c = RecordTreeCompareNodes(ctx, node->child(a), node->child(b), column);
-            return sortOrder == Qt::AscendingOrder ? c < 0 : c > 0;
-        });
-        std::vector<std::unique_ptr<TTreeNode>> taken(static_cast<size_t>(count));
-        for (int row = count - 1; row >= 0; --row)
-            taken[size_t(row)] = node->takeChild(row);
-        for (int row : order)
-            node->insertChild(node->childCount(), std::move(taken[size_t(row)]));
-    }
-    for (const auto &child : node->children())
-        sortChildren(child.get(), ctx, column, sortOrder);
-}
-
 void TRecordTreeModel::sortByColumn(int column, Qt::SortOrder order, bool allGroups)
 {
     if (column < 0 || column >= RecordColumn::Count)
@@ -478,7 +456,7 @@ void TRecordTreeModel::sortByColumn(int column, Qt::SortOrder order, bool allGro
     TRecordColumnContext ctx = columnContext();
     if (allGroups)
         ctx.sortActiveGroupOnly = false;
-    sortChildren(tree().root(), ctx, column, order);
+    SortRecordTree(tree().root(), ctx, column, order == Qt::AscendingOrder);
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &old : before)

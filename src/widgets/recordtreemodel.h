@@ -113,9 +113,6 @@ signals:
     void nodeChecked(TTreeNode *node);
 
 private:
-    void sortChildren(TTreeNode *node, const TRecordColumnContext &ctx, int column,
-                      Qt::SortOrder order);
-
     TProject *m_project;
     std::function<const TGroup *()> m_currentGroup;
     std::function<bool(TTreeNode *)> m_checkGate;

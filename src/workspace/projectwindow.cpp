@@ -15,6 +15,7 @@
 #include "widgets/sharedwindows.h"
 #include "workspace/editnotes.h"
 #include "workspace/graphpane.h"
+#include "workspace/projecteditor.h"
 #include "workspace/recordeditor.h"
 #include "workspace/recordmanager.h"
 
@@ -62,6 +63,7 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     RecMan->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::TopDockWidgetArea |
                             Qt::RightDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, RecMan);
+    ProjectEditor = new TF_EditProject(this, this);
     connect(RecMan, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea a) {
         DockedAt = a == Qt::LeftDockWidgetArea ? 0 : a == Qt::TopDockWidgetArea ? 1 : 2;
     });
@@ -600,4 +602,11 @@ void TF_Project::closeEvent(QCloseEvent *event)
     ClearProject();
     event->accept();
     emit projectListChanged();
+}
+
+void TF_Project::showProjectEditor()
+{
+    ProjectEditor->show();
+    ProjectEditor->raise();
+    ProjectEditor->activateWindow();
 }

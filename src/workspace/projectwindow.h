@@ -29,6 +29,7 @@ class QToolBar;
 class QWheelEvent;
 class TGraphControls;
 class TGraph;
+class TF_EditProject;
 class TF_RecordManager;
 class TF_Multisync;
 class TF_Sync;
@@ -71,6 +72,9 @@ public:
     QStatusBar *SB = nullptr;
     QSplitter *P_Graph = nullptr;
     TF_RecordManager *RecMan = nullptr;
+    // The project's editor ("Edit project"), hidden until asked for.
+    TF_EditProject *ProjectEditor = nullptr;
+    void showProjectEditor() override;
     TF_Sync *Sync = nullptr;
     // The open MultiSync window, null when none.
     QPointer<TF_Multisync> MultiSync;

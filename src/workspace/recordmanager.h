@@ -16,6 +16,7 @@ class IProgress;
 class IProjectWindow;
 class IRecordManagerHost;
 class QAction;
+class QDialog;
 class QKeyEvent;
 class QMenu;
 class QMimeData;
@@ -29,6 +30,7 @@ class QSplitter;
 class QToolButton;
 class QTreeView;
 class TExtRegistry;
+class TF_EditGroup;
 class TF_Multisync;
 class TGroup;
 struct TIndexRun;
@@ -245,7 +247,18 @@ public:
     void A_CopyStatResultsExecute();
     // The editing dialogs (recordmanager_editors.cpp).
     void A_PropertiesExecute();
+    void A_GroupPropertiesExecute();
+    // The small dialogs (recordmanager_dialogs.cpp).
+    void A_MoveRecordsExecute();
+    void A_MoveToGroupExecute();
+    void A_SortExecute();
+    void A_VersionControlExecute();
+    void PM_SetQualityFlagExecute();
+    // Runs the record manager's dialogs modally; tests answer them here.
+    std::function<int(QDialog *)> ExecDialog;
     void A_ColorsExecute();
+    // Shows the group editor modally; tests answer it here.
+    std::function<void(TF_EditGroup *)> ShowGroupEditor;
     // Picks a colour starting from a colour (0x00BBGGRR); TF_SelectColor::NoColorPicked when
     // none was picked. Tests replace it.
     std::function<int(int startColor)> PickColor;
@@ -303,6 +316,11 @@ private:
     void clearRefSamIn(TTreeNode *node);
     void clearRefSamIf(bool sample, bool reference);
     void copyToSystemClipboard(const QString &text);
+    int execDialog(QDialog *dialog);
+    // A tree sorted by date is sorted again after records moved.
+    void resortByDate();
+    // One group editor for the groups, modal; then the project window redraws.
+    void editGroups(const QList<TGroup *> &groups);
     // The selected rows of the MultiSync result list dropped on a node: their records
     // move in time to the positions found and into the target.
     void dropMultiSyncRows(TF_Multisync *multiSync, TTreeNode *target,

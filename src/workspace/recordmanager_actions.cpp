@@ -109,16 +109,8 @@ constexpr TActionDesign ActionDesign[] = {
 const QStringList &windowlessActions()
 {
     static const QStringList names{
-        QStringLiteral("A_MoveRecords"),
-        QStringLiteral("A_MoveToGroup"),
-        QStringLiteral("A_GroupProperties"),
-        QStringLiteral("A_VersionControl"),
-        QStringLiteral("PM_SetQualityFlag"),
-        QStringLiteral("A_Sort"),
-        QStringLiteral("A_QualAss"),
-        QStringLiteral("A_CGMV"),
-        QStringLiteral("A_OpenWithQRV"),
-        QStringLiteral("A_QRVReRead"),
+        QStringLiteral("A_QualAss"),     QStringLiteral("A_CGMV"),
+        QStringLiteral("A_OpenWithQRV"), QStringLiteral("A_QRVReRead"),
         QStringLiteral("PM_AssignToQRV"),
     };
     return names;
@@ -222,6 +214,14 @@ void TF_RecordManager::createActions()
     on("A_Properties", [this] { A_PropertiesExecute(); });
     on("A_Colors", [this] { A_ColorsExecute(); });
     on("A_Monitor", [this] { A_MonitorExecute(); });
+    on("A_GroupProperties", [this] { A_GroupPropertiesExecute(); });
+    on("A_MoveRecords", [this] { A_MoveRecordsExecute(); });
+    on("A_MoveToGroup", [this] { A_MoveToGroupExecute(); });
+    on("A_Sort", [this] { A_SortExecute(); });
+    on("A_VersionControl", [this] { A_VersionControlExecute(); });
+    on("PM_SetQualityFlag", [this] { PM_SetQualityFlagExecute(); });
+    if (!VersionControlEdit)
+        VersionControlEdit = [this] { trigger(QStringLiteral("A_VersionControl")); };
 
     // The pop-up menu of the tree.
     BAB_VST = new QMenu(this);
@@ -494,13 +494,15 @@ void TF_RecordManager::AM_RecManUpdate()
                           "A_ResetToOriginalVersion", "A_SetVerticalShift"})
         a(n)->setEnabled(rec || mv);
     a("A_SelectAll")->setEnabled(true);
-    // Colours of records, mean values and groups.
+    // Colours and quality of records, mean values and groups.
     a("A_Colors")->setEnabled(inTree);
+    a("PM_SetQualityFlag")->setEnabled(inTree);
+    a("A_MoveToGroup")->setEnabled(inTree);
+    a("A_MoveRecords")->setEnabled(rec || mv);
+    a("A_GroupProperties")->setEnabled(mv);
     if (first) {
-        // The record editor serves records and mean values; the group and project editors
-        // are windows of their own.
-        a("A_Properties")->setEnabled(selection.size() == 1 && (rec || mv));
-        a("A_VersionControl")->setEnabled(selection.size() == 1);
+        a("A_Properties")->setEnabled(selection.size() == 1);
+        a("A_VersionControl")->setEnabled(selection.size() == 1 && (rec || mv));
         // The MultiSync window holds pairs of records that must not go meanwhile.
         if (a("A_Delete")->isVisible())
             a("A_Delete")->setEnabled(!multiSyncOpen);

@@ -209,15 +209,8 @@ void TF_RecordManager::A_CreateGroupExecute()
     TTreeNode *parent = selection.isEmpty() ? tree().root() : selection.first();
     if (const TRecord *r = GetNodeObjectAs<TRecord>(parent); r && !r->IsMeanValue)
         parent = parent->parent() ? parent->parent() : tree().root();
-    auto group = std::make_unique<TGroup>();
-    group->Name = QStringLiteral("New group");
     m_model->beginTreeChange();
-    TTreeNode *node = tree().AddItem(parent, std::move(group));
-    if (node) {
-        node = tree().insertNode(parent, tree().takeNode(node), 0);
-        node->hasCheckBox = false;
-        parent->expanded = true;
-    }
+    TTreeNode *node = CreateGroupNode(tree(), parent);
     m_model->endTreeChange();
     UpdateNodes();
     refreshTree();

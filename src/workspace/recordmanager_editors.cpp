@@ -7,6 +7,7 @@
 #include "model/recordtree.h"
 #include "widgets/dialogparent.h"
 #include "widgets/selectcolor.h"
+#include "workspace/groupeditor.h"
 #include "workspace/recordeditor.h"
 #include "workspace/recordmanagerhost.h"
 
@@ -16,16 +17,25 @@ void TF_RecordManager::A_PropertiesExecute()
 {
     const QList<TTreeNode *> selection = selectedNodes();
     QList<TRecord *> records;
+    QList<TGroup *> groups;
     for (TTreeNode *node : selection) {
-        // The project and group editors are windows of their own.
-        if (node == tree().root())
+        if (node == tree().root()) {
+            if (PF)
+                PF->showProjectEditor();
             return;
+        }
         if (TRecord *r = GetNodeObjectAs<TRecord>(node))
             records.append(r);
+        else if (TGroup *g = GetNodeObjectAs<TGroup>(node))
+            groups.append(g);
     }
     IProjectWindow *pw = projectWindow();
-    if (records.isEmpty() || !pw)
+    if (!pw)
         return;
+    if (records.isEmpty()) {
+        editGroups(groups);
+        return;
+    }
     if (selection.size() == 1) {
         if (TF_EditRecord *open = TF_EditRecord::EditorOf(records.first())) {
             open->raise();
@@ -43,6 +53,34 @@ void TF_RecordManager::A_PropertiesExecute()
         editor->exec();
     }
     HasEditors = CheckForEditor();
+}
+
+void TF_RecordManager::editGroups(const QList<TGroup *> &groups)
+{
+    IProjectWindow *pw = projectWindow();
+    if (groups.isEmpty() || !pw)
+        return;
+    TF_EditGroup editor(pw, groups, DialogParent(this));
+    if (ShowGroupEditor)
+        ShowGroupEditor(&editor);
+    else {
+        PrepareDialog(&editor);
+        editor.exec();
+    }
+    refreshTree();
+    if (PF)
+        PF->UpdateAll();
+}
+
+void TF_RecordManager::A_GroupPropertiesExecute()
+{
+    QList<TGroup *> groups;
+    for (TTreeNode *node : selectedNodes()) {
+        const TRecord *r = GetNodeObjectAs<TRecord>(node);
+        if (r && r->IsMeanValue && r->Group && !groups.contains(r->Group))
+            groups.append(r->Group);
+    }
+    editGroups(groups);
 }
 
 void TF_RecordManager::A_ColorsExecute()

@@ -52,7 +52,12 @@ void TF_RecordManager::buildSampleControls(QWidget *parent)
 void TF_RecordManager::MoveRecord(TRecord *record, int delta, int newDate)
 {
     ::MoveRecord(*m_project, record, delta, newDate, Globals().Settings.UseYearZero);
-    // A tree sorted by date is sorted again, so that the moved record finds its place.
+    resortByDate();
+}
+
+void TF_RecordManager::resortByDate()
+{
+    // A tree sorted by date is sorted again, so that the moved records find their place.
     const QHeaderView *header = VST_Records->header();
     if (Globals().Settings.RecManSortDateAutomatically && header->isSortIndicatorShown() &&
         header->sortIndicatorSection() == RecordColumn::Date) {

@@ -28,4 +28,6 @@ public:
     virtual bool isActiveProjectWindow() const { return true; }
     // A record's vertical shift was set: the reset button becomes usable.
     virtual void verticalShiftChanged() {}
+    // Shows the project's editor ("Edit project"), modeless.
+    virtual void showProjectEditor() {}
 };

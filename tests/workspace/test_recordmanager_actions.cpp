@@ -65,9 +65,21 @@ TEST(RecordManagerActions, EnablingFollowsTheFirstSelectedNode)
         {Sel::Record, "A_Index", true, true},
         {Sel::MeanValue, "A_Index", true, true},
         {Sel::Nothing, "A_Index", true, false},
+        // The group and project editors.
+        {Sel::Group, "A_Properties", true, true},
+        {Sel::Project, "A_Properties", true, true},
+        {Sel::MeanValue, "A_GroupProperties", true, true},
+        {Sel::Group, "A_GroupProperties", false, false},
+        // The small dialogs.
+        {Sel::Record, "A_MoveRecords", true, true},
+        {Sel::Group, "A_MoveRecords", false, false},
+        {Sel::Group, "A_MoveToGroup", true, true},
+        {Sel::Project, "A_MoveToGroup", false, false},
+        {Sel::MeanValue, "A_VersionControl", true, true},
+        {Sel::Group, "PM_SetQualityFlag", true, true},
+        {Sel::Project, "PM_SetQualityFlag", true, false}, // its menu "Options" is hidden
+        {Sel::Nothing, "A_Sort", true, true},
         // Windows the program does not have yet never run.
-        {Sel::Group, "A_Properties", true, false},
-        {Sel::Project, "A_Properties", true, false},
         {Sel::MeanValue, "A_QualAss", true, false},
     };
     for (const EnablingCase &c : cases) {

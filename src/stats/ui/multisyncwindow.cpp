@@ -17,6 +17,7 @@
 #include "stats/multisyncengine.h"
 #include "stats/referencesample.h"
 #include "widgets/dialogparent.h"
+#include "widgets/selectgroup.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/textviewer.h"
@@ -32,7 +33,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QItemSelection>
 #include <QLabel>
 #include <QMenu>
@@ -341,21 +341,11 @@ void TF_Multisync::buildResultsPage()
     A_MoveToGroup = new QAction(QStringLiteral("Move to group"), this);
     A_MoveToGroup->setObjectName(QStringLiteral("A_MoveToGroup"));
     connect(A_MoveToGroup, &QAction::triggered, this, [this] {
-        const QList<TGroup *> groups = m_pf->Project()->Tree().allGroups();
-        QStringList names;
-        for (const TGroup *g : groups)
-            names << g->Name;
-        if (names.isEmpty())
-            return;
         const TDialogCaller caller(this);
-        QInputDialog dialog(DialogParent(this));
-        dialog.setWindowTitle(QStringLiteral("Move to group"));
-        dialog.setLabelText(QStringLiteral("Group"));
-        dialog.setComboBoxItems(names);
-        dialog.setComboBoxEditable(false);
+        TF_SelGroup dialog(m_pf, DialogParent(this));
         PrepareDialog(&dialog);
-        if (dialog.exec() == QDialog::Accepted && names.contains(dialog.textValue()))
-            MoveToGroup(groups[names.indexOf(dialog.textValue())]);
+        if (dialog.exec() == QDialog::Accepted && dialog.SelectedGroup)
+            MoveToGroup(dialog.SelectedGroup);
     });
     // A click into the colour column picks a colour, as the action does.
     connect(VST_MultiSync, &QTreeView::clicked, this, [this](const QModelIndex &index) {

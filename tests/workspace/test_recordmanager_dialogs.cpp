@@ -1,0 +1,235 @@
+// The record manager's small dialogs: moving records in time, the quality flag, sorting and
+// the version control.
+#include "test_recordmanager_window_fixture.h"
+
+#include "model/versioncontrol.h"
+#include "storage/recordcolumns.h"
+#include "workspace/recordeditor.h"
+#include "workspace/smallrecorddialogs.h"
+#include "workspace/sortdialog.h"
+#include "workspace/versioncontrolwindow.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace recwin;
+
+TEST(RecordManagerDialogs, MoveRecordsShiftsTheSelectionOrNothingOnCancel)
+{
+    Environment env;
+    Window f;
+    int years = 0;
+    bool accept = false;
+    f.rm->ExecDialog = [&](QDialog *d) {
+        auto *move = qobject_cast<TF_MoveRecords *>(d);
+        if (!move)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(move->SE_Move->minimum(), -10000);
+        EXPECT_EQ(move->SE_Move->maximum(), 10000);
+        move->SE_Move->setValue(years);
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    };
+    f.select({f.node(f.o1), f.node(f.loose)});
+    years = 12;
+    ASSERT_TRUE(f.run("A_MoveRecords"));
+    EXPECT_EQ(f.o1->DData()->Offset, 1900);
+    EXPECT_FALSE(f.w.Changed);
+    accept = true;
+    years = -25;
+    ASSERT_TRUE(f.run("A_MoveRecords"));
+    EXPECT_EQ(f.o1->DData()->Offset, 1875);
+    EXPECT_EQ(f.loose->DData()->Offset, 1775);
+    EXPECT_EQ(f.o2->DData()->Offset, 1910) << "records not selected stay";
+    EXPECT_TRUE(f.w.Changed);
+}
+
+TEST(RecordManagerDialogs, TheSampleIsGivenUpBeforeItMoves)
+{
+    Environment env;
+    Window f;
+    f.select({f.node(f.loose)});
+    ASSERT_TRUE(f.run("A_Sample"));
+    f.rm->ExecDialog = [](QDialog *d) {
+        if (auto *move = qobject_cast<TF_MoveRecords *>(d))
+            move->SE_Move->setValue(3);
+        return int(QDialog::Accepted);
+    };
+    f.select({f.node(f.loose)});
+    env.questions.push(TModalResult::No);
+    ASSERT_TRUE(f.run("A_MoveRecords"));
+    EXPECT_EQ(f.w.Project()->Sample, f.loose);
+    EXPECT_EQ(f.loose->DData()->Offset, 1800);
+    env.questions.push(TModalResult::Yes);
+    f.select({f.node(f.loose)});
+    ASSERT_TRUE(f.run("A_MoveRecords"));
+    EXPECT_TRUE(env.questions.asked.contains(
+        QStringLiteral("Record loose is currently selected as sample and cannot be moved.\r\n"
+                       "Reset sample and continue?")));
+    EXPECT_EQ(f.w.Project()->Sample, nullptr);
+    EXPECT_EQ(f.loose->DData()->Offset, 1803);
+}
+
+TEST(RecordManagerDialogs, EnterConfirmsTheMoveDialog)
+{
+    TF_MoveRecords dialog;
+    dialog.show();
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    dialog.SE_Move->setFocus();
+    QTest::keyClick(dialog.SE_Move, Qt::Key_Return);
+    EXPECT_EQ(accepted.size(), 1);
+}
+
+TEST(RecordManagerDialogs, QualityFlagGoesToRecordsGroupsAndTheGroupOfAMean)
+{
+    Environment env;
+    Window f;
+    f.buildMean(f.oak, {f.o1, f.o2});
+    int answer = QDialog::Rejected;
+    f.rm->ExecDialog = [&](QDialog *d) {
+        if (auto *q = qobject_cast<TF_SetQualityFlag *>(d))
+            q->CB_Quality->setCurrentIndex(7);
+        return answer;
+    };
+    f.select({f.tree.GetNode(f.oak->MeanValue.get()), f.node(f.loose), f.pine->Node});
+    ASSERT_TRUE(f.run("PM_SetQualityFlag"));
+    EXPECT_EQ(f.loose->Quality, 0);
+    EXPECT_FALSE(f.w.Changed);
+    answer = QDialog::Accepted;
+    ASSERT_TRUE(f.run("PM_SetQualityFlag"));
+    EXPECT_EQ(f.loose->Quality, 7);
+    EXPECT_EQ(f.pine->Quality, 7);
+    EXPECT_EQ(f.oak->Quality, 7);
+    EXPECT_EQ(f.oak->MeanValue->Quality, 7);
+    EXPECT_EQ(f.o1->Quality, 0);
+    EXPECT_TRUE(f.w.Changed);
+}
+
+TEST(SortDialog, SortsByTheStoredCriterionAndKeepsTheScopeSetting)
+{
+    Environment env;
+    Window f;
+    Globals().Settings.LastSortCriteria = 2; // "Length"
+    Globals().Settings.LastSortAllGroups = true;
+    Globals().Settings.RecManSortActiveGroupOnly = true;
+    TF_Sort dialog(f.rm);
+    EXPECT_EQ(dialog.CB_SortCriteria->currentText(), QStringLiteral("Length"));
+    EXPECT_EQ(dialog.SortCriteria, RecordColumn::Length);
+    QTest::mouseClick(dialog.B_Sort, Qt::LeftButton);
+    // o1 40 rings, o2 30, o3 20.
+    EXPECT_EQ(f.childCodes(f.oak->Node), (QStringList{"o3", "o2", "o1"}));
+    EXPECT_TRUE(Globals().Settings.RecManSortActiveGroupOnly) << "restored after the sort";
+    EXPECT_TRUE(f.w.Changed);
+
+    dialog.RB_Descending->setChecked(true);
+    dialog.RB_ActiveGroup->setChecked(true);
+    f.w.setCurrentGroup(f.pine);
+    QTest::mouseClick(dialog.B_Sort, Qt::LeftButton);
+    EXPECT_EQ(f.childCodes(f.oak->Node), (QStringList{"o3", "o2", "o1"}))
+        << "another group than the active one keeps its order";
+    QTest::mouseClick(dialog.B_Cancel, Qt::LeftButton);
+    EXPECT_FALSE(Globals().Settings.LastSortAscending);
+    EXPECT_FALSE(Globals().Settings.LastSortAllGroups);
+}
+
+TEST(SortDialog, RebuildOrderIsStoredAndUsed)
+{
+    Environment env;
+    Window f;
+    TF_Sort dialog(f.rm);
+    ASSERT_EQ(dialog.LB_Rebuild->count(), 4);
+    EXPECT_EQ(dialog.LB_Rebuild->item(3)->text(), QStringLiteral("Records"));
+    dialog.moveRebuildEntry(3, 0); // "Records" above "Groups"
+    EXPECT_EQ(Globals().Settings.RebuildProjectStructure, QStringLiteral("DABC"));
+    env.questions.push(TModalResult::Yes);
+    dialog.RB_All->setChecked(true);
+    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(env.questions.asked.last(),
+              QStringLiteral("This will sort your data in the selected sequence.\r\nContinue?"));
+    EXPECT_EQ(f.childCodes(f.tree.root()), (QStringList{"loose", "Oak", "Pine"}));
+    dialog.reject();
+    EXPECT_EQ(Globals().Settings.RebuildProjectStructure, QStringLiteral("DABC"));
+}
+
+TEST(VersionControlWindow, RefusedWhileTheRecordsEditorIsOpen)
+{
+    Environment env;
+    Window f;
+    bool shown = false;
+    f.rm->ExecDialog = [&shown](QDialog *) {
+        shown = true;
+        return int(QDialog::Rejected);
+    };
+    QObject editor;
+    f.o1->Editor = &editor;
+    f.select({f.node(f.o1)});
+    ASSERT_TRUE(f.run("A_VersionControl"));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(env.questions.asked.size(), 1);
+    f.o1->Editor = nullptr;
+    ASSERT_TRUE(f.run("A_VersionControl"));
+    EXPECT_TRUE(shown);
+}
+
+TEST(VersionControlWindow, SetDeleteAddAndRename)
+{
+    Environment env;
+    Window f;
+    f.buildMean(f.oak, {f.o1, f.o2});
+    TF_VersionControl window;
+    window.PF = &f.w;
+    bool nameOk = true;
+    window.AskVersionName = [&nameOk](bool *ok) {
+        *ok = nameOk;
+        return QStringLiteral("Cleaned");
+    };
+    window.FillVersionControl(f.o1);
+    QTreeWidgetItem *top = window.VST_Version->topLevelItem(0);
+    ASSERT_EQ(top->childCount(), 1);
+    EXPECT_EQ(top->text(0), QStringLiteral("o1"));
+
+    // Add: a copy of the active version, now active.
+    QTest::mouseClick(window.SB_VersionListAdd, Qt::LeftButton);
+    ASSERT_EQ(f.o1->versionCount(), 2);
+    EXPECT_EQ(f.o1->ActiveData, 1);
+    EXPECT_EQ(f.o1->DData()->Descriptor, QStringLiteral("Cleaned"));
+    nameOk = false;
+    QTest::mouseClick(window.SB_VersionListAdd, Qt::LeftButton);
+    EXPECT_EQ(f.o1->versionCount(), 2) << "a cancelled name adds nothing";
+
+    // The first version can be made active, but neither deleted nor renamed.
+    window.selectPosition(1);
+    EXPECT_TRUE(window.BB_SetData->isEnabled());
+    EXPECT_FALSE(window.BB_DeleteData->isEnabled());
+    top = window.VST_Version->topLevelItem(0);
+    EXPECT_FALSE(top->child(0)->flags() & Qt::ItemIsEditable);
+    QTest::mouseClick(window.BB_SetData, Qt::LeftButton);
+    EXPECT_EQ(f.o1->ActiveData, 0);
+    EXPECT_FALSE(window.BB_SetData->isEnabled()) << "the active version is set already";
+
+    // Rename the second; delete it after a No and a Yes.
+    top = window.VST_Version->topLevelItem(0);
+    top->child(1)->setText(0, QStringLiteral("Final"));
+    EXPECT_EQ(f.o1->version(1)->Descriptor, QStringLiteral("Final"));
+    top->child(1)->setText(0, QString());
+    EXPECT_EQ(f.o1->version(1)->Descriptor, QStringLiteral("Final"));
+    window.selectPosition(2);
+    env.questions.push(TModalResult::No);
+    QTest::mouseClick(window.BB_DeleteData, Qt::LeftButton);
+    EXPECT_EQ(f.o1->versionCount(), 2);
+    env.questions.push(TModalResult::Yes);
+    window.selectPosition(2);
+    QTest::mouseClick(window.BB_DeleteData, Qt::LeftButton);
+    EXPECT_EQ(env.questions.asked.last(), QStringLiteral("Delete this version?"));
+    EXPECT_EQ(f.o1->versionCount(), 1);
+    EXPECT_EQ(window.VST_Version->topLevelItem(0)->childCount(), 1);
+    EXPECT_TRUE(f.w.Changed);
+}
