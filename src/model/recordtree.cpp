@@ -3,6 +3,7 @@
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
+#include "model/recordfieldreplace.h"
 #include "model/recordtools.h"
 
 namespace {
@@ -370,27 +371,11 @@ void TRecordTree::SearchReplace(const QString &fieldName, const QString &oldStri
                                 const QString &newString, bool caseSensitive, bool selectedOnly,
                                 bool oldStringDontCare)
 {
-    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const auto replaced = [&](QString text) {
-        if (oldStringDontCare)
-            return newString;
-        if (oldString.isEmpty())
-            return text;
-        return text.replace(oldString, newString, cs);
-    };
     forEachNode([&](TTreeNode *n) {
         TRecord *r = recordOf(n);
-        if (!r || (selectedOnly && !n->selected))
-            return true;
-        if (fieldName == QLatin1String("Keycode"))
-            r->Keycode = replaced(r->Keycode);
-        else if (fieldName == QLatin1String("Species"))
-            r->Species = replaced(r->Species);
-        else if (fieldName == QLatin1String("Location"))
-            r->Location = replaced(r->Location);
-        else
-            SetHeaderValue(r->Header, fieldName,
-                           replaced(GetHeaderValue(r->Header, fieldName)));
+        if (r && (!selectedOnly || n->selected))
+            ReplaceInRecordField(*r, fieldName, oldString, newString, caseSensitive,
+                                 oldStringDontCare);
         return true;
     });
 }

@@ -104,6 +104,9 @@ public:
     void A_CGMVExecute();
     // Opens the missing-ring editor for the records selected in the active project.
     void A_EditMissingRingsExecute();
+    void A_SearchRecordsExecute();
+    void A_SearchReplaceExecute();
+    void A_CutRecordExecute();
     // Files dropped on the window: project files load, anything else is refused.
     void AcceptFiles(const QStringList &paths);
     // A second start's arguments, joined into one file name: an open project comes to the
@@ -183,6 +186,10 @@ private:
     // their enabling rules.
     void addCheckAssistants();
     void updateCheckAssistants();
+    // Record search, header replace, cut and monitoring (dorvamain_search.cpp).
+    void addSearchActions(QMenu *edit);
+    void addMonitoringAction(QMenu *assistants);
+    void updateSearchActions();
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.

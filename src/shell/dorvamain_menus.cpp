@@ -34,6 +34,7 @@ void TF_DORVAMain::createEditMenu()
 {
     MI_Edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     MI_Edit->setObjectName(QStringLiteral("MI_Edit"));
+    addSearchActions(MI_Edit);
     QAction *transform = MI_Edit->addAction(QStringLiteral("Tr&ansform records"));
     transform->setObjectName(QStringLiteral("A_TransformRecords"));
     connect(transform, &QAction::triggered, this, [this] {
@@ -74,6 +75,7 @@ void TF_DORVAMain::createAssistantsMenu()
     QAction *ewlw = MI_Assistants->addAction(QStringLiteral("D&erive Early/Latewood series"));
     ewlw->setObjectName(QStringLiteral("A_DeriveEWLW"));
     connect(ewlw, &QAction::triggered, this, &TF_DORVAMain::A_DeriveEWLWExecute);
+    addMonitoringAction(MI_Assistants);
     connect(MI_Assistants, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
 }
 
@@ -88,6 +90,7 @@ void TF_DORVAMain::AM_MainUpdate()
     }
     applyMainActionRules();
     updateCheckAssistants();
+    updateSearchActions();
     updateMeasuringActions();
 }
 

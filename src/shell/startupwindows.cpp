@@ -11,15 +11,19 @@
 #include "shell/setupdialog.h"
 #include "stats/ui/groupcheckwindow.h"
 #include "stats/ui/missingringswindow.h"
+#include "stats/ui/monitoringwindow.h"
 #include "widgets/busywindow.h"
 #include "widgets/progresswindow.h"
+#include "widgets/recordlistactions.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/yesnodadialog.h"
 #include "workspace/clipboardwindow.h"
 #include "workspace/editnotes.h"
 #include "workspace/headertemplatesdialog.h"
 #include "workspace/passworddialogs.h"
+#include "workspace/projectwindow.h"
 #include "workspace/recordeditor.h"
+#include "workspace/searchrecordswindow.h"
 
 #include <QDialog>
 
@@ -87,6 +91,12 @@ void CreateSharedWindows(TSharedWindows &shared, QWidget *owner, const std::func
             w = new TF_SetPassword(owner);
         } else if (name == QLatin1String("F_EnterPassword")) {
             w = new TF_EnterPassword(owner);
+        } else if (name == QLatin1String("F_SearchRecords")) {
+            w = new TF_SearchRecords(owner);
+            SetRecordSearchOpener(
+                [](QObject *project) { OpenSearchRecords(qobject_cast<TF_Project *>(project)); });
+        } else if (name == QLatin1String("F_Monitoring")) {
+            w = new TF_Monitoring(owner);
         } else {
             w = emptyShell(owner, name);
         }

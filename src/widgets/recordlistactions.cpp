@@ -8,6 +8,27 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 
+namespace {
+std::function<void(QObject *)> &recordSearchOpener()
+{
+    static std::function<void(QObject *)> opener;
+    return opener;
+}
+} // namespace
+
+void SetRecordSearchOpener(std::function<void(QObject *projectWindow)> opener)
+{
+    recordSearchOpener() = std::move(opener);
+}
+
+bool OpenRecordSearch(QObject *projectWindow)
+{
+    if (!projectWindow || !recordSearchOpener())
+        return false;
+    recordSearchOpener()(projectWindow);
+    return true;
+}
+
 TRecordListActions::TRecordListActions(TRecordListView *list, std::function<bool()> projectActive)
     : QObject(list), m_list(list), m_projectActive(std::move(projectActive))
 {
@@ -34,6 +55,10 @@ TRecordListActions::TRecordListActions(TRecordListView *list, std::function<bool
     connect(A_FindRecords, &QAction::triggered, this, [this] {
         if (!m_projectActive || !m_projectActive())
             return;
+        if (m_findRecords) {
+            m_findRecords();
+            return;
+        }
         if (QWidget *search = SharedWindow<QWidget>(QStringLiteral("F_SearchRecords"))) {
             search->show();
             search->raise();

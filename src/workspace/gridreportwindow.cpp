@@ -21,6 +21,7 @@
 #include "workspace/gridreportview.h"
 #include "workspace/gridthresholdspanel.h"
 #include "workspace/setrefsamwindow.h"
+#include "workspace/searchrecordswindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +63,8 @@ TF_GridReport::TF_GridReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
         [this] { return m_activeProject && m_activeProject() != nullptr; }, left);
     VST_Records = CP_Records->list;
     listActions = CP_Records->actions;
+    listActions->setFindRecords(
+        [this] { OpenSearchRecords(m_activeProject ? m_activeProject() : nullptr); });
     CP_Settings = new QGroupBox(QStringLiteral("Settings"), left);
     CP_Settings->setObjectName(QStringLiteral("CP_Settings"));
     auto *settingsLayout = new QVBoxLayout(CP_Settings);

@@ -11,6 +11,7 @@
 #include "widgets/recordlistview.h"
 #include "widgets/windowbounds.h"
 #include "workspace/gridthresholdspanel.h"
+#include "workspace/searchrecordswindow.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -38,6 +39,8 @@ TF_CheckNeighbour::TF_CheckNeighbour(QWidget *parent)
         [this] { return m_activeProject && m_activeProject() != nullptr; }, left);
     VST_Records = CP_Records->list;
     listActions = CP_Records->actions;
+    listActions->setFindRecords(
+        [this] { OpenSearchRecords(m_activeProject ? m_activeProject() : nullptr); });
     auto *settings = new QGroupBox(QStringLiteral("Settings"), left);
     settings->setObjectName(QStringLiteral("CP_Settings"));
     auto *settingsLayout = new QVBoxLayout(settings);

@@ -463,6 +463,7 @@ void TF_Project::SearchReplace(const QString &fieldName, const QString &oldStrin
     m_project->Tree().SearchReplace(fieldName, oldString, newString, caseSensitive, selectedOnly,
                                     oldStringDontCare);
     Changed = true;
+    UpdateAll();
 }
 
 void TF_Project::showSampleDate(int year)

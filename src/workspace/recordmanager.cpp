@@ -13,6 +13,7 @@
 #include "stats/meanrefresh.h"
 #include "stats/ui/groupcheckwindow.h"
 #include "stats/ui/missingringswindow.h"
+#include "stats/ui/monitoringwindow.h"
 #include "stats/ui/multisyncwindow.h"
 #include "storage/extregistry.h"
 #include "storage/recordcolumns.h"
@@ -851,6 +852,9 @@ void TF_RecordManager::buildStatPanel()
 
 void TF_RecordManager::StatUpdate()
 {
+    // Watched pairs of this project follow its edits.
+    if (TF_Monitoring *monitor = ExistingMonitoringWindow(); monitor && monitor->list().count() > 0)
+        monitor->ProjectChanged(dynamic_cast<QObject *>(PF));
     const TStatPanel panel = ComputeStatPanel(*m_project);
     const TGlobalSettings &s = Globals().Settings;
     const QFont font(RecManFontFamily(), s.clampedRecManFontSize());

@@ -229,6 +229,7 @@ public:
     void A_PackAndGoExecute();
     void A_CreateGroupExecute();
     void A_DeleteExecute();
+    void A_MonitorExecute();
     // Deletes the nodes with everything below them, without asking (nothing goes while a
     // record among them has an open editor).
     void DeleteNodesNow(const QList<TTreeNode *> &nodes);

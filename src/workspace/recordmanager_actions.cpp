@@ -11,6 +11,7 @@
 #include "model/wincolor.h"
 #include "stats/indexfunctions.h"
 #include "stats/referencesample.h"
+#include "stats/ui/monitoringwindow.h"
 #include "stats/ui/multisyncwindow.h"
 #include "stats/ui/segmentedcorrelationwindow.h"
 #include "stats/ui/syncwindow.h"
@@ -109,7 +110,6 @@ constexpr TActionDesign ActionDesign[] = {
 const QStringList &windowlessActions()
 {
     static const QStringList names{
-        QStringLiteral("A_Monitor"),
     };
     return names;
 }
@@ -213,6 +213,7 @@ void TF_RecordManager::createActions()
     on("A_CGMV", [this] { A_CGMVExecute(); });
     on("A_Properties", [this] { A_PropertiesExecute(); });
     on("A_Colors", [this] { A_ColorsExecute(); });
+    on("A_Monitor", [this] { A_MonitorExecute(); });
     on("A_GroupProperties", [this] { A_GroupPropertiesExecute(); });
     on("A_MoveRecords", [this] { A_MoveRecordsExecute(); });
     on("A_MoveToGroup", [this] { A_MoveToGroupExecute(); });
@@ -802,4 +803,16 @@ void TF_RecordManager::A_SetVerticalShiftExecute()
         PF->Draw();
     if (PF)
         PF->verticalShiftChanged();
+}
+
+void TF_RecordManager::A_MonitorExecute()
+{
+    TRecord *sample = m_project->Sample;
+    TRecord *reference = m_project->Reference;
+    if (!sample || !reference)
+        return;
+    TF_Monitoring *monitor = MonitoringWindow();
+    monitor->show();
+    monitor->raise();
+    monitor->AddMonitoringPair(dynamic_cast<QObject *>(PF), sample, reference);
 }

@@ -16,6 +16,7 @@
 #include "stats/meanrefresh.h"
 #include "stats/referencesample.h"
 #include "stats/ui/indexdialog.h"
+#include "stats/ui/monitoringwindow.h"
 #include "storage/recordcolumns.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordtreemodel.h"
@@ -23,6 +24,7 @@
 #include "workspace/clipboardwindow.h"
 #include "workspace/editnotes.h"
 #include "workspace/recordmanagerhost.h"
+#include "workspace/searchrecordswindow.h"
 
 #include <QAction>
 #include <QScopeGuard>
@@ -311,6 +313,11 @@ void TF_RecordManager::DeleteNodesNow(const QList<TTreeNode *> &selection)
     refreshTree();
     if (plan.holder)
         RefreshMeanvalue(plan.holder, true, false);
+    // The search results and watched pairs drop what went.
+    if (TF_SearchRecords *search = ExistingSearchRecordsWindow(); search && search->isVisible())
+        search->UpdateResultList();
+    if (TF_Monitoring *monitor = ExistingMonitoringWindow())
+        monitor->ProjectChanged(dynamic_cast<QObject *>(PF));
 }
 
 bool TF_RecordManager::moveNodeInto(TTreeNode *node, TTreeNode *target)

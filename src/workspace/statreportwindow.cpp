@@ -11,6 +11,7 @@
 #include "widgets/recordlistview.h"
 #include "widgets/windowbounds.h"
 #include "widgets/windowhelpers.h"
+#include "workspace/searchrecordswindow.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -59,6 +60,8 @@ TF_StatReport::TF_StatReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
         [this] { return m_activeProject && m_activeProject() != nullptr; }, left);
     VST_Records = records->list;
     listActions = records->actions;
+    listActions->setFindRecords(
+        [this] { OpenSearchRecords(m_activeProject ? m_activeProject() : nullptr); });
     leftLayout->addWidget(columns);
     leftLayout->addWidget(records, 1);
 

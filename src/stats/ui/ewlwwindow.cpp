@@ -3,6 +3,7 @@
 #include "model/windowinterfaces.h"
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
+#include "widgets/recordlistactions.h"
 #include "widgets/recordlistview.h"
 
 #include <QAction>
@@ -143,10 +144,10 @@ TF_EWLW::TF_EWLW(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOn
     A_Delete->setObjectName(QStringLiteral("A_Delete"));
     A_Delete->setShortcut(QKeySequence(Qt::Key_Delete));
     A_Delete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    // The record search window is not part of the program yet.
     A_FindRecords = new QAction(QStringLiteral("Find records"), this);
     A_FindRecords->setObjectName(QStringLiteral("A_FindRecords"));
-    A_FindRecords->setEnabled(false);
+    connect(A_FindRecords, &QAction::triggered, this,
+            [this] { OpenRecordSearch(m_projectWindow.data()); });
     for (QAction *a : {A_SelectAll, A_Delete, A_FindRecords})
         VST_Records->addAction(a);
     connect(A_SelectAll, &QAction::triggered, VST_Records, &QTreeView::selectAll);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class TF_Project;
+class TRecord;
+
+// "Cut Record": cuts a record's active version at the left, the right or both ends. While
+// the user chooses, the record's valid-ring markers show the cut points in the graphs;
+// "Cancel" puts the markers back as they were.
+class TF_CutRecord : public QDialog
+{
+    Q_OBJECT
+public:
+    TF_CutRecord(TF_Project *project, TRecord *record, QWidget *parent = nullptr);
+
+    QCheckBox *CB_Left = nullptr;
+    QSpinBox *SE_Left = nullptr;
+    QLabel *L_LYear = nullptr;
+    QCheckBox *CB_KeepLeft = nullptr;
+    QCheckBox *CB_Right = nullptr;
+    QSpinBox *SE_Right = nullptr;
+    QLabel *L_RYear = nullptr;
+    QCheckBox *CB_KeepRight = nullptr;
+    QCheckBox *CB_VersionCopy = nullptr;
+    QPushButton *B_Cut = nullptr;
+    QPushButton *B_Cancel = nullptr;
+
+    // "Cut": cuts, adds the kept sections after the record and closes.
+    void B_CutClick();
+
+protected:
+    void reject() override;
+
+private:
+    void FormShow();
+    void markersChanged();
+    void showYears();
+    int length() const;
+
+    QPointer<TF_Project> PF;
+    TRecord *EditRecord = nullptr;
+    int OldActiveData = 0;
+    int OldLeft = 0;
+    int OldRight = 0;
+    bool OldUseMarker = false;
+    bool IsUpdating = false;
+};

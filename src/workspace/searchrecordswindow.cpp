@@ -1,0 +1,526 @@
+#include "workspace/searchrecordswindow.h"
+
+#include "base/questions.h"
+#include "model/globals.h"
+#include "model/group.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordfieldreplace.h"
+#include "model/recordtree.h"
+#include "model/wincolor.h"
+#include "stats/indexfunctions.h"
+#include "widgets/dialogparent.h"
+#include "widgets/selectcolor.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/clipboardwindow.h"
+#include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
+#include "workspace/searchreplacedialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int SerialRole = Qt::UserRole + 1;
+
+} // namespace
+
+TF_SearchRecords::TF_SearchRecords(QWidget *parent) : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("F_SearchRecords"));
+    setWindowTitle(QStringLiteral("Find records"));
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QWidget(this);
+    left->setLayout(new QVBoxLayout);
+    layout->addWidget(left);
+    auto *right = new QWidget(this);
+    right->setLayout(new QVBoxLayout);
+    layout->addWidget(right, 1);
+    buildCriteria();
+    buildResults();
+    // Left: the criteria; right: the buttons, the count and the list.
+    for (QWidget *w : findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly))
+        left->layout()->addWidget(w);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(B_Search);
+    buttons->addWidget(B_Reset);
+    buttons->addWidget(P_result, 1);
+    static_cast<QVBoxLayout *>(right->layout())->addLayout(buttons);
+    right->layout()->addWidget(VST);
+    resize(900, 560);
+}
+
+void TF_SearchRecords::buildCriteria()
+{
+    const auto named = [](auto *w, const char *name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    };
+    auto *scope = new QGroupBox(QStringLiteral("Search in"), this);
+    auto *scopeLayout = new QGridLayout(scope);
+    CB_Records = named(new QCheckBox(QStringLiteral("Records"), scope), "CB_Records");
+    CB_Meanvalues =
+        named(new QCheckBox(QStringLiteral("Dynamic mean values"), scope), "CB_Meanvalues");
+    RB_CurrentGroup =
+        named(new QRadioButton(QStringLiteral("Active group"), scope), "RB_CurrentGroup");
+    RB_Entireproject =
+        named(new QRadioButton(QStringLiteral("Entire project"), scope), "RB_Entireproject");
+    CB_CaseSensitive = named(new QCheckBox(QStringLiteral("Case sensitive search"), scope),
+                             "CB_CaseSensitive");
+    CB_ClearSelection =
+        named(new QCheckBox(QStringLiteral("Clear result list before search"), scope),
+              "CB_ClearSelection");
+    CB_Combine = named(new QComboBox(scope), "CB_Combine");
+    CB_Combine->addItems({QStringLiteral("OR"), QStringLiteral("AND")});
+    CB_Records->setChecked(true);
+    CB_Meanvalues->setChecked(true);
+    RB_Entireproject->setChecked(true);
+    CB_ClearSelection->setChecked(true);
+    scopeLayout->addWidget(CB_Records, 0, 0);
+    scopeLayout->addWidget(CB_Meanvalues, 0, 1);
+    scopeLayout->addWidget(RB_CurrentGroup, 1, 0);
+    scopeLayout->addWidget(RB_Entireproject, 1, 1);
+    scopeLayout->addWidget(CB_CaseSensitive, 2, 0);
+    scopeLayout->addWidget(CB_ClearSelection, 2, 1);
+    scopeLayout->addWidget(new QLabel(QStringLiteral("Combine Criteria"), scope), 3, 0);
+    scopeLayout->addWidget(CB_Combine, 3, 1);
+
+    auto *criteria = new QGroupBox(QStringLiteral("Criteria"), this);
+    auto *grid = new QGridLayout(criteria);
+    int row = 0;
+    // A text criterion: typing ticks its box, emptying the text unticks it.
+    const auto textCriterion = [&](QCheckBox *&box, QLineEdit *&edit, const char *boxName,
+                                   const char *editName, const QString &caption) {
+        box = named(new QCheckBox(caption, criteria), boxName);
+        edit = named(new QLineEdit(criteria), editName);
+        grid->addWidget(box, row, 0);
+        grid->addWidget(edit, row++, 1);
+        QCheckBox *b = box;
+        connect(edit, &QLineEdit::textEdited, b, [b](const QString &t) { b->setChecked(!t.isEmpty()); });
+    };
+    textCriterion(CB_Keycode, E_Keycode, "CB_Keycode", "E_Keycode",
+                  QStringLiteral("Keycode contains"));
+    textCriterion(CB_Location, E_Location, "CB_Location", "E_Location",
+                  QStringLiteral("Location contains"));
+    textCriterion(CB_Species, E_Species, "CB_Species", "E_Species",
+                  QStringLiteral("Species contains"));
+    textCriterion(CB_Notes, E_Notes, "CB_Notes", "E_Notes", QStringLiteral("Notes contain"));
+    CB_Checked = named(new QCheckBox(QStringLiteral("Ticked records"), criteria), "CB_Checked");
+    CB_Unchecked =
+        named(new QCheckBox(QStringLiteral("Unticked records"), criteria), "CB_Unchecked");
+    grid->addWidget(CB_Checked, row, 0);
+    grid->addWidget(CB_Unchecked, row++, 1);
+    CB_Color = named(new QCheckBox(QStringLiteral("Color ="), criteria), "CB_Color");
+    OCB_Color = named(new QComboBox(criteria), "OCB_Color");
+    for (const int c : Globals().ProgramColors) {
+        QPixmap swatch(24, 12);
+        swatch.fill(wincolor::toQColor(c));
+        if (OCB_Color->findData(c) < 0)
+            OCB_Color->addItem(QIcon(swatch), QString::number(c), c);
+    }
+    grid->addWidget(CB_Color, row, 0);
+    grid->addWidget(OCB_Color, row++, 1);
+    connect(OCB_Color, &QComboBox::activated, CB_Color, [this] { CB_Color->setChecked(true); });
+    CB_Index = named(new QCheckBox(QStringLiteral("Index function = "), criteria), "L_Index");
+    CB_IndexList = named(new QComboBox(criteria), "CB_Index");
+    grid->addWidget(CB_Index, row, 0);
+    grid->addWidget(CB_IndexList, row++, 1);
+    connect(CB_IndexList, &QComboBox::activated, CB_Index, [this] { CB_Index->setChecked(true); });
+    CB_MultipleVersions =
+        named(new QCheckBox(QStringLiteral("Multiple versions available"), criteria),
+              "CB_MultipleVersions");
+    CB_MissingRings = named(new QCheckBox(QStringLiteral("Data contains missing rings"), criteria),
+                            "CB_MissingRings");
+    grid->addWidget(CB_MultipleVersions, row++, 0, 1, 2);
+    grid->addWidget(CB_MissingRings, row++, 0, 1, 2);
+    // "Length" and "Date": a relation and a value; changing the value ticks the group.
+    const auto rangeCriterion = [&](QGroupBox *&box, QComboBox *&rel, QSpinBox *&value,
+                                    const char *boxName, const char *valueName,
+                                    const QString &caption, int minimum) {
+        box = named(new QGroupBox(caption, criteria), boxName);
+        box->setCheckable(true);
+        auto *h = new QHBoxLayout(box);
+        rel = new QComboBox(box);
+        rel->addItems({QStringLiteral(">="), QStringLiteral("<=")});
+        value = named(new QSpinBox(box), valueName);
+        value->setRange(minimum, 100000);
+        h->addWidget(rel);
+        h->addWidget(value, 1);
+        grid->addWidget(box, row++, 0, 1, 2);
+        QGroupBox *b = box;
+        connect(value, &QSpinBox::valueChanged, b, [b] { b->setChecked(true); });
+        connect(rel, &QComboBox::activated, b, [b] { b->setChecked(true); });
+        // The value stays editable while the box is unticked: changing it ticks the box.
+        QComboBox *r = rel;
+        QSpinBox *v = value;
+        connect(b, &QGroupBox::toggled, b, [r, v] {
+            r->setEnabled(true);
+            v->setEnabled(true);
+        });
+    };
+    rangeCriterion(CGB_Length, CB_LengthRel, FE_Length, "CGB_Length", "FE_Length",
+                   QStringLiteral("Length"), 0);
+    rangeCriterion(CGB_Date, CB_DateRel, FE_Pos, "CGB_Date", "FE_Pos", QStringLiteral("Date"),
+                   -100000);
+}
+
+void TF_SearchRecords::buildResults()
+{
+    B_Search = new QPushButton(QStringLiteral("Search"), this);
+    B_Search->setObjectName(QStringLiteral("B_Search"));
+    B_Reset = new QPushButton(QStringLiteral("Reset criteria"), this);
+    B_Reset->setObjectName(QStringLiteral("B_Reset"));
+    P_result = new QLabel(this);
+    P_result->setObjectName(QStringLiteral("P_result"));
+    VST = new QTreeWidget(this);
+    VST->setObjectName(QStringLiteral("VST"));
+    VST->setRootIsDecorated(false);
+    VST->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    VST->setHeaderLabels({QStringLiteral("Keycode"), QStringLiteral("First year"),
+                          QStringLiteral("Last year"), QStringLiteral("Length"),
+                          QStringLiteral("Species"), QStringLiteral("Location")});
+    VST->setSortingEnabled(true);
+    VST->header()->setSortIndicatorShown(true);
+    VST->sortByColumn(-1, Qt::AscendingOrder);
+    connect(B_Search, &QPushButton::clicked, this, [this] { Search(); });
+    connect(B_Reset, &QPushButton::clicked, this, &TF_SearchRecords::ResetCriteria);
+    connect(VST, &QTreeWidget::itemClicked, this, &TF_SearchRecords::chooseResult);
+
+    PM_Results = new QMenu(this);
+    PM_Results->setObjectName(QStringLiteral("PM_Results"));
+    const auto item = [this](QMenu *menu, const char *name, const QString &caption,
+                             auto &&run) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, std::forward<decltype(run)>(run));
+        return a;
+    };
+    item(PM_Results, "A_SetColor", QStringLiteral("Set color"), [this] { setColorOfResults(); });
+    QMenu *visibility = PM_Results->addMenu(QStringLiteral("Visibility"));
+    visibility->setObjectName(QStringLiteral("PM_Visibility"));
+    item(visibility, "A_VisibleTrue", QStringLiteral("Set true"),
+         [this] { setVisibilityOfResults(true); });
+    item(visibility, "A_VisibleFalse", QStringLiteral("Set false"),
+         [this] { setVisibilityOfResults(false); });
+    item(PM_Results, "A_Copy", QStringLiteral("Copy"), [this] { copySelected(); });
+    item(PM_Results, "A_EditHeader", QStringLiteral("Edit header"), [this] { editHeader(); });
+    item(PM_Results, "A_SearchReplace", QStringLiteral("Search and replace header values"),
+         [this] { A_SearchReplaceExecute(); });
+    VST->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(VST, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        updateMenu();
+        PM_Results->popup(VST->viewport()->mapToGlobal(at));
+    });
+}
+
+void TF_SearchRecords::setProjectWindow(TF_Project *project)
+{
+    if (PF == project)
+        return;
+    if (PF)
+        disconnect(PF, nullptr, this, nullptr);
+    PF = project;
+    m_results.clear();
+    fillList();
+    if (PF)
+        connect(PF, &TF_Project::treeChanged, this, &TF_SearchRecords::UpdateResultList);
+}
+
+void TF_SearchRecords::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QList<TIndexFunctionLine> lines;
+    FillIndexFunctionList(lines);
+    CB_IndexList->clear();
+    for (const TIndexFunctionLine &line : std::as_const(lines))
+        CB_IndexList->addItem(line.text, line.number);
+    CB_IndexList->setCurrentIndex(CB_IndexList->count() > 0 ? 0 : -1);
+    m_results.clear();
+    fillList();
+    P_result->clear();
+    CB_Combine->setCurrentIndex(1);
+    ResetCriteria();
+}
+
+void TF_SearchRecords::ResetCriteria()
+{
+    for (QCheckBox *box : {CB_Keycode, CB_Location, CB_Species})
+        box->setChecked(false);
+    for (QLineEdit *edit : {E_Keycode, E_Location, E_Species})
+        edit->clear();
+    for (QSpinBox *value : {FE_Length, FE_Pos}) {
+        const QSignalBlocker block(value);
+        value->setValue(1);
+    }
+    CGB_Length->setChecked(false);
+    CGB_Date->setChecked(false);
+    for (QCheckBox *box :
+         {CB_Checked, CB_Unchecked, CB_Color, CB_Index, CB_MultipleVersions, CB_MissingRings})
+        box->setChecked(false);
+}
+
+TRecordSearchCriteria TF_SearchRecords::criteria() const
+{
+    TRecordSearchCriteria c;
+    c.records = CB_Records->isChecked();
+    c.meanValues = CB_Meanvalues->isChecked();
+    c.currentGroupOnly = RB_CurrentGroup->isChecked();
+    c.caseSensitive = CB_CaseSensitive->isChecked();
+    c.combineAnd = CB_Combine->currentIndex() == 1;
+    c.useKeycode = CB_Keycode->isChecked();
+    c.keycode = E_Keycode->text();
+    c.useLocation = CB_Location->isChecked();
+    c.location = E_Location->text();
+    c.useSpecies = CB_Species->isChecked();
+    c.species = E_Species->text();
+    c.useNotes = CB_Notes->isChecked();
+    c.notes = E_Notes->text();
+    c.checked = CB_Checked->isChecked();
+    c.unchecked = CB_Unchecked->isChecked();
+    c.useColor = CB_Color->isChecked();
+    c.color = OCB_Color->currentData().toInt();
+    c.useIndex = CB_Index->isChecked();
+    c.indexNumber = CB_IndexList->currentIndex() >= 0 ? CB_IndexList->currentData().toInt() : 0;
+    c.multipleVersions = CB_MultipleVersions->isChecked();
+    c.missingRings = CB_MissingRings->isChecked();
+    c.useLength = CGB_Length->isChecked();
+    c.lengthAtLeast = CB_LengthRel->currentIndex() == 0;
+    c.length = FE_Length->value();
+    c.useDate = CGB_Date->isChecked();
+    c.dateAtLeast = CB_DateRel->currentIndex() == 0;
+    c.date = FE_Pos->value();
+    return c;
+}
+
+int TF_SearchRecords::Search()
+{
+    if (!PF)
+        return 0;
+    if (CB_ClearSelection->isChecked()) {
+        m_results.clear();
+        if (PF->RecMan)
+            PF->RecMan->selectNodes({}, false);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int found = RunRecordSearch(PF->Project()->Tree(), PF->CurrentGroup, criteria(),
+                                      m_results, [] { QApplication::processEvents(); });
+    QApplication::restoreOverrideCursor();
+    fillList();
+    VST->clearSelection();
+    P_result->setText(QStringLiteral("%1 records found").arg(found));
+    activateWindow();
+    if (found == 0) {
+        const TDialogCaller caller(this);
+        Questions().warning(QStringLiteral("No records found with the given search criteria!"));
+    }
+    return found;
+}
+
+QList<TRecord *> TF_SearchRecords::results()
+{
+    if (!PF)
+        return {};
+    return ResolveSearchResults(PF->Project()->Tree(), m_results);
+}
+
+void TF_SearchRecords::UpdateResultList()
+{
+    fillList();
+}
+
+void TF_SearchRecords::fillList()
+{
+    const QList<TRecord *> records = results();
+    VST->setSortingEnabled(false);
+    VST->clear();
+    for (int i = 0; i < records.size(); ++i) {
+        const TRecord *r = records.at(i);
+        const TDendroData *d = r->DData();
+        auto *item = new QTreeWidgetItem(VST);
+        item->setText(0, r->Keycode);
+        item->setData(1, Qt::DisplayRole, d->length() ? d->GetStartYear() : 0);
+        item->setData(2, Qt::DisplayRole, d->Date());
+        item->setData(3, Qt::DisplayRole, d->length());
+        item->setText(4, r->Species);
+        item->setText(5, r->Location);
+        item->setData(0, SerialRole, QVariant::fromValue<quint64>(m_results.at(i)));
+        // Results inside a locked group are written in grey.
+        const bool locked = PF && r->Node && PF->Project()->Tree().GetUnlockedNode(r->Node) != r->Node;
+        if (locked) {
+            for (int c = 0; c < VST->columnCount(); ++c)
+                item->setForeground(c, Qt::gray);
+        }
+    }
+    VST->setSortingEnabled(true);
+}
+
+void TF_SearchRecords::chooseResult()
+{
+    QTreeWidgetItem *item = VST->currentItem();
+    if (!PF || !item)
+        return;
+    const auto serial = item->data(0, SerialRole).value<quint64>();
+    const QList<TRecord *> records = results();
+    const qsizetype at = m_results.indexOf(serial);
+    if (at < 0) {
+        fillList();
+        return;
+    }
+    TRecord *record = records.at(at);
+    if (PF->RecMan && record->Node)
+        PF->RecMan->selectNodes({PF->Project()->Tree().GetUnlockedNode(record->Node)}, true);
+    PF->MakeVisible(record);
+}
+
+void TF_SearchRecords::updateMenu()
+{
+    const bool any = VST->topLevelItemCount() > 0;
+    for (QAction *a : PM_Results->actions())
+        a->setEnabled(any);
+    PM_Results->findChild<QAction *>(QStringLiteral("A_EditHeader"))
+        ->setEnabled(VST->selectedItems().size() == 1);
+}
+
+void TF_SearchRecords::projectChanged()
+{
+    if (!PF)
+        return;
+    PF->markChanged();
+    PF->UpdateAll();
+    fillList();
+}
+
+void TF_SearchRecords::setColorOfResults()
+{
+    const QList<TRecord *> records = results();
+    if (records.isEmpty())
+        return;
+    const int background = Globals().ProgramColors[0];
+    const int start = records.first()->Color == -1 ? background : records.first()->Color;
+    const int picked = TF_SelectColor::Pick(this, start);
+    if (picked == TF_SelectColor::NoColorPicked)
+        return;
+    const int stored = picked == background ? -1 : picked;
+    for (TRecord *r : records) {
+        r->Color = stored;
+        if (r->IsMeanValue && r->Group)
+            r->Group->Color = stored;
+    }
+    projectChanged();
+}
+
+void TF_SearchRecords::setVisibilityOfResults(bool visible)
+{
+    for (TRecord *r : results())
+        r->Visible = visible;
+    projectChanged();
+}
+
+void TF_SearchRecords::copySelected()
+{
+    TF_Clipboard *clipboard = ProgramClipboard();
+    if (!PF || !clipboard)
+        return;
+    const QList<TRecord *> records = results();
+    QList<const TTreeNode *> nodes;
+    for (QTreeWidgetItem *item : VST->selectedItems()) {
+        const qsizetype at = m_results.indexOf(item->data(0, SerialRole).value<quint64>());
+        if (at >= 0 && at < records.size() && records.at(at)->Node)
+            nodes.append(records.at(at)->Node);
+    }
+    if (!nodes.isEmpty())
+        clipboard->Copy(PF->Project(), nodes);
+}
+
+void TF_SearchRecords::editHeader()
+{
+    const QList<QTreeWidgetItem *> selected = VST->selectedItems();
+    if (!PF || selected.size() != 1)
+        return;
+    const qsizetype at = m_results.indexOf(selected.first()->data(0, SerialRole).value<quint64>());
+    const QList<TRecord *> records = results();
+    if (at < 0 || at >= records.size())
+        return;
+    TRecord *record = records.at(at);
+    const TDialogCaller caller(this);
+    if (record->Editor) {
+        Questions().information(
+            QStringLiteral("This record is currently being edited by another window!\r\n"
+                           "Please close this editor, then retry."));
+        return;
+    }
+    PF->editRecord(record, 858, true);
+    fillList();
+}
+
+void TF_SearchRecords::SearchReplace(const QString &fieldName, const QString &oldString,
+                                     const QString &newString, bool caseSensitive,
+                                     bool /*selectedOnly*/, bool oldStringDontCare)
+{
+    for (TRecord *r : results())
+        ReplaceInRecordField(*r, fieldName, oldString, newString, caseSensitive,
+                             oldStringDontCare);
+    projectChanged();
+}
+
+void TF_SearchRecords::A_SearchReplaceExecute()
+{
+    if (!PF || results().isEmpty())
+        return;
+    TF_SearchReplace dialog(this, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    SearchReplace(dialog.fieldName(), dialog.E_Search->text(), dialog.E_Replace->text(),
+                  dialog.caseSensitive(), dialog.selectedOnly(), dialog.dontCare());
+}
+
+namespace {
+QPointer<TF_SearchRecords> &ownTF_SearchRecords()
+{
+    static QPointer<TF_SearchRecords> own;
+    return own;
+}
+} // namespace
+
+TF_SearchRecords *SearchRecordsWindow()
+{
+    if (auto *shared = SharedWindow<TF_SearchRecords>(QStringLiteral("F_SearchRecords")))
+        return shared;
+    if (!ownTF_SearchRecords())
+        ownTF_SearchRecords() = new TF_SearchRecords(nullptr);
+    return ownTF_SearchRecords();
+}
+
+TF_SearchRecords *ExistingSearchRecordsWindow()
+{
+    if (auto *shared = SharedWindow<TF_SearchRecords>(QStringLiteral("F_SearchRecords")))
+        return shared;
+    return ownTF_SearchRecords();
+}
+
+void OpenSearchRecords(TF_Project *project)
+{
+    if (!project)
+        return;
+    TF_SearchRecords *search = SearchRecordsWindow();
+    search->setProjectWindow(project);
+    search->show();
+    search->raise();
+    search->activateWindow();
+}

@@ -1,0 +1,69 @@
+#include "model/globals.h"
+#include "model/project.h"
+#include "model/record.h"
+#include "model/recordtree.h"
+#include "shell/dorvamain.h"
+#include "stats/ui/monitoringwindow.h"
+#include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
+#include "workspace/searchrecordswindow.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include "scriptedanswers.h"
+
+// "Find records", "Search and replace header values", "Cut record" and "Monitor statistical
+// tests" need a project window; the search opens on the active one, the cut refuses a record
+// with an open editor, the monitor action shows and hides the monitoring window.
+TEST(MainWindowSearchActions, EnablingAndOpening)
+{
+    testsupport::ScriptedQuestions answers;
+    Globals().reset();
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    const auto act = [&window](const char *name) {
+        return window.findChild<QAction *>(QLatin1String(name));
+    };
+    for (const char *name : {"A_SearchRecords", "A_SearchReplace", "A_CutRecord"})
+        ASSERT_TRUE(act(name) && window.MI_Edit->actions().contains(act(name))) << name;
+    ASSERT_TRUE(act("A_Monitoring") && window.MI_Assistants->actions().contains(act("A_Monitoring")));
+    window.AM_MainUpdate();
+    for (const char *name : {"A_SearchRecords", "A_SearchReplace", "A_CutRecord", "A_Monitoring"})
+        EXPECT_FALSE(act(name)->isEnabled()) << name;
+
+    TF_Project *p = window.NewProjectWindow();
+    auto r = std::make_unique<TRecord>();
+    r->Keycode = QStringLiteral("R1");
+    for (int i = 0; i < 10; ++i)
+        r->AddYear(100 + i, 1, 0, 0, QString(), true);
+    TTreeNode *node = p->AddItem(nullptr, std::move(r));
+    p->RecMan->refreshTree();
+    window.AM_MainUpdate();
+    for (const char *name : {"A_SearchRecords", "A_SearchReplace", "A_CutRecord", "A_Monitoring"})
+        EXPECT_TRUE(act(name)->isEnabled()) << name;
+
+    act("A_SearchRecords")->trigger();
+    TF_SearchRecords *search = SearchRecordsWindow();
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(search->projectWindow(), p);
+    search->hide();
+
+    QObject editor;
+    GetNodeObjectAs<TRecord>(node)->Editor = &editor;
+    p->RecMan->selectNodes({node}, false);
+    act("A_CutRecord")->trigger();
+    EXPECT_EQ(answers.questions.asked.value(0),
+              QStringLiteral("Please close the editor before proceeding!"));
+    GetNodeObjectAs<TRecord>(node)->Editor = nullptr;
+
+    act("A_Monitoring")->trigger();
+    EXPECT_TRUE(MonitoringWindow()->isVisible());
+    window.AM_MainUpdate();
+    EXPECT_TRUE(act("A_Monitoring")->isChecked());
+    act("A_Monitoring")->trigger();
+    EXPECT_FALSE(MonitoringWindow()->isVisible());
+    p->Changed = false;
+}

@@ -1,0 +1,235 @@
+#include "test_recordmanager_window_fixture.h"
+
+#include "model/dendrodata.h"
+#include "stats/ui/monitoringwindow.h"
+#include "workspace/cutrecorddialog.h"
+#include "workspace/searchrecordswindow.h"
+#include "workspace/searchreplacedialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace recwin;
+
+namespace {
+
+QStringList listedKeycodes(const QTreeWidget *list)
+{
+    QStringList codes;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        codes << list->topLevelItem(i)->text(0);
+    return codes;
+}
+
+} // namespace
+
+TEST(SearchRecordsWindow, FindsByKeycodeAndYearsAndForgetsADeletedRecord)
+{
+    Environment env;
+    Window f;
+    TF_SearchRecords search;
+    env.shared.all.append(&search);
+    search.setProjectWindow(&f.w);
+    search.show();
+    EXPECT_EQ(search.CB_Combine->currentText(), QStringLiteral("AND"));
+
+    // Typing ticks the key-code criterion.
+    search.E_Keycode->setText(QStringLiteral("O"));
+    emit search.E_Keycode->textEdited(search.E_Keycode->text());
+    EXPECT_TRUE(search.CB_Keycode->isChecked());
+    // End year at least 1930: o1 ends 1939, o2 1939, o3 1924. The value is editable while
+    // "Date" is unticked, and editing it ticks it.
+    ASSERT_FALSE(search.CGB_Date->isChecked());
+    EXPECT_TRUE(search.FE_Pos->isEnabled());
+    search.FE_Pos->setValue(1930);
+    EXPECT_TRUE(search.CGB_Date->isChecked());
+    EXPECT_EQ(search.Search(), 2);
+    EXPECT_EQ(listedKeycodes(search.VST), (QStringList{QStringLiteral("o1"), QStringLiteral("o2")}));
+    EXPECT_EQ(search.P_result->text(), QStringLiteral("2 records found"));
+
+    // o1 is deleted in the record manager: the list drops it.
+    f.select({f.node(f.o1)});
+    env.questions.push(TModalResult::Yes);
+    ASSERT_TRUE(f.run("A_Delete"));
+    EXPECT_EQ(listedKeycodes(search.VST), QStringList{QStringLiteral("o2")});
+    ASSERT_EQ(search.results().size(), 1);
+    EXPECT_EQ(search.results().first()->Keycode, QStringLiteral("o2"));
+
+    // Nothing found: the warning.
+    search.ResetCriteria();
+    env.questions.asked.clear();
+    search.CB_MissingRings->setChecked(true);
+    EXPECT_EQ(search.Search(), 0);
+    EXPECT_EQ(env.questions.asked,
+              QStringList{QStringLiteral("No records found with the given search criteria!")});
+    env.shared.all.removeAll(&search);
+}
+
+TEST(SearchRecordsWindow, HeaderReplaceOnThreeResultsChangesExactlyThoseLines)
+{
+    Environment env;
+    Window f;
+    const QStringList header{QStringLiteral("Site=North slope"), QStringLiteral("Lab=ABC")};
+    for (TRecord *r : {f.o1, f.o2, f.o3, f.p1, f.loose})
+        r->Header = header;
+    TF_SearchRecords search;
+    search.setProjectWindow(&f.w);
+    search.show();
+    search.E_Keycode->setText(QStringLiteral("o"));
+    search.CB_Keycode->setChecked(true);
+    search.RB_CurrentGroup->setChecked(true);
+    f.w.CurrentGroup = f.oak;
+    ASSERT_EQ(search.Search(), 3);
+    search.SearchReplace(QStringLiteral("Site"), QStringLiteral("north"), QStringLiteral("South"),
+                         false, false, false);
+    const QStringList changed{QStringLiteral("Site=South slope"), QStringLiteral("Lab=ABC")};
+    for (TRecord *r : {f.o1, f.o2, f.o3})
+        EXPECT_EQ(r->Header, changed) << r->Keycode.toStdString();
+    EXPECT_EQ(f.p1->Header, header);
+    EXPECT_EQ(f.loose->Header, header);
+    EXPECT_TRUE(f.w.Changed);
+}
+
+TEST(SearchReplaceDialog, OkNeedsAFieldAndTextAndRemembersItsChoice)
+{
+    Environment env;
+    {
+        TF_SearchReplace dialog(nullptr, true);
+        EXPECT_TRUE(dialog.GB_ScopeFindRecords->isVisibleTo(&dialog));
+        EXPECT_FALSE(dialog.GB_ScopeNormal->isVisibleTo(&dialog));
+        dialog.CB_FieldName->setCurrentIndex(1);
+        dialog.E_Search->clear();
+        dialog.CB_SearchDontCare->setChecked(false);
+        EXPECT_FALSE(dialog.B_Ok->isEnabled());
+        dialog.E_Search->setText(QStringLiteral("Quercus"));
+        EXPECT_TRUE(dialog.B_Ok->isEnabled());
+        dialog.E_Replace->setText(QStringLiteral("Pinus"));
+        dialog.CB_IgnoreCase->setChecked(true);
+        dialog.accept();
+    }
+    TF_SearchReplace again(nullptr, false);
+    EXPECT_EQ(again.fieldName(), QStringLiteral("Species"));
+    EXPECT_EQ(again.E_Search->text(), QStringLiteral("Quercus"));
+    EXPECT_EQ(again.E_Replace->text(), QStringLiteral("Pinus"));
+    EXPECT_TRUE(again.caseSensitive());
+}
+
+namespace {
+
+struct CutDialogCase
+{
+    const char *name;
+    bool cutLeft;
+    int left;
+    bool cutRight;
+    int right;
+    int length, start, end;
+    QStringList treeAfter; // the Oak group's children after the cut
+};
+
+} // namespace
+
+class CutRecordDialog : public ::testing::TestWithParam<CutDialogCase>
+{
+};
+
+TEST_P(CutRecordDialog, CutsAtTheMarkersAndAddsTheSectionsAfterTheRecord)
+{
+    const CutDialogCase &c = GetParam();
+    Environment env;
+    Window f; // o1: 40 rings, 1900 ... 1939
+    TF_CutRecord dialog(&f.w, f.o1);
+    EXPECT_TRUE(f.o1->DData()->UseMarker) << "the markers show the cut points";
+    EXPECT_FALSE(dialog.B_Cut->isEnabled());
+    dialog.SE_Left->setValue(c.left);
+    dialog.SE_Right->setValue(c.right);
+    dialog.CB_Left->setChecked(c.cutLeft);
+    dialog.CB_Right->setChecked(c.cutRight);
+    EXPECT_LE(dialog.SE_Left->value(), dialog.SE_Right->value());
+    dialog.B_CutClick();
+    const TDendroData *d = f.o1->DData();
+    EXPECT_EQ(f.o1->versionCount(), 2);
+    EXPECT_EQ(d->length(), c.length);
+    EXPECT_EQ(d->GetStartYear(), c.start);
+    EXPECT_EQ(d->Date(), c.end);
+    EXPECT_FALSE(d->UseMarker);
+    EXPECT_EQ(f.childCodes(f.oak->Node), c.treeAfter);
+    EXPECT_TRUE(f.w.Changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, CutRecordDialog,
+    ::testing::Values(
+        CutDialogCase{"Both", true, 10, true, 29, 20, 1910, 1929,
+                      {"o1", "o1_LEFTSECTION", "o1_RIGHTSECTION", "o2", "o3"}},
+        // A right marker back on the last ring unticks "Cut right at".
+        CutDialogCase{"RightOnLastRing", true, 5, true, 39, 35, 1905, 1939,
+                      {"o1", "o1_LEFTSECTION", "o2", "o3"}},
+        CutDialogCase{"EqualMarkers", true, 12, true, 12, 1, 1912, 1912,
+                      {"o1", "o1_LEFTSECTION", "o1_RIGHTSECTION", "o2", "o3"}}),
+    [](const ::testing::TestParamInfo<CutDialogCase> &info) { return std::string(info.param.name); });
+
+TEST(CutRecordDialogRules, SpinEditsTickTheBoxesAndCancelRestoresTheMarkers)
+{
+    Environment env;
+    Window f;
+    TF_CutRecord dialog(&f.w, f.o2); // 30 rings
+    dialog.SE_Left->setValue(3);
+    EXPECT_TRUE(dialog.CB_Left->isChecked());
+    EXPECT_EQ(f.o2->DData()->FirstValidRing(), 3);
+    dialog.SE_Right->setValue(20);
+    EXPECT_TRUE(dialog.CB_Right->isChecked());
+    dialog.SE_Right->setValue(29);
+    EXPECT_FALSE(dialog.CB_Right->isChecked());
+    dialog.SE_Right->setValue(2); // below the left marker: the left one follows
+    EXPECT_EQ(dialog.SE_Left->value(), 2);
+    EXPECT_TRUE(dialog.B_Cut->isEnabled());
+    dialog.B_Cancel->click();
+    EXPECT_FALSE(f.o2->DData()->UseMarker);
+    EXPECT_EQ(f.o2->DData()->FirstValidRing(), 0);
+    EXPECT_EQ(f.o2->DData()->length(), 30);
+}
+
+TEST(MonitoringWindow, PairUpdatesAfterAnEditAndGoesInvalidWithItsRecord)
+{
+    Environment env;
+    Window f;
+    TF_Monitoring monitor;
+    env.shared.all.append(&monitor);
+    f.select({f.node(f.o2)});
+    ASSERT_TRUE(f.run("A_Sample"));
+    f.select({f.node(f.o1)});
+    ASSERT_TRUE(f.run("A_Reference"));
+    ASSERT_TRUE(f.run("A_Monitor"));
+    ASSERT_EQ(monitor.list().count(), 1);
+    EXPECT_TRUE(monitor.isVisible());
+    EXPECT_EQ(monitor.cellText(0, 0), QStringLiteral("o2\no1"));
+    EXPECT_EQ(monitor.cellText(0, 9), QStringLiteral("30"));
+
+    // The same pair again, the other way round: refused with the message.
+    EXPECT_FALSE(monitor.AddMonitoringPair(&f.w, f.o1, f.o2));
+    EXPECT_TRUE(env.questions.asked.last().contains(QStringLiteral("already exists!")));
+    EXPECT_EQ(monitor.list().count(), 1);
+
+    // Moving the sample shortens the overlap; the project window's update recomputes it.
+    f.o2->DData()->Offset += 5;
+    f.w.UpdateAll();
+    EXPECT_EQ(monitor.cellText(0, 9), QStringLiteral("25"));
+
+    // The sample is deleted: the pair shows invalid and stays until removed.
+    f.select({f.node(f.o2)});
+    env.questions.push(TModalResult::Yes);
+    ASSERT_TRUE(f.run("A_Delete"));
+    EXPECT_EQ(monitor.cellText(0, 0), QStringLiteral("Invalid"));
+    EXPECT_FALSE(monitor.list().pairs().first().valid);
+    env.shared.all.removeAll(&monitor);
+}
