@@ -41,8 +41,6 @@ using TSettingProgramFile = QString;
     X(Boolean, QRVRewire_Active, true)                                                      \
     X(Integer, QRVRewire_TCPPort, 13000)                                                    \
     X(Boolean, QRVRewire_AllowAnyIP, false)                                                 \
-    /* what clients from other machines send first when every address is allowed */         \
-    X(Text, QRVRewire_Token, QString())                                                     \
     X(Integer, EditNotesX1, 100)                                                            \
     X(Integer, EditNotesY1, 100)                                                            \
     X(Integer, EditNotesX2, 600)                                                            \
@@ -224,6 +222,9 @@ struct TGlobalSettings
     // Held for the current run only: never written to the settings file.
     QString TellervoPassword;
     QString TellervoProxyPassword;
+    // What clients of the companion link from other machines send first when every address
+    // is allowed; a secret like the passwords.
+    QString QRVRewire_Token;
 
     // Values that were stored but could not be read (lower-case name -> the default used
     // instead). Saving leaves such a value alone until the program has a new one for it.

@@ -24,6 +24,7 @@
 #include "workspace/recordmanager.h"
 #include "workspace/reportactions.h"
 
+#include <QPointer>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -182,7 +183,11 @@ void TF_DORVAMain::FormShow()
     const QString fileName = absoluteCommandLineFile(CommandLine, QString());
     if (LoadSettingsOnShow) {
         LoadProgramSettings();
-        LoadPasswords(SecretStore(), Globals().Settings);
+        // The keyring may answer later; a link open to other machines then takes the token.
+        LoadPasswords(SecretStore(), Globals().Settings, [window = QPointer(this)] {
+            if (window && Globals().Settings.QRVRewire_AllowAnyIP)
+                window->restartCompanionLink();
+        });
         T_Backup->setInterval(Globals().Settings.backupIntervalMs());
         if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
             notes->applySettings();

@@ -2,9 +2,11 @@
 #include "shell/dorvamain.h"
 
 #include "base/settingsevents.h"
+#include "exchange/tellervoclient.h"
 #include "model/globals.h"
 #include "model/wincolor.h"
 #include "shell/setupdialog.h"
+#include "stats/ui/segmentedcorrelationwindow.h"
 #include "widgets/settingsopener.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/projectwindow.h"
@@ -12,6 +14,7 @@
 #include "workspace/recordmanager.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMenu>
@@ -33,6 +36,23 @@ void TF_DORVAMain::createSetupActions()
     const auto open = [this](const QString &page) { ShowSetup(TF_Setup::pageByName(page)); };
     SettingsPageOpener() = open;
     TF_EditRecord::SettingsPageOpener() = open;
+    TF_QualAss::statisticsSettings() = [this](QWidget *) { ShowSetup(spStatistics1); };
+    // "Test log in" of the Tellervo page: one login with what the settings hold now. The
+    // client's own time-outs end the wait; the dialog's events go on meanwhile.
+    TF_Setup::TellervoLoginTester() = [](QString *error) {
+        TTellervoClient client;
+        client.TellervoSetConnection(TellervoConnectionFromSettings());
+        TTellervoReply reply;
+        QEventLoop wait;
+        client.TellervoLogin([&](const TTellervoReply &r) {
+            reply = r;
+            wait.quit();
+        });
+        wait.exec();
+        if (!reply.ok() && error)
+            *error = reply.text;
+        return reply.ok();
+    };
 }
 
 void TF_DORVAMain::createSetupMenuEntry()
@@ -74,6 +94,9 @@ void TF_DORVAMain::applySetup(const TSetupApplied &changes)
         p->UpdateAll();
     }
     emit SettingsEvents().settingsApplied();
-    if (changes.companionLinkChanged)
+    // The link keeps its clients unless its switch, address or port changed.
+    if (changes.companionLinkChanged) {
+        restartCompanionLink();
         emit SettingsEvents().companionLinkSettingsChanged();
+    }
 }

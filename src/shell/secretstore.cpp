@@ -12,6 +12,7 @@ namespace {
 const QString KeyringService = QStringLiteral("DORVA5");
 const QString TellervoPasswordKey = QStringLiteral("TellervoPassword");
 const QString ProxyPasswordKey = QStringLiteral("TellervoProxyPassword");
+const QString CompanionTokenKey = QStringLiteral("QRVRewire_Token");
 
 ISecretStore *&installedSecretStore()
 {
@@ -84,7 +85,7 @@ void SetSecretStore(ISecretStore *store)
 void LoadPasswords(ISecretStore &store, TGlobalSettings &settings, std::function<void()> done)
 {
     // The settings outlive the program's windows; `done` runs after the second answer.
-    auto remaining = std::make_shared<int>(2);
+    auto remaining = std::make_shared<int>(3);
     const auto finishOne = [remaining, done] {
         if (--*remaining == 0) {
             if (done)
@@ -101,12 +102,17 @@ void LoadPasswords(ISecretStore &store, TGlobalSettings &settings, std::function
             settings.TellervoProxyPassword = s;
         finishOne();
     });
+    store.readSecret(CompanionTokenKey, [&settings, finishOne](bool ok, const QString &s) {
+        if (ok)
+            settings.QRVRewire_Token = s;
+        finishOne();
+    });
 }
 
 void SavePasswords(ISecretStore &store, const TGlobalSettings &settings,
                    std::function<void(bool)> done)
 {
-    auto remaining = std::make_shared<int>(2);
+    auto remaining = std::make_shared<int>(3);
     auto allKept = std::make_shared<bool>(true);
     const auto finishOne = [remaining, allKept, done](bool ok) {
         *allKept = *allKept && ok;
@@ -118,6 +124,7 @@ void SavePasswords(ISecretStore &store, const TGlobalSettings &settings,
     };
     store.writeSecret(TellervoPasswordKey, settings.TellervoPassword, finishOne);
     store.writeSecret(ProxyPasswordKey, settings.TellervoProxyPassword, finishOne);
+    store.writeSecret(CompanionTokenKey, settings.QRVRewire_Token, finishOne);
 }
 
 bool PasswordsInKeyring()

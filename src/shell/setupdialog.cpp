@@ -256,6 +256,7 @@ bool TF_Setup::B_ApplyClick()
     const bool linkActive = s.QRVRewire_Active;
     const bool linkAny = s.QRVRewire_AllowAnyIP;
     const int linkPort = s.QRVRewire_TCPPort;
+    const QString linkToken = s.QRVRewire_Token;
     TSetupApplied changes;
     try {
         {
@@ -285,7 +286,8 @@ bool TF_Setup::B_ApplyClick()
     }
     changes.companionLinkChanged = linkActive != s.QRVRewire_Active ||
                                    linkAny != s.QRVRewire_AllowAnyIP ||
-                                   linkPort != s.QRVRewire_TCPPort;
+                                   linkPort != s.QRVRewire_TCPPort ||
+                                   linkToken != s.QRVRewire_Token;
     QPointer<TF_Setup> self(this);
     SavePasswords(Secrets ? *Secrets : SecretStore(), s, [self](bool) {
         if (self)

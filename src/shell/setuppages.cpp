@@ -814,6 +814,10 @@ void TF_Setup::buildPages()
                  [anyIP]() -> int & { return *anyIP; });
         b.bind([] {}, [anyIP] { Globals().Settings.QRVRewire_AllowAnyIP = *anyIP == 1; });
         b.endGroup();
+        // Kept with the passwords, never in the settings file.
+        b.text("E_RewireToken", QStringLiteral("Token of clients on other machines"),
+               &G::QRVRewire_Token)
+            ->setEchoMode(QLineEdit::Password);
         b.spin("FE_RewireServerPort", QStringLiteral("Listen on TCP port"), &G::QRVRewire_TCPPort,
                1, 65535);
         b.group(QStringLiteral("Current connections"));

@@ -366,6 +366,7 @@ QVariant readRemembering(TExtRegistry &store, TGlobals &g, const QString &name, 
 
 const QString TellervoPasswordName = QStringLiteral("TellervoPassword");
 const QString TellervoProxyPasswordName = QStringLiteral("TellervoProxyPassword");
+const QString CompanionTokenName = QStringLiteral("QRVRewire_Token");
 
 int loadHeaderTemplates(TExtRegistry &store, TGlobals &g)
 {
@@ -467,6 +468,7 @@ bool SaveProgramSettings(TExtRegistry &store, TGlobals &g)
     // Passwords live only in memory; a copy that reached the file by other means goes.
     store.DeleteValue(TellervoPasswordName);
     store.DeleteValue(TellervoProxyPasswordName);
+    store.DeleteValue(CompanionTokenName);
     SaveHeaderTemplates(store, g);
     return store.Flush();
 }

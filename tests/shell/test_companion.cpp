@@ -10,10 +10,12 @@
 #include "model/recordtree.h"
 #include "scriptedanswers.h"
 #include "shell/dorvamain.h"
+#include "shell/setupdialog.h"
 #include "workspace/projectwindow.h"
 
 #include <QFile>
 #include <QMdiArea>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,3 +135,48 @@ TEST(CompanionLinkWindow, ReloadReadsTheNamedRecordAgain)
 }
 
 } // namespace
+
+TEST(CompanionLinkSettings, ApplyReopensTheServerOnlyWhenItsSettingsChanged)
+{
+    Globals().reset();
+    testsupport::ScriptedQuestions answers;
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    Globals().Settings.QRVRewire_Active = false;
+    window.show();
+    EXPECT_FALSE(window.ServerSocket->isListening());
+
+    // A port nobody holds, found by the system.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    Globals().Settings.QRVRewire_Active = true;
+    Globals().Settings.QRVRewire_TCPPort = port;
+
+    TSetupApplied changes;
+    window.ExecDialog = [&changes](QDialog *dialog) {
+        emit static_cast<TF_Setup *>(dialog)->applied(changes);
+        return int(QDialog::Rejected);
+    };
+    changes.companionLinkChanged = false;
+    window.ShowSetup(0);
+    EXPECT_FALSE(window.ServerSocket->isListening()) << "nothing changed for the link";
+    changes.companionLinkChanged = true;
+    window.ShowSetup(0);
+    ASSERT_TRUE(window.ServerSocket->isListening());
+    EXPECT_EQ(window.ServerSocket->serverPort(), port);
+
+    // A client stays connected through an Apply that leaves the link alone.
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(client.waitForConnected(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ServerSocket->hasClients(); }, 10000));
+    changes.companionLinkChanged = false;
+    window.ShowSetup(0);
+    QTest::qWait(0);
+    EXPECT_TRUE(window.ServerSocket->hasClients());
+    EXPECT_EQ(client.state(), QAbstractSocket::ConnectedState);
+    window.ServerSocket->close();
+    Globals().reset();
+}

@@ -192,6 +192,22 @@ TEST(SetupDialog, WithoutKeyringThePasswordIsKeptForTheSessionAndTheDialogSaysSo
     EXPECT_FALSE(f.settingsText().contains(QStringLiteral("proxy-pw")));
 }
 
+TEST(SetupDialog, CompanionTokenGoesToTheKeyringAndReopensTheLink)
+{
+    SetupFixture f;
+    TSetupApplied last;
+    QObject::connect(&f.dialog, &TF_Setup::applied,
+                     [&last](const TSetupApplied &changes) { last = changes; });
+    f.show(spQRVRewire);
+    f.control<QLineEdit>("E_RewireToken")->setText(QStringLiteral("t0ken-xyz"));
+    ASSERT_TRUE(f.dialog.B_ApplyClick());
+    EXPECT_TRUE(last.companionLinkChanged) << "clients must now send the new token";
+    EXPECT_EQ(Globals().Settings.QRVRewire_Token, QStringLiteral("t0ken-xyz"));
+    ASSERT_TRUE(f.dialog.B_CloseClick());
+    EXPECT_EQ(f.keyring.entries[QStringLiteral("QRVRewire_Token")], QStringLiteral("t0ken-xyz"));
+    EXPECT_FALSE(f.settingsText().contains(QStringLiteral("t0ken-xyz")));
+}
+
 TEST(SetupDialog, ApplyPutsDisplayLimitsRightAndRefusesAPlainHttpDataBank)
 {
     Answers answers;
