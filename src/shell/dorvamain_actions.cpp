@@ -183,10 +183,13 @@ void TF_DORVAMain::createMainActions()
         if (QWidget *w = SharedWindows() ? SharedWindows()->find(QLatin1String(name)) : nullptr)
             w->setVisible(!w->isVisible());
     };
-    // The notes editor's entry keeps its place between the record manager and the clipboard.
-    if (QAction *notes = findChild<QAction *>(QStringLiteral("A_Notes"))) {
-        window->removeAction(notes);
-        window->addAction(notes);
+    // The project data manager's and the notes editor's entries, made with their windows,
+    // take their places between the record manager and the clipboard.
+    for (const char *name : {"A_RecComm", "A_Notes"}) {
+        if (QAction *a = findChild<QAction *>(QLatin1String(name))) {
+            window->removeAction(a);
+            window->addAction(a);
+        }
     }
     addMainAction(window, "A_Clipboard", QStringLiteral("C&lipboard"), {}, [toggleShared] {
         toggleShared("F_Clipboard");

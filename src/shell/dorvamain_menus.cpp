@@ -56,8 +56,7 @@ void TF_DORVAMain::createEditMenu()
 
 void TF_DORVAMain::createAssistantsMenu()
 {
-    QMenu *windows = menuBar()->addMenu(QStringLiteral("&Window"));
-    windows->setObjectName(QStringLiteral("MI_Window"));
+    QMenu *windows = mainMenu("MI_Window", QStringLiteral("&Window"));
     QAction *manage = windows->addAction(QStringLiteral("M&anage project data"));
     manage->setObjectName(QStringLiteral("A_RecComm"));
     connect(manage, &QAction::triggered, this, [this] {

@@ -28,6 +28,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QLabel>
 #include <QMimeData>
@@ -445,4 +446,28 @@ TEST(SharedWindowsTest, ImportWindowsOpenTheRecordEditorThroughTheProjectWindow)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(header.Keycode, QStringLiteral("TEMPLATE"));
     SetRecordEditorOpener(nullptr);
+}
+
+TEST(MainWindow, EachMenuOnceAndTheWindowMenuInItsOrder)
+{
+    Answers answers;
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    QStringList titles;
+    QMenu *windowMenu = nullptr;
+    for (QAction *entry : window.menuBar()->actions()) {
+        if (!entry->text().isEmpty()) {
+            EXPECT_FALSE(titles.contains(entry->text())) << entry->text().toStdString();
+            titles.append(entry->text());
+        }
+        if (entry->menu() && entry->menu()->objectName() == QLatin1String("MI_Window"))
+            windowMenu = entry->menu();
+    }
+    ASSERT_NE(windowMenu, nullptr);
+    QStringList names;
+    for (const QAction *a : windowMenu->actions())
+        names.append(a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    EXPECT_EQ(names, (QStringList{"A_FullScreen", "A_FullMaximize", "-", "A_Cascade",
+                                  "A_TileHorizontally", "A_TileVertically", "A_RecMan",
+                                  "A_RecComm", "A_Notes", "A_Clipboard", "A_ErrorLog"}));
 }
