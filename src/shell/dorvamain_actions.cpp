@@ -92,6 +92,34 @@ const char *const MainMenuOrder[] = {"MI_File",     "MI_Edit",   "MI_Import",
                                      "MI_Export",   "MI_Window", "MI_Assistants",
                                      "MI_Projects", "A_Setup",   "MI_Help"};
 
+// Puts a menu's entries into the given order ("-" a separator); entries the list does not
+// name follow in the order they had.
+void orderMenuEntries(QMenu *menu, std::initializer_list<const char *> order)
+{
+    QList<QAction *> entries;
+    for (QAction *a : menu->actions()) {
+        menu->removeAction(a);
+        if (!a->isSeparator())
+            entries.append(a);
+        else if (a->parent() == menu)
+            delete a;
+    }
+    for (const char *name : order) {
+        if (qstrcmp(name, "-") == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        for (QAction *a : entries) {
+            if (a->objectName() == QLatin1String(name)) {
+                menu->addAction(a);
+                entries.removeOne(a);
+                break;
+            }
+        }
+    }
+    menu->addActions(entries);
+}
+
 QString menuEntryName(const QAction *entry)
 {
     return entry->menu() ? entry->menu()->objectName() : entry->objectName();
@@ -234,6 +262,18 @@ void TF_DORVAMain::createMainActions()
                       if (ExecDialog(&browser) == QDialog::Accepted && !browser.FileName.isEmpty())
                           LoadProject(browser.FileName, browser.recordsOnly());
                   });
+
+    // Entries made by the windows' own code, in the menus' order.
+    orderMenuEntries(mainMenu("MI_Edit", QStringLiteral("&Edit")),
+                     {"A_SearchRecords", "A_SearchReplace", "A_CutRecord", "A_TransformRecords",
+                      "A_EditProject", "A_EditLocation", "A_EditSpecies", "A_EditKeyList",
+                      "A_EditHeaderTemplates", "A_CreateRecord", "A_CreateEmptyRecord", "-",
+                      "A_EnableInPlaceEditing"});
+    orderMenuEntries(MI_Assistants,
+                     {"A_MultiSync", "A_MSSingleProbe", "A_MSCheckPos", "A_CGMV", "A_QualAss",
+                      "A_EditMissingRings", "A_DeriveEWLW", "-", "A_GridReport", "A_StatReport",
+                      "A_Monitoring"});
+    orderMenuEntries(help, {"A_Help", "A_About", "A_CheckUpdates", "-", "A_ResetAllSettings"});
 
     // The menu bar in its order.
     QList<QAction *> entries = menuBar()->actions();

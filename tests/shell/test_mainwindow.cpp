@@ -471,3 +471,30 @@ TEST(MainWindow, EachMenuOnceAndTheWindowMenuInItsOrder)
                                   "A_TileHorizontally", "A_TileVertically", "A_RecMan",
                                   "A_RecComm", "A_Notes", "A_Clipboard", "A_ErrorLog"}));
 }
+
+TEST(MainWindow, EditAssistantsAndHelpMenusInTheirOrder)
+{
+    Answers answers;
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    const auto entries = [&window](const char *menuName) {
+        QStringList names;
+        if (auto *menu = window.menuBar()->findChild<QMenu *>(QLatin1String(menuName)))
+            for (const QAction *a : menu->actions())
+                names.append(a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        return names;
+    };
+    EXPECT_EQ(entries("MI_Edit"),
+              (QStringList{"A_SearchRecords", "A_SearchReplace", "A_CutRecord",
+                           "A_TransformRecords", "A_EditProject", "A_EditLocation",
+                           "A_EditSpecies", "A_EditKeyList", "A_EditHeaderTemplates",
+                           "A_CreateRecord", "A_CreateEmptyRecord", "-",
+                           "A_EnableInPlaceEditing"}));
+    // The neighbour check has no place of its own in the menus: it follows the others.
+    EXPECT_EQ(entries("MI_Assistants"),
+              (QStringList{"A_MultiSync", "A_MSSingleProbe", "A_MSCheckPos", "A_CGMV",
+                           "A_QualAss", "A_EditMissingRings", "A_DeriveEWLW", "-",
+                           "A_GridReport", "A_StatReport", "A_Monitoring", "A_CheckNeighbours"}));
+    EXPECT_EQ(entries("MI_Help"),
+              (QStringList{"A_About", "A_CheckUpdates", "-", "A_ResetAllSettings"}));
+}
