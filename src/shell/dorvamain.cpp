@@ -1,5 +1,7 @@
 #include "shell/dorvamain.h"
 
+#include "storage/fileassociation.h"
+
 #include "base/messagelog.h"
 #include "base/questions.h"
 #include "devices/companionlink.h"
@@ -206,6 +208,22 @@ void TF_DORVAMain::FormShow()
     if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
         LoadProject(fileName, false);
     checkForUpdatesOnStart();
+    if (LoadSettingsOnShow && CheckAssociationOnShow)
+        offerFileAssociation(TFileAssociation());
+}
+
+void TF_DORVAMain::offerFileAssociation(const TFileAssociation &association)
+{
+    if (association.IsFileAssociationSet())
+        return;
+    if (!Questions().confirm(QStringLiteral("Files with the extension .d4p are currently not "
+                                            "associated with DORVA5\r\nDo you want to change "
+                                            "the file association now?")))
+        return;
+    QString error;
+    if (!association.RegisterFileAssociation(&error))
+        Questions().error(QStringLiteral("Error setting file association!") +
+                          (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error));
 }
 
 void TF_DORVAMain::checkForUpdatesOnStart()

@@ -8,6 +8,7 @@
 
 #include "storage/recentfiles.h"
 
+struct TFileAssociation;
 class QAction;
 class QDialog;
 class QMdiArea;
@@ -44,6 +45,10 @@ public:
     // The program reads its settings at the first showing and writes them at the end;
     // window tests that bring their own settings switch this off.
     bool LoadSettingsOnShow = true;
+    // Asked once the window shows (with the settings): offers to associate project files
+    // with the program when they are not. The program's start turns it on.
+    bool CheckAssociationOnShow = false;
+    void offerFileAssociation(const TFileAssociation &association);
 
     QWidget *Panel1 = nullptr;
     QMenu *MI_Projects = nullptr;

@@ -44,6 +44,7 @@ int RunDorva(int argc, char **argv)
     TF_DORVAMain mainWindow;
     mainWindow.CommandLine = parameters;
     mainWindow.Splash = &splash;
+    mainWindow.CheckAssociationOnShow = true;
 
     TSharedWindows shared;
     CreateSharedWindows(shared, &mainWindow, [&splash] {

@@ -14,6 +14,7 @@
 #include "stats/ui/missingringswindow.h"
 #include "stats/ui/ewlwwindow.h"
 #include "stats/ui/multisyncwindow.h"
+#include "storage/fileassociation.h"
 #include "storage/programsettings.h"
 #include "storage/projectfilewriter.h"
 #include "widgets/sharedwindows.h"
@@ -497,4 +498,43 @@ TEST(MainWindow, EditAssistantsAndHelpMenusInTheirOrder)
                            "A_GridReport", "A_StatReport", "A_Monitoring", "A_CheckNeighbours"}));
     EXPECT_EQ(entries("MI_Help"),
               (QStringList{"A_About", "A_CheckUpdates", "-", "A_ResetAllSettings"}));
+}
+
+TEST(MainWindow, StartOffersTheProjectFileAssociationUntilItIsSet)
+{
+    // The desktop's tools see only a temporary home.
+    QTemporaryDir home;
+    const char *const names[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    QByteArray saved[3];
+    for (int i = 0; i < 3; ++i)
+        saved[i] = qgetenv(names[i]);
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    {
+        Answers answers;
+        TF_DORVAMain window;
+        window.LoadSettingsOnShow = false;
+        TFileAssociation association;
+        association.programPath = QStringLiteral("/opt/dorva5/bin/dorva5");
+        const QString question = QStringLiteral(
+            "Files with the extension .d4p are currently not associated with DORVA5\r\n"
+            "Do you want to change the file association now?");
+
+        answers.questions.push(TModalResult::No);
+        window.offerFileAssociation(association);
+        EXPECT_EQ(answers.questions.asked, QStringList{question});
+        EXPECT_FALSE(association.IsFileAssociationSet());
+
+        answers.questions.push(TModalResult::Yes);
+        window.offerFileAssociation(association);
+        EXPECT_TRUE(association.IsFileAssociationSet());
+        EXPECT_EQ(answers.questions.asked.size(), 2);
+
+        // Set: nothing is asked any more.
+        window.offerFileAssociation(association);
+        EXPECT_EQ(answers.questions.asked.size(), 2);
+    }
+    for (int i = 0; i < 3; ++i)
+        qputenv(names[i], saved[i]);
 }
