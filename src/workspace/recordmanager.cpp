@@ -21,6 +21,7 @@
 #include "widgets/recordtreemodel.h"
 #include "widgets/recordtreemodeldelegate.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/recordlistlook.h"
 #include "widgets/treelines.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/comboeditlink.h"
@@ -258,24 +259,12 @@ void TF_RecordManager::FormCreate()
 
 void TF_RecordManager::applyFont()
 {
-    const TGlobalSettings &s = Globals().Settings;
-    QFont font(RecManFontFamily());
-    font.setPointSize(s.clampedRecManFontSize());
-    VST_Records->setFont(font);
-    VST_Records->header()->setFont(font);
-    VST_Records->header()->setFixedHeight(s.clampedRecManFontSize() + 10);
+    ApplyRecordListFont(VST_Records);
 }
 
 void TF_RecordManager::applySelectionColors()
 {
-    const TGlobalSettings &s = Globals().Settings;
-    QPalette palette = VST_Records->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, wincolor::toQColor(s.VSTSelectionBarColor));
-        palette.setColor(group, QPalette::HighlightedText,
-                         wincolor::toQColor(s.VSTSelectionFontColor));
-    }
-    VST_Records->setPalette(palette);
+    ApplyRecordListSelectionColors(VST_Records);
 }
 
 void TF_RecordManager::FormShow()
