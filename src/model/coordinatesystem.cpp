@@ -250,6 +250,12 @@ void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplay
             raster->drawLine(QPoint(x1, y1), QPoint(x2, y2), c.rgb(), c.alpha(), false);
             return;
         }
+        if (x1 == x2 && y1 == y2) {
+            // A line of one pixel (the shortest tick): a line of no length would be an
+            // empty path on paper, which PDF readers reject.
+            painter.fillRect(QRect(x1, y1, 1, 1), c);
+            return;
+        }
         painter.setPen(QPen(c, printing ? 1 : 0));
         painter.drawLine(x1, y1, x2, y2);
     };

@@ -208,18 +208,36 @@ void TF_DORVAMain::FormShow()
     if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
         LoadProject(fileName, false);
     checkForUpdatesOnStart();
-    if (LoadSettingsOnShow && CheckAssociationOnShow)
-        offerFileAssociation(TFileAssociation());
+    // Asked over the main window once it is on the screen and the splash has gone.
+    if (LoadSettingsOnShow && CheckAssociationOnShow) {
+        const auto ask = [this] { offerFileAssociation(TFileAssociation()); };
+        if (Splash && Splash->isVisible())
+            connect(Splash, &QDialog::finished, this, ask, Qt::SingleShotConnection);
+        else
+            QTimer::singleShot(0, this, ask);
+    }
 }
 
 void TF_DORVAMain::offerFileAssociation(const TFileAssociation &association)
 {
     if (association.IsFileAssociationSet())
         return;
-    if (!Questions().confirm(QStringLiteral("Files with the extension .d4p are currently not "
-                                            "associated with DORVA5\r\nDo you want to change "
-                                            "the file association now?")))
+    TExtRegistry store;
+    if (!store.ReadBool(AskFileAssociationValue, true))
         return;
+    TYesNoDaRequest request;
+    request.message = QStringLiteral("Files with the extension .d4p are currently not "
+                                     "associated with DORVA5\r\nDo you want to change "
+                                     "the file association now?");
+    request.b1Caption = QStringLiteral("&Yes");
+    request.b2Caption = QStringLiteral("&No");
+    request.checkCaption = QStringLiteral("Do not ask again");
+    const TCheckedAnswer answer = Questions().yesNoDa(request);
+    if (answer.result != TModalResult::Yes) {
+        if (answer.checked)
+            store.WriteBool(AskFileAssociationValue, false);
+        return;
+    }
     QString error;
     if (!association.RegisterFileAssociation(&error))
         Questions().error(QStringLiteral("Error setting file association!") +
@@ -403,8 +421,22 @@ void TF_DORVAMain::UpdateProjectList()
         a->setCheckable(true);
         a->setChecked(p == active);
         QMdiSubWindow *sub = subs[i];
-        connect(a, &QAction::triggered, this, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+        a->setData(QVariant::fromValue<QObject *>(sub));
+        connect(a, &QAction::triggered, this, [this, sub] {
+            m_mdi->setActiveSubWindow(sub);
+            tickActiveProject();
+        });
     }
+}
+
+void TF_DORVAMain::tickActiveProject()
+{
+    // Only the ticks: the list itself is rebuilt when windows come and go, and an entry's
+    // own click ends up here.
+    TF_Project *active = ActiveProjectForm();
+    QObject *activeSub = active ? active->parentWidget() : nullptr;
+    for (QAction *a : MI_Projects->actions())
+        a->setChecked(activeSub && a->data().value<QObject *>() == activeSub);
 }
 
 

@@ -46,8 +46,10 @@ public:
     // window tests that bring their own settings switch this off.
     bool LoadSettingsOnShow = true;
     // Asked once the window shows (with the settings): offers to associate project files
-    // with the program when they are not. The program's start turns it on.
+    // with the program when they are not, until the user says not to ask again (kept
+    // under AskFileAssociation). The program's start turns it on.
     bool CheckAssociationOnShow = false;
+    static inline const QString AskFileAssociationValue = QStringLiteral("AskFileAssociation");
     void offerFileAssociation(const TFileAssociation &association);
 
     QWidget *Panel1 = nullptr;
@@ -79,6 +81,8 @@ public:
     TF_Project *NewProjectWindow();
     // Rebuilds the "&Projects" menu from the open project windows.
     void UpdateProjectList();
+    // Ticks the entry of the active project window in the "&Projects" menu.
+    void tickActiveProject();
     // Ctrl+Shift with Home, Up, Down, Left or Right on the active project window: the
     // records' vertical shift and the sample's year. True when the key was used.
     bool ProjectShortcut(int key);

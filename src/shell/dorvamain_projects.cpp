@@ -89,6 +89,7 @@ void TF_DORVAMain::createFileMenu()
         ->setEnabled(false);
     connect(MI_File, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, &TF_DORVAMain::AM_MainUpdate);
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, &TF_DORVAMain::tickActiveProject);
     MI_File->addSeparator();
     // Ctrl+X is the cut of text fields; closing a window takes the usual Ctrl+W.
     add(QStringLiteral("A_CloseProject"), QStringLiteral("&Close Project"),

@@ -3,6 +3,7 @@
 #include "base/questions.h"
 #include "shell/errorlogmodel.h"
 #include "widgets/filedialogs.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -13,6 +14,7 @@
 TF_ErrorLog::TF_ErrorLog(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
+    CloseOnEscape(this);
     setObjectName(QStringLiteral("F_ErrorLog"));
     setWindowTitle(QStringLiteral("Log"));
     resize(540, 100);

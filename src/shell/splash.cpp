@@ -4,6 +4,7 @@
 #include "storage/utilities.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -12,34 +13,48 @@
 #include <QTimer>
 
 namespace {
-// The product picture: a stylised stem disc with its rings.
+// The product picture: a stylised stem disc with its rings on the right, the name and the
+// line under it on the left, in the room the disc leaves (the fonts shrink to fit it).
 QPixmap productPicture(const QSize &size)
 {
     QPixmap pix(size);
     pix.fill(QColor(0xF4, 0xEA, 0xD5));
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre(size.width() * 0.72, size.height() * 0.46);
-    QRadialGradient wood(centre, size.height() * 0.42);
+    const double ry = size.height() * 0.30;
+    const double rx = ry * 1.05;
+    const QPointF centre(size.width() - rx - 20, size.height() * 0.36);
+    QRadialGradient wood(centre, ry * 1.1);
     wood.setColorAt(0, QColor(0xE8, 0xC9, 0x92));
     wood.setColorAt(1, QColor(0xC8, 0x98, 0x5A));
     p.setBrush(wood);
     p.setPen(QPen(QColor(0x6B, 0x40, 0x18), 3));
-    p.drawEllipse(centre, size.height() * 0.40, size.height() * 0.38);
+    p.drawEllipse(centre, rx, ry);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(0x7A, 0x4B, 0x1E), 1.2));
     for (int i = 1; i <= 14; ++i) {
-        const double r = size.height() * 0.38 * (1.0 - i / 15.0);
+        const double r = ry * 0.95 * (1.0 - i / 15.0);
         p.drawEllipse(centre + QPointF(-i * 0.4, i * 0.3), r * 1.03, r);
     }
+
+    const int left = 24;
+    const int room = int(centre.x() - rx) - left - 12;
+    const auto fitted = [room](QFont font, const QString &text) {
+        while (font.pointSize() > 7 && QFontMetrics(font).horizontalAdvance(text) > room)
+            font.setPointSize(font.pointSize() - 1);
+        return font;
+    };
+    const QString name = QStringLiteral("DORVA5");
+    const QFont title = fitted(QFont(QStringLiteral("DejaVu Sans"), 30, QFont::Bold), name);
+    const QFontMetrics titleMetrics(title);
     p.setPen(QColor(0x3A, 0x2A, 0x18));
-    QFont title(QStringLiteral("DejaVu Sans"), 34, QFont::Bold);
     p.setFont(title);
-    p.drawText(QRectF(24, 40, size.width() * 0.6, 60), Qt::AlignLeft, QStringLiteral("DORVA5"));
-    QFont sub(QStringLiteral("DejaVu Sans"), 10);
+    const int titleTop = 44;
+    p.drawText(QRect(left, titleTop, room, titleMetrics.height()), Qt::AlignLeft, name);
+    const QFont sub(QStringLiteral("DejaVu Sans"), 10);
     p.setFont(sub);
-    p.drawText(QRectF(26, 100, size.width() * 0.5, 40), Qt::AlignLeft | Qt::TextWordWrap,
-               QStringLiteral("Dendrochronology workstation"));
+    p.drawText(QRect(left + 2, titleTop + titleMetrics.height() + 6, room, 60),
+               Qt::AlignLeft | Qt::TextWordWrap, QStringLiteral("Dendrochronology workstation"));
     return pix;
 }
 } // namespace

@@ -22,7 +22,6 @@ int RunDorva(int argc, char **argv)
     Q_INIT_RESOURCE(dorva); // the resources live in the window library
     TDorvaApplication::setOrganizationName(QStringLiteral("QUILMET"));
     TDorvaApplication::setApplicationName(QStringLiteral("DORVA5"));
-    TDorvaApplication::setApplicationDisplayName(QStringLiteral("DORVA - Dendrochronology"));
 
     QStringList parameters = TDorvaApplication::arguments();
     parameters.removeFirst();

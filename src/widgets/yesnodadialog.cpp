@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -90,7 +89,8 @@ void TF_YesNoDa::layoutForMessage()
     B_Yes->setText(B1Caption);
     B_No->setText(B2Caption);
     B_Abort->setText(B3Caption);
-    B_Abort->setVisible(true);
+    // A question with two answers leaves the third button out.
+    B_Abort->setVisible(!B3Caption.isEmpty());
 
     Label1->adjustSize();
     const int t = Label1->width();
@@ -124,7 +124,7 @@ TModalResult YesNoDaDialog(TF_YesNoDa *dialog, QWidget *parent, const QString &m
                            bool b2Enabled, bool b3Enabled)
 {
     dialog->Tag = cCaption.isEmpty() ? 2 : 3;
-    dialog->setWindowTitle(QFileInfo(QApplication::applicationFilePath()).fileName());
+    dialog->setWindowTitle(QApplication::applicationName());
     dialog->Label1->setText(message);
     dialog->B1Caption = b1Caption;
     dialog->B2Caption = b2Caption;

@@ -6,6 +6,7 @@
 #include "model/group.h"
 #include "model/record.h"
 #include "storage/recordcolumns.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/windowhelpers.h"
 
 #include <QMenu>
@@ -35,6 +36,7 @@ void addNode(QStandardItem *parent, const TTreeNode *node, const TRecordColumnCo
 TF_Clipboard::TF_Clipboard(TRecordClipboard::Mode mode, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_buffer(mode)
 {
+    CloseOnEscape(this);
     const bool undo = mode == TRecordClipboard::Mode::Undo;
     setObjectName(undo ? QStringLiteral("F_Undo") : QStringLiteral("F_Clipboard"));
     setWindowTitle(undo ? QStringLiteral("Undo") : QStringLiteral("Clipboard"));

@@ -89,7 +89,7 @@ void TF_CutRecord::FormShow()
         OldLeft = d->FirstValidRing();
         OldRight = d->LastValidRing();
         OldUseMarker = d->UseMarker;
-        setWindowTitle(QStringLiteral("Cut record ") + QLatin1Char(' ') + EditRecord->Keycode);
+        setWindowTitle(QStringLiteral("Cut record ") + EditRecord->Keycode);
         if (d->UseMarker) {
             SE_Left->setValue(d->FirstValidRing());
             // A last marker of 0 is not set: the last ring.

@@ -15,6 +15,7 @@
 #include "widgets/recordlistbox.h"
 #include "widgets/recordlistview.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 #include "workspace/gridreportmodel.h"
 #include "workspace/gridreportpainter.h"
@@ -36,7 +37,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
 #include <QTimer>
@@ -137,8 +137,7 @@ TF_GridReport::TF_GridReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
     connect(A_Copy, &QAction::triggered, this, &TF_GridReport::Copy);
     connect(B_Save, &QPushButton::clicked, this, &TF_GridReport::Save);
     connect(B_Close, &QPushButton::clicked, this, &QWidget::close);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &QWidget::close);
+    CloseOnEscape(this);
     connect(m_poll, &QTimer::timeout, this, &TF_GridReport::pollGrid);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         B_Save->setEnabled(m_model->rowCount() > 0);

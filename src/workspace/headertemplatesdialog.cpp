@@ -31,8 +31,8 @@ TF_EditHeaderTemplates::TF_EditHeaderTemplates(QWidget *parent) : QDialog(parent
                                     const char *text) {
         b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
-        b->setText(QLatin1String(text));
-        b->setToolTip(QLatin1String(hint));
+        b->setText(QString::fromUtf8(text));
+        b->setToolTip(QString::fromUtf8(hint));
         top->addWidget(b);
     };
     button(SB_AddTemplate, "SB_AddTemplate", "Add template", "+");

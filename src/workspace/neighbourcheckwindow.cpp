@@ -9,6 +9,7 @@
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistbox.h"
 #include "widgets/recordlistview.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 #include "workspace/gridthresholdspanel.h"
 #include "workspace/searchrecordswindow.h"
@@ -27,6 +28,7 @@
 TF_CheckNeighbour::TF_CheckNeighbour(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
+    CloseOnEscape(this);
     setObjectName(QStringLiteral("TF_CheckNeighbour"));
     setWindowTitle(QStringLiteral("Check neighbours"));
     setMinimumSize(640, 600);

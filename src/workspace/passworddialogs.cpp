@@ -57,6 +57,10 @@ QLineEdit *TPasswordDialog::addPasswordEntry(const char *name, const QString &la
     // Masked with a bullet, whatever the style's own mask character.
     edit->setStyleSheet(QStringLiteral("lineedit-password-character: 8226"));
     m_form->addRow(label, edit);
+    // A second entry is added after the dialog's other controls: Tab goes from one entry
+    // to the next all the same.
+    if (!m_entries.isEmpty())
+        QWidget::setTabOrder(m_entries.last(), edit);
     m_entries.append(edit);
     return edit;
 }

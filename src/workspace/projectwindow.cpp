@@ -351,6 +351,8 @@ void TF_Project::syncAbscissaBar()
 void TF_Project::updateWindowTitle()
 {
     setWindowTitle(ProjectCaption(*m_project, Globals().Settings.DisplayProjectFilename));
+    if (RecMan)
+        RecMan->refreshCaption();
 }
 
 TTreeNode *TF_Project::AddItem(TTreeNode *insertionNode, std::unique_ptr<TRecord> record,

@@ -159,7 +159,8 @@ void TF_RecordManager::buildControls()
     VST_Records->setUniformRowHeights(true);
     VST_Records->setAllColumnsShowFocus(true);
     VST_Records->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    VST_Records->setFocusPolicy(Qt::ClickFocus);
+    // Tab reaches the tree: reference and sample are set from the keyboard too.
+    VST_Records->setFocusPolicy(Qt::StrongFocus);
     VST_Records->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     VST_Records->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     VST_Records->setItemDelegate(new TRecordColourBoxDelegate(VST_Records));

@@ -189,6 +189,11 @@ public:
     bool VST_RecordsChecking(TTreeNode *node);
     void VST_RecordsChecked(TTreeNode *node) override;
     void VST_RecordsChange(TTreeNode *node);
+    // The window caption for a focused node: the project with its record count, and the
+    // group of a group or mean-value node with its checked and unchecked members.
+    QString captionFor(TTreeNode *node) const;
+    // The caption again for the focused node (after a rename or Save as).
+    void refreshCaption();
     bool VST_RecordsExpanding(const TTreeNode *node) const;
 
     // The commands on the selected nodes (recordmanager_actions.cpp,

@@ -21,6 +21,7 @@
 #include "widgets/recordtreemodel.h"
 #include "widgets/selectcolor.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 #include "workspace/clipboardwindow.h"
 #include "workspace/recordmanagerhost.h"
 
@@ -655,7 +656,7 @@ void TF_RecordManager::A_MultiSyncExecute(int mode)
     if (PF->multiSyncWindow())
         return;
     if (TF_Multisync *window = PF->openMultiSync(mode))
-        window->show();
+        ShowActivated(window);
     AM_RecManUpdate();
 }
 

@@ -102,28 +102,42 @@ void TF_RecordManager::setupEvents()
             [this] { VST_RecordsDblClick(QApplication::keyboardModifiers()); });
 }
 
+QString TF_RecordManager::captionFor(TTreeNode *node) const
+{
+    // The project as the tree and the window title name it (its file name, where shown).
+    QString caption = m_project->ShownName(Globals().Settings.DisplayProjectFilename) +
+                      QStringLiteral(" [") + QString::number(CountRecords()) + QStringLiteral("]");
+    const TRecord *record = GetNodeObjectAs<TRecord>(node);
+    const TGroup *g = GetNodeObjectAs<TGroup>(node);
+    if (!g && !(record && record->IsMeanValue))
+        return caption;
+    const TGroup *shown = g ? g : record->Group;
+    if (!shown)
+        return caption;
+    caption += QStringLiteral(" / ") + shown->Name + QStringLiteral(" [") +
+               QString::number(node->childCount()) + (g ? QStringLiteral("] ") : QStringLiteral("]"));
+    const int checked = CountChecked(node);
+    if (checked > 0)
+        caption += QStringLiteral(" / [\u221A ") + QString::number(checked) +
+                   QStringLiteral("] [\u25A1 ") + QString::number(node->childCount() - checked) +
+                   QStringLiteral("]");
+    return caption;
+}
+
+void TF_RecordManager::refreshCaption()
+{
+    setWindowTitle(captionFor(nodeAt(VST_Records->currentIndex())));
+}
+
 void TF_RecordManager::VST_RecordsChange(TTreeNode *node)
 {
     UpdateNodes();
     ChangeInProgress = true;
     const auto done = qScopeGuard([this] { ChangeInProgress = false; });
-    QString caption = m_project->Name + QStringLiteral(" [") + QString::number(CountRecords()) +
-                      QStringLiteral("]");
     TGroup *group = nullptr;
     TGroup *lockedGroup = nullptr;
     const TRecord *record = GetNodeObjectAs<TRecord>(node);
     if (TGroup *g = GetNodeObjectAs<TGroup>(node); g || (record && record->IsMeanValue)) {
-        const TGroup *shown = g ? g : record->Group;
-        if (shown) {
-            caption += QStringLiteral(" / ") + shown->Name + QStringLiteral(" [") +
-                       QString::number(node->childCount()) +
-                       (g ? QStringLiteral("] ") : QStringLiteral("]"));
-            const int checked = CountChecked(node);
-            if (checked > 0)
-                caption += QStringLiteral(" / [\u221A ") + QString::number(checked) +
-                           QStringLiteral("] [\u25A1 ") +
-                           QString::number(node->childCount() - checked) + QStringLiteral("]");
-        }
         group = g;
         if (!group && record->Group) {
             group = record->Group->Locked ? GetGroup(record) : record->Group;
@@ -133,7 +147,7 @@ void TF_RecordManager::VST_RecordsChange(TTreeNode *node)
     } else if (record) {
         group = GetGroup(record);
     }
-    setWindowTitle(caption);
+    setWindowTitle(captionFor(node));
     L_Hint->clear();
     if (group) {
         if (Globals().Settings.AutoCurrentGroup) {

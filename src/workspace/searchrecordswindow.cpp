@@ -12,6 +12,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/selectcolor.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 #include "workspace/clipboardwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
@@ -43,6 +44,7 @@ constexpr int SerialRole = Qt::UserRole + 1;
 
 TF_SearchRecords::TF_SearchRecords(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
+    CloseOnEscape(this);
     setObjectName(QStringLiteral("F_SearchRecords"));
     setWindowTitle(QStringLiteral("Find records"));
     auto *layout = new QHBoxLayout(this);

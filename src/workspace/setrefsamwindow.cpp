@@ -2,6 +2,7 @@
 
 #include "stats/gridreport.h"
 #include "widgets/dialogparent.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 
 TF_SetRefSam::TF_SetRefSam(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
+    CloseOnEscape(this);
     setObjectName(QStringLiteral("F_SetRefSam"));
     setWindowTitle(QStringLiteral("Set Reference and Sample"));
     L_Info = new QLabel(this);

@@ -9,6 +9,7 @@
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistbox.h"
 #include "widgets/recordlistview.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/searchrecordswindow.h"
@@ -30,6 +31,7 @@
 
 TF_StatReport::TF_StatReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
+    CloseOnEscape(this);
     setObjectName(QStringLiteral("TF_StatReport"));
     setWindowTitle(QStringLiteral("Stat report"));
     auto *title = new QLabel(QStringLiteral("Create descriptive statistics report"), this);

@@ -14,6 +14,7 @@
 #include "stats/ui/missingringswindow.h"
 #include "stats/ui/ewlwwindow.h"
 #include "stats/ui/multisyncwindow.h"
+#include "storage/extregistry.h"
 #include "storage/fileassociation.h"
 #include "storage/programsettings.h"
 #include "storage/projectfilewriter.h"
@@ -500,7 +501,7 @@ TEST(MainWindow, EditAssistantsAndHelpMenusInTheirOrder)
               (QStringList{"A_About", "A_CheckUpdates", "-", "A_ResetAllSettings"}));
 }
 
-TEST(MainWindow, StartOffersTheProjectFileAssociationUntilItIsSet)
+TEST(MainWindow, StartOffersTheProjectFileAssociationUntilItIsSetOrDeclinedForGood)
 {
     // The desktop's tools see only a temporary home.
     QTemporaryDir home;
@@ -521,6 +522,7 @@ TEST(MainWindow, StartOffersTheProjectFileAssociationUntilItIsSet)
             "Files with the extension .d4p are currently not associated with DORVA5\r\n"
             "Do you want to change the file association now?");
 
+        // No: asked again at the next start.
         answers.questions.push(TModalResult::No);
         window.offerFileAssociation(association);
         EXPECT_EQ(answers.questions.asked, QStringList{question});
@@ -534,6 +536,16 @@ TEST(MainWindow, StartOffersTheProjectFileAssociationUntilItIsSet)
         // Set: nothing is asked any more.
         window.offerFileAssociation(association);
         EXPECT_EQ(answers.questions.asked.size(), 2);
+
+        // Removed again, then "No" with "Do not ask again": never asked after that.
+        ASSERT_TRUE(association.UnregisterFileAssociation());
+        answers.questions.push(TModalResult::No, true);
+        window.offerFileAssociation(association);
+        EXPECT_EQ(answers.questions.asked.size(), 3);
+        window.offerFileAssociation(association);
+        EXPECT_EQ(answers.questions.asked.size(), 3);
+        EXPECT_FALSE(association.IsFileAssociationSet());
+        TExtRegistry().WriteBool(TF_DORVAMain::AskFileAssociationValue, true);
     }
     for (int i = 0; i < 3; ++i)
         qputenv(names[i], saved[i]);

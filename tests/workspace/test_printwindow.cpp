@@ -71,6 +71,20 @@ QString popplerOutput(const QString &tool, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// What poppler says about a PDF while it renders every page: empty for a well-formed file.
+QString popplerComplaints(const QString &pdf)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (program.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(program, {QStringLiteral("-r"), QStringLiteral("30"), pdf});
+    if (!process.waitForFinished(60000))
+        return QStringLiteral("pdftoppm did not finish");
+    process.readAllStandardOutput();
+    return QString::fromUtf8(process.readAllStandardError());
+}
+
 QStringList listKeycodes(const TRecordListView *list)
 {
     QStringList out;
@@ -302,6 +316,9 @@ TEST_F(PrintWindowTest, PrintingToAPdfFileGivesOnePageWithTheGraph)
         for (const char *code : {"ALPHA1", "BETA22", "GAMMA3"})
             EXPECT_TRUE(text.contains(QLatin1String(code))) << code << text.toStdString();
     }
+    // Every path of the page is well formed (no "closepath" without a current point).
+    const QString complaints = popplerComplaints(pdf);
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.toStdString();
 
     // Cancelled: nothing is printed and the frame comes back.
     answers.files.answers.push_back(QString());

@@ -11,6 +11,7 @@
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistdrop.h"
 #include "widgets/recordlistview.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,6 +71,7 @@ ExportFileType exportFileTypeOf(const QString &path)
 
 TF_ExportExcel::TF_ExportExcel(QWidget *parent) : QWidget(parent, Qt::Window)
 {
+    CloseOnEscape(this);
     setWindowTitle(QStringLiteral("Export to MS Excel"));
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);

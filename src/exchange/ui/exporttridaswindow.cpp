@@ -8,6 +8,7 @@
 #include "widgets/recordlistdrop.h"
 #include "widgets/recordlistview.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,6 +62,7 @@ void tridasPageButtons(QVBoxLayout *page, std::initializer_list<QPushButton *> b
 // A tool window: it stays above the main window while records are dragged into it.
 TF_ExportTridas::TF_ExportTridas(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
+    CloseOnEscape(this);
     setWindowTitle(QStringLiteral("Export TriDaS data"));
     auto *layout = new QVBoxLayout(this);
     Pages = new QStackedWidget(this);

@@ -9,6 +9,7 @@
 #include "widgets/filedialogs.h"
 #include "widgets/memofontwheel.h"
 #include "widgets/recordlistview.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@
 TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, QWidget *parent)
     : QWidget(parent, Qt::Window), m_prefix(prefix)
 {
+    CloseOnEscape(this);
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter, 1);

@@ -15,6 +15,7 @@
 #include "storage/utilities.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,6 +61,7 @@ QPushButton *databankButton(QWidget *parent, const char *name, const QString &ca
 TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
+    CloseOnEscape(this);
     setObjectName(QStringLiteral("F_ImportITRDB"));
     setWindowTitle(QStringLiteral("Import records from the ITRDB"));
     setMinimumSize(640, 480);

@@ -13,6 +13,7 @@
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -53,6 +54,7 @@ struct TF_ImportTellervo::ImportRun
 TF_ImportTellervo::TF_ImportTellervo(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
+    CloseOnEscape(this);
     setWindowTitle(QStringLiteral("Import data from Tellervo web service"));
     m_client = new TTellervoClient(this);
     auto *layout = new QVBoxLayout(this);

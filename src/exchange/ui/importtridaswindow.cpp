@@ -17,6 +17,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,6 +66,7 @@ QStyle::StandardPixmap tridasRowPicture(TTridasEntity::Kind kind)
 // modal.
 TF_ImportTridas::TF_ImportTridas(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
+    CloseOnEscape(this);
     setWindowTitle(QStringLiteral("Import TRiDaS data"));
     auto *layout = new QVBoxLayout(this);
     m_splitter = new QSplitter(Qt::Horizontal, this);

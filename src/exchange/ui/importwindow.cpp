@@ -18,6 +18,7 @@
 #include "storage/extregistry.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,6 +51,7 @@ constexpr int RecordRole = Qt::UserRole + 1;
 TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     : QWidget(parent, Qt::Tool), m_traits(traits)
 {
+    CloseOnEscape(this);
     setWindowTitle(traits.caption);
     auto *layout = new QVBoxLayout(this);
     if (!traits.title.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistview.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,6 +76,7 @@ QIcon logIcon(int type)
 
 TF_EWLW::TF_EWLW(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
+    CloseOnEscape(this);
     setObjectName(QStringLiteral("F_EWLW"));
     setWindowTitle(QStringLiteral("Derive EW/LW series"));
 

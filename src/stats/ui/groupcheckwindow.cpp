@@ -12,6 +12,7 @@
 #include "stats/referencesample.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/windowhelpers.h"
 
 #include <QAction>
@@ -97,6 +98,7 @@ QString averagesLine(const TSyncResult &r)
 
 TF_CGMV::TF_CGMV(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
+    CloseOnEscape(this);
     setObjectName(QStringLiteral("F_CGMV"));
     setWindowTitle(QStringLiteral("Check group mean value"));
     setMinimumSize(200, 320);

@@ -9,6 +9,7 @@
 #include "model/windowinterfaces.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -42,6 +43,7 @@ TProject *monitoredProjectOf(QObject *window)
 TF_Monitoring::TF_Monitoring(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_list(monitoredProjectOf)
 {
+    CloseOnEscape(this);
     setObjectName(QStringLiteral("F_Monitoring"));
     setWindowTitle(QStringLiteral("Monitoring"));
     setMinimumSize(240, 120);

@@ -21,6 +21,7 @@
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/textviewer.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,6 +92,7 @@ TF_Multisync::TF_Multisync(IProjectWindow *projectWindow, int mode, QWidget *par
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_pf(projectWindow),
       m_mode(std::clamp(mode, 1, 3))
 {
+    CloseOnEscape(this);
     setObjectName(QStringLiteral("TF_Multisync"));
     setWindowTitle(QStringLiteral("MultiSync"));
     setMinimumSize(640, 479);

@@ -18,6 +18,7 @@
 #include "widgets/progresswindow.h"
 #include "widgets/settingsopener.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,6 +80,7 @@ void setColumnOrder(QTreeView *view, const int (&order)[11])
 TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_project(project), m_window(window)
 {
+    CloseOnEscape(this);
     setObjectName(QStringLiteral("F_Sync"));
     setMinimumSize(400, 200);
     const TGlobalSettings &s = Globals().Settings;
