@@ -667,7 +667,8 @@ void TF_RecordManager::VST_RecordsChecked(TTreeNode *node)
         const auto done = qScopeGuard([this] { Updating = false; });
         UpdateNodes();
         if (const TRecord *record = GetNodeObjectAs<TRecord>(node)) {
-            if (TGroup *group = GetGroup(record)) {
+            // A tick counts only in a group that has a mean value; the others keep none.
+            if (TGroup *group = GetGroup(record); group && group->HasMeanValue) {
                 RefreshMeanvalue(group, true, false);
                 refreshed = group;
             }

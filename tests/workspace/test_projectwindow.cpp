@@ -105,6 +105,7 @@ TEST(ProjectWindow, TickingAMemberRebuildsTheMeanAndRedraws)
     }
     auto group = std::make_unique<TGroup>();
     group->Name = QStringLiteral("Oaks");
+    group->HasMeanValue = true; // ticks count only in a group that has a mean value
     TTreeNode *gn = w.AddItem(nullptr, std::move(group));
     TGroup *g = GetNodeObjectAs<TGroup>(gn);
     TTreeNode *a = w.AddItem(gn, series(QStringLiteral("a"), 1900));
