@@ -224,6 +224,7 @@ void TF_RecordManager::FormCreate()
         applyColumnOrder(order);
     }
     applyFont();
+    KeepRecordListLook(VST_Records, RecordListLook::ColorsOnly);
     // Hints list statistics in padded columns, which line up only in a fixed-pitch font.
     QFont hintFont(QStringLiteral("Consolas"));
     hintFont.setStyleHint(QFont::Monospace);
