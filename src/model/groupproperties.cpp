@@ -54,11 +54,19 @@ TGroupProperties GroupPropertiesOf(const TGroup &group)
     return p;
 }
 
-void ApplyGroupProperties(TGroup &group, const TGroupProperties &p)
+void RenameGroup(TGroup &group, const QString &name)
 {
     if (group.MeanValue && group.MeanValue->Keycode == group.Name)
-        group.MeanValue->Keycode = p.name;
-    group.Name = p.name;
+        group.MeanValue->Keycode = name;
+    // The stored key code would give the mean value the old name back at its next build.
+    if (!group.MVKeycode.isEmpty() && group.MVKeycode == group.Name)
+        group.MVKeycode = name;
+    group.Name = name;
+}
+
+void ApplyGroupProperties(TGroup &group, const TGroupProperties &p)
+{
+    RenameGroup(group, p.name);
     applySharedGroupProperties(group, p);
     group.UseWaldkante = p.useWaldkante;
     if (p.notes)

@@ -26,6 +26,10 @@ struct TGroupProperties
 // The properties of one group as the editor starts from them.
 TGroupProperties GroupPropertiesOf(const TGroup &group);
 
+// Renames a group; its mean value's key code (and the stored one) follows when it was the
+// group's old name, so that a mean value with a key code of its own keeps it.
+void RenameGroup(TGroup &group, const QString &name);
+
 // One group: every property. A mean value whose key code is the group's old name follows
 // the rename. The mean value takes the group's kind of mean.
 void ApplyGroupProperties(TGroup &group, const TGroupProperties &properties);

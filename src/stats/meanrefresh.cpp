@@ -12,8 +12,12 @@
 namespace {
 
 // Builds the mean from the checked members; true when the group has a mean afterwards.
+// Only a group that has a mean value gets it rebuilt: one the user switched off (or one
+// saved without a mean) stays without, whatever its records' check boxes say.
 bool rebuild(TRecordTree &tree, TGroup *group, IProgress *progress)
 {
+    if (!group->HasMeanValue)
+        return false;
     const QList<TRecord *> members = tree.CheckedMembers(group);
     bool anyDated = false;
     for (const TRecord *m : members)

@@ -2,6 +2,7 @@
 
 #include "model/record.h"
 #include "model/treenode.h"
+#include "widgets/recordtreemodel.h"
 #include "widgets/recordtreemodelicons.h"
 
 #include <algorithm>
@@ -50,6 +51,13 @@ void TRecordListModel::setProject(const TProject *project)
     m_context.project = project;
     if (count() > 0)
         emit dataChanged(index(0, 0), index(count() - 1, 0), {Qt::DecorationRole});
+}
+
+void TRecordListModel::setRecordTreeLook(bool on)
+{
+    beginResetModel();
+    m_treeLook = on;
+    endResetModel();
 }
 
 void TRecordListModel::setColumns(const QList<int> &columns)
@@ -155,8 +163,16 @@ QVariant TRecordListModel::data(const QModelIndex &index, int role) const
     const TTreeNode *node = nodeAt(index.row());
     if (!node || index.column() < 0 || index.column() >= m_columns.size())
         return {};
+    const int column = m_columns[index.column()];
     if (role == Qt::DisplayRole)
-        return RecordTreeGetText(m_context, node, m_columns[index.column()]);
+        return RecordTreeGetText(m_context, node, column);
+    if (m_treeLook) {
+        if (role == Qt::DecorationRole)
+            return TRecordTreeIcons::icon(RecordTreeGetImageIndex(m_context, node, column));
+        if (role == Qt::TextAlignmentRole && TRecordTreeModel::isRightAligned(column))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
     // The first column carries the marks of the tree's check column: reference, sample,
     // locked mean value, open editor.
     if (role == Qt::DecorationRole && index.column() == 0) {
@@ -172,5 +188,6 @@ QVariant TRecordListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= m_columns.size())
         return {};
-    return columnTitle(m_columns[section]);
+    return m_treeLook ? TRecordTreeModel::columnCaption(m_columns[section])
+                      : columnTitle(m_columns[section]);
 }

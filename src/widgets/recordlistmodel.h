@@ -25,6 +25,12 @@ public:
     // The project whose reference and sample the list marks (none by default).
     void setProject(const TProject *project);
     const QList<int> &columns() const { return m_columns; }
+    // Every column shown as the record tree shows it: its caption, its icon (the first
+    // column then gives its own icon too, not the marks of the check column) and its
+    // alignment. Lists that copy the record tree's columns use it.
+    void setRecordTreeLook(bool on);
+    // The scheme column shown in a view column (-1 for none), for delegates.
+    int schemeColumn(int section) const { return m_columns.value(section, -1); }
 
     // Appends a record (handed over) as a new row; returns its node.
     TTreeNode *append(std::unique_ptr<TRecord> record);
@@ -53,4 +59,5 @@ private:
     TRecordColumnContext m_context;
     std::unique_ptr<TTreeNode> m_root;
     QList<int> m_columns;
+    bool m_treeLook = false;
 };

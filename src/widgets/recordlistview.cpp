@@ -5,6 +5,7 @@
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/treenode.h"
+#include "widgets/recordlistlook.h"
 #include "widgets/recordlistmodel.h"
 #include "widgets/recordtreemodel.h"
 
@@ -26,6 +27,7 @@ TRecordListView::TRecordListView(QWidget *parent)
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
     setDropIndicatorShown(false);
+    KeepRecordListLook(this, RecordListLook::ColorsOnly);
     header()->setSectionsClickable(true);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section >= 0 && section < m_model->columns().size())

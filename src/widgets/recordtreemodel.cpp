@@ -32,11 +32,6 @@ const char *const FixedCaptions[RecordColumn::Count] = {
     "",         "",        "",     "GUID", "Start", "CheckState", "LockState", "MinVal", "MaxVal",
     "Mean",     "StdDev",  "AC",   "MS1",  "MS2",   "CC",         "VC"};
 
-bool isRightAligned(int column)
-{
-    return column == RecordColumn::Date || column == RecordColumn::Length ||
-           column == RecordColumn::Start;
-}
 
 } // namespace
 
@@ -408,6 +403,12 @@ Qt::ItemFlags TRecordTreeModel::flags(const QModelIndex &index) const
     if (index.column() == CheckBoxColumn && node->hasCheckBox && GetNodeObjectAs<TRecord>(node))
         f |= Qt::ItemIsUserCheckable;
     return f;
+}
+
+bool TRecordTreeModel::isRightAligned(int column)
+{
+    return column == RecordColumn::Date || column == RecordColumn::Length ||
+           column == RecordColumn::Start;
 }
 
 QString TRecordTreeModel::columnCaption(int column)

@@ -110,6 +110,8 @@ public:
 
     // The captions of the columns (15 to 20 from the additional column names).
     static QString columnCaption(int column);
+    // Years and counts stand right-aligned.
+    static bool isRightAligned(int column);
 
 signals:
     // A check box was changed by the user (through setData).

@@ -2,6 +2,7 @@
 
 #include "model/wincolor.h"
 #include "storage/recordcolumns.h"
+#include "widgets/recordlistmodel.h"
 #include "widgets/recordtreemodel.h"
 
 #include <QPainter>
@@ -10,13 +11,18 @@ void TRecordColourBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
                                      const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (index.column() != RecordColumn::Colour)
-        return;
-    const auto *model = qobject_cast<const TRecordTreeModel *>(index.model());
-    if (!model)
+    const TTreeNode *node = nullptr;
+    if (const auto *tree = qobject_cast<const TRecordTreeModel *>(index.model())) {
+        if (index.column() == RecordColumn::Colour)
+            node = tree->nodeOf(index);
+    } else if (const auto *list = qobject_cast<const TRecordListModel *>(index.model())) {
+        if (list->schemeColumn(index.column()) == RecordColumn::Colour)
+            node = list->nodeAt(index.row());
+    }
+    if (!node)
         return;
     int color = -1;
-    const QRect box = RecordTreeColourBox(model->nodeOf(index), option.rect, &color);
+    const QRect box = RecordTreeColourBox(node, option.rect, &color);
     if (box.isEmpty())
         return;
     painter->save();

@@ -2,8 +2,9 @@
 
 #include <QStyledItemDelegate>
 
-// Paints the colour box of a record or group in the colour column of record trees and
-// lists over a TRecordTreeModel; every other cell is painted as usual.
+// Paints the colour box of a record or group in the colour column of record trees (over a
+// TRecordTreeModel) and record lists (over a TRecordListModel); every other cell is
+// painted as usual.
 class TRecordColourBoxDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

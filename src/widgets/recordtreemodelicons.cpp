@@ -1,5 +1,6 @@
 #include "widgets/recordtreemodelicons.h"
 
+#include <QComboBox>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
@@ -10,7 +11,12 @@ constexpr int IconSize = 16;
 
 QString recordsListFile(int index)
 {
+    // The quality flags 0 to 9, shown as the markers "1" to "10".
+    if (index >= QualityFlagImageBase && index < QualityFlagImageBase + QualityFlagCount)
+        return QStringLiteral("quality-%1").arg(index - QualityFlagImageBase + 1);
     switch (index) {
+    case 0:
+        return QStringLiteral("tree-record");
     case 1:
         return QStringLiteral("tree-group");
     case 2:
@@ -19,6 +25,10 @@ QString recordsListFile(int index)
         return QStringLiteral("tree-reference");
     case 4:
         return QStringLiteral("tree-project");
+    case 5:
+        return QStringLiteral("tree-mean");
+    case 7:
+        return QStringLiteral("tree-mean-chronology");
     case 9:
         return QStringLiteral("tree-locked");
     // The group-mean check's ratings 0, 1 and 2.
@@ -108,4 +118,11 @@ QIcon TRecordTreeIcons::icon(const TRecordImage &image)
     }
     cache.insert(key, icon);
     return icon;
+}
+
+void FillQualityFlagCombo(QComboBox *combo, int count)
+{
+    combo->clear();
+    for (int k = 0; k < count; ++k)
+        combo->addItem(TRecordTreeIcons::qualityIcon(k), QString::number(k + 1));
 }

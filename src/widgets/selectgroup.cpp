@@ -1,6 +1,7 @@
 #include "widgets/selectgroup.h"
 
 #include "model/group.h"
+#include "model/groupproperties.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
@@ -8,6 +9,7 @@
 #include "model/treeoperations.h"
 #include "model/windowinterfaces.h"
 #include "storage/extregistry.h"
+#include "widgets/recordlistlook.h"
 #include "widgets/recordtreemodel.h"
 #include "widgets/windowbounds.h"
 
@@ -20,27 +22,52 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 // Keeps the project node, groups without a mean value and the mean values of unlocked
-// groups: the places records can be moved to.
+// groups: the places records can be moved to. A group's name (column 1 of a group or
+// mean-value node) can be edited in place.
 class TGroupTargetFilter : public QSortFilterProxyModel
 {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    // Called after a group was renamed here.
+    std::function<void(TGroup *)> renamed;
 
     // Only a list to choose from: no check boxes, no drags.
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::CheckStateRole)
             return {};
+        if (role == Qt::EditRole) {
+            const TGroup *g = groupAt(index);
+            return g ? QVariant(g->Name) : QVariant();
+        }
         return QSortFilterProxyModel::data(index, role);
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        return QSortFilterProxyModel::flags(index) &
-               ~(Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled |
-                 Qt::ItemIsEditable);
+        Qt::ItemFlags f = QSortFilterProxyModel::flags(index) &
+                          ~(Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled |
+                            Qt::ItemIsDropEnabled | Qt::ItemIsEditable);
+        if (groupAt(index))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        TGroup *g = groupAt(index);
+        if (!g || role != Qt::EditRole || value.toString().isEmpty())
+            return false;
+        RenameGroup(*g, value.toString());
+        const QModelIndex source = mapToSource(index);
+        emit sourceModel()->dataChanged(source, source);
+        if (renamed)
+            renamed(g);
+        return true;
     }
 
 protected:
@@ -57,6 +84,16 @@ protected:
         const TRecord *r = GetNodeObjectAs<TRecord>(node);
         return r && r->IsMeanValue && r->Group && !r->Group->Locked;
     }
+
+private:
+    // The group a name cell stands for (a mean value stands for its group).
+    TGroup *groupAt(const QModelIndex &index) const
+    {
+        if (!index.isValid() || index.column() != RecordColumn::Object)
+            return nullptr;
+        const auto *model = static_cast<const TRecordTreeModel *>(sourceModel());
+        return GroupOfNode(model->nodeOf(mapToSource(index)));
+    }
 };
 
 } // namespace
@@ -70,7 +107,7 @@ TF_SelGroup::TF_SelGroup(IProjectWindow *projectWindow, QWidget *parent)
     VST1 = new QTreeView(this);
     VST1->setObjectName(QStringLiteral("VST1"));
     VST1->setSelectionMode(QAbstractItemView::SingleSelection);
-    VST1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    VST1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     VST1->setContextMenuPolicy(Qt::ActionsContextMenu);
     VST1->header()->setContextMenuPolicy(Qt::ActionsContextMenu);
     PM_CreateGroup = new QAction(QStringLiteral("Create group"), this);
@@ -97,7 +134,13 @@ TF_SelGroup::TF_SelGroup(IProjectWindow *projectWindow, QWidget *parent)
 
     if (PF && PF->Project()) {
         m_model = new TRecordTreeModel(PF->Project(), this);
-        m_filter = new TGroupTargetFilter(this);
+        auto *filter = new TGroupTargetFilter(this);
+        filter->renamed = [this](TGroup *) {
+            PF->markChanged();
+            if (IRecordManager *manager = PF->recordManager())
+                manager->repaintTree();
+        };
+        m_filter = filter;
         m_filter->setSourceModel(m_model);
         VST1->setModel(m_filter);
         for (int c = 0; c < m_model->columnCount(); ++c)
@@ -124,6 +167,8 @@ void TF_SelGroup::showEvent(QShowEvent *event)
         CB_Confirm->setChecked(store.ReadBool(QStringLiteral("SelGroup_Confirm"), true));
         store.CloseKey();
     }
+    // The record tree's font, header height, tree lines and selection colours.
+    ApplyRecordListLook(VST1);
     FillTree();
     QDialog::showEvent(event);
 }
@@ -184,7 +229,8 @@ TTreeNode *TF_SelGroup::selectedNode() const
 
 void TF_SelGroup::VST1Change()
 {
-    B_Move->setEnabled(selectedNode() != nullptr);
+    // The project node stands for no group: it cannot be chosen.
+    B_Move->setEnabled(GroupOfNode(selectedNode()) != nullptr);
 }
 
 void TF_SelGroup::B_MoveClick()

@@ -5,13 +5,20 @@
 #include "model/groupproperties.h"
 #include "model/project.h"
 #include "model/record.h"
+#include "model/recordtools.h"
 #include "model/windowinterfaces.h"
 #include "model/wincolor.h"
 #include "stats/groupsummary.h"
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
+#include "widgets/recordlistlook.h"
+#include "widgets/recordlistmodel.h"
+#include "widgets/recordtreemodeldelegate.h"
+#include "widgets/recordtreemodelicons.h"
+#include "widgets/richtexteditor.h"
 #include "widgets/selectcolor.h"
 #include "widgets/windowbounds.h"
+#include "widgets/windowhelpers.h"
 #include "workspace/recordeditor.h"
 #include "workspace/recordnotespage.h"
 
@@ -28,8 +35,11 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <numeric>
 
 TF_EditGroup::TF_EditGroup(IProjectWindow *projectWindow, const QList<TGroup *> &groups,
                            QWidget *parent)
@@ -66,8 +76,7 @@ void TF_EditGroup::buildControls()
     });
     CB_Quality = new QComboBox;
     named(CB_Quality, "CB_Quality");
-    for (int i = 1; i <= 10; ++i)
-        CB_Quality->addItem(QString::number(i));
+    FillQualityFlagCombo(CB_Quality);
     CB_Visible = new QCheckBox(QStringLiteral("Visible"));
     named(CB_Visible, "CB_Visible");
     RTF_Editor = new TRecordNotesPage;
@@ -105,11 +114,7 @@ void TF_EditGroup::buildControls()
     named(CB_UseWaldkante, "CB_UseWaldkante");
     ST_MVMembers = new QLabel(QStringLiteral("Mean value members"));
     named(ST_MVMembers, "ST_MVMembers");
-    VST_Records = new QTreeWidget;
-    named(VST_Records, "VST_Records");
-    VST_Records->setHeaderLabels({QStringLiteral("Keycode"), QStringLiteral("Date"),
-                                  QStringLiteral("Length")});
-    VST_Records->setRootIsDecorated(false);
+    buildMembersList();
     auto *meanLayout = new QVBoxLayout(meanPage);
     meanLayout->addWidget(CB_AddRingInfoToMean);
     meanLayout->addWidget(createAs);
@@ -127,7 +132,10 @@ void TF_EditGroup::buildControls()
     M_GroupInfo = new QPlainTextEdit;
     named(M_GroupInfo, "M_GroupInfo");
     M_GroupInfo->setReadOnly(true);
-    M_GroupInfo->setFont(QFont(QStringLiteral("Monospace")));
+    // The summary lines up its columns in the record manager's fixed-pitch font.
+    QFont infoFont(RecManFontFamily());
+    infoFont.setStyleHint(QFont::Monospace);
+    M_GroupInfo->setFont(infoFont);
     auto *infoLayout = new QVBoxLayout(infoPage);
     infoLayout->addWidget(new QLabel(QStringLiteral("Group information")));
     infoLayout->addWidget(M_GroupInfo, 1);
@@ -160,28 +168,68 @@ void TF_EditGroup::setChosenColor(int color)
         QStringLiteral("background-color: %1").arg(wincolor::toQColor(color).name()));
 }
 
+void TF_EditGroup::buildMembersList()
+{
+    VST_Records = new QTreeView;
+    VST_Records->setObjectName(QStringLiteral("VST_Records"));
+    m_members = new TRecordListModel(this);
+    QList<int> columns(RecordColumn::Count);
+    std::iota(columns.begin(), columns.end(), 0);
+    m_members->setColumns(columns);
+    m_members->setRecordTreeLook(true);
+    VST_Records->setModel(m_members);
+    VST_Records->setRootIsDecorated(false);
+    VST_Records->setUniformRowHeights(true);
+    VST_Records->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    VST_Records->setSelectionBehavior(QAbstractItemView::SelectRows);
+    VST_Records->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    VST_Records->setItemDelegate(new TRecordColourBoxDelegate(VST_Records));
+    VST_Records->header()->setStretchLastSection(false);
+    VST_Records->setFont(QFont(RecManFontFamily()));
+}
+
 void TF_EditGroup::showEvent(QShowEvent *event)
 {
     if (!m_settingsRead) {
         m_settingsRead = true;
-        TExtRegistry store;
-        store.OpenKey(QString(), true);
-        ReadWindowBounds(this, store, QStringLiteral("EditGroup"));
-        store.CloseKey();
+        readStoredValues();
     }
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TF_EditGroup::closeEvent(QCloseEvent *event)
+void TF_EditGroup::done(int result)
 {
-    if (m_settingsRead) {
-        TExtRegistry store;
-        store.OpenKey(QString(), true);
-        WriteWindowBounds(this, store, QStringLiteral("EditGroup"));
-        store.CloseKey();
-    }
-    QDialog::closeEvent(event);
+    if (m_settingsRead)
+        writeStoredValues();
+    QDialog::done(result);
+}
+
+void TF_EditGroup::readStoredValues()
+{
+    TExtRegistry store;
+    store.OpenKey(QString(), true);
+    ReadWindowBounds(this, store, QStringLiteral("EditGroup"));
+    FontName = store.ReadString(QStringLiteral("EditGroupFontName"), Globals().DefaultFontName);
+    FontSize = store.ReadInteger(QStringLiteral("EditGroup_FontSize"), 3);
+    FontColor = store.ReadInteger(QStringLiteral("EditGroup_FontColor"), 0);
+    store.CloseKey();
+}
+
+void TF_EditGroup::writeStoredValues()
+{
+    // The font the notes were last typed in.
+    const TRichTextEditor *notes = RTF_Editor->RTFEditor;
+    FontName = notes->FontName;
+    FontSize = notes->FontSize;
+    FontColor = wincolor::fromQColor(notes->FontColor);
+    TExtRegistry store;
+    store.OpenKey(QString(), true);
+    WriteWindowBounds(this, store, QStringLiteral("EditGroup"));
+    store.WriteString(QStringLiteral("EditGroupFontName"), FontName);
+    store.WriteInteger(QStringLiteral("EditGroup_FontSize"), FontSize);
+    store.WriteInteger(QStringLiteral("EditGroup_FontColor"), FontColor);
+    store.CloseKey();
 }
 
 void TF_EditGroup::FormShow()
@@ -190,13 +238,19 @@ void TF_EditGroup::FormShow()
     if (!first || !PF)
         return;
     const bool single = EditList.size() == 1;
+    ApplyRecordListSelectionColors(VST_Records);
+    if (IRecordManager *manager = PF->recordManager())
+        CopyTreeColumns(manager->treeView(), VST_Records);
     M_GroupInfo->setPlainText(GroupSummary(PF->Project()->Tree(), first).join(QLatin1Char('\n')));
-    VST_Records->clear();
+    m_members->clear();
     if (first->HasMeanValue && first->MeanValue) {
         const QList<TRecord *> &members = first->MeanValue->MemberList;
-        for (const TRecord *member : members)
-            new QTreeWidgetItem(VST_Records, {member->Keycode, QString::number(member->EndYear()),
-                                              QString::number(member->DData()->length())});
+        for (const TRecord *member : members) {
+            auto copy = std::make_unique<TRecord>();
+            AssignRecord(member, copy.get());
+            copy->CopiedFrom = const_cast<TRecord *>(member);
+            m_members->append(std::move(copy));
+        }
         ST_MVMembers->setText(
             QStringLiteral("Mean value members [%1 members]").arg(members.size()));
     } else {
@@ -216,6 +270,8 @@ void TF_EditGroup::FormShow()
     CB_AddRingInfoToMean->setChecked(p.meanInfo);
     PCE->setCurrentIndex(0);
     RTF_Editor->load(first->Notes);
+    if (m_settingsRead)
+        RTF_Editor->RTFEditor->SelectFont(FontName, FontSize, wincolor::toQColor(FontColor));
     RTF_Editor->setEnabled(single);
 }
 

@@ -15,8 +15,9 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QToolButton;
-class QTreeWidget;
+class QTreeView;
 class TGroup;
+class TRecordListModel;
 class TRecordNotesPage;
 
 // "Edit group": name, colour, quality, visibility, notes and the kind of mean value of one
@@ -47,7 +48,9 @@ public:
     QPushButton *B_EditHeader = nullptr;
     QCheckBox *CB_UseWaldkante = nullptr;
     QLabel *ST_MVMembers = nullptr;
-    QTreeWidget *VST_Records = nullptr;
+    // The mean value's members (copies), in the record tree's columns.
+    QTreeView *VST_Records = nullptr;
+    TRecordListModel *members() const { return m_members; }
     QPlainTextEdit *M_GroupInfo = nullptr;
     QPushButton *B_Apply = nullptr;
     QPushButton *B_Close = nullptr;
@@ -66,13 +69,24 @@ public:
     void BB_RefreshMVClick();
     void B_EditHeaderClick();
 
+    // The font of the notes editor last used here (stored with the window's bounds).
+    QString FontName;
+    int FontSize = 3;
+    int FontColor = 0;
+
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    // Save, Cancel and the title bar all close through here: the bounds and the notes
+    // font are stored then.
+    void done(int result) override;
 
 private:
     void buildControls();
+    void buildMembersList();
+    void readStoredValues();
+    void writeStoredValues();
     void refreshMeans();
     int m_color = 0;
     bool m_settingsRead = false;
+    TRecordListModel *m_members = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "model/treeoperations.h"
 #include "model/windowinterfaces.h"
 #include "storage/extregistry.h"
+#include "widgets/recordlistlook.h"
 #include "widgets/recordtreemodel.h"
 #include "widgets/windowbounds.h"
 
@@ -86,6 +87,9 @@ QTreeView *TF_ProcComm::makeView(const char *name, TRecordTreeModel *model)
 
 void TF_ProcComm::showEvent(QShowEvent *event)
 {
+    // Both views in the record tree's font, with its header height.
+    for (QTreeView *view : {VST1, VST2})
+        ApplyRecordListLook(view, RecordListLook::FontAndColors);
     if (!m_settingsRead) {
         m_settingsRead = true;
         TExtRegistry store;
@@ -135,14 +139,28 @@ bool TF_ProcComm::VST1DragDrop(const QMimeData *data, TTreeNode *target)
 {
     if (!VST1DragOver(data, target))
         return false;
+    // Nothing goes into a locked group.
+    if (const TRecord *mean = GetNodeObjectAs<TRecord>(target);
+        mean && mean->Group && mean->Group->Locked)
+        return false;
     const QList<TTreeNode *> dragged = TRecordTreeModel::resolveDraggedNodes(data).nodes;
     TRecordTree &tree = PF->Project()->Tree();
+    // The record tree shows the moved nodes selected, and nothing else.
+    tree.root()->selected = false;
+    tree.forEachNode([](TTreeNode *node) {
+        node->selected = false;
+        return true;
+    });
     for (TRecordTreeModel *model : {m_model1, m_model2})
         model->beginTreeChange();
     const QList<TGroup *> rebuild =
         MoveNodesInto(tree, dragged, target, RB_InsertFirst->isChecked());
     for (TRecordTreeModel *model : {m_model1, m_model2})
         model->endTreeChange();
+    for (TTreeNode *node : OutermostNodes(dragged)) {
+        if (node != target && node->parent() == target)
+            node->selected = true;
+    }
     IRecordManager *manager = PF->recordManager();
     if (manager)
         manager->refreshTree();

@@ -22,6 +22,7 @@
 #include "workspace/projecteditor.h"
 #include "workspace/recordeditor.h"
 #include "workspace/recordmanager.h"
+#include "workspace/searchrecordswindow.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -573,10 +574,37 @@ void TF_Project::paneClicked(TGraph *pane)
 void TF_Project::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        UpdateControls();
-        emit projectListChanged();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+bool TF_Project::event(QEvent *event)
+{
+    // Inside the main window's area the window is activated as a sub-window, which its
+    // own activation events do not tell.
+    if (event->type() == QEvent::ParentChange) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+            connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                    &TF_Project::subWindowStateChanged, Qt::UniqueConnection);
+        }
     }
+    return QMainWindow::event(event);
+}
+
+void TF_Project::subWindowStateChanged(Qt::WindowStates before, Qt::WindowStates now)
+{
+    if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+        FormActivate();
+}
+
+void TF_Project::FormActivate()
+{
+    if (Closing || IsPrintProject)
+        return;
+    UpdateControls();
+    emit projectListChanged();
+    if (TF_SearchRecords *search = ExistingSearchRecordsWindow())
+        search->setProjectWindow(this);
 }
 
 int TF_Project::editRecord(TRecord *record, int tag, bool modal)

@@ -165,6 +165,11 @@ public:
     // "Copy current graph": the current pane as PNG and SVG on the system clipboard, drawn
     // without missing-ring markers (and in black and white when the settings say so).
     void A_CopyBMPExecute();
+    // "Open setup dialog": the settings dialog on the page of the current pane's graph.
+    void A_SetupExecute();
+    // The window became the one the user works in: controls, the main window's project
+    // list and the record search follow it.
+    void FormActivate();
 
     // Mouse, keyboard and scrolling of the panes (projectwindow_mouse.cpp).
     // Reference point of drags, the last mouse position in a pane.
@@ -218,12 +223,14 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    void subWindowStateChanged(Qt::WindowStates before, Qt::WindowStates now);
     void setupMouse();
     void stopInertia();
     void validRingClick(TGraph *pane, QPoint point, bool first);

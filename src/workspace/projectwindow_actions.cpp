@@ -8,6 +8,8 @@
 #include "model/project.h"
 #include "widgets/actionbar.h"
 #include "widgets/clipboardpicture.h"
+#include "widgets/settingsopener.h"
+#include "widgets/sharedwindows.h"
 #include "workspace/graphactions.h"
 #include "workspace/graphcontrols.h"
 #include "workspace/graphpane.h"
@@ -136,6 +138,21 @@ void TF_Project::createActions()
     connect(
         add(QStringLiteral("A_CopyBMP"), QStringLiteral("Copy current graph"), false, "graph-copy"),
         &QAction::triggered, this, &TF_Project::A_CopyBMPExecute);
+    QAction *setup = add(QStringLiteral("A_Setup"), QStringLiteral("Open setup dialog"), false);
+    setup->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system"),
+                                    QIcon(QStringLiteral(":/icons/graph-setup.svg"))));
+    connect(setup, &QAction::triggered, this, &TF_Project::A_SetupExecute);
+}
+
+void TF_Project::A_SetupExecute()
+{
+    // The settings dialog opens anew on the page of the current pane's kind of graph.
+    if (TSharedWindows *shared = SharedWindows()) {
+        if (QWidget *open = shared->find(QStringLiteral("F_Setup")); open && open->isVisible())
+            open->close();
+    }
+    const int type = CurrentGraph ? currentSettings().GraphType : 0;
+    OpenSettingsPage(type <= 2 ? QStringLiteral("spGraphs") : QStringLiteral("spSkeletonGraph"));
 }
 
 void TF_Project::fillGraphToolBars()
@@ -159,6 +176,7 @@ void TF_Project::fillGraphToolBars()
     bar->addSeparator();
     put(bar, "A_CopyBMP");
     put(bar, "A_Pick");
+    put(bar, "A_Setup");
     for (const auto &t : kCsToggles) {
         if (t.filter)
             put(FW_GraphControls->ATB_GraphFilters, t.name);

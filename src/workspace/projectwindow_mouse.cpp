@@ -484,6 +484,13 @@ void TF_Project::FormKeyDown(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Alt keys move the selected nodes of the record tree among their siblings, also
+    // while a pane has the keys.
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier && RecMan &&
+        RecMan->VST_RecordsKeyDown(event)) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Shift && m_project->Sample && CurrentGraph) {
         CurrentGraph->setCursor(Qt::IBeamCursor);
         event->accept();

@@ -5,6 +5,7 @@
 #include "model/record.h"
 #include "model/windowinterfaces.h"
 #include "widgets/dialogparent.h"
+#include "widgets/recordlistlook.h"
 #include "workspace/keyfieldmodel.h"
 #include "workspace/recordeditorgraph.h"
 #include "workspace/recordnotespage.h"
@@ -348,6 +349,7 @@ QWidget *TF_EditRecord::buildHeaderPage()
     auto *split = new QSplitter(Qt::Vertical, page);
     VST_AddHeader = new QTreeView(split);
     VST_AddHeader->setObjectName(QStringLiteral("VST_AddHeader"));
+    KeepRecordListLook(VST_AddHeader, RecordListLook::ColorsOnly);
     VST_AddHeader->setRootIsDecorated(false);
     VST_AddHeader->setSelectionMode(QAbstractItemView::ExtendedSelection);
     VST_AddHeader->setEditTriggers(QAbstractItemView::SelectedClicked |
@@ -480,6 +482,7 @@ QWidget *TF_EditRecord::buildDataPage()
     Splitter->setObjectName(QStringLiteral("Splitter"));
     VST_Data = new QTableView(Splitter);
     VST_Data->setObjectName(QStringLiteral("VST_Data"));
+    KeepRecordListLook(VST_Data, RecordListLook::ColorsOnly);
     m_rings = new TRingTableModel(this);
     VST_Data->setModel(m_rings);
     VST_Data->setItemDelegate(new TRingTableDelegate(m_rings, VST_Data));

@@ -225,6 +225,7 @@ void TF_RecordManager::FormCreate()
         applyColumnOrder(order);
     }
     applyFont();
+    KeepRecordListLook(VST_Records, RecordListLook::ColorsOnly);
     // Hints list statistics in padded columns, which line up only in a fixed-pitch font.
     QFont hintFont(QStringLiteral("Consolas"));
     hintFont.setStyleHint(QFont::Monospace);
@@ -668,7 +669,8 @@ void TF_RecordManager::VST_RecordsChecked(TTreeNode *node)
         const auto done = qScopeGuard([this] { Updating = false; });
         UpdateNodes();
         if (const TRecord *record = GetNodeObjectAs<TRecord>(node)) {
-            if (TGroup *group = GetGroup(record)) {
+            // A tick counts only in a group that has a mean value; the others keep none.
+            if (TGroup *group = GetGroup(record); group && group->HasMeanValue) {
                 RefreshMeanvalue(group, true, false);
                 refreshed = group;
             }

@@ -96,6 +96,15 @@ public:
     // colours and the sample-scroll speed.
     void ApplySetup(const QHash<int, bool> &shownColumns);
 
+    // Sorts the whole tree by a record column with the shared comparison (only the current
+    // group's records when `activeGroupOnly`) and keeps that column as the tree's sort
+    // column; the tree then stays in that order (see resortByDate).
+    void SortTree(int column, Qt::SortOrder order, bool activeGroupOnly);
+    // The column the tree is kept sorted by; -1 when none.
+    int sortColumn() const { return m_sortColumn; }
+    // The tree keeps its order but forgets its sort column.
+    void clearSortColumn();
+
     // Moving the sample in time (recordmanager_sample.cpp).
     QToolButton *BB_Left = nullptr;
     QToolButton *BB_Right = nullptr;
@@ -120,6 +129,9 @@ public:
     // Runs "Version control edit" when the version cell's "[Edit]" entry was chosen.
     std::function<void()> VersionControlEdit;
     bool VST_RecordsEditing(TTreeNode *node, int column);
+    // A click in the tree: on a selected cell it starts an edit; Alt + click on a
+    // record's name opens its version control; a click on the colour box "Set colors".
+    void VST_RecordsClick(const QModelIndex &index);
     void VST_RecordsNewText(TTreeNode *node, int column, const QString &newText);
     void VST_RecordsEdited(TTreeNode *node, int column);
     // Opens the in-place editor on a cell when it may be edited; false otherwise.
@@ -174,6 +186,7 @@ public:
     void repaintTree() override;
     bool changeInProgress() const override { return ChangeInProgress; }
     QAbstractItemModel *treeModel() const override;
+    QTreeView *treeView() const override { return VST_Records; }
     // Rebuilds a group's mean value after those of its sub-groups (after loading).
     void RefreshMeanvalueTopDown(TGroup *group, bool showProgress);
 
@@ -373,6 +386,11 @@ private:
     // The mean values that hold one of the records follow their new values.
     void refreshIndexedGroups(const QList<TRecord *> &records);
     QHash<QString, QAction *> m_actions;
+    // The kept sort: column (-1 none), direction and scope of the last "Sort".
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_sortActiveGroupOnly = false;
+    void sortNow(int column, Qt::SortOrder order, bool activeGroupOnly);
 
     TProject *m_project;
     TRecordTreeModel *m_model = nullptr;
@@ -386,6 +404,8 @@ private:
     bool m_versionControlRequested = false;
     // The row under a press was selected before it: a click there starts an edit.
     bool m_pressOnSelected = false;
+    // The modifier keys of the last left press (all of them after any other press).
+    Qt::KeyboardModifiers m_pressModifiers;
     // Counts clicks that may start an edit; a double click or a new click voids the last.
     int m_editTicket = 0;
 };

@@ -14,11 +14,14 @@
 #include "workspace/comboeditlink.h"
 #include "workspace/recordmanagerhost.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <utility>
 
 namespace {
 
@@ -27,13 +30,14 @@ bool isHeaderColumn(int column)
     return column >= RecordColumn::FirstHeaderColumn && column <= RecordColumn::LastHeaderColumn;
 }
 
-// Notes whether a left press lands on a row that was selected before it: only a click
-// on a selected row starts an edit, so that selecting a row never opens an editor.
+// Notes how a left press began: whether it landed on a row that was selected before it
+// (only a click on a selected row starts an edit, so that selecting a row never opens an
+// editor) and which modifier keys were held.
 class TEditClickFilter : public QObject
 {
 public:
-    TEditClickFilter(QTreeView *view, bool *pressOnSelected)
-        : QObject(view), m_view(view), m_flag(pressOnSelected)
+    TEditClickFilter(QTreeView *view, bool *pressOnSelected, Qt::KeyboardModifiers *modifiers)
+        : QObject(view), m_view(view), m_flag(pressOnSelected), m_modifiers(modifiers)
     {
     }
 
@@ -43,6 +47,10 @@ protected:
         if (event->type() == QEvent::MouseButtonPress) {
             auto *e = static_cast<QMouseEvent *>(event);
             const QModelIndex index = m_view->indexAt(e->position().toPoint());
+            *m_modifiers = e->button() == Qt::LeftButton
+                               ? e->modifiers() & ~Qt::KeypadModifier
+                               : Qt::KeyboardModifiers(Qt::MetaModifier | Qt::ShiftModifier |
+                                                       Qt::ControlModifier | Qt::AltModifier);
             *m_flag = e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier &&
                       index.isValid() && m_view->selectionModel()->isSelected(index);
         }
@@ -52,6 +60,7 @@ protected:
 private:
     QTreeView *m_view;
     bool *m_flag;
+    Qt::KeyboardModifiers *m_modifiers;
 };
 
 } // namespace
@@ -59,19 +68,8 @@ private:
 void TF_RecordManager::setupEditing()
 {
     VST_Records->viewport()->installEventFilter(
-        new TEditClickFilter(VST_Records, &m_pressOnSelected));
-    connect(VST_Records, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-        if (!m_pressOnSelected)
-            return;
-        m_pressOnSelected = false;
-        const QPersistentModelIndex cell(index);
-        const int ticket = ++m_editTicket;
-        // A short pause tells a click from the first half of a double click.
-        QTimer::singleShot(150, this, [this, cell, ticket] {
-            if (ticket == m_editTicket && cell.isValid() && !m_editLink)
-                EditNode(nodeAt(cell), cell.column());
-        });
-    });
+        new TEditClickFilter(VST_Records, &m_pressOnSelected, &m_pressModifiers));
+    connect(VST_Records, &QTreeView::clicked, this, &TF_RecordManager::VST_RecordsClick);
     connect(VST_Records, &QTreeView::doubleClicked, this, [this] { ++m_editTicket; });
     // The nodes behind the view are about to change: an open editor must not outlive its
     // node.
@@ -79,6 +77,40 @@ void TF_RecordManager::setupEditing()
         ++m_editTicket;
         endEdit(false);
     });
+}
+
+void TF_RecordManager::VST_RecordsClick(const QModelIndex &index)
+{
+    const bool onSelected = std::exchange(m_pressOnSelected, false);
+    const Qt::KeyboardModifiers modifiers = m_pressModifiers;
+    const QPersistentModelIndex cell(index);
+    const int ticket = ++m_editTicket;
+    // Each click waits a moment: the second click of a double click (making sample or
+    // reference) voids it.
+    const auto later = [this, cell, ticket](int delay, auto &&run) {
+        QTimer::singleShot(delay, this, [this, cell, ticket, run] {
+            if (ticket == m_editTicket && cell.isValid() && !m_editLink)
+                run(nodeAt(cell));
+        });
+    };
+    TTreeNode *node = nodeAt(index);
+    if (!node)
+        return;
+    if (modifiers == Qt::AltModifier && index.column() == RecordColumn::Object) {
+        // Alt + click on a record's name: its version control ("Version control edit"
+        // in the pop-up menu does the same where the desktop keeps Alt + click).
+        later(QApplication::doubleClickInterval(), [this](TTreeNode *n) {
+            const TRecord *r = GetNodeObjectAs<TRecord>(n);
+            if (r && !r->Editor)
+                A_VersionControlExecute();
+        });
+    } else if (modifiers == Qt::NoModifier && index.column() == RecordColumn::Colour &&
+               node != tree().root()) {
+        later(QApplication::doubleClickInterval(), [this](TTreeNode *) { A_ColorsExecute(); });
+    } else if (onSelected) {
+        const int column = index.column();
+        later(150, [this, column](TTreeNode *n) { EditNode(n, column); });
+    }
 }
 
 bool TF_RecordManager::VST_RecordsEditing(TTreeNode *node, int column)

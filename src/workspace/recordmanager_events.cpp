@@ -89,15 +89,10 @@ void TF_RecordManager::setupEvents()
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         VST_RecordsHeaderClick(column, QApplication::keyboardModifiers());
     });
-    // The header's own menu leads to the columns' settings.
+    // A right click on the header opens the record manager's page of the settings.
     header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QWidget::customContextMenuRequested, this, [header](const QPoint &pos) {
-        QMenu menu;
-        menu.setObjectName(QStringLiteral("PM_Header"));
-        menu.addAction(QStringLiteral("Setup"), [] { OpenSettingsPage(QStringLiteral("spRecMan")); })
-            ->setObjectName(QStringLiteral("PM_HeaderSetup"));
-        menu.exec(header->mapToGlobal(pos));
-    });
+    connect(header, &QWidget::customContextMenuRequested, this,
+            [] { OpenSettingsPage(QStringLiteral("spRecMan")); });
     connect(VST_Records, &QTreeView::doubleClicked, this,
             [this] { VST_RecordsDblClick(QApplication::keyboardModifiers()); });
 }
@@ -279,7 +274,7 @@ void TF_RecordManager::VST_RecordsHeaderClick(int column, Qt::KeyboardModifiers 
     const auto done = qScopeGuard([&] {
         SortActive = false;
         // The tree keeps the order but does not sort again by itself.
-        header->setSortIndicator(-1, header->sortIndicatorOrder());
+        clearSortColumn();
     });
     if (column == RecordColumn::Date || column == RecordColumn::Length) {
         m_model->sortByColumn(RecordColumn::Check, Qt::AscendingOrder, allGroups);

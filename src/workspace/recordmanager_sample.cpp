@@ -13,11 +13,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
 #include <cmath>
+#include <utility>
 
 void TF_RecordManager::buildSampleControls(QWidget *parent)
 {
@@ -57,13 +59,43 @@ void TF_RecordManager::MoveRecord(TRecord *record, int delta, int newDate)
 
 void TF_RecordManager::resortByDate()
 {
-    // A tree sorted by date is sorted again, so that the moved records find their place.
-    const QHeaderView *header = VST_Records->header();
-    if (Globals().Settings.RecManSortDateAutomatically && header->isSortIndicatorShown() &&
-        header->sortIndicatorSection() == RecordColumn::Date) {
-        m_model->sortByColumn(RecordColumn::Date, header->sortIndicatorOrder());
-        refreshTree();
-    }
+    // A tree kept sorted by date is sorted again, so that the moved records find their
+    // place; the sort keeps the direction and scope it was made with.
+    if (Globals().Settings.RecManSortDateAutomatically && m_sortColumn == RecordColumn::Date)
+        sortNow(m_sortColumn, m_sortOrder, m_sortActiveGroupOnly);
+}
+
+void TF_RecordManager::sortNow(int column, Qt::SortOrder order, bool activeGroupOnly)
+{
+    bool &activeOnly = Globals().Settings.RecManSortActiveGroupOnly;
+    const bool stored = std::exchange(activeOnly, activeGroupOnly);
+    const bool wasActive = std::exchange(SortActive, true);
+    const auto restore = qScopeGuard([&] {
+        activeOnly = stored;
+        SortActive = wasActive;
+    });
+    m_model->sortByColumn(column, order);
+    refreshTree();
+}
+
+void TF_RecordManager::SortTree(int column, Qt::SortOrder order, bool activeGroupOnly)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    m_sortActiveGroupOnly = activeGroupOnly;
+    QHeaderView *header = VST_Records->header();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, order);
+    sortNow(column, order, activeGroupOnly);
+}
+
+void TF_RecordManager::clearSortColumn()
+{
+    m_sortColumn = -1;
+    QHeaderView *header = VST_Records->header();
+    header->setSortIndicator(-1, header->sortIndicatorOrder());
 }
 
 void TF_RecordManager::ChangeVerticalShift(int key)

@@ -10,6 +10,7 @@
 #include "model/wincolor.h"
 #include "stats/indexfunctions.h"
 #include "widgets/dialogparent.h"
+#include "widgets/recordlistlook.h"
 #include "widgets/selectcolor.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -192,6 +193,7 @@ void TF_SearchRecords::buildResults()
     P_result->setObjectName(QStringLiteral("P_result"));
     VST = new QTreeWidget(this);
     VST->setObjectName(QStringLiteral("VST"));
+    KeepRecordListLook(VST, RecordListLook::ColorsOnly);
     VST->setRootIsDecorated(false);
     VST->setSelectionMode(QAbstractItemView::ExtendedSelection);
     VST->setHeaderLabels({QStringLiteral("Keycode"), QStringLiteral("First year"),

@@ -1,5 +1,7 @@
 #include "workspace/smallrecorddialogs.h"
 
+#include "widgets/recordtreemodelicons.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,8 +51,7 @@ TF_SetQualityFlag::TF_SetQualityFlag(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Set Quality flag"));
     CB_Quality = new QComboBox(this);
     CB_Quality->setObjectName(QStringLiteral("CB_Quality"));
-    for (int i = 1; i <= 10; ++i)
-        CB_Quality->addItem(QString::number(i));
+    FillQualityFlagCombo(CB_Quality);
     B_Ok = new QPushButton(QStringLiteral("&Set"), this);
     B_Ok->setObjectName(QStringLiteral("B_Ok"));
     B_Ok->setDefault(true);

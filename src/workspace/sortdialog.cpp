@@ -5,6 +5,7 @@
 #include "storage/recordcolumns.h"
 #include "storage/recordtreesort.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/recordtreemodelicons.h"
 #include "workspace/recordmanager.h"
 #include "workspace/recordmanagerhost.h"
 
@@ -16,11 +17,25 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
+
+// The record-list picture of an entry: group, mean value, locked group, record.
+int rebuildEntryImage(QChar letter)
+{
+    switch (letter.toLatin1()) {
+    case 'A':
+        return 1;
+    case 'B':
+        return 5;
+    case 'C':
+        return 9;
+    default:
+        return 0;
+    }
+}
 
 QString rebuildEntryText(QChar letter)
 {
@@ -134,7 +149,9 @@ void TF_Sort::fillRebuildList(const QString &structure)
 {
     LB_Rebuild->clear();
     for (const QChar letter : structure) {
-        auto *item = new QListWidgetItem(rebuildEntryText(letter), LB_Rebuild);
+        auto *item = new QListWidgetItem(
+            TRecordTreeIcons::recordsIcon(rebuildEntryImage(letter)), rebuildEntryText(letter),
+            LB_Rebuild);
         item->setData(Qt::UserRole, QString(letter));
     }
 }
@@ -158,15 +175,10 @@ void TF_Sort::sortTree(int column, bool ascending)
 {
     if (!RecMan)
         return;
-    RecMan->VST_Records->header()->setSortIndicatorShown(false);
-    bool &activeOnly = Globals().Settings.RecManSortActiveGroupOnly;
-    const bool stored = activeOnly;
-    const auto restore = qScopeGuard([&activeOnly, stored] { activeOnly = stored; });
-    activeOnly = RB_ActiveGroup->isChecked();
-    RecMan->SortActive = true;
-    RecMan->model()->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    RecMan->SortActive = false;
-    RecMan->refreshTree();
+    RecMan->clearSortColumn();
+    RecMan->repaintTree();
+    RecMan->SortTree(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder,
+                     RB_ActiveGroup->isChecked());
     if (RecMan->PF) {
         RecMan->PF->markChanged();
         RecMan->PF->UpdateAll();

@@ -9,6 +9,8 @@
 #include "model/versioncontrol.h"
 #include "model/windowinterfaces.h"
 #include "widgets/dialogparent.h"
+#include "widgets/recordlistlook.h"
+#include "widgets/recordtreemodelicons.h"
 #include "workspace/createversiondialog.h"
 
 #include <QHBoxLayout>
@@ -64,6 +66,7 @@ TF_VersionControl::TF_VersionControl(QWidget *parent) : QDialog(parent)
 
 void TF_VersionControl::showEvent(QShowEvent *event)
 {
+    ApplyRecordListSelectionColors(VST_Version);
     QDialog::showEvent(event);
     VST_VersionChange();
 }
@@ -75,11 +78,15 @@ void TF_VersionControl::FillVersionControl(TRecord *record)
     VST_Version->clear();
     if (record) {
         auto *top = new QTreeWidgetItem(VST_Version, {record->Keycode});
+        top->setIcon(0, TRecordTreeIcons::recordsIcon(
+                            !record->IsMeanValue ? 0 : record->IsChrono ? 7 : 5));
         for (int k = 0; k < record->versionCount(); ++k) {
             const TDendroData *v = record->version(k);
             auto *item = new QTreeWidgetItem(
                 top, {v->Descriptor, QString::number(v->Date()), QString::number(v->length())});
             item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+            if (v->Dated)
+                item->setIcon(1, TRecordTreeIcons::recordsIcon(31));
             // Only versions after the first can be renamed.
             if (k > 0)
                 item->setFlags(item->flags() | Qt::ItemIsEditable);

@@ -111,6 +111,7 @@ inline void build(TProject &project)
     siteA->MVKeycode = QStringLiteral("SITEA_MV");
     siteA->MVSpecies = QStringLiteral("QUSP");
     siteA->Checked = true;
+    siteA->HasMeanValue = true;
     siteA->Quality = 2;
     siteA->MeanValue->Location = QStringLiteral("Forest <north> & \"east\"");
     siteA->MeanValue->Lat = 47.125;
@@ -121,6 +122,7 @@ inline void build(TProject &project)
     auto treeB = makeGroup(QStringLiteral("Tree B"));
     treeB->IsChrono = true;
     treeB->Checked = true;
+    treeB->HasMeanValue = true;
     treeB->MeanInfo = true;
     TTreeNode *nB = tree.AddItem(nA, std::move(treeB));
     tree.AddItem(nB, makeRecord(QStringLiteral("b1"), 40, 90, 1690))->checked = true;

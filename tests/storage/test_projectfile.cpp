@@ -155,6 +155,32 @@ TEST(ProjectFileRoundTrip, TreeAndFieldsComeBack)
     EXPECT_EQ(recordByKeycode(p, "b1")->Group, B);
 }
 
+// A group whose mean value the user had switched off opens without one, although its
+// records are still ticked; a group that had one gets it built again.
+TEST(ProjectFileRoundTrip, GroupsOpenWithTheMeanValuesTheyWereSavedWith)
+{
+    Session session;
+    const TProjectFileOptions o = options();
+    TProject original;
+    TRecordTree &tree = original.Tree();
+    for (const bool withMean : {false, true}) {
+        auto group = makeGroup(withMean ? QStringLiteral("With") : QStringLiteral("Without"));
+        group->HasMeanValue = withMean;
+        TTreeNode *node = tree.AddItem(tree.root(), std::move(group));
+        tree.AddItem(node, makeRecord(QStringLiteral("r%1").arg(withMean), 30, 90, 1700))
+            ->checked = true;
+    }
+    auto loaded = openBytes(saveBytes(original, o), o);
+    ASSERT_EQ(loaded->result, 0);
+    TGroup *without = groupByName(loaded->project, QStringLiteral("Without"));
+    TGroup *with = groupByName(loaded->project, QStringLiteral("With"));
+    ASSERT_TRUE(without && with);
+    EXPECT_FALSE(without->HasMeanValue);
+    EXPECT_EQ(GetNodeObject(without->Node), without);
+    EXPECT_TRUE(with->HasMeanValue);
+    EXPECT_EQ(with->MeanValue->DData()->length(), 30);
+}
+
 TEST(ProjectFileRoundTrip, EmptyProjectWritesZeroCountsAndOneGraphPerPane)
 {
     const TProjectFileOptions o = options();

@@ -3,6 +3,7 @@
 #include "base/questions.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
+#include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/treenode.h"
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 
@@ -83,6 +85,33 @@ struct Window
         send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, mods);
         send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, mods);
         send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, mods);
+    }
+};
+
+// A shown project window with a group (Oaks: o1, o2) and a loose record, its tree opened.
+struct GroupWindow : Window
+{
+    TF_RecordManager *rm = w.RecMan;
+    TGroup *oaks = nullptr;
+    TRecord *o1 = nullptr;
+    TRecord *o2 = nullptr;
+    TRecord *loose = nullptr;
+
+    GroupWindow()
+    {
+        auto g = std::make_unique<TGroup>();
+        g->Name = QStringLiteral("Oaks");
+        TTreeNode *gn = w.AddItem(nullptr, std::move(g));
+        oaks = GetNodeObjectAs<TGroup>(gn);
+        o1 = addTo(gn, "o1", 1900);
+        o2 = addTo(gn, "o2", 1910);
+        loose = add(QStringLiteral("loose"), 1800);
+        rm->VST_Records->expandAll();
+        w.Changed = false;
+    }
+    TRecord *addTo(TTreeNode *group, const char *code, int offset)
+    {
+        return GetNodeObjectAs<TRecord>(w.AddItem(group, series(QLatin1String(code), offset)));
     }
 };
 

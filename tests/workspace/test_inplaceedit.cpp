@@ -18,28 +18,9 @@
 
 namespace {
 
-// A shown project window with a group (Oaks: o1, o2) and a loose record.
-struct Editing : graphmouse::Window
+// The group window, with ways to work its in-place editors.
+struct Editing : graphmouse::GroupWindow
 {
-    TF_RecordManager *rm = w.RecMan;
-    TGroup *oaks = nullptr;
-    TRecord *o1 = nullptr;
-    TRecord *o2 = nullptr;
-    TRecord *loose = nullptr;
-
-    Editing()
-    {
-        auto g = std::make_unique<TGroup>();
-        g->Name = QStringLiteral("Oaks");
-        TTreeNode *gn = w.AddItem(nullptr, std::move(g));
-        oaks = GetNodeObjectAs<TGroup>(gn);
-        o1 = GetNodeObjectAs<TRecord>(w.AddItem(gn, graphmouse::series("o1", 1900)));
-        o2 = GetNodeObjectAs<TRecord>(w.AddItem(gn, graphmouse::series("o2", 1910)));
-        loose = add(QStringLiteral("loose"), 1800);
-        rm->VST_Records->expandAll();
-        w.Changed = false;
-    }
-
     void setEditMode(bool on) { rm->SB_Edit->setChecked(on); }
     // Types into the open editor and ends it with a key.
     void typeAndEnd(const QString &text, Qt::Key key)

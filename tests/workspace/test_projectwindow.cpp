@@ -6,10 +6,14 @@
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "shell/dorvamain.h"
+#include "widgets/actionbar.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/settingsopener.h"
+#include "workspace/graphcontrols.h"
 #include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
+#include "workspace/searchrecordswindow.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -105,6 +109,7 @@ TEST(ProjectWindow, TickingAMemberRebuildsTheMeanAndRedraws)
     }
     auto group = std::make_unique<TGroup>();
     group->Name = QStringLiteral("Oaks");
+    group->HasMeanValue = true; // ticks count only in a group that has a mean value
     TTreeNode *gn = w.AddItem(nullptr, std::move(group));
     TGroup *g = GetNodeObjectAs<TGroup>(gn);
     TTreeNode *a = w.AddItem(gn, series(QStringLiteral("a"), 1900));
@@ -182,6 +187,27 @@ TEST(ProjectWindow, DisplaySwitchesGoThroughTheActions)
     Globals().reset();
 }
 
+TEST(ProjectWindow, SetupOpensTheSettingsOnThePageOfTheCurrentGraph)
+{
+    Globals().reset();
+    TF_Project w(1);
+    QStringList pages;
+    SettingsPageOpener() = [&pages](const QString &page) { pages.append(page); };
+    QAction *setup = w.action(QStringLiteral("A_Setup"));
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->text(), QStringLiteral("Open setup dialog"));
+    EXPECT_FALSE(setup->icon().isNull());
+    EXPECT_NE(w.FW_GraphControls->ATB_GraphControls->buttonFor(setup), nullptr);
+    const char *expected[] = {"spGraphs", "spGraphs", "spGraphs", "spSkeletonGraph",
+                              "spSkeletonGraph"};
+    for (int type = 0; type < 5; ++type) {
+        w.setGraphType(type);
+        setup->trigger();
+        EXPECT_EQ(pages.value(type), QLatin1String(expected[type])) << "graph type " << type;
+    }
+    SettingsPageOpener() = nullptr;
+}
+
 TEST(ProjectWindow, CloseQuestion)
 {
     Answers answers;
@@ -245,6 +271,24 @@ TEST(MainWindowProjects, NewWindowsListAndFind)
     EXPECT_TRUE(entries[1]->isChecked());
     entries[0]->trigger();
     EXPECT_EQ(main.ActiveProjectForm(), a);
+}
+
+TEST(MainWindowProjects, ActivatingAProjectWindowBindsTheRecordSearchToIt)
+{
+    Answers answers;
+    Globals().reset();
+    TF_DORVAMain main;
+    main.LoadSettingsOnShow = false;
+    TF_SearchRecords *search = SearchRecordsWindow();
+    TF_Project *a = main.NewProjectWindow();
+    TF_Project *b = main.NewProjectWindow();
+    EXPECT_EQ(search->projectWindow(), b);
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList()) {
+        if (sub->widget() == a)
+            main.mdiArea()->setActiveSubWindow(sub);
+    }
+    EXPECT_EQ(main.ActiveProjectForm(), a);
+    EXPECT_EQ(search->projectWindow(), a);
 }
 
 TEST(MainWindowProjects, EmptyProjectOnStartupByDefault)

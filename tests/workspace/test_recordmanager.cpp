@@ -121,15 +121,19 @@ TEST(RecordManager, NestedGroupMeansFollowUpward)
     FakeHost host;
     TTreeNode *inner = f.tree.AddItem(f.oak->Node, group(QStringLiteral("Inner")));
     TGroup *innerGroup = GetNodeObjectAs<TGroup>(inner);
-    TRecord *i1 = f.add(inner, series(QStringLiteral("i1"), 1890, {1, 2, 3}));
+    innerGroup->HasMeanValue = true;
+    TRecord *i1 = f.add(inner, series(QStringLiteral("i1"), 1898, {1, 2, 3}));
     TF_RecordManager rm(&f.project, &host);
 
+    click(rm, f.o1->Node, true);
+    ASSERT_TRUE(f.oak->HasMeanValue);
     click(rm, i1->Node, true);
     ASSERT_TRUE(innerGroup->HasMeanValue);
-    EXPECT_FALSE(f.oak->HasMeanValue);   // the inner mean is not yet a member of Oak
+    // The inner mean is not yet a member of Oak's.
+    EXPECT_EQ(f.oak->MeanValue->DData()->GetStartYear(), 1900);
     ASSERT_TRUE(click(rm, inner, true)); // the inner mean's node takes clicks now
     ASSERT_TRUE(f.oak->HasMeanValue);
-    EXPECT_EQ(f.oak->MeanValue->DData()->GetStartYear(), 1890);
+    EXPECT_EQ(f.oak->MeanValue->DData()->GetStartYear(), 1898);
 }
 
 TEST(RecordManager, CheckBoxClickDuringARefreshIsRefused)

@@ -199,6 +199,7 @@ TEST(RecordManagerActions, CheckingSelectedRecordsBuildsTheMeanAndClearsTheSampl
 {
     Environment env;
     Window f;
+    f.oak->HasMeanValue = true; // switched on, no members yet
     TProject *p = f.w.Project();
     f.select({f.node(f.o1)});
     ASSERT_TRUE(f.run("A_Sample"));

@@ -4,6 +4,7 @@
 
 #include "model/versioncontrol.h"
 #include "storage/recordcolumns.h"
+#include "widgets/recordtreemodelicons.h"
 #include "workspace/recordeditor.h"
 #include "workspace/smallrecorddialogs.h"
 #include "workspace/sortdialog.h"
@@ -140,6 +141,45 @@ TEST(SortDialog, SortsByTheStoredCriterionAndKeepsTheScopeSetting)
     EXPECT_FALSE(Globals().Settings.LastSortAllGroups);
 }
 
+// After "Sort" by the end year the tree stays in that order: records moved in time by
+// any road find their place again, until a header click sorts once by another column.
+TEST(SortDialog, ATreeSortedByEndYearFollowsRecordsMovedInTime)
+{
+    Environment env;
+    Window f;
+    f.o2->DData()->Offset = 1911; // the oaks end in 1939 (o1), 1940 (o2) and 1924 (o3)
+    Globals().Settings.LastSortCriteria = 4; // "End Year"
+    TF_Sort dialog(f.rm);
+    ASSERT_EQ(dialog.SortCriteria, RecordColumn::Date);
+    dialog.RB_All->setChecked(true);
+    QTest::mouseClick(dialog.B_Sort, Qt::LeftButton);
+    ASSERT_EQ(f.childCodes(f.oak->Node), (QStringList{"o3", "o1", "o2"}));
+    EXPECT_EQ(f.rm->sortColumn(), int(RecordColumn::Date));
+
+    f.rm->MoveRecord(f.o3, 30, 0); // ends in 1954
+    EXPECT_EQ(f.childCodes(f.oak->Node), (QStringList{"o1", "o2", "o3"}));
+    f.rm->ExecDialog = [](QDialog *d) {
+        auto *move = qobject_cast<TF_MoveRecords *>(d);
+        if (move)
+            move->SE_Move->setValue(-100);
+        return int(move ? QDialog::Accepted : QDialog::Rejected);
+    };
+    f.select({f.node(f.o2)});
+    ASSERT_TRUE(f.run("A_MoveRecords")); // ends in 1840
+    EXPECT_EQ(f.childCodes(f.oak->Node), (QStringList{"o2", "o1", "o3"}));
+
+    Globals().Settings.RecManSortDateAutomatically = false;
+    f.rm->MoveRecord(f.o2, 200, 0);
+    EXPECT_EQ(f.childCodes(f.oak->Node), (QStringList{"o2", "o1", "o3"})) << "switched off";
+    Globals().Settings.RecManSortDateAutomatically = true;
+    f.w.setCurrentGroup(f.oak);
+    f.rm->VST_RecordsHeaderClick(RecordColumn::Length, Qt::NoModifier);
+    EXPECT_EQ(f.rm->sortColumn(), -1);
+    const QStringList byLength = f.childCodes(f.oak->Node);
+    f.rm->MoveRecord(f.o3, -200, 0);
+    EXPECT_EQ(f.childCodes(f.oak->Node), byLength);
+}
+
 TEST(SortDialog, RebuildOrderIsStoredAndUsed)
 {
     Environment env;
@@ -157,6 +197,70 @@ TEST(SortDialog, RebuildOrderIsStoredAndUsed)
     EXPECT_EQ(f.childCodes(f.tree.root()), (QStringList{"loose", "Oak", "Pine"}));
     dialog.reject();
     EXPECT_EQ(Globals().Settings.RebuildProjectStructure, QStringLiteral("DABC"));
+}
+
+namespace {
+
+QImage picture(const QIcon &icon)
+{
+    return icon.pixmap(16, 16).toImage();
+}
+
+QImage recordsPicture(int index)
+{
+    return picture(TRecordTreeIcons::recordsIcon(index));
+}
+
+} // namespace
+
+// The dialogs draw the record tree's pictures: the kinds of the rebuild order, the quality
+// markers, and the version list's record and dated versions.
+TEST(RecordManagerDialogs, TheDialogsShowTheRecordTreesPictures)
+{
+    Environment env;
+    Window f;
+    TF_Sort sort(f.rm);
+    const int kinds[] = {1, 5, 9, 0}; // groups, mean values, locked groups, records
+    ASSERT_EQ(sort.LB_Rebuild->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(sort.LB_Rebuild->item(i)->text().toStdString());
+        EXPECT_FALSE(recordsPicture(kinds[i]).isNull());
+        EXPECT_EQ(picture(sort.LB_Rebuild->item(i)->icon()), recordsPicture(kinds[i]));
+    }
+
+    TF_SetQualityFlag quality;
+    ASSERT_EQ(quality.CB_Quality->count(), 10);
+    QList<QImage> markers;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(quality.CB_Quality->itemText(i), QString::number(i + 1));
+        markers << picture(quality.CB_Quality->itemIcon(i));
+        EXPECT_FALSE(markers.last().isNull());
+        EXPECT_EQ(markers.last(), recordsPicture(QualityFlagImageBase + i));
+        EXPECT_EQ(markers.indexOf(markers.last()), i) << "each marker its own picture";
+    }
+
+    f.buildMean(f.oak, {f.o1, f.o2});
+    f.o2->DData()->Dated = true;
+    TF_VersionControl versions;
+    versions.PF = &f.w;
+    const struct
+    {
+        TRecord *record;
+        bool chrono;
+        int image;
+    } cases[] = {{f.o1, false, 0}, {f.oak->MeanValue.get(), false, 5},
+                 {f.oak->MeanValue.get(), true, 7}};
+    for (const auto &c : cases) {
+        c.record->IsChrono = c.chrono;
+        versions.FillVersionControl(c.record);
+        QTreeWidgetItem *top = versions.VST_Version->topLevelItem(0);
+        EXPECT_EQ(picture(top->icon(0)), recordsPicture(c.image)) << c.image;
+    }
+    versions.FillVersionControl(f.o2);
+    EXPECT_EQ(picture(versions.VST_Version->topLevelItem(0)->child(0)->icon(1)),
+              recordsPicture(31));
+    versions.FillVersionControl(f.o1);
+    EXPECT_TRUE(versions.VST_Version->topLevelItem(0)->child(0)->icon(1).isNull());
 }
 
 TEST(VersionControlWindow, RefusedWhileTheRecordsEditorIsOpen)

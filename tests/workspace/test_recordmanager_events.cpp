@@ -104,6 +104,24 @@ TEST(RecordManagerEvents, DropOntoALockedMeanMovesNothing)
     EXPECT_EQ(f.node(f.loose)->parent(), f.tree.root());
 }
 
+// A tick counts only in a group that has a mean value: one the user switched off stays off.
+TEST(RecordManagerEvents, ATickDoesNotBringBackAMeanValueSwitchedOff)
+{
+    Environment env;
+    Window f;
+    f.buildMean(f.oak, {f.o1, f.o2});
+    f.select({f.oak->Node});
+    ASSERT_TRUE(f.run("A_Meanvalue"));
+    ASSERT_FALSE(f.oak->HasMeanValue);
+    TRecordTreeModel *model = f.rm->model();
+    const QModelIndex box = model->indexOf(f.node(f.o3), TRecordTreeModel::CheckBoxColumn);
+    ASSERT_TRUE(model->setData(box, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(f.oak->HasMeanValue);
+    EXPECT_EQ(GetNodeObject(f.oak->Node), f.oak);
+    EXPECT_FALSE(f.oak->Node->hasCheckBox);
+    EXPECT_EQ(f.oak->MeanValue->MemberList.size(), 2) << "the mean was not rebuilt";
+}
+
 TEST(RecordManagerEvents, HeaderClickSortsOnceAndDropsTheSortColumn)
 {
     Environment env;

@@ -44,7 +44,7 @@ struct FakeHost : IRecordManagerHost
 };
 
 // project
-//  ├ Oak (group)
+//  ├ Oak (group, its mean value switched on)
 //  │  ├ o2
 //  │  ├ o1
 //  │  └ o3
@@ -69,6 +69,7 @@ struct Project
         project.Name = QStringLiteral("Site");
         TTreeNode *nOak = tree.AddItem(tree.root(), group(QStringLiteral("Oak")));
         oak = GetNodeObjectAs<TGroup>(nOak);
+        oak->HasMeanValue = true;
         o2 = add(nOak, series(QStringLiteral("o2"), 1901, {120, 130, 110}));
         o1 = add(nOak, series(QStringLiteral("o1"), 1900, {100, 140, 90, 95}));
         o3 = add(nOak, series(QStringLiteral("o3"), 1902, {80, 85}));

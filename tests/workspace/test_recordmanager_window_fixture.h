@@ -111,6 +111,7 @@ struct Window
     // Ticks the members and builds the group's mean value.
     void buildMean(TGroup *group, const QList<TRecord *> &members)
     {
+        group->HasMeanValue = true;
         for (TRecord *r : members) {
             node(r)->hasCheckBox = true;
             node(r)->checked = true;

@@ -1,8 +1,12 @@
-// The record manager's tool bars in a narrow dock, clicked through the X server.
+// The record manager through the X server: its tool bars in a narrow dock, clicked, and
+// Alt keys typed while a graph pane has the keyboard, which move the selected records.
 #include "x11support.h"
 
 #include "model/globals.h"
+#include "model/project.h"
 #include "model/record.h"
+#include "model/recordtree.h"
+#include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
@@ -39,6 +43,14 @@ QPoint pressPoint(QToolButton *b)
     return b->style()
         ->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, b)
         .center();
+}
+
+QStringList rootCodes(const TF_Project &w)
+{
+    QStringList codes;
+    for (const auto &child : w.Project()->Tree().root()->children())
+        codes << GetNodeObjectAs<TRecord>(child.get())->Keycode;
+    return codes;
 }
 
 } // namespace
@@ -92,4 +104,27 @@ TEST(X11RecordManager, BarButtonsInANarrowDockLieApartAndEachTakesARealClick)
             << b->objectName().toStdString() << " took no click";
         QObject::disconnect(c);
     }
+}
+
+TEST(X11RecordManager, AltKeysTypedInAPaneMoveTheSelectedRecords)
+{
+    Globals().reset();
+    TF_Project w(1);
+    QList<TTreeNode *> nodes;
+    for (int i = 0; i < 3; ++i)
+        nodes << w.AddItem(nullptr, series(QStringLiteral("r%1").arg(i), 1900 + 10 * i));
+    w.resize(900, 600);
+    ASSERT_TRUE(x11::showActive(&w));
+    w.RecMan->selectNodes({nodes[0]}, false);
+    TGraph *pane = w.GList.first();
+    ASSERT_TRUE(x11::clickCentre(pane));
+    ASSERT_TRUE(x11::waitFor([pane] { return pane->hasFocus(); }));
+
+    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("alt+Down")}));
+    EXPECT_TRUE(x11::waitFor([&w] { return rootCodes(w) == QStringList{"r1", "r0", "r2"}; }))
+        << rootCodes(w).join(' ').toStdString();
+    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("alt+End")}));
+    EXPECT_TRUE(x11::waitFor([&w] { return rootCodes(w) == QStringList{"r1", "r2", "r0"}; }))
+        << rootCodes(w).join(' ').toStdString();
+    EXPECT_TRUE(pane->hasFocus()) << "the pane keeps the keyboard";
 }

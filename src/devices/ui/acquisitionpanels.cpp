@@ -1,5 +1,7 @@
 #include "devices/ui/acquisitionpanels.h"
 
+#include "widgets/recordlistlook.h"
+
 #include <QAbstractItemView>
 #include <QColor>
 #include <QHBoxLayout>
@@ -31,6 +33,7 @@ void SetUpMeasurementList(QTableView *list, std::initializer_list<int> columnWid
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    KeepRecordListLook(list, RecordListLook::ColorsOnly);
     list->verticalHeader()->hide();
     list->verticalHeader()->setDefaultSectionSize(20);
     list->horizontalHeader()->setStretchLastSection(true);

@@ -11,6 +11,7 @@
 #include "model/windowinterfaces.h"
 #include "stats/referencesample.h"
 #include "widgets/dialogparent.h"
+#include "widgets/recordlistlook.h"
 #include "widgets/recordtreemodel.h"
 #include "widgets/toolwindowkeys.h"
 #include "widgets/windowhelpers.h"
@@ -646,10 +647,7 @@ void TF_CGMV::showEvent(QShowEvent *event)
     VST_CGMV->header()->setFont(font);
     M_OldResults->setFont(font);
     M_OldResults->setFixedHeight(4 * font.pointSize() + 10);
-    QPalette pal = VST_CGMV->palette();
-    pal.setColor(QPalette::HighlightedText,
-                 wincolor::toQColor(Globals().Settings.VSTSelectionFontColor));
-    VST_CGMV->setPalette(pal);
+    ApplyRecordListSelectionColors(VST_CGMV);
 }
 
 void TF_CGMV::hideEvent(QHideEvent *event)

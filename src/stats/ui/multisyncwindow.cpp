@@ -17,6 +17,7 @@
 #include "stats/multisyncengine.h"
 #include "stats/referencesample.h"
 #include "widgets/dialogparent.h"
+#include "widgets/recordlistlook.h"
 #include "widgets/selectgroup.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
@@ -196,6 +197,8 @@ void TF_Multisync::buildSelectionPage()
     };
     VST_References = makeTree("VST_References", m_refModel);
     VST_Samples = makeTree("VST_Samples", m_samModel);
+    for (QTreeView *tree : {VST_References, VST_Samples})
+        KeepRecordListLook(tree, RecordListLook::Full);
     L_References = new QLabel(QStringLiteral("Select References"));
     L_Samples = new QLabel(QStringLiteral("Select Samples"));
     L_RefCount = new QLabel;
@@ -311,6 +314,7 @@ void TF_Multisync::buildResultsPage()
          QStringLiteral("GlSig"), QStringLiteral("# Sig."), QStringLiteral("CC"),
          slot.isEmpty() ? QStringLiteral("Slot") : slot, QStringLiteral("F")});
     VST_MultiSync->setModel(m_result);
+    KeepRecordListLook(VST_MultiSync, RecordListLook::Full);
     VST_MultiSync->setSelectionBehavior(QAbstractItemView::SelectRows);
     VST_MultiSync->setSelectionMode(QAbstractItemView::ExtendedSelection);
     VST_MultiSync->setEditTriggers(QAbstractItemView::NoEditTriggers);

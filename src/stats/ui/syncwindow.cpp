@@ -16,6 +16,7 @@
 #include "widgets/filedialogs.h"
 #include "widgets/flowlayout.h"
 #include "widgets/progresswindow.h"
+#include "widgets/recordlistlook.h"
 #include "widgets/settingsopener.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -152,6 +153,8 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     VST2->setSelectionBehavior(QAbstractItemView::SelectRows);
     VST2->setTreePosition(9);
     VST2->setItemDelegate(new TSyncResultDelegate(false, VST2));
+    for (QTreeView *list : {VST1, VST2})
+        KeepRecordListLook(list, RecordListLook::FontAndColors);
     PCE = new QStackedWidget(this);
     PCE->setObjectName(QStringLiteral("PCE"));
     PCE->addWidget(VST1);

@@ -44,6 +44,7 @@ struct MeanFixture
         auto g = std::make_unique<TGroup>();
         g->Name = QStringLiteral("Oak");
         g->MVKeycode = QStringLiteral("MEAN");
+        g->HasMeanValue = true;
         oakNode = w.AddItem(nullptr, std::move(g));
         oak = GetNodeObjectAs<TGroup>(oakNode);
         for (const char *k : {"o1", "o2"}) {

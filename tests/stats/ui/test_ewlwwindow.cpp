@@ -54,6 +54,7 @@ struct EWLWFixture
     {
         auto group = std::make_unique<TGroup>();
         group->Name = QStringLiteral("G");
+        group->HasMeanValue = true;
         g = GetNodeObjectAs<TGroup>(w.AddItem(nullptr, std::move(group), false));
         a = GetNodeObjectAs<TRecord>(
             w.AddItem(g->Node, measured(QStringLiteral("a"), {{40, 10}, {0, 0}, {30, 30}}), false));

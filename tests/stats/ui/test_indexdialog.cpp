@@ -72,6 +72,7 @@ struct IndexFixture
     {
         auto g = std::make_unique<TGroup>();
         g->Name = QStringLiteral("Oak");
+        g->HasMeanValue = true;
         oak = GetNodeObjectAs<TGroup>(tree.AddItem(tree.root(), std::move(g)));
         a = add(oak->Node, series(QStringLiteral("a"), {100, 200, 0, 400}));
         b = add(oak->Node, series(QStringLiteral("b"), {300, 100, 200, 200}));
