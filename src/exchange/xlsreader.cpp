@@ -4,7 +4,6 @@
 #include "exchange/compoundfile.h"
 #include "exchange/formaterror.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -739,26 +738,4 @@ bool ReadXlsData(const QByteArray &bytes, const QString &fileName, TWorkbook &wo
     if (error)
         *error = TFormatError(QFileInfo(fileName).fileName(), 0, message);
     return false;
-}
-
-bool ReadXlsFile(const QString &fileName, TWorkbook &workbook, TFormatError *error,
-                 const TWorkbookLimits &limits)
-{
-    workbook = TWorkbook();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = TFormatError(QFileInfo(fileName).fileName(), 0,
-                                  QStringLiteral("The file cannot be opened: %1")
-                                      .arg(file.errorString()));
-        return false;
-    }
-    if (file.size() > limits.maxFileBytes) {
-        if (error)
-            *error = TFormatError(QFileInfo(fileName).fileName(), 0,
-                                  QStringLiteral("The file is larger than %1 MB; it is not read.")
-                                      .arg(limits.maxFileBytes / (1024 * 1024)));
-        return false;
-    }
-    return ReadXlsData(file.readAll(), fileName, workbook, error, limits);
 }

@@ -14,7 +14,3 @@
 // would move the values below it.
 bool ReadXlsData(const QByteArray &bytes, const QString &fileName, TWorkbook &workbook,
                  TFormatError *error, const TWorkbookLimits &limits = {});
-
-// The same for a file.
-bool ReadXlsFile(const QString &fileName, TWorkbook &workbook, TFormatError *error,
-                 const TWorkbookLimits &limits = {});
