@@ -225,16 +225,18 @@ inline QByteArray workbookStream(const std::vector<Sheet> &sheets,
     qsizetype sheetList = 0;
     for (const Sheet &s : sheets)
         sheetList += boundSheet(s, 0).size();
+    const qsizetype bofSize = bof(0x0010, version).size();
     qsizetype position = head.size() + sheetList + eof().size();
-    QByteArray list;
-    QByteArray bodies;
+    QByteArray stream = head;
     for (const Sheet &s : sheets) {
-        const QByteArray body = bof(s.kind == 2 ? 0x0020 : 0x0010, version) + s.cells + eof();
-        list += boundSheet(s, quint32(position));
-        position += body.size();
-        bodies += body;
+        stream += boundSheet(s, quint32(position));
+        position += bofSize + s.cells.size() + eof().size();
     }
-    return head + list + eof() + bodies;
+    stream += eof();
+    stream.reserve(position);
+    for (const Sheet &s : sheets)
+        stream += bof(s.kind == 2 ? 0x0020 : 0x0010, version) + s.cells + eof();
+    return stream;
 }
 
 // Where the parts of a compound file were put (sector numbers, counting from 0 after
@@ -394,7 +396,12 @@ inline QByteArray compoundFile(const QByteArray &stream, const QString &name = Q
     if (layoutOut)
         *layoutOut = layout;
     Q_ASSERT(total == dataSectors + 1 + miniFatSectors + fat + difat);
-    return header + data + directory + miniFatBytes + fatBytes + difatBytes;
+    QByteArray file;
+    file.reserve(header.size() + data.size() + directory.size() + miniFatBytes.size() +
+                 fatBytes.size() + difatBytes.size());
+    for (const QByteArray *part : {&header, &data, &directory, &miniFatBytes, &fatBytes, &difatBytes})
+        file += *part;
+    return file;
 }
 
 } // namespace xlsbuild

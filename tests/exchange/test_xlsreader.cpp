@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using workbooktest::cellOf;
 namespace xb = xlsbuild;
 
@@ -57,18 +59,17 @@ TEST(XlsReader, EveryKindOfCellAndFormulaResult)
         // The cells of an embedded chart are no cells of the sheet.
         xb::bof(0x0020) + xb::number(7, 0, 99) + xb::eof() +
         // A cell given twice keeps the later value.
-        xb::number(8, 0, 1) + xb::number(8, 0, 2);
-    const QByteArray stream = xb::workbookStream(
-        {{"Cells", cells}, {"Chart", {}, 2}, {"Zwei", xb::rk(9, 255, xb::rkInteger(5))}},
-        xb::sst({"eins", "zwei"}));
+        xb::number(8, 0, 1) + xb::number(8, 0, 2) +
+        // No spreadsheet stores an infinite number: it reads as the error it would show.
+        xb::number(8, 1, std::numeric_limits<double>::infinity());
+    const auto workbookWith = [](const QByteArray &sheetCells) {
+        return xb::compoundFile(xb::workbookStream(
+            {{"Cells", sheetCells}, {"Chart", {}, 2}, {"Zwei", xb::rk(9, 255, xb::rkInteger(5))}},
+            xb::sst({"eins", "zwei"})));
+    };
     for (const bool large : {false, true}) {
         SCOPED_TRACE(large ? "in ordinary sectors" : "in the small-sector stream");
-        const QByteArray file = xb::compoundFile(
-            large ? xb::workbookStream({{"Cells", padded(cells)},
-                                        {"Chart", {}, 2},
-                                        {"Zwei", xb::rk(9, 255, xb::rkInteger(5))}},
-                                       xb::sst({"eins", "zwei"}))
-                  : stream);
+        const QByteArray file = workbookWith(large ? padded(cells) : cells);
         const TWorkbook book = readXls(file);
         ASSERT_EQ(book.Sheets.size(), 2u);
         const TWorkbookSheet &s = book.Sheets[0];
@@ -79,7 +80,7 @@ TEST(XlsReader, EveryKindOfCellAndFormulaResult)
             {"B3", "t:Köln"},  {"C3", "t:Кёльн"},   {"A4", "t:TRUE"},     {"B4", "t:FALSE"},
             {"C4", "t:#DIV/0!"}, {"A5", ""},        {"A6", "n:1995"},     {"B6", "t:Text"},
             {"C6", "t:TRUE"},  {"D6", "t:#N/A"},    {"E6", ""},           {"A7", ""},
-            {"A8", ""},        {"A9", "n:2"}};
+            {"A8", ""},        {"A9", "n:2"},       {"B9", "t:#NUM!"}};
         for (const auto &[cell, value] : expected)
             EXPECT_EQ(cellOf(s, cell), value) << cell.toStdString();
         EXPECT_EQ(s.rows(), 9);
@@ -151,11 +152,8 @@ TEST(XlsReader, Excel95Workbooks)
 // others are listed in sectors of their own.
 TEST(XlsReader, ALargeContainerListsItsAllocationSectorsApart)
 {
-    QByteArray cells = xb::number(0, 0, 1);
     const QByteArray filler = xb::record(0x0868, QByteArray(8000, '\0'));
-    for (int i = 0; i < 1000; ++i)
-        cells += filler;
-    cells += xb::number(1, 0, 2);
+    const QByteArray cells = xb::number(0, 0, 1) + filler.repeated(1000) + xb::number(1, 0, 2);
     xb::Layout layout;
     const QByteArray file = xb::compoundFile(xb::workbookStream({{"S", cells}}), "Workbook", &layout);
     ASSERT_GT(layout.difatSectors, 0u);
@@ -200,10 +198,9 @@ TEST(XlsReader, DamagedAndCraftedWorkbooksAreRefusedWithAMessage)
 
     // The list of allocation sectors of a large container, made to run in a loop.
     xb::Layout huge;
-    QByteArray hugeCells;
-    for (int i = 0; i < 1000; ++i)
-        hugeCells += xb::record(0x0868, QByteArray(8000, '\0'));
-    QByteArray difatLoop = xb::compoundFile(xb::workbookStream({{"S", hugeCells}}), "Workbook", &huge);
+    QByteArray difatLoop = xb::compoundFile(
+        xb::workbookStream({{"S", xb::record(0x0868, QByteArray(8000, '\0')).repeated(1000)}}),
+        "Workbook", &huge);
     xb::put32(difatLoop, 44, huge.fatSectors + 200);
     xb::put32(difatLoop, xb::sectorOffset(huge.firstDifatSector) + 127 * 4, huge.firstDifatSector);
 
