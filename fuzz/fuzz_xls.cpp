@@ -1,12 +1,12 @@
-// Any bytes given to the .xls reader. Inputs that begin as an .xls file does go through a
-// file to the reading process (freexl reads only files); any other input is taken as the
-// stream that process sends back, which is decoded here. Either may be refused, never
-// crash the program; what is read keeps its bounds.
+// Any bytes given to the .xls reader: it may refuse them, never crash, and what it reads
+// keeps the bounds of the format. Inputs that begin as an .xls file does are read as one;
+// any other input is taken as the workbook stream and put into a container first, so that
+// the fuzzer reaches the records without having to build a container itself.
 #include "exchange/formaterror.h"
 #include "exchange/workbook.h"
 #include "exchange/xlsreader.h"
 
-#include <QTemporaryFile>
+#include "xlsbuilder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,31 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     TWorkbookLimits limits;
     limits.maxCells = 100000;
+    const bool container = bytes.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1"));
     TWorkbook workbook;
-    bool read = false;
-    if (bytes.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1"))) {
-        static QTemporaryFile file;
-        if (!file.isOpen() && !file.open())
-            __builtin_trap();
-        file.resize(0);
-        file.seek(0);
-        file.write(bytes);
-        file.flush();
-        TFormatError error;
-        read = ReadXlsFile(file.fileName(), workbook, &error, limits);
-        if (!read && !error.isError())
-            __builtin_trap();
-    } else {
-        QString message;
-        read = DecodeXlsReaderStream(bytes, workbook, limits, &message);
-        if (!read && message.isEmpty())
-            __builtin_trap();
-    }
-    if (!read)
-        return 0;
+    TFormatError error;
+    const bool read = ReadXlsData(container ? bytes : xlsbuild::compoundFile(bytes), "fuzz.xls",
+                                  workbook, &error, limits);
+    if (read == error.isError())
+        __builtin_trap();
+    qint64 cells = 0;
     for (const TWorkbookSheet &sheet : workbook.Sheets) {
         if (sheet.rows() > 65536 || sheet.columns() > 256)
             __builtin_trap();
+        cells += sheet.cellCount();
     }
+    if (cells > limits.maxCells)
+        __builtin_trap();
     return 0;
 }

@@ -43,11 +43,8 @@ for target in heidelberg tucson tucson_chronology tridas catras windendro hemmen
         done
     done
     # The .xlsx target packs other input as a sheet and its shared strings (split at NUL);
-    # the .xls target takes it as its reading process's stream (a sheet, a number, a text).
-    if [ $target = xls ]; then
-        printf 'S\001\000\000\000A\002\000\000\000\002\000\000\000N\000\000\000\000\001\000\000\000\000\000\000\000\000\0004@T\001\000\000\000\000\000\000\000\002\000\000\000OKE' \
-            > "$seeds/stream"
-    fi
+    # the .xls target puts other input into a container as the workbook stream (seeded by
+    # oak-stream.biff, the stream of oak.xls).
     if [ $target = xlsx ]; then
         printf '%s\0%s' '<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c
             r="B1"><f>A1</f><v>2.5</v></c><c t="inlineStr"><is><r><t>x</t></r></is></c></row>

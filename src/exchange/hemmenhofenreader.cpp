@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -49,6 +50,17 @@ bool parseHemmenhofenValue(std::string_view token, double *value)
         return false;
     *value = v;
     return true;
+}
+
+// A count of a chronology's ring (members, ascending) from its value: whole, and within
+// low and high; a value out of range takes the nearer bound instead of overflowing.
+int countOf(double value, int low, int high)
+{
+    if (!(value > low))
+        return low;
+    if (value >= high)
+        return high;
+    return int(value);
 }
 
 // The lines of a file split into series: the index of each head line.
@@ -200,8 +212,8 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
             builder.add(values[at], 1, 1);
             continue;
         }
-        const int members = std::max(1, int(values[at + 1]));
-        const int ascending = r == 0 ? members : std::clamp(int(values[at + 2]), 0, members);
+        const int members = countOf(values[at + 1], 1, std::numeric_limits<int>::max());
+        const int ascending = r == 0 ? members : countOf(values[at + 2], 0, members);
         builder.add(values[at], members, ascending);
     }
     if (thousandths) {

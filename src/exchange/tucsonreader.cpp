@@ -1,5 +1,6 @@
 #include "exchange/tucsonreader.h"
 
+#include "base/messagelog.h"
 #include "base/progress.h"
 #include "base/questions.h"
 #include "exchange/formaterror.h"
@@ -13,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -26,6 +28,11 @@ constexpr size_t FieldWidth = 6;
 constexpr int MaxValuesPerLine = 10;
 constexpr int StopHundredths = 999;
 constexpr int StopThousandths = -9999;
+// Blocks of one ID further apart than this are different series. The data bank holds
+// cores written in two blocks around a stretch that could not be measured, with gaps of up
+// to 39 years (HNG253 of arge021); a series separated by centuries is another sample that
+// was given the same ID, and joining it would invent its missing rings.
+constexpr int MaxBlockGap = 50;
 
 // One line of the body with its ID and year; not a data line when the year or the first
 // value is no number (head lines, comments).
@@ -290,13 +297,10 @@ bool TucsonParser::next(Series &series)
             // Years that go back start another series of the same ID.
             if (l.year < expected)
                 break;
+            // So do years far ahead: another sample given the same ID.
             const long long gap = l.year - expected;
-            if (gap > 100000) {
-                fail(l.lineIndex, QStringLiteral("The year %1 of series %2 is out of range.")
-                                      .arg(l.year)
-                                      .arg(series.id));
-                return false;
-            }
+            if (gap > MaxBlockGap)
+                break;
             for (long long k = 0; k < gap; ++k)
                 addValue(0);
             expected = l.year;
@@ -336,10 +340,19 @@ bool TucsonParser::next(Series &series)
     return true;
 }
 
-// Joins the series of one ID that the file writes in blocks: a later block whose years
-// do not overlap an earlier series of the same ID and unit continues it across the gap
-// (missing rings in between); overlapping blocks are series of their own.
-void joinBlocks(std::vector<Series> &all)
+QString yearSpan(long long first, long long last)
+{
+    return first == last ? QString::number(first)
+                         : QStringLiteral("%1-%2").arg(first).arg(last);
+}
+
+// Joins the series of one ID that the file writes in blocks: a later block that touches
+// an earlier series of the same ID and unit, or follows it within MaxBlockGap years,
+// continues it (missing rings in between). Blocks that overlap, or lie further apart,
+// stay records of their own; the second and later of them get the ID with "_2", "_3",
+// ... as key code, one that no other series of the file has. What was done is added to
+// the notes.
+void joinBlocks(std::vector<Series> &all, QStringList *notes)
 {
     std::vector<Series> joined;
     joined.reserve(all.size());
@@ -349,6 +362,7 @@ void joinBlocks(std::vector<Series> &all)
         if (s.rings.size() == 0)
             continue;
         Series *target = nullptr;
+        long long gap = 0;
         std::vector<size_t> &sameIds = byId[s.id];
         for (const size_t index : sameIds) {
             Series &j = joined[index];
@@ -356,8 +370,10 @@ void joinBlocks(std::vector<Series> &all)
                 continue;
             const long long jEnd = (long long)j.year + j.rings.size() - 1;
             const long long sEnd = (long long)s.year + s.rings.size() - 1;
-            if (sEnd < j.year || s.year > jEnd) {
+            const long long between = s.year > jEnd ? s.year - jEnd - 1 : j.year - sEnd - 1;
+            if ((sEnd < j.year || s.year > jEnd) && between <= MaxBlockGap) {
                 target = &j;
+                gap = between;
                 break;
             }
         }
@@ -368,15 +384,50 @@ void joinBlocks(std::vector<Series> &all)
         }
         Series &first = s.year < target->year ? s : *target;
         Series &second = s.year < target->year ? *target : s;
+        if (notes) {
+            const long long firstEnd = (long long)first.year + first.rings.size() - 1;
+            QString note = QStringLiteral("The blocks %1 and %2 of series %3 are joined")
+                               .arg(yearSpan(first.year, firstEnd),
+                                    yearSpan(second.year, (long long)second.year +
+                                                              second.rings.size() - 1),
+                                    s.id);
+            if (gap > 0)
+                note += QStringLiteral("; the %1 years %2 between them are missing rings")
+                            .arg(gap)
+                            .arg(yearSpan(firstEnd + 1, second.year - 1));
+            notes->append(note + QLatin1Char('.'));
+        }
         TRingBuilder rings;
-        rings.reserve(size_t(first.rings.size() + second.rings.size()));
+        rings.reserve(size_t(first.rings.size() + second.rings.size()) + size_t(gap));
         rings.append(first.rings);
-        const long long gap = (long long)second.year - (first.year + first.rings.size());
         for (long long k = 0; k < gap; ++k)
             rings.add(0, 1, 1, QStringLiteral("Missing ring"));
         rings.append(second.rings);
         target->year = first.year;
         target->rings = std::move(rings);
+    }
+    // Series that share an ID after joining get key codes of their own.
+    QSet<QString> taken;
+    for (const Series &s : joined)
+        taken.insert(s.id);
+    QHash<QString, int> seen;
+    for (Series &s : joined) {
+        int &count = seen[s.id];
+        if (++count == 1)
+            continue;
+        int n = count;
+        QString keycode;
+        do
+            keycode = s.id + QLatin1Char('_') + QString::number(n++);
+        while (taken.contains(keycode));
+        taken.insert(keycode);
+        if (notes)
+            notes->append(QStringLiteral("Series %1 has another block, %2, that neither touches "
+                                         "nor closely follows the first; it is read as %3.")
+                              .arg(s.id,
+                                   yearSpan(s.year, (long long)s.year + s.rings.size() - 1),
+                                   keycode));
+        s.id = keycode;
     }
     all = std::move(joined);
 }
@@ -436,7 +487,10 @@ int readFile(const TTextFile &file, TRecordList *list, IProgress &progress,
             break;
         }
     }
-    joinBlocks(all);
+    QStringList notes;
+    joinBlocks(all, &notes);
+    for (const QString &note : std::as_const(notes))
+        AddLogEntry(TLogType::Notice, file.fileName() + QStringLiteral(": ") + note);
     for (Series &s : all) {
         auto record = std::make_unique<TRecord>();
         fillRecord(record.get(), s, settings);
@@ -519,7 +573,7 @@ int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber,
         all.push_back(std::move(series));
         series = Series();
     }
-    joinBlocks(all);
+    joinBlocks(all, nullptr);
     int result = tucsonresult::NoSuchSeries;
     if (seriesNumber >= 0 && seriesNumber < int(all.size())) {
         Series &s = all[size_t(seriesNumber)];

@@ -123,8 +123,7 @@ bool ReadWorkbookFile(const QString &fileName, TWorkbook &workbook, TFormatError
     if (head.startsWith("PK")) {
         read = ReadXlsxData(file.readAll(), fileName, workbook, error, limits);
     } else if (head == QByteArray::fromHex("d0cf11e0a1b11ae1")) {
-        file.close();
-        read = ReadXlsFile(fileName, workbook, error, limits);
+        read = ReadXlsData(file.readAll(), fileName, workbook, error, limits);
     } else {
         return fail(QStringLiteral("The file is no Excel workbook (.xlsx or .xls)."));
     }

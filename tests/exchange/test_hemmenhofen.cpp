@@ -292,3 +292,20 @@ TEST(Hemmenhofen, DamagedSeriesAreNamedAndTheOthersRead)
               "case.m, line 1: The file does not begin with \".\": this is not a Hemmenhofen "
               "file.");
 }
+
+// Member and rising counts of a chronology beyond any integer take the nearest bound.
+TEST(Hemmenhofen, CountsBeyondAnyIntegerTakeTheNearestBound)
+{
+    const QStringList lines{
+        at({{1, "."}, {9, "+Site"}, {20, "C1"}, {52, "2"}, {55, "1900"}}),
+        " 100 99999999999999999999 99999999999999999999 0",
+        " 200 3 -99999999999 0",
+    };
+    TFormatError error;
+    const TRecordList records = readLines(lines, &error);
+    ASSERT_EQ(records.size(), 1u);
+    const TDendroData *d = records[0]->DData();
+    EXPECT_EQ(d->Members.values(), (std::vector<int32_t>{std::numeric_limits<int32_t>::max(), 3}));
+    EXPECT_EQ(d->Ascending.values(),
+              (std::vector<int32_t>{std::numeric_limits<int32_t>::max(), 0}));
+}

@@ -179,10 +179,8 @@ TEST(WorksheetImport, TheSavedWorkbookGivesItsRecords)
         };
         const std::vector<Expected> expected{{"OAK01", "QUSP", "Köln", 1990, 20, 92.3},
                                              {"OAK02", "QURO", "Köln", 1988, 9, 64.75},
-                                             // Without the formula's value (.xls) the
-                                             // rows give the years.
-                                             {"Oak_3", "PCAB", "Zürich",
-                                              name.endsWith("xlsx") ? 1995 : 5 + 3, 3, 190.25},
+                                             // The end year is a formula's value.
+                                             {"Oak_3", "PCAB", "Zürich", 1995, 3, 190.25},
                                              {"OAK04", "QUSP", "Köln", -12, 5, 15}};
         for (size_t i = 0; i < expected.size(); ++i) {
             const TRecord &r = *records[i];
@@ -195,7 +193,60 @@ TEST(WorksheetImport, TheSavedWorkbookGivesItsRecords)
         }
         EXPECT_EQ(records[0]->DData()->Data.values()[18], 0);
         EXPECT_EQ(records[3]->DData()->Data.values()[1], 12.5);
+
+        // Without a date row the formula's value is the first ring, and the rows place
+        // the years: a formula read as nothing would move the later rings a year back.
+        const TRecordList undated = WorksheetRecords(book.Sheets[0], rolesOf(-1, 1, 2, 3, -1));
+        ASSERT_EQ(undated.size(), 4u);
+        const TDendroData *third = undated[2]->DData();
+        EXPECT_EQ(third->Data.values(), (std::vector<double>{1995, 200, 210.5, 190.25}));
+        EXPECT_EQ(third->Date(false), 4 + 4);
     }
+}
+
+// Formula results in the middle of ring columns, and texts that fill several records of
+// the shared-text table: the .xls and the .xlsx LibreOffice saved from one document give
+// the same cells and the same records.
+TEST(WorksheetImport, FormulaResultsGiveTheSameRecordsFromBothFormats)
+{
+    std::vector<TWorkbook> books(2);
+    for (size_t i = 0; i < books.size(); ++i) {
+        const QString name = i == 0 ? "formulas.xlsx" : "formulas.xls";
+        TFormatError error;
+        ASSERT_TRUE(ReadWorkbookFile(spreadsheetFixture(name), books[i], &error))
+            << error.text().toStdString();
+        ASSERT_EQ(books[i].Sheets.size(), 2u) << name.toStdString();
+    }
+    for (size_t s = 0; s < 2; ++s) {
+        SCOPED_TRACE(books[0].Sheets[s].Name.toStdString());
+        EXPECT_EQ(books[1].Sheets[s].Name, books[0].Sheets[s].Name);
+        EXPECT_EQ(workbooktest::cellsOf(books[1].Sheets[s]),
+                  workbooktest::cellsOf(books[0].Sheets[s]));
+    }
+    const TWorkbookSheet &rings = books[1].Sheets[0];
+    const std::vector<std::pair<QString, QString>> cells{
+        {"A4", "n:121.5"}, {"A6", "n:140"},  {"B3", "t:55,5"},    {"B5", "n:61"},
+        {"C3", "t:TRUE"},  {"C5", ""},       {"C9", "t:#DIV/0!"}, {"B7", "t:" + QString(300, 'x')}};
+    for (const auto &[cell, value] : cells)
+        EXPECT_EQ(workbooktest::cellOf(rings, cell), value) << cell.toStdString();
+    EXPECT_EQ(workbooktest::cellOf(books[1].Sheets[1], "A2"),
+              "t:Probe 001 " + QString("Kölner Eiche ").repeated(3) + "x");
+    EXPECT_EQ(workbooktest::cellOf(books[1].Sheets[1], "A250"),
+              "t:Probe 249 " + QString("Kölner Eiche ").repeated(3) + QString(9, 'x'));
+    EXPECT_EQ(workbooktest::cellOf(books[1].Sheets[1], "A241"),
+              "t:Probe 240 " + QString("Кёльнский дуб ").repeated(3));
+
+    const TRecordList fromXlsx = WorksheetRecords(books[0].Sheets[0], rolesOf(-1, 1, -1, -1, -1));
+    const TRecordList fromXls = WorksheetRecords(rings, rolesOf(-1, 1, -1, -1, -1));
+    ASSERT_EQ(fromXls.size(), 3u);
+    ASSERT_EQ(fromXlsx.size(), fromXls.size());
+    for (size_t i = 0; i < fromXls.size(); ++i) {
+        EXPECT_EQ(fromXls[i]->Keycode, fromXlsx[i]->Keycode);
+        EXPECT_EQ(fromXls[i]->DData()->Data.values(), fromXlsx[i]->DData()->Data.values());
+        EXPECT_EQ(fromXls[i]->DData()->Date(false), fromXlsx[i]->DData()->Date(false));
+    }
+    EXPECT_EQ(fromXls[0]->DData()->Data.values(),
+              (std::vector<double>{100, 110.5, 121.5, 130, 140, 150, 160, 170}));
 }
 
 TEST(SheetTable, RecordColumnsRingByRingAndYearByYear)

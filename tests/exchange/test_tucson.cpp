@@ -1,6 +1,7 @@
 // Tucson ring-width and chronology reading and writing on small files made for each case.
 #include "formattestutil.h"
 
+#include "base/messagelog.h"
 #include "base/progress.h"
 #include "base/questions.h"
 #include "exchange/tucsonchronology.h"
@@ -135,7 +136,57 @@ INSTANTIATE_TEST_SUITE_P(
                           {{"KÖLN01", 1958, {100, 200, 300, 400}}, {"MÅLØY€2", 1950, {500, 600}}}},
                       ReadCase{"Windows1252IdsStayOneBytePerLetter",
                                "K\xd6LN01  1958   100   200   999\n",
-                               {{"KÖLN01", 1958, {100, 200}}}}));
+                               {{"KÖLN01", 1958, {100, 200}}}},
+                      // Blocks of one ID: joined when they touch or lie a few years
+                      // apart, else records of their own with key codes of their own.
+                      ReadCase{"BlocksOfOneIdCenturiesApartStaySeparate",
+                               "AA      1500   100   110   999\n"
+                               "BB      1500   300   999\n"
+                               "AA      1900   120   130   999\n",
+                               {{"AA", 1500, {100, 110}},
+                                {"BB", 1500, {300}},
+                                {"AA_2", 1900, {120, 130}}}},
+                      ReadCase{"TouchingBlocksJoin",
+                               "AA      1950   100   110   999\n"
+                               "BB      1950   300   999\n"
+                               "AA      1952   120   999\n",
+                               {{"AA", 1950, {100, 110, 120}}, {"BB", 1950, {300}}}},
+                      ReadCase{"BlocksAFewYearsApartJoinAcrossMissingRings",
+                               "AA      1957   200   999\n"
+                               "BB      1950   300   999\n"
+                               "AA      1950   100   999\n",
+                               {{"AA", 1950, {100, 0, 0, 0, 0, 0, 0, 200}}, {"BB", 1950, {300}}}},
+                      ReadCase{"OverlappingBlocksStaySeparate",
+                               "AA      1950   100   110   999\n"
+                               "AA      1951   200   999\n",
+                               {{"AA", 1950, {100, 110}}, {"AA_2", 1951, {200}}}},
+                      ReadCase{"AJumpOfCenturiesInsideARunStartsAnotherSeries",
+                               "AA      1500   100   110\n"
+                               "AA      1900   120   999\n",
+                               {{"AA", 1500, {100, 110}}, {"AA_2", 1900, {120}}}},
+                      ReadCase{"TheNewKeycodeIsNoneOfTheFilesIds",
+                               "AA      1500   100   999\n"
+                               "AA_2    1500   300   999\n"
+                               "AA      1900   120   999\n",
+                               {{"AA", 1500, {100}}, {"AA_2", 1500, {300}}, {"AA_3", 1900, {120}}}}));
+
+// The import log says which blocks were joined and which were read apart.
+TEST(TucsonRead, TheLogTellsWhatBecameOfBlocksOfOneId)
+{
+    QStringList log;
+    SetLogHandler([&log](TLogType, const QString &text) { log.append(text); });
+    const TRecordList records = readText("AA      1500   100   110   999\n"
+                                         "BB      1500   300   999\n"
+                                         "BB      1504   400   999\n"
+                                         "AA      1900   120   130   999\n");
+    SetLogHandler(nullptr);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(log, (QStringList{
+                       "case.rwl: The blocks 1500 and 1504 of series BB are joined; the 3 years "
+                       "1501-1503 between them are missing rings.",
+                       "case.rwl: Series AA has another block, 1900-1901, that neither touches "
+                       "nor closely follows the first; it is read as AA_2."}));
+}
 
 TEST(TucsonRead, HeadLinesGiveSiteFactsWhenAskedFor)
 {

@@ -1,12 +1,11 @@
 // Workbooks read without a spreadsheet program: .xlsx through libzip and the XML reader,
-// .xls through freexl; what a spreadsheet program and libxlsxwriter save reads right, and
-// damaged or crafted files are refused with a message.
+// .xls through our own reader; what a spreadsheet program and libxlsxwriter save reads
+// right, and damaged or crafted files are refused with a message.
 #include "testsupport.h"
 #include "workbooktestutil.h"
 
 #include "exchange/formaterror.h"
 #include "exchange/workbook.h"
-#include "exchange/xlsreader.h"
 #include "exchange/xlsxreader.h"
 #include "exchange/xlsxsheet.h"
 
@@ -30,27 +29,10 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
+using workbooktest::cellOf;
+using workbooktest::cellsOf;
 using workbooktest::fileBytes;
 using workbooktest::spreadsheetFixture;
-
-// "n:12.5", "t:text" or "" for a cell.
-QString cellOf(const TWorkbookSheet &sheet, const QString &name)
-{
-    int column = 0;
-    int i = 0;
-    while (i < name.size() && name[i].isLetter())
-        column = column * 26 + (name[i++].unicode() - 'A' + 1);
-    const TCellValue v = sheet.cell(name.mid(i).toInt(), column);
-    switch (v.kind) {
-    case TCellValue::Kind::Number:
-        return QStringLiteral("n:") + QString::number(v.number, 'g', QLocale::FloatingPointShortest);
-    case TCellValue::Kind::Text:
-        return QStringLiteral("t:") + v.text;
-    case TCellValue::Kind::Empty:
-        break;
-    }
-    return QString();
-}
 
 TWorkbookSheet readOneSheet(const QByteArray &sheetData, const QByteArray &shared = {})
 {
@@ -88,25 +70,23 @@ TEST(Workbook, WhatASpreadsheetProgramSavedReadsTheSameInBothFormats)
         EXPECT_EQ(oak.Name, "Oak");
         EXPECT_EQ(oak.rows(), 24);
         EXPECT_EQ(oak.columns(), 4);
-        // freexl reads no formulas from .xls files: their cells stay empty there.
-        const bool formulas = name.endsWith("xlsx");
         const std::vector<std::pair<QString, QString>> cells{
             {"A1", "t:OAK01"}, {"C1", ""},        {"C3", "t:Zürich"}, {"A4", "n:1990"},
             // A formula's value as last calculated.
-            {"C4", formulas ? "n:1995" : ""},     {"D4", "t:-12"},    {"A5", "n:123.45"},
+            {"C4", "n:1995"},  {"D4", "t:-12"},   {"A5", "n:123.45"},
             {"A23", "n:0"},    {"B10", "t:n/a"},  {"D6", "t:12,5"},  {"A24", "n:92.3"},
             {"B15", ""},       {"E1", ""}};
         for (const auto &[cell, value] : cells)
             EXPECT_EQ(cellOf(oak, cell), value) << cell.toStdString();
         EXPECT_EQ(oak.column(1).size(), 24u);
-        EXPECT_EQ(oak.column(3).size(), formulas ? 6u : 5u);
+        EXPECT_EQ(oak.column(3).size(), 6u);
 
         const TWorkbookSheet &notes = book.Sheets[1];
         EXPECT_EQ(notes.Name, "Notes");
         // A date is the number of days the workbook stores, a truth value 1.
         EXPECT_EQ(cellOf(notes, "B1"), "n:43861");
         EXPECT_EQ(cellOf(notes, "B2"), "n:1");
-        EXPECT_EQ(cellOf(notes, "B3"), formulas ? "n:0.25" : "");
+        EXPECT_EQ(cellOf(notes, "B3"), "n:0.25");
     }
 }
 
@@ -327,112 +307,6 @@ TEST(Workbook, FilesThatAreNoWorkbookOrADamagedXlsAreRefused)
     EXPECT_FALSE(ReadWorkbookFile(dir.filePath("missing.xlsx"), book, &error));
     EXPECT_TRUE(error.Message.startsWith("The file cannot be opened"));
 }
-
-namespace {
-
-// The records the process that reads .xls files sends back.
-struct XlsStream
-{
-    QByteArray bytes;
-    XlsStream &tag(char t)
-    {
-        bytes += t;
-        return *this;
-    }
-    XlsStream &u32(quint32 v)
-    {
-        bytes += QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
-        return *this;
-    }
-    XlsStream &f64(double v)
-    {
-        bytes += QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
-        return *this;
-    }
-    XlsStream &text(const QByteArray &t)
-    {
-        u32(quint32(t.size()));
-        bytes += t;
-        return *this;
-    }
-    XlsStream &sheet(const QByteArray &name, quint32 rows, quint32 columns)
-    {
-        return tag('S').text(name).u32(rows).u32(columns);
-    }
-};
-
-} // namespace
-
-TEST(Workbook, TheStreamOfTheXlsReadingProcessIsCheckedAsItIsDecoded)
-{
-    const XlsStream good = XlsStream()
-                               .tag('Y')
-                               .sheet("Eins", 3, 2)
-                               .tag('N').u32(0).u32(1).f64(2.5)
-                               .tag('T').u32(2).u32(0).text("Zürich")
-                               .tag('D').u32(1).u32(0).text("1904-01-03 12:00:00")
-                               .sheet("Zwei", 0, 0);
-    TWorkbook book;
-    QString message;
-    ASSERT_TRUE(DecodeXlsReaderStream(XlsStream(good).tag('E').bytes, book, {}, &message))
-        << message.toStdString();
-    ASSERT_EQ(book.Sheets.size(), 2u);
-    EXPECT_EQ(cellOf(book.Sheets[0], "B1"), "n:2.5");
-    EXPECT_EQ(cellOf(book.Sheets[0], "A3"), "t:Zürich");
-    // A date counted from 1904 as the workbook says.
-    EXPECT_EQ(cellOf(book.Sheets[0], "A2"), "n:2.5");
-    EXPECT_EQ(book.Sheets[1].Name, "Zwei");
-
-    TWorkbookLimits fewCells;
-    fewCells.maxCells = 1;
-    const QString damaged = "The .xls workbook is damaged: reading it failed.";
-    const std::vector<std::tuple<const char *, QByteArray, TWorkbookLimits, QString>> cases{
-        {"cut short", good.bytes, {}, damaged},
-        {"cut inside a text", good.bytes.left(40), {}, damaged},
-        {"a cell before any sheet", XlsStream().tag('N').u32(0).u32(0).f64(1).tag('E').bytes, {},
-         damaged},
-        {"a cell beyond the sheet's bounds",
-         XlsStream().sheet("S", 1, 1).tag('N').u32(70000).u32(0).f64(1).tag('E').bytes, {},
-         damaged},
-        {"an unknown record", XlsStream().tag('Q').tag('E').bytes, {}, damaged},
-        {"refused by the reader", XlsStream().tag('X').u32(quint32(-10)).bytes, {},
-         "The file is no .xls workbook."},
-        {"a password", XlsStream().tag('P').tag('E').bytes, {},
-         "The workbook is protected by a password; it cannot be read."},
-        {"too large a sheet", XlsStream().sheet("Big", 70000, 300).tag('E').bytes, {},
-         "The worksheet \"Big\" claims 70000 rows and 300 columns, more than an .xls workbook "
-         "can hold; the file is damaged."},
-        {"too many cells", XlsStream(good).tag('E').bytes, fewCells,
-         "The workbook holds more texts and values than can be read; it is refused."},
-    };
-    for (const auto &[name, bytes, limits, expected] : cases) {
-        SCOPED_TRACE(name);
-        TWorkbook workbook;
-        QString why;
-        EXPECT_FALSE(DecodeXlsReaderStream(bytes, workbook, limits, &why));
-        EXPECT_EQ(why.toStdString(), expected.toStdString());
-    }
-}
-
-namespace {
-
-// Every cell of a sheet, column by column.
-QStringList cellsOf(const TWorkbookSheet &sheet)
-{
-    QStringList out;
-    for (int c = 1; c <= sheet.columns(); ++c) {
-        for (const TWorkbookSheet::Entry &e : sheet.column(c)) {
-            const TCellValue v = sheet.value(e);
-            out.append(CellName(c, e.row) + QLatin1Char('=') +
-                       (v.kind == TCellValue::Kind::Number
-                            ? QString::number(v.number, 'g', 17)
-                            : QLatin1Char('"') + v.text + QLatin1Char('"')));
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 // Sheets are read by a quick scanner that leaves every form it does not know to the full
 // XML reader; both give the same cells.

@@ -2,10 +2,14 @@
 
 #include "testsupport.h"
 
+#include "exchange/workbook.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -138,6 +142,41 @@ inline QString copyInto(const QTemporaryDir &dir, const QString &source, const Q
     const QString path = dir.filePath(name);
     QFile::copy(source, path);
     return path;
+}
+
+// "n:12.5", "t:text" or "" for a cell named as the spreadsheet program names it ("B3").
+inline QString cellOf(const TWorkbookSheet &sheet, const QString &name)
+{
+    int column = 0;
+    int i = 0;
+    while (i < name.size() && name[i].isLetter())
+        column = column * 26 + (name[i++].unicode() - 'A' + 1);
+    const TCellValue v = sheet.cell(name.mid(i).toInt(), column);
+    switch (v.kind) {
+    case TCellValue::Kind::Number:
+        return QStringLiteral("n:") + QString::number(v.number, 'g', QLocale::FloatingPointShortest);
+    case TCellValue::Kind::Text:
+        return QStringLiteral("t:") + v.text;
+    case TCellValue::Kind::Empty:
+        break;
+    }
+    return QString();
+}
+
+// Every cell of a sheet, column by column.
+inline QStringList cellsOf(const TWorkbookSheet &sheet)
+{
+    QStringList out;
+    for (int c = 1; c <= sheet.columns(); ++c) {
+        for (const TWorkbookSheet::Entry &e : sheet.column(c)) {
+            const TCellValue v = sheet.value(e);
+            out.append(CellName(c, e.row) + QLatin1Char('=') +
+                       (v.kind == TCellValue::Kind::Number
+                            ? QString::number(v.number, 'g', 17)
+                            : QLatin1Char('"') + v.text + QLatin1Char('"')));
+        }
+    }
+    return out;
 }
 
 } // namespace workbooktest
