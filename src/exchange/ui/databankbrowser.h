@@ -11,8 +11,9 @@
 // download a page starts is refused and said.
 //
 // The browser engine is a large library that only the program and the browser's own tests
-// link: the program installs the maker below at start, and without one the data-bank
-// window has no browser pane.
+// link: the program installs the maker below at start. Without a maker, or when it makes
+// none, the data-bank window has no browser pane and opens the search page in the
+// desktop's web browser.
 class TDatabankBrowser : public QWidget
 {
     Q_OBJECT

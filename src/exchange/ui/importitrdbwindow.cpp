@@ -72,10 +72,10 @@ TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
     m_filesFolder = Globals().Settings.ITRDBFilesURL;
 
     auto *layout = new QVBoxLayout(this);
-    if (DatabankBrowserMaker()) {
+    if (DatabankBrowserMaker())
         Browser = DatabankBrowserMaker()(this);
+    if (Browser)
         Browser->setObjectName(QStringLiteral("Browser"));
-    }
     auto *addressRow = new QHBoxLayout;
     SB_Back = databankButton(this, "SB_Back", QStringLiteral("Back"),
                              QStringLiteral("The page before this one"));

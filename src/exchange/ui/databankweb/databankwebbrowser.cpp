@@ -1,13 +1,17 @@
 #include "exchange/ui/databankweb/databankwebbrowser.h"
 
+#include "base/messagelog.h"
 #include "exchange/databank.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include <unistd.h>
 
 // The page the browser shows: data links are taken before it follows them, and a new
 // window it asks for is a pop-up page whose address the browser shows instead.
@@ -72,7 +76,7 @@ TDatabankWebBrowser::TDatabankWebBrowser(QWidget *parent) : TDatabankBrowser(par
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Browser = new QWebEngineView(this);
-    Browser->setObjectName(QStringLiteral("Browser"));
+    Browser->setObjectName(QStringLiteral("BrowserView"));
     Browser->setPage(new Page(m_profile, this));
     layout->addWidget(Browser);
 
@@ -156,7 +160,26 @@ QUrl TDatabankWebBrowser::url() const
     return Browser->url();
 }
 
+bool DatabankBrowserCanRun()
+{
+    if (::geteuid() != 0)
+        return true;
+    const QString noSandbox = QStringLiteral("--no-sandbox");
+    return qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+           QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")).contains(noSandbox) ||
+           QCoreApplication::arguments().contains(noSandbox);
+}
+
 void InstallDatabankWebBrowser()
 {
-    DatabankBrowserMaker() = [](QWidget *parent) { return new TDatabankWebBrowser(parent); };
+    DatabankBrowserMaker() = [](QWidget *parent) -> TDatabankBrowser * {
+        if (!DatabankBrowserCanRun()) {
+            AddLogEntry(TLogType::Error,
+                        QStringLiteral("Data bank: the embedded web browser does not run as "
+                                       "root with its sandbox on; the search page opens in "
+                                       "your web browser instead."));
+            return nullptr;
+        }
+        return new TDatabankWebBrowser(parent);
+    };
 }

@@ -37,5 +37,8 @@ private:
     bool m_loading = false;
 };
 
+// The browser engine ends the whole program when it is started as root with its sandbox on;
+// there the window goes without it. False in that case.
+bool DatabankBrowserCanRun();
 // Makes the data-bank window embed this browser (the program does it at start).
 void InstallDatabankWebBrowser();

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -296,6 +297,28 @@ TEST_F(BrowserFixture, AClickWhileAnImportRunsStartsNothing)
     ASSERT_TRUE(waitUntil([&] { return asker.asked.size() == 2; }, 60000));
     ASSERT_TRUE(idle());
     EXPECT_EQ(keycodes().size(), 4);
+}
+
+} // namespace
+
+namespace {
+
+// As root with the sandbox on, the browser engine would end the whole program: the window
+// goes without its browser pane instead.
+TEST(DatabankBrowserMaker, AsRootWithTheSandboxOnTheWindowHasNoBrowserAndTheProgramGoesOn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a run as root shows it";
+    Globals().reset();
+    const QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const auto restore = qScopeGuard([&saved] { qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved); });
+    EXPECT_FALSE(DatabankBrowserCanRun());
+    TF_ImportITRDB window;
+    EXPECT_EQ(window.Browser, nullptr);
+    EXPECT_TRUE(window.SB_Back->isHidden());
+    EXPECT_TRUE(window.SB_Refresh->isHidden());
+    EXPECT_FALSE(window.SB_Home->isHidden());
 }
 
 } // namespace
