@@ -88,8 +88,8 @@ TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
                                      : QStringLiteral("Opens the data bank's search page in "
                                                       "your web browser"));
     // Without a browser pane there are no pages to go back on or reload.
-    SB_Back->setVisible(Browser);
-    SB_Refresh->setVisible(Browser);
+    SB_Back->setVisible(Browser != nullptr);
+    SB_Refresh->setVisible(Browser != nullptr);
     E_Address = new QLineEdit(this);
     E_Address->setObjectName(QStringLiteral("E_Address"));
     E_Address->setPlaceholderText(QStringLiteral("Address of a .rwl or .crn file, or of a folder "
