@@ -14,29 +14,47 @@ constexpr std::array<char16_t, 32> kHigh = {
 
 namespace windows1252 {
 
+namespace {
+
+// The byte of a character; false when the code page has none for it.
+bool encodeChar(char16_t u, char &byte)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+        byte = char(u);
+        return true;
+    }
+    // The five unassigned bytes decode to the C1 controls of the same value.
+    if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D) {
+        byte = char(u);
+        return true;
+    }
+    for (size_t i = 0; i < kHigh.size(); ++i) {
+        if (kHigh[i] != 0 && kHigh[i] == u) {
+            byte = char(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 QByteArray encode(const QString &text)
 {
     QByteArray out;
     out.reserve(text.size());
     for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(char(u));
-            continue;
-        }
         char c = '?';
-        // The five unassigned bytes decode to the C1 controls of the same value.
-        if (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D)
-            c = char(u);
-        for (size_t i = 0; i < kHigh.size(); ++i) {
-            if (kHigh[i] != 0 && kHigh[i] == u) {
-                c = char(0x80 + i);
-                break;
-            }
-        }
+        encodeChar(ch.unicode(), c);
         out.append(c);
     }
     return out;
+}
+
+bool canEncode(QChar ch)
+{
+    char c = 0;
+    return encodeChar(ch.unicode(), c);
 }
 
 QString decode(const QByteArray &bytes)

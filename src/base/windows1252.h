@@ -9,6 +9,8 @@ namespace windows1252 {
 // Characters outside the code page become '?'. What decode() gives comes back as the same
 // bytes, the five unassigned ones included.
 QByteArray encode(const QString &text);
+// False for a character that encode() can only write as '?'.
+bool canEncode(QChar ch);
 QString decode(const QByteArray &bytes);
 
 // Decodes text read from a file: a UTF-8 BOM or valid UTF-8 wins, else Windows-1252.

@@ -17,26 +17,13 @@ std::optional<double> ParseQuadraCheckValue(const QByteArray &line)
         text[comma] = QLatin1Char('.');
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > 1e9)
+    // No table travels a kilometre: a larger value is noise, and could not be a width.
+    if (!ok || !std::isfinite(value) || std::abs(value) > 1e6)
         return std::nullopt;
     return value;
 }
 
-namespace {
-
-long long quadraHundredths(double millimetres)
+int QuadraCheckHundredths(double millimetres)
 {
-    return roundHalfEven(millimetres * 100);
-}
-
-} // namespace
-
-int TQuadraCheckTravel::widthTo(double millimetres) const
-{
-    return int(quadraHundredths(millimetres) - m_boundary);
-}
-
-void TQuadraCheckTravel::boundaryAt(double millimetres)
-{
-    m_boundary = quadraHundredths(millimetres);
+    return int(roundHalfEven(millimetres * 100));
 }

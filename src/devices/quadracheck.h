@@ -14,23 +14,7 @@ inline const QByteArray QuadraCheckZero = QByteArrayLiteral("@3\n");
 // separator; nothing when it is no number.
 std::optional<double> ParseQuadraCheckValue(const QByteArray &line);
 
-// Turns the readout's values into ring widths without losing travel. The readout is zeroed
-// when measuring starts and when the user resets the ring width, never between rings: a
-// ring is the distance from the value at the last ring boundary, so table travel between
-// a reading and a zeroing cannot fall between two rings.
-class TQuadraCheckTravel
-{
-public:
-    // Hundredths of a millimetre from the last boundary to this value (whole hundredths,
-    // halves to even).
-    int widthTo(double millimetres) const;
-    // The value becomes the boundary the next ring is measured from.
-    void boundaryAt(double millimetres);
-    // The readout was zeroed.
-    void zeroed() { m_boundary = 0; }
-    long long boundary() const { return m_boundary; }
-
-private:
-    // In hundredths, so that widths add up exactly.
-    long long m_boundary = 0;
-};
+// A value of the readout as a ring width: whole hundredths of a millimetre, halves to even.
+// The readout is zeroed when measuring starts and after every ring, so its value is the
+// width of the ring being measured.
+int QuadraCheckHundredths(double millimetres);

@@ -157,12 +157,17 @@ void TSerialReadout::clearInput()
 
 void TSerialReadout::readIncoming()
 {
-    const QList<QByteArray> frames = m_framer.feed(m_port.readAll());
-    for (const QByteArray &frame : frames) {
-        // A handler may close the port (the window's OK); the rest is then dropped.
-        if (!m_port.isOpen())
-            return;
-        emit frameReceived(frame);
+    // A handler that shows a message lets events run, but the port does not announce
+    // again what came meanwhile: that is taken here once the handler has returned, or it
+    // would wait for the next reading.
+    while (m_port.isOpen() && m_port.bytesAvailable() > 0) {
+        const QList<QByteArray> frames = m_framer.feed(m_port.readAll());
+        for (const QByteArray &frame : frames) {
+            // A handler may close the port (the window's OK); the rest is then dropped.
+            if (!m_port.isOpen())
+                return;
+            emit frameReceived(frame);
+        }
     }
 }
 

@@ -48,6 +48,9 @@ public:
     QString portName() const { return m_name; }
     // Sends bytes; false when the port is closed or the write failed.
     bool send(const QByteArray &bytes);
+    // Bytes the port received that were not yet cut into frames (while a frame's handler
+    // still runs, what comes waits).
+    qint64 unreadBytes() const { return m_port.isOpen() ? m_port.bytesAvailable() : 0; }
     // Drops whatever was received and not yet taken, a partial frame included.
     void clearInput();
 

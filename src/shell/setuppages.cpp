@@ -370,6 +370,8 @@ struct TVantrelValues
     bool roundValues = true;
     bool clickSounds = false;
     bool useMMSystem = false;
+    // The early/late-wood mode of a measuring window that opened this page.
+    bool density = false;
 };
 
 TVantrelValues &vantrelValues()
@@ -391,6 +393,7 @@ void TF_Setup::readVantrelValues(TExtRegistry &store)
     v.roundValues = store.ReadBool(QStringLiteral("VantrelRoundValues"), true);
     v.clickSounds = store.ReadBool(QStringLiteral("VantrelClickSounds"), false);
     v.useMMSystem = store.ReadBool(QStringLiteral("VantrelUseMMSystem"), false);
+    v.density = store.ReadBool(QStringLiteral("VantrelDensity"), false);
     store.CloseKey();
     for (const Binding &b : m_vantrel)
         b.load();
@@ -408,6 +411,7 @@ void TF_Setup::writeVantrelValues(TExtRegistry &store)
     store.WriteBool(QStringLiteral("VantrelRoundValues"), v.roundValues);
     store.WriteBool(QStringLiteral("VantrelClickSounds"), v.clickSounds);
     store.WriteBool(QStringLiteral("VantrelUseMMSystem"), v.useMMSystem);
+    store.WriteBool(QStringLiteral("VantrelDensity"), v.density);
     store.CloseKey();
 }
 
@@ -687,7 +691,10 @@ void TF_Setup::buildPages()
                 v.clickSounds = click->isChecked();
                 v.useMMSystem = mm->isChecked();
             });
-        b.plainCheck("CB_VantrelDensity", QStringLiteral("Measure early/latewood series"));
+        QCheckBox *density =
+            b.plainCheck("CB_VantrelDensity", QStringLiteral("Measure early/latewood series"));
+        b.bind([density, &v] { density->setChecked(v.density); },
+               [density, &v] { v.density = density->isChecked(); });
         connect(b.button("Button9", QStringLiteral("Set defaults for Vantrel M-Series")),
                 &QPushButton::clicked, this, [quad, hub, enc] {
                     quad->setCurrentIndex(2);

@@ -1,5 +1,6 @@
 #include "widgets/recordlistactions.h"
 
+#include "model/windowinterfaces.h"
 #include "widgets/recordlistview.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/windowhelpers.h"
@@ -70,6 +71,14 @@ TRecordListActions::TRecordListActions(TRecordListView *list, std::function<bool
     list->setMouseTracking(true);
     list->viewport()->installEventFilter(this);
     update();
+}
+
+TRecordListActions *TRecordListActions::forProject(TRecordListView *list,
+                                                   std::function<IProjectWindow *()> project)
+{
+    auto *actions = new TRecordListActions(list, [project] { return project() != nullptr; });
+    actions->setFindRecords([project] { OpenRecordSearch(dynamic_cast<QObject *>(project())); });
+    return actions;
 }
 
 void TRecordListActions::update()

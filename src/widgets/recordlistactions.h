@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class IProjectWindow;
 class QAction;
 class TRecordListView;
 
@@ -22,6 +23,10 @@ class TRecordListActions : public QObject
     Q_OBJECT
 public:
     TRecordListActions(TRecordListView *list, std::function<bool()> projectActive);
+    // The actions of a window that knows the main window's active project window through
+    // `project`: "Find records" opens the record search on it.
+    static TRecordListActions *forProject(TRecordListView *list,
+                                          std::function<IProjectWindow *()> project);
 
     QAction *A_SelectAll = nullptr;
     QAction *A_Delete = nullptr;

@@ -78,6 +78,24 @@ public:
         return out;
     }
 
+    // What the program sent and nobody took yet, without waiting.
+    QByteArray takeAvailable()
+    {
+        QByteArray out = m_received;
+        m_received.clear();
+        while (m_master >= 0) {
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN))
+                break;
+            char buffer[256];
+            const ssize_t n = ::read(m_master, buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
+            out.append(buffer, int(n));
+        }
+        return out;
+    }
+
     // The interface goes away.
     void unplug()
     {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using ptytest::PtyPair;
 using devicetest::waitFor;
@@ -83,6 +84,7 @@ TEST(QuadraCheck, ValuesReadWithEitherSeparator)
         {"1,234", 1.234},     {"1.234", 1.234}, {" 0.004\r", 0.004}, {"-2.5", -2.5},
         {"12", 12},           {"abc", std::nullopt}, {"", std::nullopt},
         {"1,2.3", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
+        {"2000000", std::nullopt},
     };
     for (const Case &c : cases) {
         const std::optional<double> got = ParseQuadraCheckValue(QByteArray(c.line));
@@ -93,26 +95,13 @@ TEST(QuadraCheck, ValuesReadWithEitherSeparator)
     }
 }
 
-TEST(QuadraCheck, RingsAreMeasuredFromTheLastBoundaryWithoutLosingTravel)
+TEST(QuadraCheck, WidthsAreWholeHundredthsHalvesToEven)
 {
-    TQuadraCheckTravel travel;
-    // 1.234 mm: 123 hundredths; the boundary moves to the reading itself.
-    EXPECT_EQ(travel.widthTo(1.234), 123);
-    travel.boundaryAt(1.234);
-    // Travel after the reading counts into the next ring: rings add up to the whole path.
-    EXPECT_EQ(travel.widthTo(2.50), 127);
-    travel.boundaryAt(2.50);
-    EXPECT_EQ(travel.widthTo(2.504), 0);
-    EXPECT_EQ(travel.widthTo(2.40), -10);
-    int total = 0;
-    TQuadraCheckTravel sum;
-    for (double mm : {0.31, 0.77, 1.02, 1.99, 2.0, 3.456}) {
-        total += sum.widthTo(mm);
-        sum.boundaryAt(mm);
-    }
-    EXPECT_EQ(total, 346);
-    travel.zeroed();
-    EXPECT_EQ(travel.widthTo(0.5), 50);
+    const std::pair<double, int> cases[] = {
+        {1.234, 123}, {0.004, 0}, {0.125, 12}, {0.375, 38}, {-2.5, -250}, {999999.0, 99999900},
+    };
+    for (const auto &[mm, hundredths] : cases)
+        EXPECT_EQ(QuadraCheckHundredths(mm), hundredths) << mm;
 }
 
 // The readout on a real pseudo-terminal.

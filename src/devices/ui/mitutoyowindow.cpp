@@ -333,12 +333,33 @@ void TF_Mitutoyo::beep(TAcquisitionSound sound)
         WindowsBeep(sound, CB_MMAudio->isChecked());
 }
 
+TF_Mitutoyo::HoldReadings::HoldReadings(TF_Mitutoyo &window) : m_window(window)
+{
+    ++m_window.m_holding;
+}
+
+TF_Mitutoyo::HoldReadings::~HoldReadings()
+{
+    --m_window.m_holding;
+    m_window.releaseHeld();
+}
+
+void TF_Mitutoyo::releaseHeld()
+{
+    // A box opened by a held reading holds the rest again; this loop goes on after it.
+    if (m_releasing)
+        return;
+    m_releasing = true;
+    const auto done = qScopeGuard([this] { m_releasing = false; });
+    while (m_holding == 0 && !m_finished && !m_held.isEmpty())
+        takePacket(m_held.takeFirst());
+}
+
 void TF_Mitutoyo::tell(const QString &message)
 {
-    m_telling = true;
+    const HoldReadings hold(*this);
     TDialogCaller caller(this);
     Questions().information(message);
-    m_telling = false;
 }
 
 void TF_Mitutoyo::refresh()
@@ -357,9 +378,16 @@ void TF_Mitutoyo::refresh()
 
 void TF_Mitutoyo::packetReceived(const QByteArray &frame)
 {
-    // While a message is open the user is busy with it.
-    if (m_telling)
+    // A reading that comes while a box is open, or while held ones wait, waits its turn.
+    if (m_holding > 0 || !m_held.isEmpty()) {
+        m_held.append(frame);
         return;
+    }
+    takePacket(frame);
+}
+
+void TF_Mitutoyo::takePacket(const QByteArray &frame)
+{
     if (SB_Test->isChecked()) {
         M_Test->appendPlainText(QString::fromLatin1(frame));
         CP->clearInput();
@@ -425,6 +453,7 @@ void TF_Mitutoyo::editNote(const QModelIndex &index)
     if (!index.isValid())
         return;
     const int row = index.row();
+    const HoldReadings hold(*this);
     bool ok = false;
     const QString note = InputQuery(QStringLiteral("Edit ring information"),
                                     QStringLiteral("Enter ring information"),
@@ -439,6 +468,7 @@ void TF_Mitutoyo::deleteMeasurement(int row)
 {
     if (row < 0 || row >= m_series.rowCount())
         return;
+    const HoldReadings hold(*this);
     const TMyMeasurement &m = m_series.rows()[size_t(row)];
     TDialogCaller caller(this);
     const QString question =
@@ -453,6 +483,7 @@ void TF_Mitutoyo::deleteMeasurement(int row)
 
 void TF_Mitutoyo::A_DeleteAllExecute()
 {
+    const HoldReadings hold(*this);
     TDialogCaller caller(this);
     if (!Questions().confirm(QStringLiteral("Delete all starting points and measurements?")))
         return;
@@ -462,6 +493,7 @@ void TF_Mitutoyo::A_DeleteAllExecute()
 
 void TF_Mitutoyo::B_CancelClick()
 {
+    const HoldReadings hold(*this);
     TDialogCaller caller(this);
     if (!Questions().confirm(QStringLiteral(
             "Do you want to cancel the data acquisition and delete all measured values?")))

@@ -27,7 +27,8 @@ class TSerialSettingsPanel;
 // readout that sends absolute positions over a serial port through a DMX interface. The
 // user sets a start position; every position received then ends a ring whose width is the
 // distance from the position before it. Readings are framed at their carriage return,
-// however the bytes arrive, and keep the decimals they carry. Shown modally for a record
+// however the bytes arrive, and keep the decimals they carry; those that come while the
+// window asks or tells something are taken, in order, when its box closes. Shown modally for a record
 // already in the tree: result 1 keeps it, 2 makes the caller take it out again.
 class TF_Mitutoyo : public QDialog
 {
@@ -100,6 +101,24 @@ private:
     void tell(const QString &message);
     void editNote(const QModelIndex &index);
     void finish(int result);
+    // Handles one reading as it comes (or as it is taken from the held ones).
+    void takePacket(const QByteArray &frame);
+    // Takes the readings held while this window asked something, in the order they came.
+    void releaseHeld();
+
+    // While this window asks or tells the user something, readings wait; they are taken
+    // when the box closes and the command that asked has done its work.
+    class HoldReadings
+    {
+    public:
+        explicit HoldReadings(TF_Mitutoyo &window);
+        ~HoldReadings();
+        HoldReadings(const HoldReadings &) = delete;
+        HoldReadings &operator=(const HoldReadings &) = delete;
+
+    private:
+        TF_Mitutoyo &m_window;
+    };
 
     TMitutoyoSeries m_series;
     TMitutoyoListModel *m_model = nullptr;
@@ -107,6 +126,7 @@ private:
     bool ChangeColor = false;
     bool m_shown = false;
     bool m_finished = false;
-    // A message is open: readings that come meanwhile are not taken.
-    bool m_telling = false;
+    QList<QByteArray> m_held;
+    int m_holding = 0;
+    bool m_releasing = false;
 };

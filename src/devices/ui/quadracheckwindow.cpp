@@ -110,8 +110,11 @@ void TF_QuadraCheck::stopDevice()
 bool TF_QuadraCheck::openPort(const TSerialSettings &settings, bool tellFailure)
 {
     QString error;
-    if (CP->open(settings, &error))
+    if (CP->open(settings, &error)) {
+        // Measuring starts here, whatever the readout holds from before.
+        zeroReadout();
         return true;
+    }
     showConnected(false, QStringLiteral("n/c"));
     if (tellFailure) {
         TDialogCaller caller(this);
@@ -143,10 +146,17 @@ void TF_QuadraCheck::packetReceived(const QByteArray &frame)
     const std::optional<double> value = ParseQuadraCheckValue(frame);
     if (!value)
         return;
-    MValue = float(m_travel.widthTo(*value));
+    MValue = float(QuadraCheckHundredths(*value));
     AddRing(false);
-    // Also after a refused width: the next ring starts at this reading.
-    m_travel.boundaryAt(*value);
+    // Also after a refused width: the next ring is measured from here. Sent at once: the
+    // table keeps moving, and every moment between the answer and the zeroing is travel
+    // that no ring gets.
+    zeroReadout();
+}
+
+void TF_QuadraCheck::zeroReadout()
+{
+    CP->send(QuadraCheckZero);
 }
 
 void TF_QuadraCheck::resetRingWidth()
@@ -156,8 +166,7 @@ void TF_QuadraCheck::resetRingWidth()
     TDialogCaller caller(this);
     if (!Questions().confirm(QStringLiteral("Set value to zero?")))
         return;
-    CP->send(QuadraCheckZero);
-    m_travel.zeroed();
+    zeroReadout();
 }
 
 void TF_QuadraCheck::setup()

@@ -8,9 +8,9 @@
 
 // "Acquire data : Quadra Check QC Series": a new record measured ring by ring with a
 // QuadraCheck QC digital readout on a serial port. A trigger asks the readout for its value
-// ("@16"); each value that comes back ends a ring. The readout is not zeroed between rings:
-// each ring is the distance from the value at the last boundary, so no travel is lost
-// between a reading and a zeroing.
+// ("@16"); each value that comes back ends a ring. The readout is zeroed ("@3") when the
+// port opens and after every value it sends, so each value is the width of one ring; a
+// readout left with the travel of an earlier record or ring adds none of it.
 class TF_QuadraCheck : public TRingAcquisitionWindow
 {
     Q_OBJECT
@@ -47,7 +47,7 @@ protected:
 private:
     bool openPort(const TSerialSettings &settings, bool tellFailure);
     void portLost(const QString &message);
+    void zeroReadout();
 
-    TQuadraCheckTravel m_travel;
     TSerialSettings m_settings;
 };

@@ -4,11 +4,11 @@
 #include "base/questions.h"
 #include "devices/counterprotocol.h"
 #include "devices/iowarriorchip.h"
-#include "devices/ui/vantrelsetupdialog.h"
 #include "devices/usbpelmor.h"
 #include "model/windowinterfaces.h"
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
+#include "widgets/settingsopener.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -25,18 +25,33 @@ const char *const VantrelModeNames[] = {"x1", "x2", "x4"};
 
 } // namespace
 
-std::function<bool(TVantrelSetup &)> &TF_Vantrel::SetupDialog()
+TVantrelSetup TVantrelSetup::read()
 {
-    static std::function<bool(TVantrelSetup &)> dialog = [](TVantrelSetup &setup) {
-        TVantrelSetupDialog d(DialogParent());
-        d.load(setup);
-        PrepareDialog(&d);
-        if (d.exec() != QDialog::Accepted)
-            return false;
-        d.store(setup);
-        return true;
-    };
-    return dialog;
+    TExtRegistry store;
+    store.OpenKey(QString(), true);
+    TVantrelSetup v;
+    v.density = store.ReadBool(QStringLiteral("VantrelDensity"), false);
+    v.modeIndex = std::clamp(store.ReadInteger(QStringLiteral("VantrelQuadMode"), 1), 1, 3) - 1;
+    v.encoderResolution = store.ReadFloat(QStringLiteral("VantrelEncoderResolution"), 1000);
+    v.spindlePitch = store.ReadFloat(QStringLiteral("VantrelSpindleHub"), 5);
+    v.roundedValues = store.ReadBool(QStringLiteral("VantrelRoundValues"), true);
+    v.clickSounds = store.ReadBool(QStringLiteral("VantrelClickSounds"), false);
+    v.soundCard = store.ReadBool(QStringLiteral("VantrelUseMMSystem"), false);
+    return v;
+}
+
+void TVantrelSetup::write() const
+{
+    TExtRegistry store;
+    store.OpenKey(QString(), true);
+    store.WriteBool(QStringLiteral("VantrelDensity"), density);
+    store.WriteInteger(QStringLiteral("VantrelQuadMode"), modeIndex + 1);
+    store.WriteFloat(QStringLiteral("VantrelEncoderResolution"), encoderResolution);
+    store.WriteFloat(QStringLiteral("VantrelSpindleHub"), spindlePitch);
+    store.WriteBool(QStringLiteral("VantrelRoundValues"), roundedValues);
+    store.WriteBool(QStringLiteral("VantrelClickSounds"), clickSounds);
+    store.WriteBool(QStringLiteral("VantrelUseMMSystem"), soundCard);
+    store.Flush();
 }
 
 TF_Vantrel::TF_Vantrel(IProjectWindow *pf, TRecord *record, QWidget *parent,
@@ -295,6 +310,7 @@ void TF_Vantrel::afterDeleteLastRing()
 void TF_Vantrel::densityChanged()
 {
     showValue();
+    T_SearchHardware->stop();
 }
 
 void TF_Vantrel::setup()
@@ -317,7 +333,11 @@ void TF_Vantrel::setup()
     values.roundedValues = RoundedValues;
     values.clickSounds = USBPelmor->ClickSounds();
     values.soundCard = USBPelmor->IsMMSystem;
-    SetupDialog()(values);
+    // The page shows what the window uses now; the dialog is modal and stores what the
+    // user applies. Without a settings dialog (or when it is cancelled) nothing changes.
+    values.write();
+    OpenSettingsPage(QStringLiteral("spVantrel"));
+    values = TVantrelSetup::read();
 
     USBPelmor->IsMMSystem = values.soundCard;
     // Through the box, so that measured rings are not dropped without the question.

@@ -3,7 +3,6 @@
 #include "devices/counterchip.h"
 #include "devices/ui/ringacquisitionwindow.h"
 
-#include <functional>
 #include <memory>
 
 class QLCDNumber;
@@ -11,16 +10,21 @@ class QTimer;
 class TXUSBPelmor;
 struct TCounterReading;
 
-// The measuring table's values the setup shows (the settings dialog's "spVantrel" page).
+// The measuring table's values that "Setup" hands to the settings dialog's measuring-table
+// page ("spVantrel") and takes back from it, through the settings: the page shows and
+// stores them under these names, and writes them only when the user applies it.
 struct TVantrelSetup
 {
-    bool density = false;
-    int modeIndex = 0; // 0 x1, 1 x2, 2 x4
-    double encoderResolution = 1000;
-    double spindlePitch = 5;
-    bool roundedValues = true;
-    bool clickSounds = false;
-    bool soundCard = true;
+    bool density = false;            // "VantrelDensity", only for the page's box
+    int modeIndex = 0;               // "VantrelQuadMode" (1 x1, 2 x2, 3 x4)
+    double encoderResolution = 1000; // "VantrelEncoderResolution"
+    double spindlePitch = 5;         // "VantrelSpindleHub"
+    bool roundedValues = true;       // "VantrelRoundValues"
+    bool clickSounds = false;        // "VantrelClickSounds"
+    bool soundCard = true;           // "VantrelUseMMSystem"
+
+    static TVantrelSetup read();
+    void write() const;
 };
 
 // "Aquire data : Vantrel": a new record measured ring by ring on the measuring table. The
@@ -56,9 +60,6 @@ public:
     QLabel *L_DeviceProblem = nullptr;
 
     bool soundCard() const override;
-    // How "Setup" shows the measuring-table settings; true when they were confirmed. The
-    // program's settings dialog can take this over; tests answer it.
-    static std::function<bool(TVantrelSetup &setup)> &SetupDialog();
 
     void OnInData(const TCounterReading &reading);
     void T_SearchHardwareTimer();

@@ -169,27 +169,35 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
     // A new TRiDaS export window each time, shown without waiting.
     QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportTridas"),
                                QStringLiteral("T&ridas file format")),
-                     &QAction::triggered, main, [main] {
+                     &QAction::triggered, main, [main, activeProject] {
                          auto *window = new TF_ExportTridas(main);
                          window->setAttribute(Qt::WA_DeleteOnClose);
+                         window->setProjectSource(activeProject);
                          window->show();
                      });
     auto exportFH = std::make_shared<QPointer<TF_ExportFH>>();
     QObject::connect(
         addAction(exportMenu, QStringLiteral("A_ExportFH"), QStringLiteral("&Format Heidelberg")),
-        &QAction::triggered, main,
-        [main, exportFH] { showOnce(main, exportFH, [](TF_ExportFH *) {}); });
+        &QAction::triggered, main, [main, exportFH, activeProject] {
+            showOnce(main, exportFH,
+                     [activeProject](TF_ExportFH *w) { w->setProjectSource(activeProject); });
+        });
     auto exportTucson = std::make_shared<QPointer<TF_ExportTucson>>();
     QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportTucson"),
                                QStringLiteral("&Tucson file format")),
-                     &QAction::triggered, main, [main, exportTucson] {
-                         showOnce(main, exportTucson, [](TF_ExportTucson *) {});
+                     &QAction::triggered, main, [main, exportTucson, activeProject] {
+                         showOnce(main, exportTucson, [activeProject](TF_ExportTucson *w) {
+                             w->setProjectSource(activeProject);
+                         });
                      });
     auto exportHemmenhofen = std::make_shared<QPointer<TF_ExportHemmenhofen>>();
     QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportHemmenhofen"),
                                QStringLiteral("&Hemmenhofen file format")),
-                     &QAction::triggered, main, [main, exportHemmenhofen] {
-                         showOnce(main, exportHemmenhofen, [](TF_ExportHemmenhofen *) {});
+                     &QAction::triggered, main, [main, exportHemmenhofen, activeProject] {
+                         showOnce(main, exportHemmenhofen,
+                                  [activeProject](TF_ExportHemmenhofen *w) {
+                                      w->setProjectSource(activeProject);
+                                  });
                      });
     auto exportExcel = std::make_shared<QPointer<TF_ExportExcel>>();
     QObject::connect(

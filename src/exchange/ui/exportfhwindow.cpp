@@ -4,6 +4,7 @@
 #include "exchange/ui/exchangeglobals.h"
 #include "model/record.h"
 #include "storage/extregistry.h"
+#include "widgets/settingsopener.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -21,7 +22,6 @@ TF_ExportFH::TF_ExportFH(QWidget *parent)
     CB_1000s->setObjectName(QStringLiteral("CB_1000s"));
     B_HeaderProps = new QPushButton(QStringLiteral("Header properties"), this);
     B_HeaderProps->setObjectName(QStringLiteral("B_HeaderProps"));
-    B_HeaderProps->hide();
     int at = 0;
     for (QWidget *w : {static_cast<QWidget *>(CB_ChronosAsChronos),
                        static_cast<QWidget *>(CB_AddRingInfo), static_cast<QWidget *>(CB_1000s)})
@@ -30,20 +30,14 @@ TF_ExportFH::TF_ExportFH(QWidget *parent)
     for (QCheckBox *box : {CB_ChronosAsChronos, CB_AddRingInfo, CB_1000s})
         rebuildOn(box);
     connect(B_HeaderProps, &QPushButton::clicked, this, [this] {
-        if (m_headerEditor) {
-            m_headerEditor();
+        // The settings dialog is modal: the catalogue is settled when it returns.
+        if (OpenSettingsPage(QStringLiteral("spKeyfields")))
             BuildText();
-        }
     });
 }
 
-void TF_ExportFH::setHeaderPropertiesEditor(std::function<void()> editor)
-{
-    m_headerEditor = std::move(editor);
-    B_HeaderProps->setVisible(bool(m_headerEditor));
-}
-
-QStringList TF_ExportFH::writeLines(const QList<TRecord *> &records, QStringList *)
+QStringList TF_ExportFH::writeLines(const QList<TRecord *> &records, QStringList *,
+                                    QList<int> *starts)
 {
     TFHWriteOptions options;
     options.ChronosAsChronos = CB_ChronosAsChronos->isChecked();
@@ -51,9 +45,24 @@ QStringList TF_ExportFH::writeLines(const QList<TRecord *> &records, QStringList
     options.Write1000s = CB_1000s->isChecked();
     const TExchangeSettings settings = CurrentExchangeSettings();
     QStringList lines;
-    for (const TRecord *record : records)
+    for (const TRecord *record : records) {
+        if (starts)
+            starts->append(int(lines.size()));
         WriteFHRecord(record, record->ActiveData, &lines, options, settings);
+    }
     return lines;
+}
+
+QString TF_ExportFH::fieldAt(const QString &line, int column) const
+{
+    // Ring notes follow ";;" on the value lines; header lines are "Key=Value".
+    const qsizetype note = line.indexOf(QStringLiteral(";;"));
+    if (note >= 0 && column > note)
+        return QStringLiteral("ring note");
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq > 0 && column > eq)
+        return line.left(eq);
+    return QStringLiteral("line \"%1\"").arg(line.trimmed().left(20));
 }
 
 QString TF_ExportFH::existsMessage(const QString &path) const

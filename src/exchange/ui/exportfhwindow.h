@@ -2,8 +2,6 @@
 
 #include "exchange/ui/exportwindow.h"
 
-#include <functional>
-
 // The Heidelberg export window.
 class TF_ExportFH : public TExportWindow
 {
@@ -14,20 +12,17 @@ public:
     QCheckBox *CB_ChronosAsChronos = nullptr;
     QCheckBox *CB_AddRingInfo = nullptr;
     QCheckBox *CB_1000s = nullptr;
+    // Opens the settings dialog on its key-field page; the key fields written follow that
+    // catalogue, so the text is rebuilt afterwards.
     QPushButton *B_HeaderProps = nullptr;
 
-    // Opens the key-field settings; the key fields written follow that catalogue, so the
-    // text is rebuilt afterwards. The button shows only while one is set.
-    void setHeaderPropertiesEditor(std::function<void()> editor);
-
 protected:
-    QStringList writeLines(const QList<TRecord *> &records, QStringList *problems) override;
+    QStringList writeLines(const QList<TRecord *> &records, QStringList *problems,
+                           QList<int> *starts) override;
+    QString fieldAt(const QString &line, int column) const override;
     QString defaultSuffix() const override { return QStringLiteral("fh"); }
     QString fileFilter() const override { return QStringLiteral("Format Heidelberg (*.fh)"); }
     QString existsMessage(const QString &path) const override;
     void readOptions(TExtRegistry &store) override;
     void writeOptions(TExtRegistry &store) override;
-
-private:
-    std::function<void()> m_headerEditor;
 };

@@ -12,7 +12,9 @@ public:
     QCheckBox *CB_ChronosAsChronos = nullptr;
 
 protected:
-    QStringList writeLines(const QList<TRecord *> &records, QStringList *problems) override;
+    QStringList writeLines(const QList<TRecord *> &records, QStringList *problems,
+                           QList<int> *starts) override;
+    QString fieldAt(const QString &line, int column) const override;
     QString defaultSuffix() const override { return QStringLiteral("m"); }
     QString fileFilter() const override
     {

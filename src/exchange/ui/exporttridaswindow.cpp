@@ -1,11 +1,14 @@
 #include "exchange/ui/exporttridaswindow.h"
 
 #include "base/questions.h"
+#include "base/settingsevents.h"
 #include "model/record.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/filedialogs.h"
+#include "widgets/recordlistactions.h"
 #include "widgets/recordlistdrop.h"
+#include "widgets/recordlistlook.h"
 #include "widgets/recordlistview.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -110,28 +113,22 @@ QWidget *TF_ExportTridas::buildRecordsPage()
     BB1_N = tridasButton(page, "BB1_N", QStringLiteral("Next"));
     tridasPageButtons(layout, {BB1_N});
 
-    A_Delete = new QAction(QStringLiteral("Remove selected records"), this);
-    A_Delete->setObjectName(QStringLiteral("A_Delete"));
-    A_Delete->setShortcut(QKeySequence(Qt::Key_Delete));
-    A_Delete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    A_SelectAll = new QAction(QStringLiteral("Select All"), this);
-    A_SelectAll->setObjectName(QStringLiteral("A_SelectAll"));
-    A_SelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    A_SelectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    VST_Records->addAction(A_Delete);
-    VST_Records->addAction(A_SelectAll);
-    connect(A_SelectAll, &QAction::triggered, VST_Records, &QTreeView::selectAll);
-    connect(A_Delete, &QAction::triggered, this,
-            [this] { VST_Records->RemoveRecordsFromList(true, true); });
+    // Removal, Select All and the record search.
+    m_listActions = TRecordListActions::forProject(
+        VST_Records, [this] { return m_projectSource ? m_projectSource() : nullptr; });
+    A_Delete = m_listActions->A_Delete;
+    A_SelectAll = m_listActions->A_SelectAll;
+    A_FindRecords = m_listActions->A_FindRecords;
     // A dropped dynamic mean brings its members as this window's box says.
     VST_Records->setDropOptionsSource([this] {
         TRecordDropOptions options = TRecordDropOptions::fromSettings();
         options.getDynMeanContent = CB_ExportDynMeanContent->isChecked();
         return options;
     });
-    connect(VST_Records, &TRecordListView::recordsChanged, this, &TF_ExportTridas::updateActions);
-    connect(VST_Records->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TF_ExportTridas::updateActions);
+    // The list looks as the record tree does, also after the settings change.
+    ApplyRecordListLook(VST_Records);
+    connect(&SettingsEvents(), &TSettingsEvents::settingsApplied, VST_Records,
+            [this] { ApplyRecordListLook(VST_Records); });
     return page;
 }
 
@@ -209,10 +206,12 @@ QWidget *TF_ExportTridas::buildTextPage()
 
 void TF_ExportTridas::updateActions()
 {
-    A_Delete->setEnabled(VST_Records->selectionModel()->hasSelection());
-    A_SelectAll->setEnabled(VST_Records->count() > 0);
-    if (BB_Save)
-        BB_Save->setEnabled(!M_File->document()->isEmpty());
+    BB_Save->setEnabled(!M_File->document()->isEmpty());
+}
+
+void TF_ExportTridas::setProjectSource(std::function<IProjectWindow *()> source)
+{
+    m_projectSource = std::move(source);
 }
 
 TTridasProjectFields TF_ExportTridas::projectFields() const
@@ -313,6 +312,7 @@ void TF_ExportTridas::showEvent(QShowEvent *event)
     m_settingsRead = true;
     readSettings();
     Pages->setCurrentWidget(TS1);
+    ApplyRecordListLook(VST_Records);
 }
 
 void TF_ExportTridas::closeEvent(QCloseEvent *event)

@@ -4,7 +4,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class IProgress;
+class IProjectWindow;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -12,6 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class TRecordListActions;
 class TRecordListView;
 
 // The TRiDaS export window, three pages without tabs: the records dragged in for the
@@ -33,6 +37,7 @@ public:
     QCheckBox *CB_ExportDynMeanContent = nullptr;
     QAction *A_SelectAll = nullptr;
     QAction *A_Delete = nullptr;
+    QAction *A_FindRecords = nullptr;
     QPushButton *BB1_N = nullptr;
 
     QLineEdit *LE_P_Title = nullptr;
@@ -59,6 +64,8 @@ public:
     QPushButton *BB_Save = nullptr;
     QPushButton *B_Cancel = nullptr;
 
+    // The main window's active project window, for "Find records".
+    void setProjectSource(std::function<IProjectWindow *()> source);
     // The progress shown while the document is built (the shared window when none is set).
     void setProgress(IProgress *progress) { m_progress = progress; }
 
@@ -83,6 +90,8 @@ private:
     void writeSettings();
 
     QString m_lastPath;
+    TRecordListActions *m_listActions = nullptr;
+    std::function<IProjectWindow *()> m_projectSource;
     IProgress *m_progress = nullptr;
     bool m_settingsRead = false;
 };

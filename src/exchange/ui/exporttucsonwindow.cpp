@@ -41,7 +41,8 @@ TF_ExportTucson::TF_ExportTucson(QWidget *parent)
     connect(FE_StartWith, &QDoubleSpinBox::valueChanged, this, &TExportWindow::BuildText);
 }
 
-QStringList TF_ExportTucson::writeLines(const QList<TRecord *> &records, QStringList *problems)
+QStringList TF_ExportTucson::writeLines(const QList<TRecord *> &records, QStringList *problems,
+                                        QList<int> *starts)
 {
     QStringList keycodes;
     for (const TRecord *record : records)
@@ -52,6 +53,8 @@ QStringList TF_ExportTucson::writeLines(const QList<TRecord *> &records, QString
                                             E_IdAbrev->text(), startWith, &warnings);
     QStringList lines;
     for (int i = 0; i < records.size(); ++i) {
+        if (starts)
+            starts->append(int(lines.size()));
         const int result =
             WriteTucsonRecord(records[i], ids.value(i), lines, CB_1000s->isChecked());
         if (result == 1)

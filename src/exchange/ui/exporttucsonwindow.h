@@ -19,7 +19,10 @@ public:
     QCheckBox *CB_1000s = nullptr;
 
 protected:
-    QStringList writeLines(const QList<TRecord *> &records, QStringList *problems) override;
+    QStringList writeLines(const QList<TRecord *> &records, QStringList *problems,
+                           QList<int> *starts) override;
+    // The only text of a Tucson series is its ID.
+    QString fieldAt(const QString &, int) const override { return QStringLiteral("series ID"); }
     QString defaultSuffix() const override { return QStringLiteral("rwl"); }
     QString fileFilter() const override
     {

@@ -6,8 +6,10 @@
 #include "model/record.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 #include "widgets/memofontwheel.h"
+#include "widgets/recordlistactions.h"
 #include "widgets/recordlistview.h"
 #include "widgets/toolwindowkeys.h"
 
@@ -82,21 +84,12 @@ TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, 
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    A_SelectAll = new QAction(QStringLiteral("Select All"), this);
-    A_SelectAll->setObjectName(QStringLiteral("A_SelectAll"));
-    A_SelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    A_SelectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    A_Delete = new QAction(QStringLiteral("Remove selected records"), this);
-    A_Delete->setObjectName(QStringLiteral("A_Delete"));
-    A_Delete->setShortcut(QKeySequence(Qt::Key_Delete));
-    A_Delete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    VST_Records->addAction(A_SelectAll);
-    VST_Records->addAction(A_Delete);
-    connect(A_SelectAll, &QAction::triggered, VST_Records, &QTreeView::selectAll);
-    connect(A_Delete, &QAction::triggered, this, [this] {
-        if (VST_Records->RemoveRecordsFromList(true, true))
-            BuildText();
-    });
+    // Select All, removal and the record search; a removal rebuilds through recordsChanged.
+    m_listActions = TRecordListActions::forProject(
+        VST_Records, [this] { return m_projectSource ? m_projectSource() : nullptr; });
+    A_SelectAll = m_listActions->A_SelectAll;
+    A_Delete = m_listActions->A_Delete;
+    A_FindRecords = m_listActions->A_FindRecords;
 
     // The drop takes a dynamic mean's members as this window's box says, not as the
     // global drop setting does.
@@ -106,8 +99,6 @@ TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, 
         return options;
     });
     connect(VST_Records, &TRecordListView::recordsChanged, this, &TExportWindow::BuildText);
-    connect(VST_Records->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TExportWindow::updateActions);
     connect(TextBox, &QPlainTextEdit::textChanged, this,
             [this] { B_Save->setEnabled(!TextBox->document()->isEmpty()); });
     connect(B_Save, &QPushButton::clicked, this, [this] { Save(); });
@@ -121,7 +112,6 @@ TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, 
 
     B_Save->setEnabled(false);
     resize(800, 520);
-    updateActions();
 }
 
 TExportWindow::~TExportWindow() = default;
@@ -131,27 +121,72 @@ void TExportWindow::rebuildOn(QCheckBox *box)
     connect(box, &QCheckBox::toggled, this, &TExportWindow::BuildText);
 }
 
+void TExportWindow::setProjectSource(std::function<IProjectWindow *()> source)
+{
+    m_projectSource = std::move(source);
+}
+
 void TExportWindow::BuildText()
 {
     TextBox->clear();
     QStringList problems;
-    const QStringList lines = writeLines(VST_Records->records(), &problems);
+    QList<int> starts;
+    const QList<TRecord *> records = VST_Records->records();
+    const QStringList lines = writeLines(records, &problems, &starts);
+    m_builtLines = lines;
+    m_lineKeycodes.clear();
+    for (int r = 0; r < records.size(); ++r) {
+        const int end = r + 1 < starts.size() ? starts[r + 1] : int(lines.size());
+        while (m_lineKeycodes.size() < end)
+            m_lineKeycodes.append(records[r]->Keycode);
+    }
     if (!lines.isEmpty())
         TextBox->setPlainText(lines.join(QLatin1Char('\n')));
     L_Problems->setText(problems.join(QLatin1Char('\n')));
     L_Problems->setVisible(!problems.isEmpty());
     B_Save->setEnabled(!TextBox->document()->isEmpty());
-    updateActions();
+    m_listActions->update();
 }
 
-void TExportWindow::updateActions()
+bool TExportWindow::acceptUnencodable()
 {
-    A_Delete->setEnabled(VST_Records->selectionModel()->hasSelection());
-    A_SelectAll->setEnabled(VST_Records->count() > 0);
+    const QStringList lines = TextBox->toPlainText().split(QLatin1Char('\n'));
+    QStringList found;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        for (int c = 0; c < line.size(); ++c) {
+            if (windows1252::canEncode(line[c]))
+                continue;
+            // A character beyond the 16-bit range comes as two halves.
+            const int width = line[c].isHighSurrogate() && c + 1 < line.size() ? 2 : 1;
+            // Lines edited by hand have no record; they are named by their number.
+            const qsizetype built = m_builtLines.indexOf(line);
+            const QString owner =
+                built >= 0 ? m_lineKeycodes.value(built) : QStringLiteral("line %1").arg(i + 1);
+            const QString entry =
+                QStringLiteral("%1: %2 (%3)").arg(owner, fieldAt(line, c), line.mid(c, width));
+            if (!found.contains(entry))
+                found.append(entry);
+            c += width - 1;
+        }
+    }
+    if (found.isEmpty())
+        return true;
+    constexpr int Listed = 15;
+    QStringList listed = found.mid(0, Listed);
+    if (found.size() > Listed)
+        listed.append(QStringLiteral("... and %1 more").arg(found.size() - Listed));
+    const TDialogCaller caller(this);
+    return Questions().confirm(
+        QStringLiteral("The file is written in the Windows-1252 character set, which cannot "
+                       "hold these characters; each would be written as \"?\":\r\n") +
+        listed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nSave anyway?"));
 }
 
 bool TExportWindow::Save()
 {
+    if (!acceptUnencodable())
+        return false;
     TFileDialogRequest request;
     request.start = m_lastPath;
     request.filter = fileFilter();

@@ -5,6 +5,7 @@
 #include "exchange/filefetch.h"
 #include "exchange/formaterror.h"
 #include "exchange/recordimport.h"
+#include "exchange/ui/databankbrowser.h"
 #include "exchange/ui/exchangeglobals.h"
 #include "exchange/ui/importintowindow.h"
 #include "model/globals.h"
@@ -32,8 +33,10 @@
 #include <QNetworkAccessManager>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSizePolicy>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -71,10 +74,24 @@ TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
     m_filesFolder = Globals().Settings.ITRDBFilesURL;
 
     auto *layout = new QVBoxLayout(this);
+    if (DatabankBrowserMaker())
+        Browser = DatabankBrowserMaker()(this);
+    if (Browser)
+        Browser->setObjectName(QStringLiteral("Browser"));
     auto *addressRow = new QHBoxLayout;
+    SB_Back = databankButton(this, "SB_Back", QStringLiteral("Back"),
+                             QStringLiteral("The page before this one"));
+    SB_Abort = databankButton(this, "SB_Abort", QStringLiteral("Stop"),
+                              QStringLiteral("Stops loading the page and the download"));
+    SB_Refresh = databankButton(this, "SB_Refresh", QStringLiteral("Refresh"),
+                                QStringLiteral("Loads the page again"));
     SB_Home = databankButton(this, "SB_Home", QStringLiteral("Search page"),
-                             QStringLiteral("Opens the data bank's search page in your web "
-                                            "browser"));
+                             Browser ? QStringLiteral("The data bank's search page")
+                                     : QStringLiteral("Opens the data bank's search page in "
+                                                      "your web browser"));
+    // Without a browser pane there are no pages to go back on or reload.
+    SB_Back->setVisible(Browser != nullptr);
+    SB_Refresh->setVisible(Browser != nullptr);
     E_Address = new QLineEdit(this);
     E_Address->setObjectName(QStringLiteral("E_Address"));
     E_Address->setPlaceholderText(QStringLiteral("Address of a .rwl or .crn file, or of a folder "
@@ -82,36 +99,55 @@ TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
     B_ImportAddress = databankButton(this, "B_ImportAddress", QStringLiteral("&Go"),
                                      QStringLiteral("Imports the file, or lists the folder, of "
                                                     "this address"));
-    addressRow->addWidget(SB_Home);
+    for (QPushButton *b : {SB_Back, SB_Abort, SB_Refresh, SB_Home})
+        addressRow->addWidget(b);
     addressRow->addWidget(E_Address, 1);
     addressRow->addWidget(B_ImportAddress);
     layout->addLayout(addressRow);
 
+    auto *files = new QWidget(this);
+    auto *filesLayout = new QVBoxLayout(files);
+    filesLayout->setContentsMargins(0, 0, 0, 0);
     auto *folderRow = new QHBoxLayout;
-    SB_Back = databankButton(this, "SB_Back", QStringLiteral("Up"),
-                             QStringLiteral("The folder above this one"));
-    SB_Refresh = databankButton(this, "SB_Refresh", QStringLiteral("Refresh"));
-    SB_Abort = databankButton(this, "SB_Abort", QStringLiteral("Stop"));
-    L_Folder = new QLabel(this);
+    B_FolderUp = databankButton(files, "B_FolderUp", QStringLiteral("Up"),
+                                QStringLiteral("The folder above this one"));
+    B_FolderRefresh = databankButton(files, "B_FolderRefresh", QStringLiteral("Refresh list"),
+                                     QStringLiteral("Lists the folder again"));
+    L_Folder = new QLabel(files);
     L_Folder->setObjectName(QStringLiteral("L_Folder"));
     L_Folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Long addresses and error texts wrap instead of widening the window.
     L_Folder->setWordWrap(true);
     L_Folder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    folderRow->addWidget(SB_Back);
-    folderRow->addWidget(SB_Refresh);
-    folderRow->addWidget(SB_Abort);
+    folderRow->addWidget(B_FolderUp);
+    folderRow->addWidget(B_FolderRefresh);
     folderRow->addWidget(L_Folder, 1);
-    layout->addLayout(folderRow);
+    filesLayout->addLayout(folderRow);
 
-    LV_Files = new QTreeWidget(this);
+    LV_Files = new QTreeWidget(files);
     LV_Files->setObjectName(QStringLiteral("LV_Files"));
     LV_Files->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size")});
     LV_Files->setRootIsDecorated(false);
     LV_Files->setUniformRowHeights(true);
     LV_Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LV_Files->header()->resizeSection(0, 360);
-    layout->addWidget(LV_Files, 1);
+    filesLayout->addWidget(LV_Files, 1);
+    if (Browser) {
+        // The pages take most of the room; the file list stays below them.
+        auto *splitter = new QSplitter(Qt::Vertical, this);
+        splitter->setObjectName(QStringLiteral("S_Browser"));
+        splitter->setChildrenCollapsible(false);
+        splitter->addWidget(Browser);
+        splitter->addWidget(files);
+        splitter->setStretchFactor(0, 3);
+        splitter->setStretchFactor(1, 1);
+        // A browser hints no size of its own: without these it would start closed.
+        Browser->setMinimumHeight(160);
+        splitter->setSizes({300, 100});
+        layout->addWidget(splitter, 1);
+    } else {
+        layout->addWidget(files, 1);
+    }
 
     TP = new QWidget(this);
     TP->setObjectName(QStringLiteral("TP"));
@@ -161,6 +197,26 @@ TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
 
     for (QPushButton *b : {SB_Home, SB_Back, SB_Refresh, SB_Abort})
         connect(b, &QPushButton::clicked, this, [this, b] { SB_BackClick(b); });
+    connect(B_FolderUp, &QPushButton::clicked, this, [this] {
+        if (m_folder.isValid() && m_folder.path().size() > 1)
+            listFolder(m_folder.resolved(QUrl(QStringLiteral(".."))));
+    });
+    connect(B_FolderRefresh, &QPushButton::clicked, this, [this] {
+        if (m_folder.isValid())
+            listFolder(m_folder);
+    });
+    if (Browser) {
+        // A click while a download or an import runs starts nothing.
+        connect(Browser, &TDatabankBrowser::dataFileLinked, this, &TF_ImportITRDB::download);
+        connect(Browser, &TDatabankBrowser::folderLinked, this, &TF_ImportITRDB::listFolder);
+        connect(Browser, &TDatabankBrowser::linkRefused, this, &TF_ImportITRDB::linkRefused);
+        connect(Browser, &TDatabankBrowser::loadStarted, this, [this] { pageLoading(true); });
+        connect(Browser, &TDatabankBrowser::loadFinished, this, [this] { pageLoading(false); });
+        connect(Browser, &TDatabankBrowser::loadProgress, this, [this](int percent) {
+            if (!m_fetchShown)
+                PB->setValue(std::clamp(percent, 0, 100));
+        });
+    }
     connect(B_ImportAddress, &QPushButton::clicked, this,
             [this] { openAddress(E_Address->text()); });
     connect(E_Address, &QLineEdit::returnPressed, this, [this] { openAddress(E_Address->text()); });
@@ -198,19 +254,31 @@ void TF_ImportITRDB::SB_BackClick(QPushButton *button)
         m_queue.clear();
         if (m_fetch)
             m_fetch->cancel();
+        if (Browser)
+            Browser->stop();
     } else if (button == SB_Refresh) {
-        if (m_folder.isValid())
-            listFolder(m_folder);
+        if (Browser)
+            Browser->reload();
     } else if (button == SB_Home) {
-        if (!OpenInWebBrowser(m_searchPage)) {
+        if (Browser) {
+            Browser->navigate(QUrl::fromUserInput(m_searchPage));
+        } else if (!OpenInWebBrowser(m_searchPage)) {
             const TDialogCaller caller(this);
             Questions().error(
                 QStringLiteral("The search page %1 could not be opened.").arg(m_searchPage));
         }
     } else if (button == SB_Back) {
-        if (m_folder.isValid() && m_folder.path().size() > 1)
-            listFolder(m_folder.resolved(QUrl(QStringLiteral(".."))));
+        if (Browser)
+            Browser->back();
     }
+}
+
+void TF_ImportITRDB::linkRefused(const QUrl &url)
+{
+    const TDialogCaller caller(this);
+    Questions().warning(QStringLiteral("%1\r\nis no ring-width (.rwl) or chronology (.crn) file. "
+                                       "Only those are downloaded from the data bank.")
+                            .arg(url.toDisplayString()));
 }
 
 void TF_ImportITRDB::openAddress(const QString &address)
@@ -234,7 +302,8 @@ void TF_ImportITRDB::openAddress(const QString &address)
 
 void TF_ImportITRDB::showLoading(bool on)
 {
-    TP->setVisible(on);
+    m_fetchShown = on;
+    updateLoadingPanel();
     L_Loading->setText(loadingText());
     PB->setValue(0);
     if (on)
@@ -243,8 +312,23 @@ void TF_ImportITRDB::showLoading(bool on)
         QApplication::restoreOverrideCursor();
     B_ImportAddress->setEnabled(!on);
     B_ImportFile->setEnabled(!on);
-    SB_Back->setEnabled(!on);
-    SB_Refresh->setEnabled(!on);
+    B_FolderUp->setEnabled(!on);
+    B_FolderRefresh->setEnabled(!on);
+}
+
+void TF_ImportITRDB::updateLoadingPanel()
+{
+    TP->setVisible(m_fetchShown || m_pageLoading);
+}
+
+void TF_ImportITRDB::pageLoading(bool on)
+{
+    m_pageLoading = on;
+    if (!m_fetchShown) {
+        L_Loading->setText(loadingText());
+        PB->setValue(0);
+    }
+    updateLoadingPanel();
 }
 
 void TF_ImportITRDB::listFolder(const QUrl &folder)
@@ -375,6 +459,10 @@ void TF_ImportITRDB::downloadFailed(const QUrl &url, const TNetworkResult &resul
 
 int TF_ImportITRDB::importFile(const QString &path, const QString &link)
 {
+    // The progress window and the messages let events run: no click may start another
+    // download or import meanwhile.
+    m_importing = true;
+    const auto importEnds = qScopeGuard([this] { m_importing = false; });
     const TDialogCaller caller(this);
     IProjectWindow *target = m_target ? m_target() : nullptr;
     if (!target) {
@@ -403,16 +491,15 @@ int TF_ImportITRDB::importFile(const QString &path, const QString &link)
         import.askDuplicates = false;
         import.progressTitle = QStringLiteral("Importing data...");
         import.progressFormat = QStringLiteral("%1 records imported");
-        import.prepare = [link](const TRecord &, TRecord &copy) { copy.ImportLink = link;
-    };
-    imported = ImportIntoWindow(*target, sources, import, ProgressOrShared(nullptr)).imported;
-}
-QApplication::restoreOverrideCursor();
-if (imported == 0)
-    Questions().information(QStringLiteral("Import failed"));
-else
-    Questions().information(QStringLiteral("%1 records imported.").arg(imported));
-return imported;
+        import.prepare = [link](const TRecord &, TRecord &copy) { copy.ImportLink = link; };
+        imported = ImportIntoWindow(*target, sources, import, ProgressOrShared(nullptr)).imported;
+    }
+    QApplication::restoreOverrideCursor();
+    if (imported == 0)
+        Questions().information(QStringLiteral("Import failed"));
+    else
+        Questions().information(QStringLiteral("%1 records imported.").arg(imported));
+    return imported;
 }
 
 void TF_ImportITRDB::dragEnterEvent(QDragEnterEvent *event)
@@ -469,7 +556,9 @@ void TF_ImportITRDB::showEvent(QShowEvent *event)
     EnsureDataFolders(Globals().DataFolderPath.isEmpty() ? GetDataFolder()
                                                          : Globals().DataFolderPath);
     readSettings();
-    TP->hide();
+    updateLoadingPanel();
+    if (Browser && !m_searchPage.isEmpty())
+        Browser->navigate(QUrl::fromUserInput(m_searchPage));
     const QUrl start(m_filesFolder);
     if (ClassifyDatabankLink(start) == TDatabankLink::Folder)
         listFolder(start);

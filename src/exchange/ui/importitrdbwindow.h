@@ -18,17 +18,19 @@ class QPushButton;
 class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TDatabankBrowser;
 class TFileFetch;
 struct TNetworkResult;
 
-// The data-bank window: it lists the folders and the ring-width (".rwl") and chronology
-// (".crn") files of the public tree-ring data bank's file servers (http, https or ftp) and
-// imports the file chosen, or the one whose address is given, into the active project
-// window through the Tucson readers. The data bank's search pages open in the desktop's
-// web browser; their file links can be pasted into the address field or dropped on the
-// window. A download goes into the data folder's "Temporary files" under a cleaned-up
-// name, whole or not at all; only ring-width and chronology files are ever fetched, and
-// nothing downloaded is opened or run.
+// The data-bank window: an embedded web browser on the public tree-ring data bank's search
+// pages, and a list of the folders and the ring-width (".rwl") and chronology (".crn")
+// files of its file servers (http, https or ftp). A ring-width or chronology file whose
+// link is clicked in the browser, chosen in the list or whose address is given is
+// downloaded and imported into the active project window through the Tucson readers. A
+// download goes into the data folder's "Temporary files" under a cleaned-up name, whole
+// or not at all; only ring-width and chronology files are ever fetched, and nothing
+// downloaded is opened or run. While a download or its import runs, nothing starts
+// another.
 class TF_ImportITRDB : public QWidget
 {
     Q_OBJECT
@@ -36,12 +38,16 @@ public:
     explicit TF_ImportITRDB(QWidget *parent = nullptr);
     ~TF_ImportITRDB() override;
 
+    // The browser pane; none when the program installed no browser (see DatabankBrowserMaker).
+    TDatabankBrowser *Browser = nullptr;
     QLineEdit *E_Address = nullptr;
     QPushButton *B_ImportAddress = nullptr;
     QPushButton *SB_Home = nullptr;
     QPushButton *SB_Back = nullptr;
     QPushButton *SB_Refresh = nullptr;
     QPushButton *SB_Abort = nullptr;
+    QPushButton *B_FolderUp = nullptr;
+    QPushButton *B_FolderRefresh = nullptr;
     QLabel *L_Folder = nullptr;
     QTreeWidget *LV_Files = nullptr;
     QPushButton *B_ImportFile = nullptr;
@@ -72,8 +78,8 @@ public:
     void download(const QUrl &url);
     // Imports a downloaded file (the link goes into each record).
     int importFile(const QString &path, const QString &link);
-    // True while a listing or a download runs.
-    bool busy() const { return !m_fetch.isNull(); }
+    // True while a listing, a download or an import runs.
+    bool busy() const { return !m_fetch.isNull() || m_importing; }
     QUrl folder() const { return m_folder; }
 
     static QString loadingText() { return QStringLiteral("Loading...."); }
@@ -93,6 +99,10 @@ private:
     void openRow(QTreeWidgetItem *row);
     void importSelected();
     void showLoading(bool on);
+    // The loading panel shows while a page loads or a fetch runs.
+    void updateLoadingPanel();
+    void pageLoading(bool on);
+    void linkRefused(const QUrl &url);
     void downloadProgress(qint64 received, qint64 total);
     void downloadFailed(const QUrl &url, const TNetworkResult &result);
     // Fetches into the file (or memory, with no path) with the loading panel shown.
@@ -111,4 +121,7 @@ private:
     // Files picked for import, fetched one after the other.
     QList<QUrl> m_queue;
     bool m_settingsRead = false;
+    bool m_importing = false;
+    bool m_fetchShown = false;
+    bool m_pageLoading = false;
 };

@@ -10,6 +10,7 @@
 #include "devices/ui/serialsettingspanel.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -22,6 +23,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using acquisitiontest::waitFor;
 using ptytest::PtyPair;
@@ -196,68 +200,224 @@ TEST_F(MitutoyoFixture, DeletingRenumbersAndEscEndsTheWaiting)
     EXPECT_EQ(window->series().rows()[1].Info, QStringLiteral("scar"));
 }
 
+// Answers from its script, but while each box is open the interface sends readings and the
+// event loop runs until the window's port has delivered them.
+struct AskerWhileReadingsCome : TScriptedQuestions
+{
+    std::function<void()> whileOpen;
+
+    void information(const QString &message) override
+    {
+        TScriptedQuestions::information(message);
+        boxOpen();
+    }
+    bool confirm(const QString &message) override
+    {
+        boxOpen();
+        return TScriptedQuestions::confirm(message);
+    }
+
+private:
+    void boxOpen()
+    {
+        if (const auto f = std::exchange(whileOpen, nullptr))
+            f();
+    }
+};
+
+TEST_F(MitutoyoFixture, ReadingsThatComeWhileABoxIsOpenAreTakenWhenItCloses)
+{
+    open();
+    AskerWhileReadingsCome asker;
+    SetQuestions(&asker);
+    const auto restore = qScopeGuard([&] { SetQuestions(&env.answers.questions); });
+    int delivered = 0;
+    QObject::connect(window->CP, &TSerialReadout::frameReceived, [&] { ++delivered; });
+    window->BB_SetStartClick();
+    pty.send("01A+00010.00\r01A+00012.50\r");
+    ASSERT_TRUE(waitFor([&] { return ringCount() == 1; }));
+    // A reading in the wrong direction opens a message; two come while it is open. The
+    // port holds them back until the reading's handler has returned.
+    asker.whileOpen = [&] {
+        pty.send("01A+00015.00\r01A+00017.50\r");
+        EXPECT_TRUE(waitFor([&] { return window->CP->unreadBytes() >= 26; }));
+    };
+    pty.send("01A+00011.00\r");
+    ASSERT_TRUE(waitFor([&] { return ringCount() == 3; }));
+    EXPECT_EQ(listedWidths(), (QList<double>{250, 250, 250}));
+    ASSERT_EQ(asker.asked.size(), 1);
+    EXPECT_TRUE(asker.asked[0].contains(QStringLiteral("a position smaller")));
+
+    // While "Delete all" is asked a reading comes: it waits, and is taken after the
+    // deletion, where it has no start position, and the window says so.
+    asker.push(TModalResult::Yes);
+    asker.whileOpen = [&] {
+        const int target = delivered + 1;
+        pty.send("01A+00020.00\r");
+        EXPECT_TRUE(waitFor([&] { return delivered >= target; }));
+        EXPECT_EQ(ringCount(), 3);
+    };
+    window->A_DeleteAllExecute();
+    EXPECT_EQ(window->series().rowCount(), 0);
+    ASSERT_EQ(asker.asked.size(), 3);
+    EXPECT_EQ(asker.asked[2], QStringLiteral("You must set a start position first!"));
+    EXPECT_EQ(env.count(TAcquisitionSound::Error), 2);
+}
+
+// The QuadraCheck QC readout on the device side of the pseudo-terminal: it counts the
+// table's travel, answers "@16" with it and sets it to zero on "@3". The readout lives
+// longer than one measuring window, as the real one does.
+struct QuadraCheckReadout
+{
+    explicit QuadraCheckReadout(PtyPair &device) : pty(device) {}
+
+    PtyPair &pty;
+    double travel = 0;
+    int zeroings = 0;
+    QList<QByteArray> commands;
+    // Sent instead of the travel for the next "@16".
+    QByteArray nextAnswer;
+
+    void pump()
+    {
+        m_pending += pty.takeAvailable();
+        for (qsizetype eol = m_pending.indexOf('\n'); eol >= 0; eol = m_pending.indexOf('\n')) {
+            const QByteArray command = m_pending.left(eol);
+            m_pending.remove(0, eol + 1);
+            commands.append(command);
+            if (command == "@16") {
+                pty.send(nextAnswer.isEmpty() ? QByteArray::number(travel, 'f', 3) + "\r\n"
+                                              : nextAnswer);
+                nextAnswer.clear();
+            } else if (command == "@3") {
+                travel = 0;
+                ++zeroings;
+            }
+        }
+    }
+
+    // The readout was zeroed once more than before.
+    bool zeroedAfter(int before)
+    {
+        return waitFor(
+            [&] {
+                pump();
+                return zeroings > before;
+            },
+            3000);
+    }
+
+private:
+    QByteArray m_pending;
+};
+
 struct QuadraCheckFixture : ::testing::Test
 {
     acquisitiontest::Environment env;
     acquisitiontest::Project project;
     PtyPair pty;
+    QuadraCheckReadout readout{pty};
     std::unique_ptr<TF_QuadraCheck> window;
 
-    void open()
+    void open(acquisitiontest::Project &target)
     {
         ASSERT_TRUE(pty.ok());
         TSerialSettings settings;
         settings.port = pty.path();
         settings.baudRate = QStringLiteral("9600");
         TF_QuadraCheck::WritePortSettings(settings);
-        window = std::make_unique<TF_QuadraCheck>(&project.window, project.record);
+        const int zeroed = readout.zeroings;
+        window = std::make_unique<TF_QuadraCheck>(&target.window, target.record);
         window->show();
         ASSERT_TRUE(window->CP->isOpen());
         EXPECT_EQ(window->L_Com->text(), pty.path());
+        // Measuring starts from zero, whatever the readout held.
+        EXPECT_TRUE(readout.zeroedAfter(zeroed));
     }
+    void open() { open(project); }
 
     int rings() const { return window->series().count(); }
+    double lastWidth() const { return window->series().rings().back().RingWidth; }
 
-    // Ctrl asks the readout, which answers with its value.
-    void trigger(const QByteArray &answer)
+    // Ctrl asks the readout, which answers; the window zeroes it for the next ring, also
+    // after a width it refuses.
+    void measure(double millimetres)
     {
+        readout.travel += millimetres;
+        const size_t heard = env.sounds.size();
+        const int zeroed = readout.zeroings;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
         QApplication::sendEvent(window->E_Info, &press);
-        EXPECT_EQ(pty.receive(4), QuadraCheckSendValue);
-        const size_t before = env.sounds.size();
-        pty.send(answer);
-        ASSERT_TRUE(waitFor([&] { return env.sounds.size() > before; }));
+        ASSERT_TRUE(waitFor([&] {
+            readout.pump();
+            return env.sounds.size() > heard;
+        }));
+        EXPECT_TRUE(readout.zeroedAfter(zeroed));
+    }
+
+    // Nothing reaches the readout for a while.
+    bool readoutQuiet()
+    {
+        const qsizetype before = readout.commands.size();
+        waitFor(
+            [&] {
+                readout.pump();
+                return readout.commands.size() > before;
+            },
+            200);
+        return readout.commands.size() == before;
+    }
+
+    void finishWithOk()
+    {
+        env.answers.questions.push(TModalResult::Yes);
+        window->B_Ok->click();
+        EXPECT_EQ(window->result(), 1);
     }
 };
 
-TEST_F(QuadraCheckFixture, RingsAreTheTravelBetweenReadingsNothingLostInBetween)
+TEST_F(QuadraCheckFixture, EachValueIsOneRingAndTheReadoutIsZeroedAfterIt)
 {
     open();
-    trigger("1,234\r\n");
-    EXPECT_EQ(window->series().rings().back().RingWidth, 123);
-    // The table went on after the reading: that travel belongs to the next ring.
-    trigger("2.50\n");
-    EXPECT_EQ(window->series().rings().back().RingWidth, 127);
-    // A reading of no width is refused with the error sound; the next ring starts there.
-    trigger("2.504\n");
+    readout.nextAnswer = "1,234\r\n";
+    measure(1.234);
+    EXPECT_EQ(lastWidth(), 123);
+    measure(1.27);
+    EXPECT_EQ(lastWidth(), 127);
+    // A value of no width is refused with the error sound, and zeroed all the same.
+    measure(0.004);
     EXPECT_EQ(env.count(TAcquisitionSound::Error), 1);
     EXPECT_EQ(rings(), 2);
-    trigger("3.00\n");
-    EXPECT_EQ(window->series().rings().back().RingWidth, 50);
-    // The readout was never zeroed between rings.
-    EXPECT_TRUE(pty.receive(1, 200).isEmpty());
     // Garbage lines are ignored.
     pty.send("E\r\n--\n");
-    trigger("3.5\n");
-    EXPECT_EQ(window->series().rings().back().RingWidth, 50);
-    EXPECT_EQ(rings(), 4);
+    measure(0.5);
+    EXPECT_EQ(lastWidth(), 50);
+    EXPECT_EQ(rings(), 3);
 
-    env.answers.questions.push(TModalResult::Yes);
-    window->B_Ok->click();
-    EXPECT_EQ(window->result(), 1);
-    EXPECT_EQ(project.widths(), (QList<double>{123, 127, 50, 50}));
+    finishWithOk();
+    EXPECT_EQ(project.widths(), (QList<double>{123, 127, 50}));
     EXPECT_EQ(GetHeaderValue(project.record->Header, QStringLiteral("DAQ")),
               QStringLiteral("QuadraCheck QC Series"));
+}
+
+TEST_F(QuadraCheckFixture, TwoRecordsInARowEachStartFromZero)
+{
+    // Travel from placing the first sample, before the window opened.
+    readout.travel = 3.0;
+    open();
+    measure(1.00);
+    measure(0.50);
+    finishWithOk();
+    EXPECT_EQ(project.widths(), (QList<double>{100, 50}));
+
+    // The next record of the session, with the same readout.
+    acquisitiontest::Project second;
+    readout.travel += 0.3;
+    open(second);
+    measure(0.80);
+    measure(0.25);
+    finishWithOk();
+    EXPECT_EQ(second.widths(), (QList<double>{80, 25}));
 }
 
 TEST_F(QuadraCheckFixture, ClosedPortMissingRingsAndResetting)
@@ -266,13 +426,15 @@ TEST_F(QuadraCheckFixture, ClosedPortMissingRingsAndResetting)
     // "Add Missing Ring" adds a ring of 0 at once, without asking the readout.
     window->B_AddMissingRing->click();
     EXPECT_EQ(rings(), 1);
-    EXPECT_TRUE(pty.receive(1, 200).isEmpty());
+    EXPECT_TRUE(readoutQuiet());
     // Resetting the ring width zeroes the readout.
+    readout.travel = 0.4;
     env.answers.questions.push(TModalResult::Yes);
+    const int zeroed = readout.zeroings;
     window->A_ResetRingWidth->trigger();
-    EXPECT_EQ(pty.receive(3), QuadraCheckZero);
-    trigger("0.75\n");
-    EXPECT_EQ(window->series().rings().back().RingWidth, 75);
+    EXPECT_TRUE(readout.zeroedAfter(zeroed));
+    measure(0.75);
+    EXPECT_EQ(lastWidth(), 75);
 
     // With the port closed Ctrl sends nothing and adds nothing.
     window->CP->close();
@@ -280,21 +442,20 @@ TEST_F(QuadraCheckFixture, ClosedPortMissingRingsAndResetting)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     QApplication::sendEvent(window->E_Info, &press);
     EXPECT_EQ(rings(), 2);
-    EXPECT_TRUE(pty.receive(1, 200).isEmpty());
+    EXPECT_TRUE(readoutQuiet());
 }
 
 TEST_F(QuadraCheckFixture, UnpluggedMidSeriesKeepsTheRingsAndSaysSo)
 {
     open();
-    trigger("1.00\n");
-    trigger("2.10\n");
+    measure(1.00);
+    measure(1.10);
     pty.unplug();
     ASSERT_TRUE(waitFor([&] { return !env.answers.questions.asked.isEmpty(); }));
     EXPECT_TRUE(env.answers.questions.asked.last().contains(QStringLiteral("was lost")));
     EXPECT_EQ(window->L_Com->text(), QStringLiteral("n/c"));
     EXPECT_EQ(rings(), 2);
-    env.answers.questions.push(TModalResult::Yes);
-    window->B_Ok->click();
+    finishWithOk();
     EXPECT_EQ(project.widths(), (QList<double>{100, 110}));
     // The port settings stay in their own group.
     TSerialSettings stored;
@@ -316,11 +477,13 @@ TEST_F(QuadraCheckFixture, WithoutStoredSettingsThePortWaitsForSetup)
         s.port = path;
         return true;
     };
+    readout.travel = 2.0;
     window->A_Setup->trigger();
     TF_QuadraCheck::PortDialog() = saved;
     EXPECT_TRUE(window->CP->isOpen());
-    trigger("0.42\n");
-    EXPECT_EQ(window->series().rings().back().RingWidth, 42);
+    EXPECT_TRUE(readout.zeroedAfter(0));
+    measure(0.42);
+    EXPECT_EQ(lastWidth(), 42);
 }
 
 } // namespace

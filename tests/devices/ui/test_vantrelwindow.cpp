@@ -7,16 +7,22 @@
 #include "devices/ui/recordnoteswindow.h"
 #include "devices/ui/vantrelwindow.h"
 #include "devices/usbpelmor.h"
+#include "shell/setupdialog.h"
+#include "widgets/settingsopener.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -221,8 +227,11 @@ TEST_F(VantrelFixture, DiscardingEndsWithTwoAndTheSapwoodStartsAfreshForTheNextR
 TEST_F(VantrelFixture, EarlyAndLatewoodOkWaitsForWholeRings)
 {
     open();
+    ASSERT_TRUE(window->T_SearchHardware->isActive());
     window->CB_VantrelDensity->setChecked(true);
     EXPECT_TRUE(window->P_Density->isVisible());
+    // The hardware timer stops with every change of the mode.
+    EXPECT_FALSE(window->T_SearchHardware->isActive());
     measure(40);
     EXPECT_FALSE(window->B_Ok->isEnabled());
     EXPECT_EQ(window->P_Density->text(), QStringLiteral("Latewood"));
@@ -320,32 +329,61 @@ TEST_F(VantrelFixture, NotesNoteHistoryAndSettingsSurviveTheWindow)
 
 namespace {
 
-TEST_F(VantrelFixture, SetupChangesModeAndCalibrationAndInitialisesTheChipAgain)
+TEST_F(VantrelFixture, SetupOpensTheSettingsOnTheMeasuringTablePageAndTakesItsValues)
 {
     open();
-    const auto saved = TF_Vantrel::SetupDialog();
-    TF_Vantrel::SetupDialog() = [](TVantrelSetup &s) {
-        EXPECT_EQ(s.modeIndex, 0);
-        EXPECT_DOUBLE_EQ(s.spindlePitch, 5);
-        s.modeIndex = 2;
-        s.spindlePitch = 1;
-        return true;
+    // The program's settings dialog, opened on the page the window asks for; the user sets
+    // x4, 1 mm a turn and early/late-wood measuring there and applies.
+    QStringList pages;
+    bool apply = false;
+    SettingsPageOpener() = [&](const QString &page) {
+        pages.append(page);
+        EXPECT_FALSE(window->T_SearchHardware->isActive());
+        TF_Setup setup;
+        setup.ActivePage = TF_Setup::pageByName(page);
+        setup.show();
+        EXPECT_EQ(setup.PCE->currentIndex(), int(spVantrel));
+        auto *mode = setup.findChild<QComboBox *>(QStringLiteral("CB_VantrelQuadmode"));
+        auto *pitch = setup.findChild<QDoubleSpinBox *>(QStringLiteral("FE_VantrelSpinHub"));
+        auto *density = setup.findChild<QCheckBox *>(QStringLiteral("CB_VantrelDensity"));
+        ASSERT_TRUE(mode && pitch && density);
+        // It shows what the window uses.
+        EXPECT_EQ(mode->currentIndex(), 0);
+        EXPECT_DOUBLE_EQ(pitch->value(), 5);
+        EXPECT_FALSE(density->isChecked());
+        mode->setCurrentIndex(2);
+        pitch->setValue(1);
+        density->setChecked(true);
+        if (apply)
+            EXPECT_TRUE(setup.B_ApplyClick());
     };
+    const auto restore = qScopeGuard([] { SettingsPageOpener() = nullptr; });
+    // Closed without applying: nothing changes.
     window->A_Setup->trigger();
-    TF_Vantrel::SetupDialog() = saved;
+    EXPECT_DOUBLE_EQ(window->VantrelSpinHub, 5);
+    EXPECT_FALSE(window->CB_VantrelDensity->isChecked());
+    settle();
+    EXPECT_TRUE(window->L_Com->text().endsWith(QStringLiteral(" x1")));
+    apply = true;
+    window->A_Setup->trigger();
+    EXPECT_EQ(pages, QStringList({QStringLiteral("spVantrel"), QStringLiteral("spVantrel")}));
+    EXPECT_TRUE(window->CB_VantrelDensity->isChecked());
+    EXPECT_TRUE(window->T_SearchHardware->isActive());
     settle();
     ASSERT_TRUE(waitFor([&] { return window->L_Com->text().endsWith(QStringLiteral(" x4")); }));
     {
         std::lock_guard lock(chip->mutex);
         EXPECT_EQ(chip->quadMode, 3);
     }
-    // 1 mm a turn, 1000 counts: ten counts a hundredth.
-    moveTo(window->LastValue - 1000);
+    // 1 mm a turn, 1000 counts: ten counts a hundredth; earlywood 40, latewood 10.
+    moveTo(window->LastValue - 400);
+    pressTrigger();
+    moveTo(window->LastValue - 100);
     pressTrigger();
     ASSERT_EQ(rings(), 1);
-    EXPECT_EQ(window->series().rings().back().RingWidth, 100);
     env.answers.questions.push(TModalResult::Yes);
     window->B_Ok->click();
+    EXPECT_EQ(project.widths(), QList<double>{50});
     EXPECT_EQ(GetHeaderValue(project.record->Header, QStringLiteral("DAQ")),
               QStringLiteral("Vantrel x4"));
 }

@@ -1,14 +1,20 @@
 #include "exchangeuitestutil.h"
 
+#include "base/settingsevents.h"
 #include "base/windows1252.h"
 #include "exchange/ui/exportfhwindow.h"
+#include "exchange/ui/exporthemmenhofenwindow.h"
+#include "exchange/ui/exporttridaswindow.h"
 #include "exchange/ui/exporttucsonwindow.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/recordtree.h"
+#include "widgets/recordlistactions.h"
 #include "widgets/recordlistview.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/settingsopener.h"
+#include "widgets/windowhelpers.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
@@ -20,11 +26,16 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 using exchangeui::dragFromTree;
 using exchangeui::dropOn;
@@ -292,4 +303,188 @@ TEST(ExportFH, TheRecordTreeStartsDragsOfItsRecords)
     const QModelIndex index = f.project.RecMan->model()->indexOf(f.a->Node, 0);
     EXPECT_TRUE(f.project.RecMan->model()->flags(index) & Qt::ItemIsDragEnabled);
     EXPECT_EQ(f.project.RecMan->model()->supportedDragActions(), Qt::CopyAction);
+}
+
+TEST(ExportFH, HeaderPropertiesOpenTheKeyFieldPageAndRebuildTheText)
+{
+    ExportFixture f;
+    f.a->Header = QStringList{QStringLiteral("Bark=yes")};
+    TF_ExportFH window;
+    window.VST_Records->AddRecordCopyToList(f.a, nullptr);
+    window.BuildText();
+    EXPECT_FALSE(window.B_HeaderProps->isHidden());
+    EXPECT_FALSE(window.TextBox->toPlainText().contains(QStringLiteral("Bark=yes")));
+    // The settings dialog is modal: the key field the user adds is in the catalogue when
+    // it returns.
+    QStringList pages;
+    SettingsPageOpener() = [&pages](const QString &page) {
+        pages.append(page);
+        auto field = std::make_unique<THeaderProperty>();
+        field->Name = QStringLiteral("Bark");
+        Globals().KeyfieldCatalog.push_back(std::move(field));
+    };
+    const auto restore = qScopeGuard([] { SettingsPageOpener() = nullptr; });
+    window.B_HeaderProps->click();
+    EXPECT_EQ(pages, QStringList{QStringLiteral("spKeyfields")});
+    EXPECT_TRUE(window.TextBox->toPlainText().contains(QStringLiteral("Bark=yes")));
+}
+
+namespace {
+
+// The three ring-width exports and the TRiDaS export, as the tests below go through them.
+struct ExportWindowCase
+{
+    QString name;
+    std::unique_ptr<QWidget> window;
+    TRecordListView *list = nullptr;
+    QAction *findRecords = nullptr;
+    std::function<void(std::function<IProjectWindow *()>)> setProjectSource;
+};
+
+std::vector<ExportWindowCase> exportWindows()
+{
+    std::vector<ExportWindowCase> out;
+    const auto ringWidth = [&out](const QString &name, TExportWindow *w) {
+        out.push_back({name, std::unique_ptr<QWidget>(w), w->VST_Records, w->A_FindRecords,
+                       [w](std::function<IProjectWindow *()> s) { w->setProjectSource(s); }});
+    };
+    ringWidth(QStringLiteral("Heidelberg"), new TF_ExportFH);
+    ringWidth(QStringLiteral("Tucson"), new TF_ExportTucson);
+    ringWidth(QStringLiteral("Hemmenhofen"), new TF_ExportHemmenhofen);
+    auto *tridas = new TF_ExportTridas;
+    out.push_back({QStringLiteral("TRiDaS"), std::unique_ptr<QWidget>(tridas), tridas->VST_Records,
+                   tridas->A_FindRecords,
+                   [tridas](std::function<IProjectWindow *()> s) { tridas->setProjectSource(s); }});
+    return out;
+}
+
+} // namespace
+
+TEST(ExportWindows, FindRecordsOpensTheSearchOnTheActiveProjectWindow)
+{
+    ExportFixture f;
+    QList<QObject *> searched;
+    SetRecordSearchOpener([&searched](QObject *project) { searched.append(project); });
+    const auto restore = qScopeGuard([] { SetRecordSearchOpener(nullptr); });
+    bool active = true;
+    for (ExportWindowCase &c : exportWindows()) {
+        SCOPED_TRACE(c.name.toStdString());
+        searched.clear();
+        c.setProjectSource([&]() -> IProjectWindow * { return active ? &f.project : nullptr; });
+        ASSERT_TRUE(c.findRecords);
+        EXPECT_EQ(c.findRecords->text(), QStringLiteral("Find records"));
+        // In the list's pop-up menu.
+        EXPECT_TRUE(c.list->actions().contains(c.findRecords));
+        active = true;
+        c.findRecords->trigger();
+        EXPECT_EQ(searched, QList<QObject *>{&f.project});
+        active = false;
+        c.findRecords->trigger();
+        EXPECT_EQ(searched.size(), 1);
+    }
+}
+
+TEST(ExportWindows, RecordsDroppedFromTheSearchResultsAreTaken)
+{
+    ExportFixture f;
+    // Found records anywhere in the tree, none of them selected there: the result list
+    // drags them by the record tree's own type, built from their nodes.
+    auto *group = f.project.Project()->Tree().root();
+    TTreeNode *nested =
+        f.project.AddItem(group, series(QStringLiteral("GAMMA3"), 1970, {50, 60, 70}));
+    f.project.RecMan->refreshTree();
+    f.project.RecMan->VST_Records->clearSelection();
+    TRecordTreeModel *model = f.project.RecMan->model();
+    for (ExportWindowCase &c : exportWindows()) {
+        SCOPED_TRACE(c.name.toStdString());
+        std::unique_ptr<QMimeData> data(
+            model->mimeData({model->indexOf(f.b->Node, 0), model->indexOf(nested, 0)}));
+        ASSERT_TRUE(data);
+        ASSERT_TRUE(dropOn(c.list, data.get()));
+        EXPECT_EQ(keycodes(c.list), (QStringList{"BETA22", "GAMMA3"}));
+    }
+}
+
+TEST(ExportTridas, TheListTakesTheRecordTreeFontAlsoAfterTheSettingsChange)
+{
+    Globals().reset();
+    Globals().Settings.RecManFontSize = 14;
+    TF_ExportTridas window;
+    window.show();
+    EXPECT_EQ(window.VST_Records->font().pointSize(), 14);
+    EXPECT_EQ(window.VST_Records->font().family(), RecManFontFamily());
+    Globals().Settings.RecManFontSize = 11;
+    emit SettingsEvents().settingsApplied();
+    EXPECT_EQ(window.VST_Records->font().pointSize(), 11);
+    window.close();
+}
+
+TEST(ExportWindows, CharactersTheCodePageCannotHoldAreNamedBeforeWriting)
+{
+    ExportFixture f;
+    auto odd = series(QStringLiteral("ODD1"), 1980, {10, 20, 30});
+    odd->Location = QStringLiteral("Łódź") + QChar(0xD83C) + QChar(0xDF32); // a tree emoji
+    auto keyed = series(QString(QChar(0x03A9)) + QStringLiteral("MEGA1"), 1980, {10, 20});
+    struct Case
+    {
+        QString name;
+        std::function<TExportWindow *()> make;
+        const TRecord *record;
+        QStringList named;
+    };
+    const QString tree = QString(QChar(0xD83C)) + QChar(0xDF32);
+    const Case cases[] = {
+        {QStringLiteral("Heidelberg"),
+         [] { return new TF_ExportFH; },
+         odd.get(),
+         {QStringLiteral("ODD1: Location (Ł)"), QStringLiteral("ODD1: Location (ź)"),
+          QStringLiteral("ODD1: Location (") + tree + QLatin1Char(')')}},
+        {QStringLiteral("Hemmenhofen"),
+         [] { return new TF_ExportHemmenhofen; },
+         odd.get(),
+         {QStringLiteral("ODD1: Location (Ł)"), QStringLiteral("ODD1: Location (ź)")}},
+        {QStringLiteral("Tucson"),
+         [] { return new TF_ExportTucson; },
+         keyed.get(),
+         {QString(QChar(0x03A9)) + QStringLiteral("MEGA1: series ID (") + QChar(0x03A9) +
+          QLatin1Char(')')}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        std::unique_ptr<TExportWindow> window(c.make());
+        window->VST_Records->AddRecordCopyToList(f.a, nullptr);
+        window->VST_Records->AddRecordCopyToList(c.record, nullptr);
+        window->BuildText();
+        f.answers.questions.asked.clear();
+        f.answers.files.asked.clear();
+        // No: nothing is asked or written.
+        f.answers.questions.push(TModalResult::No);
+        EXPECT_FALSE(window->Save());
+        ASSERT_EQ(f.answers.questions.asked.size(), 1);
+        const QString question = f.answers.questions.asked[0];
+        for (const QString &entry : c.named)
+            EXPECT_TRUE(question.contains(entry)) << question.toStdString();
+        EXPECT_FALSE(question.contains(QStringLiteral("ALPHA1"))) << question.toStdString();
+        EXPECT_TRUE(f.answers.files.asked.empty());
+        // Yes: written with "?" in their places.
+        const QString path = f.dir.filePath(c.name + QStringLiteral(".out"));
+        f.answers.questions.push(TModalResult::Yes);
+        f.answers.files.answers.push_back(path);
+        ASSERT_TRUE(window->Save());
+        EXPECT_TRUE(fileText(path).contains(QLatin1Char('?')));
+        EXPECT_TRUE(fileText(path).contains(QStringLiteral("ALPHA1")));
+    }
+
+    // A line typed by hand has no record: it is named by its number.
+    TF_ExportFH window;
+    window.VST_Records->AddRecordCopyToList(f.a, nullptr);
+    window.BuildText();
+    window.TextBox->appendPlainText(QStringLiteral("Note=") + QChar(0x0394));
+    const int typed = window.TextBox->document()->blockCount();
+    f.answers.questions.asked.clear();
+    f.answers.questions.push(TModalResult::No);
+    EXPECT_FALSE(window.Save());
+    ASSERT_EQ(f.answers.questions.asked.size(), 1);
+    EXPECT_TRUE(f.answers.questions.asked[0].contains(QStringLiteral("line %1: Note (").arg(typed) +
+                                                      QChar(0x0394) + QLatin1Char(')')));
 }

@@ -127,7 +127,7 @@ TEST(ItrdbWindow, FoldersAreListedAndFilesImportedOverHttp)
     ASSERT_TRUE(waitUntil([&] { return f.window.LV_Files->topLevelItemCount() == 1; }));
     f.waitIdle();
     EXPECT_EQ(f.window.folder().path(), QStringLiteral("/paleo/europe/"));
-    f.window.SB_Back->click();
+    f.window.B_FolderUp->click();
     ASSERT_TRUE(waitUntil([&] { return f.window.LV_Files->topLevelItemCount() == 3; }));
     f.waitIdle();
 

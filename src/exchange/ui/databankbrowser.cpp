@@ -1,0 +1,7 @@
+#include "exchange/ui/databankbrowser.h"
+
+TDatabankBrowserMaker &DatabankBrowserMaker()
+{
+    static TDatabankBrowserMaker maker;
+    return maker;
+}
