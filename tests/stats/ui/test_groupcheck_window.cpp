@@ -3,11 +3,15 @@
 #include "base/questions.h"
 #include "stats/groupcheck.h"
 #include "storage/recordcolumns.h"
+#include "widgets/selectcolor.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -236,5 +240,36 @@ TEST(GroupCheckWindow, CopiesResultsAndSetsColours)
                                                   QItemSelectionModel::Rows);
     f.cgmv.SetColors(0x00FF00);
     EXPECT_EQ(f.members[1]->Color, 0x00FF00);
+    EXPECT_EQ(f.members[0]->Color, -1);
+
+    // "Set colors" opens the program's colour picker over the window, at the row's colour;
+    // closing it changes nothing.
+    const auto pick = [&](int colour) {
+        QWidget *parent = nullptr;
+        int start = 0;
+        QTimer::singleShot(0, &f.cgmv, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *picker = qobject_cast<TF_SelectColor *>(modal);
+            if (!picker) {
+                ADD_FAILURE() << "not the program's colour picker";
+                if (modal)
+                    modal->close();
+                return;
+            }
+            parent = picker->parentWidget();
+            start = picker->startColor();
+            if (colour == TF_SelectColor::NoColorPicked)
+                picker->reject();
+            else
+                picker->pick(colour);
+        });
+        f.cgmv.A_SetColors->trigger();
+        EXPECT_EQ(parent, &f.cgmv);
+        return start;
+    };
+    EXPECT_EQ(pick(0x0000FF), 0x00FF00);
+    EXPECT_EQ(f.members[1]->Color, 0x0000FF);
+    EXPECT_EQ(pick(TF_SelectColor::NoColorPicked), 0x0000FF);
+    EXPECT_EQ(f.members[1]->Color, 0x0000FF);
     EXPECT_EQ(f.members[0]->Color, -1);
 }
