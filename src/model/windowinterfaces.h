@@ -5,6 +5,7 @@
 #include <memory>
 
 class QAbstractItemModel;
+class QTreeView;
 class TGroup;
 class TProject;
 class TRecord;
@@ -35,6 +36,8 @@ public:
     // The item model of the tree: it is reset around every change that takes nodes out of
     // the tree or frees them, so windows that list the tree's records can let go first.
     virtual QAbstractItemModel *treeModel() const { return nullptr; }
+    // The view of the tree: other lists of the tree's records take its column layout.
+    virtual QTreeView *treeView() const { return nullptr; }
 };
 
 // What the core operations and the windows of other layers need of a project's window:

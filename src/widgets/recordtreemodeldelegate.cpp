@@ -6,17 +6,30 @@
 
 #include <QPainter>
 
+TRecordColourBoxDelegate::TRecordColourBoxDelegate(QObject *parent)
+    : TRecordColourBoxDelegate(RecordColumn::Colour, {}, parent)
+{
+}
+
+TRecordColourBoxDelegate::TRecordColourBoxDelegate(int colourColumn, NodeOfIndex nodeOf,
+                                                   QObject *parent)
+    : QStyledItemDelegate(parent), m_column(colourColumn), m_nodeOf(std::move(nodeOf))
+{
+}
+
 void TRecordColourBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (index.column() != RecordColumn::Colour)
+    if (index.column() != m_column)
         return;
-    const auto *model = qobject_cast<const TRecordTreeModel *>(index.model());
-    if (!model)
-        return;
+    const TTreeNode *node = nullptr;
+    if (m_nodeOf)
+        node = m_nodeOf(index);
+    else if (const auto *model = qobject_cast<const TRecordTreeModel *>(index.model()))
+        node = model->nodeOf(index);
     int color = -1;
-    const QRect box = RecordTreeColourBox(model->nodeOf(index), option.rect, &color);
+    const QRect box = RecordTreeColourBox(node, option.rect, &color);
     if (box.isEmpty())
         return;
     painter->save();

@@ -2,14 +2,26 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+
+class TTreeNode;
+
 // Paints the colour box of a record or group in the colour column of record trees and
-// lists over a TRecordTreeModel; every other cell is painted as usual.
+// lists over a TRecordTreeModel; every other cell is painted as usual. Lists of another
+// model name the column and how a row finds its tree node.
 class TRecordColourBoxDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using NodeOfIndex = std::function<const TTreeNode *(const QModelIndex &)>;
+
+    explicit TRecordColourBoxDelegate(QObject *parent = nullptr);
+    TRecordColourBoxDelegate(int colourColumn, NodeOfIndex nodeOf, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+
+private:
+    int m_column;
+    NodeOfIndex m_nodeOf;
 };

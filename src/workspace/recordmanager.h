@@ -174,6 +174,7 @@ public:
     void repaintTree() override;
     bool changeInProgress() const override { return ChangeInProgress; }
     QAbstractItemModel *treeModel() const override;
+    QTreeView *treeView() const override { return VST_Records; }
     // Rebuilds a group's mean value after those of its sub-groups (after loading).
     void RefreshMeanvalueTopDown(TGroup *group, bool showProgress);
 
