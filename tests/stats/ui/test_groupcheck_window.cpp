@@ -1,17 +1,15 @@
+#include "colourpicking.h"
 #include "groupwindows_fixture.h"
 
 #include "base/questions.h"
 #include "stats/groupcheck.h"
 #include "storage/recordcolumns.h"
-#include "widgets/selectcolor.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -245,27 +243,10 @@ TEST(GroupCheckWindow, CopiesResultsAndSetsColours)
     // "Set colors" opens the program's colour picker over the window, at the row's colour;
     // closing it changes nothing.
     const auto pick = [&](int colour) {
-        QWidget *parent = nullptr;
-        int start = 0;
-        QTimer::singleShot(0, &f.cgmv, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            auto *picker = qobject_cast<TF_SelectColor *>(modal);
-            if (!picker) {
-                ADD_FAILURE() << "not the program's colour picker";
-                if (modal)
-                    modal->close();
-                return;
-            }
-            parent = picker->parentWidget();
-            start = picker->startColor();
-            if (colour == TF_SelectColor::NoColorPicked)
-                picker->reject();
-            else
-                picker->pick(colour);
-        });
-        f.cgmv.A_SetColors->trigger();
-        EXPECT_EQ(parent, &f.cgmv);
-        return start;
+        const colourpicking::Answer answer = colourpicking::pickWith(
+            &f.cgmv, [&] { f.cgmv.A_SetColors->trigger(); }, colour);
+        EXPECT_EQ(answer.parent, &f.cgmv);
+        return answer.start;
     };
     EXPECT_EQ(pick(0x0000FF), 0x00FF00);
     EXPECT_EQ(f.members[1]->Color, 0x0000FF);

@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include "colourpicking.h"
 #include "scriptedanswers.h"
 #include "signaturepair.h"
 
@@ -92,6 +93,18 @@ struct Fixture
     {
         auto ms = std::make_unique<TF_Multisync>(w.get(), mode);
         ms->setProgress(&progress);
+        return ms;
+    }
+    // One reference against the samples, without thresholds, run to its end.
+    std::unique_ptr<TF_Multisync> runAgainstFirstReference(const QList<TRecord *> &samples)
+    {
+        auto ms = open(TF_Multisync::ManyToOne);
+        ms->selectRecords(ms->VST_References, {refs[0]});
+        ms->selectRecords(ms->VST_Samples, samples);
+        ms->Continue();
+        ms->CB_UseThresholds->setChecked(false);
+        ms->Continue();
+        ms->waitForRun();
         return ms;
     }
     TSilentProgress progress;
@@ -355,13 +368,7 @@ TEST(MultiSyncWindow, ColoursGroupsAndChecksOfTheSelectedRows)
     group->Name = QStringLiteral("Dated");
     TGroup *g = group.get();
     f.w->AddItem(nullptr, std::move(group));
-    auto ms = f.open(TF_Multisync::ManyToOne);
-    ms->selectRecords(ms->VST_References, {f.refs[0]});
-    ms->selectRecords(ms->VST_Samples, {f.sams[0], f.sams[1], f.sams[2]});
-    ms->Continue();
-    ms->CB_UseThresholds->setChecked(false);
-    ms->Continue();
-    ms->waitForRun();
+    auto ms = f.runAgainstFirstReference({f.sams[0], f.sams[1], f.sams[2]});
     const QList<TXDatePair *> rows = ms->resultRows();
     ASSERT_EQ(rows.size(), 4);
 
@@ -499,13 +506,7 @@ TEST(MultiSyncWindow, CheckPositionsShowsAPairAsTheSyncWindowDoes)
 TEST(MultiSyncWindow, SetColorsStoresTheDefaultSeriesColourAsNone)
 {
     Fixture f;
-    auto ms = f.open(TF_Multisync::ManyToOne);
-    ms->selectRecords(ms->VST_References, {f.refs[0]});
-    ms->selectRecords(ms->VST_Samples, {f.sams[0], f.sams[1]});
-    ms->Continue();
-    ms->CB_UseThresholds->setChecked(false);
-    ms->Continue();
-    ms->waitForRun();
+    auto ms = f.runAgainstFirstReference({f.sams[0], f.sams[1]});
     const QList<TXDatePair *> rows = ms->resultRows();
     ASSERT_EQ(rows.size(), 3);
     ms->show();
@@ -515,21 +516,10 @@ TEST(MultiSyncWindow, SetColorsStoresTheDefaultSeriesColourAsNone)
     // series colour while the record has none of its own.
     const int defaultColour = Globals().ProgramColors[ColorRole::DefaultSeries];
     const auto pick = [&](int colour) {
-        QWidget *parent = nullptr;
-        int start = 0;
-        QTimer::singleShot(0, ms.get(), [&] {
-            auto *picker = qobject_cast<TF_SelectColor *>(QApplication::activeModalWidget());
-            ASSERT_NE(picker, nullptr);
-            parent = picker->parentWidget();
-            start = picker->startColor();
-            if (colour == TF_SelectColor::NoColorPicked)
-                picker->reject();
-            else
-                picker->pick(colour);
-        });
-        ms->pickColor();
-        EXPECT_EQ(parent, ms.get());
-        return start;
+        const colourpicking::Answer answer =
+            colourpicking::pickWith(ms.get(), [&] { ms->pickColor(); }, colour);
+        EXPECT_EQ(answer.parent, ms.get());
+        return answer.start;
     };
     EXPECT_EQ(pick(0x00FF00), defaultColour);
     EXPECT_EQ(f.sams[0]->Color, 0x00FF00);
@@ -712,15 +702,9 @@ TEST(MultiSyncWindow, ResultRowsShowIconsAndColourBoxes)
     Globals().Settings.VSTSelectionFontColor = 0x00FF00;
     f.sams[1]->IsChrono = true;
     f.sams[1]->Color = 0x0000FF; // red
-    auto ms = f.open(TF_Multisync::ManyToOne);
+    auto ms = f.runAgainstFirstReference({f.sams[0], f.sams[1]});
     ms->resize(900, 500);
     ms->show();
-    ms->selectRecords(ms->VST_References, {f.refs[0]});
-    ms->selectRecords(ms->VST_Samples, {f.sams[0], f.sams[1]});
-    ms->Continue();
-    ms->CB_UseThresholds->setChecked(false);
-    ms->Continue();
-    ms->waitForRun();
     const QList<TXDatePair *> rows = ms->resultRows();
     ASSERT_EQ(rows.size(), 3);
     const QAbstractItemModel *model = ms->VST_MultiSync->model();
