@@ -11,6 +11,13 @@ QString formatGeneral3(double value)
     return QLocale().toString(value, 'g', 3);
 }
 
+QString formatGeneral(double value, int digits)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', digits);
+}
+
 QString formatSignificant(double value, int decimals, int digits)
 {
     if (value == 0 || !std::isfinite(value))

@@ -8,3 +8,6 @@
 QString formatSignificant(double value, int decimals, int digits = 3);
 // The general format with 3 significant digits (4.567 as 4.57).
 QString formatGeneral3(double value);
+// The plain general format: `digits` significant digits, the locale's decimal separator,
+// no separator between thousands (1244.2, or 1244,2 in a German locale).
+QString formatGeneral(double value, int digits);

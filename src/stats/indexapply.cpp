@@ -61,8 +61,10 @@ void restoreState(TRecord *record, const VersionState &s)
 
 } // namespace
 
-bool ApplyIndexFunction(TRecord *record, QString *error, QList<QPointF> *preview)
+bool ApplyIndexFunction(TRecord *record, QString *error, QList<QPointF> *preview, QString *note)
 {
+    if (note)
+        note->clear();
     if (!record)
         return false;
     TDendroData *v = record->DData();
@@ -74,6 +76,8 @@ bool ApplyIndexFunction(TRecord *record, QString *error, QList<QPointF> *preview
             IndexSeries(v->BackupData.values(), v->Filters, RawSeriesMoments(*v));
         if (r.ok) {
             v->Data.values() = r.values;
+            if (note)
+                *note = r.note;
             if (v->Filters.FilterIndex == 2)
                 record->IsChrono = false;
             if (preview && showsPreview(v->Filters.FilterIndex)) {
@@ -184,12 +188,16 @@ bool DoIndexFunction(const QList<TRecord *> &editList, const TIndexRun &run, IPr
             continue;
         }
         QString error;
-        if (!ApplyIndexFunction(record, &error)) {
+        QString note;
+        if (!ApplyIndexFunction(record, &error, nullptr, &note)) {
             restoreState(record, before);
             RecalcStatistics(record);
             failed << QStringLiteral("%1: %2").arg(record->Keycode, error);
             continue;
         }
+        if (!note.isEmpty())
+            AddLogEntry(TLogType::Notice,
+                        QStringLiteral("Index function %1 on %2: %3").arg(name, record->Keycode, note));
         if (run.Permanently) {
             v->HasFilter = false;
             v->BackupData.values() = v->Data.values();

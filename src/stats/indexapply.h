@@ -18,9 +18,10 @@ class IQuestions;
 // function. With `preview`, the fitted curve of the regression and cubic-spline
 // functions is returned as points (internal year, fitted value). When the function
 // cannot be applied, Data keeps the raw values, HasFilter is cleared, `error` says why
-// and the result is false.
+// and the result is false. When the function had to fit another curve than its own (an
+// exponential that cannot stay positive is replaced by a line), `note` says so.
 bool ApplyIndexFunction(TRecord *record, QString *error = nullptr,
-                        QList<QPointF> *preview = nullptr);
+                        QList<QPointF> *preview = nullptr, QString *note = nullptr);
 
 // Code of the record's active function ("" when it has none); `text` is left unchanged
 // when the function number is unknown.

@@ -179,6 +179,7 @@ TIndexResult fittedIndex(const std::vector<double> &x, const TFitCurve &fit, dou
     TIndexResult r;
     r.values = divideByCurve(x, fit.curve, s1);
     r.curve = fit.curve;
+    r.note = fit.note;
     r.ok = true;
     return r;
 }

@@ -48,6 +48,7 @@ struct TIndexResult
 {
     bool ok = false;
     QString error;              // the reason, in the program's words, when ok is false
+    QString note;               // the function had to fit another curve than its own, and why
     std::vector<double> values; // the index series (same length as the input)
     std::vector<double> curve;  // the fitted curve of the regression and spline functions
 };

@@ -222,28 +222,99 @@ struct ExpFit
     double rss = std::numeric_limits<double>::infinity();
     double a = 0;
     double b = 0;
+    // The best curve of this rate that stays positive over the series reaches 0 at one
+    // of its ends: no curve of this rate is both positive and a least-squares fit.
+    bool touchesZero = false;
 };
 
+double residualSum(const Points &p, const std::vector<double> &basis, double a, double b)
+{
+    double rss = 0;
+    for (size_t r = 0; r < p.index.size(); ++r) {
+        const double e = p.value[r] - (a + b * basis[r]);
+        rss += e * e;
+    }
+    return rss;
+}
+
+// Least squares of y on one column through the origin: y ≈ b · g.
+double throughOrigin(const Points &p, const std::vector<double> &g)
+{
+    double gy = 0;
+    double gg = 0;
+    for (size_t r = 0; r < p.index.size(); ++r) {
+        gy += g[r] * p.value[r];
+        gg += g[r] * g[r];
+    }
+    return gg > 0 ? gy / gg : 0;
+}
+
+// The best curve a + b · expBasis(c, t) of one rate among those that are not negative
+// anywhere over the series. The curve is monotone, so that means not negative at the
+// first ring (t = 0, where it is a) and at the last (t = 1, where it is a + b · end). The
+// problem is a convex one in (a, b): either the free least-squares solution is strictly
+// positive, or the best admissible curve lies on an edge where it is 0 at an end.
 ExpFit fitForRate(const Points &p, double span, double c)
 {
     ExpFit f;
+    std::vector<double> basis(p.index.size());
     std::vector<double> a(p.index.size() * 2);
     for (size_t r = 0; r < p.index.size(); ++r) {
+        basis[r] = expBasis(c, p.index[r] / span);
         a[2 * r] = 1;
-        a[2 * r + 1] = expBasis(c, p.index[r] / span);
+        a[2 * r + 1] = basis[r];
     }
     std::vector<double> s;
     if (!regression::solveLeastSquares(a, p.value, 2, s))
         return f;
-    f.a = s[0];
-    f.b = s[1];
-    double rss = 0;
-    for (size_t r = 0; r < p.index.size(); ++r) {
-        const double e = p.value[r] - (f.a + f.b * a[2 * r + 1]);
-        rss += e * e;
+    const double end = expBasis(c, 1);
+    if (s[0] > 0 && s[0] + s[1] * end > 0) {
+        f.a = s[0];
+        f.b = s[1];
+        f.rss = residualSum(p, basis, f.a, f.b);
+        return f;
     }
-    f.rss = rss;
+    f.touchesZero = true;
+    const auto consider = [&](double ca, double cb) {
+        if (ca < 0 || ca + cb * end < 0)
+            return;
+        const double rss = residualSum(p, basis, ca, cb);
+        if (rss < f.rss) {
+            f.rss = rss;
+            f.a = ca;
+            f.b = cb;
+        }
+    };
+    // 0 at the first ring.
+    consider(0, throughOrigin(p, basis));
+    // 0 at the last ring: a = -b · end.
+    std::vector<double> shifted(basis);
+    for (double &g : shifted)
+        g -= end;
+    const double b = throughOrigin(p, shifted);
+    consider(-b * end, b);
+    consider(0, 0);
     return f;
+}
+
+// A straight line in place of an exponential: the least-squares line when it stays
+// positive over the series, else the mean of the rings with data.
+TFitCurve lineInsteadOfExponential(const std::vector<double> &values)
+{
+    TFitCurve r = polynomialCurve(values, 1);
+    const bool positive = r.ok && std::all_of(r.curve.begin(), r.curve.end(),
+                                              [](double v) { return v > 0; });
+    if (!positive)
+        r = polynomialCurve(values, 0);
+    if (!r.ok)
+        return r;
+    r.coefficients.resize(2, 0.0);
+    r.coefficients.push_back(0);
+    r.note = positive ? QStringLiteral("No exponential curve stays positive over this series: "
+                                       "a straight line was fitted instead.")
+                      : QStringLiteral("No exponential curve and no sloping line stay positive "
+                                       "over this series: the mean was taken instead.");
+    return r;
 }
 
 } // namespace
@@ -313,6 +384,10 @@ TFitCurve ExpRegression(const std::vector<double> &values)
         best = rf;
         bestRate = refined;
     }
+    // The best positive curve would have to reach 0 at an end, where every index would
+    // explode: there is no exponential fit for this series.
+    if (best.touchesZero)
+        return lineInsteadOfExponential(values);
 
     TFitCurve r;
     r.curve.resize(values.size());

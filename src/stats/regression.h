@@ -11,6 +11,7 @@ struct TFitCurve
 {
     bool ok = false;
     QString error;             // why no curve could be fitted (ok false)
+    QString note;              // a fit other than the one asked for was made, and why
     std::vector<double> curve; // fitted value at every ring (empty when ok is false)
     std::vector<double> coefficients;
     double FitQual = 0; // coefficient of determination over the rings that hold data
@@ -25,6 +26,10 @@ TFitCurve LineRegression(const std::vector<double> &values);
 // three rings with data. A straight line is the limit ERK2 -> 0 of this family; a
 // series that is best described by a line gets that line, with the coefficients
 // {intercept, slope, 0}.
+// The curve is an index curve, so it must stay positive over the series: the fit is
+// taken among the curves that do. When the best of them would reach 0 at an end, no such
+// fit exists; the series then gets the least-squares line (or its mean, when the line
+// is not positive either), and `note` says so.
 TFitCurve ExpRegression(const std::vector<double> &values);
 
 // Least-squares polynomial of the given degree (0 or more) over the rings that hold

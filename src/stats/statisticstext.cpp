@@ -1,17 +1,16 @@
 #include "stats/statisticstext.h"
 
+#include "base/numberformat.h"
 #include "model/dendrodata.h"
 #include "model/record.h"
 #include "model/seriesstatistics.h"
 #include "model/yearrule.h"
 
-#include <QLocale>
-
 namespace {
 
 QString real(double value)
 {
-    return QLocale().toString(value, 'g', 5);
+    return formatGeneral(value, 5);
 }
 
 } // namespace

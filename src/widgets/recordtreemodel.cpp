@@ -169,6 +169,11 @@ TRecordTree &TRecordTreeModel::tree() const
     return m_project->Tree();
 }
 
+TTreeNode *TRecordTreeModel::shownRoot() const
+{
+    return tree().root();
+}
+
 void TRecordTreeModel::setCurrentGroupSource(std::function<const TGroup *()> source)
 {
     m_currentGroup = std::move(source);
@@ -298,7 +303,7 @@ QModelIndex TRecordTreeModel::index(int row, int column, const QModelIndex &pare
     if (row < 0 || column < 0 || column >= RecordColumn::Count)
         return {};
     if (!parent.isValid())
-        return row == 0 ? createIndex(0, column, tree().root()) : QModelIndex();
+        return row == 0 && shownRoot() ? createIndex(0, column, shownRoot()) : QModelIndex();
     const TTreeNode *p = nodeOf(parent);
     if (!p || row >= p->childCount())
         return {};
@@ -316,7 +321,7 @@ QModelIndex TRecordTreeModel::parent(const QModelIndex &child) const
 int TRecordTreeModel::rowCount(const QModelIndex &parent) const
 {
     if (!parent.isValid())
-        return 1;
+        return shownRoot() ? 1 : 0;
     // Only the first column's items have children, as views expect.
     if (parent.column() != 0)
         return 0;
@@ -459,7 +464,7 @@ void TRecordTreeModel::sortByColumn(int column, Qt::SortOrder order, bool allGro
     TRecordColumnContext ctx = columnContext();
     if (allGroups)
         ctx.sortActiveGroupOnly = false;
-    SortRecordTree(tree().root(), ctx, column, order == Qt::AscendingOrder);
+    SortRecordTree(shownRoot(), ctx, column, order == Qt::AscendingOrder);
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &old : before)

@@ -49,6 +49,9 @@ public:
 
     TProject *project() const { return m_project; }
     TRecordTree &tree() const;
+    // The node of the model's one top-level row: the tree's project node, or the root of a
+    // copy of the tree that a model of its own shows.
+    virtual TTreeNode *shownRoot() const;
 
     // The group the icons and the sort treat as the current one.
     void setCurrentGroupSource(std::function<const TGroup *()> source);

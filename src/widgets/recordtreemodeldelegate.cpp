@@ -7,13 +7,27 @@
 
 #include <QPainter>
 
+TRecordColourBoxDelegate::TRecordColourBoxDelegate(QObject *parent)
+    : TRecordColourBoxDelegate(RecordColumn::Colour, {}, parent)
+{
+}
+
+TRecordColourBoxDelegate::TRecordColourBoxDelegate(int colourColumn, NodeOfIndex nodeOf,
+                                                   QObject *parent)
+    : QStyledItemDelegate(parent), m_column(colourColumn), m_nodeOf(std::move(nodeOf))
+{
+}
+
 void TRecordColourBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
     const TTreeNode *node = nullptr;
-    if (const auto *tree = qobject_cast<const TRecordTreeModel *>(index.model())) {
-        if (index.column() == RecordColumn::Colour)
+    if (m_nodeOf) {
+        if (index.column() == m_column)
+            node = m_nodeOf(index);
+    } else if (const auto *tree = qobject_cast<const TRecordTreeModel *>(index.model())) {
+        if (index.column() == m_column)
             node = tree->nodeOf(index);
     } else if (const auto *list = qobject_cast<const TRecordListModel *>(index.model())) {
         if (list->schemeColumn(index.column()) == RecordColumn::Colour)

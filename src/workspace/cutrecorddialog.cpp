@@ -1,10 +1,12 @@
 #include "workspace/cutrecorddialog.h"
 
 #include "model/dendrodata.h"
+#include "model/globals.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordcut.h"
 #include "model/recordtree.h"
+#include "model/ringediting.h"
 #include "workspace/projectwindow.h"
 
 #include <QCheckBox>
@@ -149,8 +151,11 @@ void TF_CutRecord::showYears()
         L_RYear->clear();
         return;
     }
-    L_LYear->setText(QString::number(d->GetDateAtIndex(SE_Left->value())));
-    L_RYear->setText(QString::number(d->GetDateAtIndex(SE_Right->value())));
+    // The year of the ring itself: the markers set while choosing must not move the labels,
+    // which show the years the cut will give.
+    const bool zero = Globals().Settings.UseYearZero;
+    L_LYear->setText(QString::number(RingYear(*d, SE_Left->value(), zero)));
+    L_RYear->setText(QString::number(RingYear(*d, SE_Right->value(), zero)));
 }
 
 void TF_CutRecord::B_CutClick()

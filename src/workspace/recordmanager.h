@@ -352,6 +352,8 @@ private:
     void sampleStep();
     void startAutoShift(bool left);
     bool sampleMovable() const;
+    // The sample is a member of a dynamic mean value (its node is checked).
+    bool sampleIsMember() const;
     IProgress *progressSink() const;
     IProjectWindow *projectWindow() const;
     void createActions();

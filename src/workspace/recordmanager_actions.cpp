@@ -11,6 +11,7 @@
 #include "model/wincolor.h"
 #include "stats/indexfunctions.h"
 #include "stats/referencesample.h"
+#include "stats/ui/groupcheckwindow.h"
 #include "stats/ui/monitoringwindow.h"
 #include "stats/ui/multisyncwindow.h"
 #include "stats/ui/segmentedcorrelationwindow.h"
@@ -423,7 +424,11 @@ void TF_RecordManager::AM_RecManUpdate()
     a("A_QualAss")->setEnabled(!PF || !PF->segmentedCorrelationWindow());
     a("A_ExchangeRefSam")->setEnabled(reference || sample);
     a("A_CopyStatResults")->setEnabled(reference && sample);
-    // The step buttons look at the sample when pressed (sampleMovable).
+    // A member of a dynamic mean value never moves; a dated sample is refused when pressed
+    // (sampleMovable).
+    const bool sampleFree = sample && !sampleIsMember();
+    BB_Left->setEnabled(sampleFree);
+    BB_Right->setEnabled(sampleFree);
     if (!sample)
         FE_Sample->clear();
     else if (!FE_Sample->hasFocus()) {
@@ -653,6 +658,9 @@ void TF_RecordManager::A_MultiSyncExecute(int mode)
     if (!PF || !pw || !CheckRefSam())
         return;
     pw->closeSync();
+    // Its ratings would go stale while records are moved by the pairs.
+    if (auto *cgmv = SharedWindow<TF_CGMV>(QStringLiteral("F_CGMV")); cgmv && cgmv->isVisible())
+        cgmv->close();
     if (PF->multiSyncWindow())
         return;
     if (TF_Multisync *window = PF->openMultiSync(mode))

@@ -125,13 +125,19 @@ void TF_RecordManager::showSampleDate(int year)
     FE_Sample->setText(QString::number(year));
 }
 
+bool TF_RecordManager::sampleIsMember() const
+{
+    const TRecord *sample = m_project->Sample;
+    const TTreeNode *node = !sample ? nullptr : sample->Node ? sample->Node : tree().GetNode(sample);
+    return node && node->hasCheckBox && node->checked;
+}
+
 bool TF_RecordManager::sampleMovable() const
 {
     const TRecord *sample = m_project->Sample;
     if (!sample || !sample->DData() || sample->DData()->Dated)
         return false;
-    const TTreeNode *node = sample->Node ? sample->Node : tree().GetNode(sample);
-    return !(node && node->hasCheckBox && node->checked);
+    return !sampleIsMember();
 }
 
 void TF_RecordManager::BB_LeftMouseDown()

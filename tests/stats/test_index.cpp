@@ -1,3 +1,7 @@
+#include "test_scan_rwl.h"
+#include "testsupport.h"
+
+#include "base/messagelog.h"
 #include "base/progress.h"
 #include "base/questions.h"
 #include "model/globals.h"
@@ -322,6 +326,61 @@ TEST_F(IndexFunctions, FittedCurvesDivideOut)
     apply(r.get(), setting(9, 100, 2.5f));
     const auto d = dataOf(r.get());
     EXPECT_GT(*std::max_element(d.begin(), d.end()) - *std::min_element(d.begin(), d.end()), 1);
+}
+
+// LMO01A of alge001 rises for a century and falls at the end: the free exponential fit
+// dives through 0 there and gave indices from -730 to 636. The index of a positive curve
+// stays positive and of the order of the new mean; the fit says that it became a line.
+TEST_F(IndexFunctions, ExponentialIndexOfARealSeriesStaysPositive)
+{
+    std::vector<double> raw;
+    for (const rwl::Series &s :
+         rwl::read(testsupport::referenceDataDir() + "/tucson/dfio-alge001.rwl"))
+        if (s.id == QLatin1String("LMO01A"))
+            raw = s.values;
+    ASSERT_EQ(raw.size(), 184u);
+    auto r = recordOf(raw);
+    r->DData()->HasFilter = true;
+    r->DData()->Filters = setting(8, 100);
+    QString error;
+    QString note;
+    ASSERT_TRUE(ApplyIndexFunction(r.get(), &error, nullptr, &note)) << error.toStdString();
+    EXPECT_TRUE(note.contains("straight line")) << note.toStdString();
+    const std::vector<double> d = dataOf(r.get());
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (raw[i] == 0) {
+            EXPECT_EQ(d[i], 0) << "a missing ring stays missing, ring " << i;
+            continue;
+        }
+        EXPECT_GT(d[i], 0) << "ring " << i;
+        EXPECT_LT(d[i], 300) << "ring " << i;
+    }
+    // A run over an edit list has no preview to say it in: the message log names the record.
+    QStringList notices;
+    SetLogHandler([&notices](TLogType type, const QString &text) {
+        if (type == TLogType::Notice)
+            notices << text;
+    });
+    TScriptedQuestions q;
+    TSilentProgress progress;
+    TIndexRun run;
+    run.Index = 8;
+    run.s1 = 100;
+    auto listed = recordOf(raw, QStringLiteral("LMO01A"));
+    EXPECT_TRUE(DoIndexFunction({listed.get()}, run, progress, q));
+    SetLogHandler(nullptr);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains("LMO01A")) << notices[0].toStdString();
+    EXPECT_EQ(dataOf(listed.get()), d);
+    // A series with an exponential fit has no note.
+    std::vector<double> decay;
+    for (int i = 0; i < 50; ++i)
+        decay.push_back(30 + 200 * std::exp(-0.1 * i));
+    auto e = recordOf(decay);
+    e->DData()->HasFilter = true;
+    e->DData()->Filters = setting(8, 100);
+    ASSERT_TRUE(ApplyIndexFunction(e.get(), &error, nullptr, &note));
+    EXPECT_TRUE(note.isEmpty()) << note.toStdString();
 }
 
 TEST_F(IndexFunctions, PreviewGivesTheFittedCurve)

@@ -1,6 +1,11 @@
+#include "test_scan_rwl.h"
+#include "testsupport.h"
+
 #include "stats/regression.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <functional>
@@ -83,6 +88,65 @@ TEST(Regression, ExponentialRecoversModifiedExponential)
     expectCurve(ExpRegression(series(80, rising)), series(80, rising), 1e-4);
     auto line = [](int i) { return 50 + 0.5 * i; };
     expectCurve(ExpRegression(series(40, line)), series(40, line), 1e-6);
+}
+
+namespace {
+
+std::vector<double> lmo01a()
+{
+    for (const rwl::Series &s :
+         rwl::read(testsupport::referenceDataDir() + "/tucson/dfio-alge001.rwl"))
+        if (s.id == QLatin1String("LMO01A"))
+            return s.values;
+    return {};
+}
+
+} // namespace
+
+// An index curve must stay positive over the series. Where the least-squares exponential
+// would dive through 0 the series gets a straight line, and the fit says so; where even
+// the line goes below 0, the mean.
+TEST(Regression, ExponentialStaysPositiveOrFallsBackToALine)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<double> values;
+        enum { Exponential, Line, Mean } expected;
+    };
+    // Falls steeper and steeper, then stays at 5.
+    std::vector<double> collapse = series(60, [](int i) { return 300 - 4 * std::exp(0.08 * i); });
+    for (double &v : collapse)
+        v = std::max(v, 5.0);
+    const std::vector<Case> cases{
+        {"LMO01A of alge001, rising then falling", lmo01a(), Case::Line},
+        {"a collapse at the end", collapse, Case::Line},
+        {"a plunge that no line follows",
+         series(30, [](int i) { return i < 15 ? 300 : 2; }), Case::Mean},
+        {"a decaying exponential", series(50, [](int i) { return 30 + 200 * std::exp(-0.1 * i); }),
+         Case::Exponential},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.values.empty());
+        const TFitCurve fit = ExpRegression(c.values);
+        ASSERT_TRUE(fit.ok) << fit.error.toStdString();
+        ASSERT_EQ(fit.curve.size(), c.values.size());
+        EXPECT_GT(*std::min_element(fit.curve.begin(), fit.curve.end()), 0);
+        switch (c.expected) {
+        case Case::Exponential:
+            EXPECT_TRUE(fit.note.isEmpty()) << fit.note.toStdString();
+            break;
+        case Case::Line:
+            EXPECT_TRUE(fit.note.contains("straight line")) << fit.note.toStdString();
+            expectCurve(fit, LineRegression(c.values).curve, 1e-9);
+            break;
+        case Case::Mean:
+            EXPECT_TRUE(fit.note.contains("mean")) << fit.note.toStdString();
+            expectCurve(fit, PolyRegression(c.values, 0).curve, 1e-9);
+            break;
+        }
+    }
 }
 
 // Too few rings with data is an error, never a curve of inf or NaN.

@@ -6,6 +6,8 @@
 #include "stats/statisticstext.h"
 #include "stats/yearvalues.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -425,6 +427,38 @@ TEST(SeriesStatisticsText, BlocksAndVerdicts)
     EXPECT_EQ(more[5], "Length:  \t40");
     EXPECT_EQ(more[6], "Omitted: 0");
     EXPECT_EQ(more[7], "Rings containing data: 40");
+}
+
+// Plain general format: five significant digits, the locale's decimal separator and no
+// separator between thousands.
+TEST(SeriesStatisticsText, NumbersWithoutThousandsSeparators)
+{
+    struct Case
+    {
+        QLocale locale;
+        const char *maximum, *mean, *variance;
+    };
+    const QLocale before;
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1244.2", "612.5", "1600"},
+        {QLocale(QLocale::German, QLocale::Germany), "1244,2", "612,5", "1600"},
+    };
+    auto r = recordOf(wavy(60, 150), 1500);
+    RecalcStatistics(r.get(), TStatSettings());
+    TDendroData *v = r->DData();
+    v->MaxVal = 1244.2f;
+    v->MeanValue = 612.5f;
+    v->StdDev = 40;
+    for (const Case &c : cases) {
+        QLocale::setDefault(c.locale);
+        QStringList lines;
+        StatisticsToText(r.get(), 0, lines, true, false, TStatSettings());
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_TRUE(lines.contains(QStringLiteral("Maximum: \t") + c.maximum)) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Mean:    \t") + c.mean));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Variance:\t") + c.variance));
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(SeriesStatisticsText, JarqueBeraAtTheCriticalValuePasses)

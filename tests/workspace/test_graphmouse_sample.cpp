@@ -23,6 +23,7 @@ TEST(SampleButtons, HoldingAButtonRepeatsUntilItIsReleased)
     TRecord *sample = f.add(QStringLiteral("s"), 1900);
     f.w.Project()->Sample = sample;
     TF_RecordManager *rm = f.w.RecMan;
+    rm->AM_RecManUpdate();
     const int date = sample->DData()->Date();
 
     QTest::mousePress(rm->BB_Right, Qt::LeftButton);
@@ -81,6 +82,33 @@ TEST(SampleButtons, DatedOrCheckedSamplesRefuseEveryWayOfMoving)
     QTest::keyClick(rm->FE_Sample, Qt::Key_Return);
     EXPECT_EQ(sample->DData()->Date(), -5);
     EXPECT_EQ(rm->FE_Sample->text(), QStringLiteral("-5"));
+}
+
+// The step buttons are there for a sample that can move: a member of a dynamic mean value
+// never can. A dated sample keeps them and is refused when they are pressed.
+TEST(SampleButtons, EnabledWithASampleThatIsNoMeanMember)
+{
+    Window f;
+    auto group = std::make_unique<TGroup>();
+    TTreeNode *gn = f.w.AddItem(nullptr, std::move(group));
+    TRecord *sample = GetNodeObjectAs<TRecord>(f.w.AddItem(gn, graphmouse::series("s", 1900)));
+    TF_RecordManager *rm = f.w.RecMan;
+    const auto enabled = [&] {
+        rm->AM_RecManUpdate();
+        EXPECT_EQ(rm->BB_Left->isEnabled(), rm->BB_Right->isEnabled());
+        return rm->BB_Left->isEnabled();
+    };
+    EXPECT_FALSE(enabled()) << "no sample";
+    f.w.Project()->Sample = sample;
+    EXPECT_TRUE(enabled());
+    sample->DData()->Dated = true;
+    EXPECT_TRUE(enabled());
+    sample->DData()->Dated = false;
+    sample->Node->hasCheckBox = true;
+    sample->Node->checked = true;
+    EXPECT_FALSE(enabled()) << "a member of the mean value";
+    sample->Node->checked = false;
+    EXPECT_TRUE(enabled());
 }
 
 TEST(SampleButtons, CtrlShiftKeysOfTheMainWindow)

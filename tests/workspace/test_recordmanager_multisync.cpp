@@ -2,7 +2,9 @@
 // while it is open, the notice after a mean value changed and drops from its result list.
 #include "test_recordmanager_window_fixture.h"
 
+#include "stats/ui/groupcheckwindow.h"
 #include "stats/ui/multisyncwindow.h"
+#include "stats/ui/syncwindow.h"
 
 #include <QMimeData>
 #include <QStandardItemModel>
@@ -105,6 +107,24 @@ TEST(RecordManagerMultiSync, OpeningAsksBeforeGivingUpThePairAndBlocksDeleting)
     EXPECT_EQ(env.questions.asked.size(), asked);
     ASSERT_FALSE(f.w.MultiSync.isNull());
     EXPECT_EQ(f.w.MultiSync->mode(), 3);
+}
+
+// MultiSync moves records pair by pair: the Sync window and the group mean-value check
+// close, so that neither shows results of positions that no longer hold.
+TEST(RecordManagerMultiSync, OpeningClosesTheSyncAndGroupCheckWindows)
+{
+    Environment env;
+    TF_CGMV cgmv;
+    env.shared.all.append(&cgmv);
+    Window f;
+    f.w.Sync->show();
+    cgmv.show();
+    cgmv.SetGroup(&f.w, f.oak);
+    ASSERT_TRUE(f.run("A_CheckCurrentPosition"));
+    ASSERT_FALSE(f.w.MultiSync.isNull());
+    EXPECT_FALSE(f.w.Sync->isVisible());
+    EXPECT_FALSE(cgmv.isVisible());
+    closeAndFree(f.w.MultiSync);
 }
 
 TEST(RecordManagerMultiSync, TickingAMemberTellsTheOpenWindowWhereTheMeanNowEnds)

@@ -155,6 +155,9 @@ TEST_P(CutRecordDialog, CutsAtTheMarkersAndAddsTheSectionsAfterTheRecord)
     dialog.CB_Left->setChecked(c.cutLeft);
     dialog.CB_Right->setChecked(c.cutRight);
     EXPECT_LE(dialog.SE_Left->value(), dialog.SE_Right->value());
+    // The labels show the years the cut gives, whatever markers the choosing has set.
+    EXPECT_EQ(dialog.L_LYear->text(), QString::number(c.cutLeft ? c.start : 1900));
+    EXPECT_EQ(dialog.L_RYear->text(), QString::number(c.end));
     dialog.B_CutClick();
     const TDendroData *d = f.o1->DData();
     EXPECT_EQ(f.o1->versionCount(), 2);
@@ -197,6 +200,23 @@ TEST(CutRecordDialogRules, SpinEditsTickTheBoxesAndCancelRestoresTheMarkers)
     EXPECT_FALSE(f.o2->DData()->UseMarker);
     EXPECT_EQ(f.o2->DData()->FirstValidRing(), 0);
     EXPECT_EQ(f.o2->DData()->length(), 30);
+}
+
+TEST(CutRecordDialogRules, OpensOnMarkersAlreadySetWithTheYearsTheCutGives)
+{
+    Environment env;
+    Window f;
+    TDendroData *d = f.o1->DData(); // 40 rings, 1900 ... 1939
+    d->SetFirstAndLastValidRing(10, 35);
+    d->UseMarker = true;
+    TF_CutRecord dialog(&f.w, f.o1);
+    EXPECT_TRUE(dialog.CB_Left->isChecked());
+    EXPECT_TRUE(dialog.CB_Right->isChecked());
+    EXPECT_EQ(dialog.L_LYear->text(), QStringLiteral("1910"));
+    EXPECT_EQ(dialog.L_RYear->text(), QStringLiteral("1935"));
+    dialog.B_CutClick();
+    EXPECT_EQ(f.o1->DData()->GetStartYear(), 1910);
+    EXPECT_EQ(f.o1->DData()->Date(), 1935);
 }
 
 TEST(MonitoringWindow, PairUpdatesAfterAnEditAndGoesInvalidWithItsRecord)

@@ -73,6 +73,8 @@ TEST(X11RecordManager, BarButtonsInANarrowDockLieApartAndEachTakesARealClick)
             a->setVisible(true);
             a->setEnabled(true);
             quiet.push_back(std::make_unique<QSignalBlocker>(a));
+        } else {
+            b->setEnabled(true); // the sample's step buttons (no sample here: they move nothing)
         }
     }
     rm->SB_Header->hide(); // hidden by design

@@ -13,6 +13,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistlook.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/selectcolor.h"
 #include "widgets/toolwindowkeys.h"
 #include "widgets/windowhelpers.h"
 
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -598,13 +598,12 @@ void TF_CGMV::pickColor()
     const QModelIndexList rows = VST_CGMV->selectionModel()->selectedRows(RecordColumn::Object);
     if (rows.isEmpty())
         return;
+    // The shared picker, at the mouse, starting from the first selected row's colour.
+    const TRecord *first = m_model->recordAt(rows.first().row());
     const TDialogCaller caller(this);
-    QColorDialog dialog(DialogParent(this));
-    dialog.setObjectName(QStringLiteral("F_SelectColor"));
-    dialog.move(QCursor::pos());
-    PrepareDialog(&dialog);
-    if (dialog.exec() == QDialog::Accepted)
-        SetColors(wincolor::fromQColor(dialog.selectedColor()));
+    const int picked = TF_SelectColor::Pick(this, first ? first->Color : -1);
+    if (picked != TF_SelectColor::NoColorPicked)
+        SetColors(picked);
 }
 
 void TF_CGMV::SetColors(int color)

@@ -457,7 +457,8 @@ void TF_Index::CB_IndexFunctionChange()
 
     QList<QPointF> curve;
     QString error;
-    const bool ok = ApplyIndexFunction(IndexRecord.get(), &error, &curve);
+    QString note;
+    const bool ok = ApplyIndexFunction(IndexRecord.get(), &error, &curve, &note);
 
     m_chart->setTitle(IndexRecord->Keycode);
     QList<QPointF> raw;
@@ -485,6 +486,8 @@ void TF_Index::CB_IndexFunctionChange()
     if (!ok)
         lines << QStringLiteral("The index function cannot be applied to this series: ") + error
               << QString();
+    else if (!note.isEmpty())
+        lines << note << QString();
     QStringList statistics;
     StatisticsToText(IndexRecord.get(), IndexRecord->ActiveData, statistics, true, true);
     lines += statistics;

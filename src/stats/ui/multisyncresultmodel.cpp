@@ -1,6 +1,13 @@
 #include "stats/ui/multisyncresultmodel.h"
 
 #include "stats/ui/multisyncwindow.h"
+#include "stats/ui/multisyncwindowsupport.h"
+
+#include "model/project.h"
+#include "model/recordtree.h"
+#include "model/windowinterfaces.h"
+#include "storage/recordcolumns.h"
+#include "widgets/recordtreemodelicons.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -32,6 +39,36 @@ TMultiSyncResultModel::TMultiSyncResultModel(int columns, TF_Multisync *window)
 TMultiSyncResultModel::~TMultiSyncResultModel()
 {
     liveWindows().remove(m_id);
+}
+
+const TTreeNode *TMultiSyncResultModel::recordNode(const QModelIndex &index) const
+{
+    IProjectWindow *pf = m_window ? m_window->projectWindow() : nullptr;
+    if (!pf || !index.isValid())
+        return nullptr;
+    const auto *pair = reinterpret_cast<const TXDatePair *>(
+        QStandardItemModel::data(index.siblingAtColumn(1), multisyncui::PairRole)
+            .value<quintptr>());
+    if (!pair)
+        return nullptr;
+    // Found by pointer alone: a record that has left the tree finds no node.
+    return pf->Project()->Tree().GetNode(pair->IsRoot ? pair->RObject : pair->SObject);
+}
+
+QVariant TMultiSyncResultModel::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::DecorationRole && (index.column() == 0 || index.column() == 1)) {
+        const TTreeNode *node = recordNode(index);
+        IProjectWindow *pf = m_window ? m_window->projectWindow() : nullptr;
+        if (!node || !pf)
+            return {};
+        const TRecordColumnContext ctx = TRecordColumnContext::fromSettings(
+            pf->Project(), &pf->Project()->Tree(), pf->currentGroup());
+        const int column = index.column() == 0 ? RecordColumn::Check : RecordColumn::Object;
+        const QIcon icon = TRecordTreeIcons::icon(RecordTreeGetImageIndex(ctx, node, column));
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
+    return QStandardItemModel::data(index, role);
 }
 
 QString TMultiSyncResultModel::mimeType()

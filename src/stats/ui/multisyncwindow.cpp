@@ -12,14 +12,19 @@
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "model/wincolor.h"
+#include "model/windowinterfaces.h"
 #include "stats/crossdatescan.h"
 #include "stats/crossdateseries.h"
 #include "stats/multisyncengine.h"
 #include "stats/referencesample.h"
+#include "stats/ui/recordtreecopymodel.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistlook.h"
 #include "widgets/selectgroup.h"
 #include "widgets/progresswindow.h"
+#include "widgets/recordlistlook.h"
+#include "widgets/recordtreemodeldelegate.h"
+#include "widgets/selectgroup.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/textviewer.h"
 #include "widgets/toolwindowkeys.h"
@@ -54,25 +59,6 @@
 using namespace multisyncui;
 
 namespace {
-
-void addNodes(QStandardItem *parent, const TTreeNode *node, bool skipChecked)
-{
-    for (const auto &child : node->children()) {
-        if (skipChecked && child->hasCheckBox && child->checked)
-            continue;
-        TObject *object = GetNodeObject(child.get());
-        auto *record = dynamic_cast<TRecord *>(object);
-        auto *group = dynamic_cast<TGroup *>(object);
-        auto *name = new QStandardItem(record ? record->Keycode : group ? group->Name : QString());
-        name->setData(quintptr(record), RecordRole);
-        name->setEditable(false);
-        auto *date =
-            new QStandardItem(record ? QString::number(record->DData()->Date()) : QString());
-        date->setEditable(false);
-        parent->appendRow({name, date});
-        addNodes(name, child.get(), skipChecked);
-    }
-}
 
 QDoubleSpinBox *valueField(const char *name, double max, int decimals)
 {
@@ -158,7 +144,25 @@ TF_Multisync::TF_Multisync(IProjectWindow *projectWindow, int mode, QWidget *par
                                                          : QAbstractItemView::ExtendedSelection);
     P_Samples->setVisible(m_mode != CheckPositions);
     fillSelectionTrees();
+    applyRecordTreeLook();
     showPage(0);
+}
+
+void TF_Multisync::applyRecordTreeLook()
+{
+    // The choosing trees show the record tree's columns as the record manager lays them out
+    // (their font and colours are kept by the shared look).
+    IRecordManager *manager = m_pf->recordManager();
+    const QTreeView *recordTree = manager ? manager->treeView() : nullptr;
+    for (QTreeView *tree : {VST_References, VST_Samples}) {
+        if (recordTree) {
+            CopyTreeColumns(recordTree, tree);
+            continue;
+        }
+        for (int c = 0; c < RecordColumn::Count; ++c)
+            tree->header()->setSectionHidden(c, c != RecordColumn::Object &&
+                                                    c != RecordColumn::Date);
+    }
 }
 
 TF_Multisync::~TF_Multisync()
@@ -178,18 +182,23 @@ void TF_Multisync::buildSelectionPage()
 {
     TS_SelectRefSam = new QWidget;
     TS_SelectRefSam->setObjectName(QStringLiteral("TS_SelectRefSam"));
-    const auto makeTree = [this](const char *name, QStandardItemModel *&model) {
+    const auto makeTree = [this](const char *name, TRecordTreeCopyModel *&model) {
         auto *tree = new QTreeView;
         tree->setObjectName(QString::fromLatin1(name));
-        model = new QStandardItemModel(this);
-        model->setHorizontalHeaderLabels({QStringLiteral("Object"), QStringLiteral("Date")});
+        model = new TRecordTreeCopyModel(m_pf->Project(), this);
+        model->setCurrentGroupSource([this]() -> const TGroup * { return m_pf->currentGroup(); });
+        if (IRecordManager *manager = m_pf->recordManager())
+            model->followSource(manager->treeModel());
         tree->setModel(model);
+        model->keepClosedInView(tree);
+        tree->setItemDelegate(new TRecordColourBoxDelegate(tree));
         tree->setSelectionBehavior(QAbstractItemView::SelectRows);
         tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
         tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        // Sorting reorders only this copy of the record tree.
+        tree->header()->setStretchLastSection(false);
+        // A header click sorts this copy of the record tree, each click the other way.
+        tree->header()->setSortIndicator(-1, Qt::AscendingOrder);
         tree->setSortingEnabled(true);
-        tree->sortByColumn(-1, Qt::AscendingOrder);
         tree->viewport()->installEventFilter(this);
         connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &TF_Multisync::updateSelectionPage);
@@ -315,6 +324,13 @@ void TF_Multisync::buildResultsPage()
          slot.isEmpty() ? QStringLiteral("Slot") : slot, QStringLiteral("F")});
     VST_MultiSync->setModel(m_result);
     KeepRecordListLook(VST_MultiSync, RecordListLook::Full);
+    // Column 12: a box in the colour of the row's record, framed, inside the cell.
+    VST_MultiSync->setItemDelegate(new TRecordColourBoxDelegate(
+        12,
+        [this](const QModelIndex &index) {
+            return static_cast<const TMultiSyncResultModel *>(m_result)->recordNode(index);
+        },
+        VST_MultiSync));
     VST_MultiSync->setSelectionBehavior(QAbstractItemView::SelectRows);
     VST_MultiSync->setSelectionMode(QAbstractItemView::ExtendedSelection);
     VST_MultiSync->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -379,23 +395,21 @@ void TF_Multisync::buildResultsPage()
 
 void TF_Multisync::fillSelectionTrees()
 {
-    const bool skipChecked = m_mode != CheckPositions;
-    for (QStandardItemModel *m : {m_refModel, m_samModel}) {
-        m->removeRows(0, m->rowCount());
-        addNodes(m->invisibleRootItem(), m_pf->Project()->Tree().root(), skipChecked);
-    }
-    VST_References->expandAll();
-    VST_Samples->expandAll();
+    const bool withoutMembers = m_mode != CheckPositions;
+    m_refModel->copyTree(withoutMembers);
+    m_samModel->copyTree(withoutMembers);
+    m_refModel->expandInView(VST_References);
+    m_samModel->expandInView(VST_Samples);
     updateSelectionPage();
 }
 
 void TF_Multisync::selectRecords(QTreeView *tree, const QList<TRecord *> &records)
 {
-    auto *model = static_cast<QStandardItemModel *>(tree->model());
+    const auto *model = static_cast<const TRecordTreeCopyModel *>(tree->model());
     QItemSelection selection;
-    forEachItem(model->invisibleRootItem(), [&](QStandardItem *item) {
-        if (records.contains(recordOf(item)))
-            selection.select(item->index(), item->index());
+    model->forEachRow([&](const QModelIndex &index) {
+        if (records.contains(model->recordAt(index)))
+            selection.select(index, index);
     });
     tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
                                                   QItemSelectionModel::Rows);
@@ -403,11 +417,11 @@ void TF_Multisync::selectRecords(QTreeView *tree, const QList<TRecord *> &record
 
 QList<TRecord *> TF_Multisync::selectedRecords(QTreeView *tree) const
 {
-    auto *model = static_cast<QStandardItemModel *>(tree->model());
+    const auto *model = static_cast<const TRecordTreeCopyModel *>(tree->model());
     QList<TRecord *> out;
-    forEachItem(model->invisibleRootItem(), [&](QStandardItem *item) {
-        TRecord *r = recordOf(item);
-        if (r && tree->selectionModel()->isSelected(item->index()))
+    model->forEachRow([&](const QModelIndex &index) {
+        TRecord *r = model->recordAt(index);
+        if (r && tree->selectionModel()->isSelected(index))
             out.append(r);
     });
     return out;
@@ -426,13 +440,13 @@ void TF_Multisync::updateSelectionPage()
 void TF_Multisync::symmetric()
 {
     // Node by node at the same place: the two trees are copies of the same tree.
-    std::vector<QStandardItem *> left, right;
-    forEachItem(m_refModel->invisibleRootItem(), [&](QStandardItem *i) { left.push_back(i); });
-    forEachItem(m_samModel->invisibleRootItem(), [&](QStandardItem *i) { right.push_back(i); });
+    QModelIndexList left, right;
+    m_refModel->forEachRow([&](const QModelIndex &i) { left.append(i); });
+    m_samModel->forEachRow([&](const QModelIndex &i) { right.append(i); });
     QItemSelection selection;
-    for (size_t i = 0; i < std::min(left.size(), right.size()); ++i)
-        if (VST_References->selectionModel()->isSelected(left[i]->index()))
-            selection.select(right[i]->index(), right[i]->index());
+    for (qsizetype i = 0; i < std::min(left.size(), right.size()); ++i)
+        if (VST_References->selectionModel()->isSelected(left[i]))
+            selection.select(right[i], right[i]);
     VST_Samples->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
                                                          QItemSelectionModel::Rows);
 }
@@ -451,8 +465,7 @@ bool TF_Multisync::eventFilter(QObject *watched, QEvent *event)
             if (!index.isValid())
                 return true;
             const bool select = !tree->selectionModel()->isSelected(index);
-            auto *model = static_cast<QStandardItemModel *>(tree->model());
-            QStandardItem *item = model->itemFromIndex(index);
+            const auto *model = static_cast<const TRecordTreeCopyModel *>(tree->model());
             const auto flag =
                 (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                 QItemSelectionModel::Rows;
@@ -462,8 +475,7 @@ bool TF_Multisync::eventFilter(QObject *watched, QEvent *event)
             }
             // One selection change for the whole subtree.
             QItemSelection subtree(index, index);
-            forEachItem(item,
-                        [&](QStandardItem *i) { subtree.select(i->index(), i->index()); });
+            model->forEachRow([&](const QModelIndex &i) { subtree.select(i, i); }, index);
             tree->selectionModel()->select(subtree, flag);
             return true;
         }

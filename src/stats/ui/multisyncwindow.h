@@ -24,6 +24,7 @@ class IProgress;
 class IProjectWindow;
 class TGroup;
 class TMultiSyncEngine;
+class TRecordTreeCopyModel;
 
 // MultiSync: cross-dates many samples against many references at once (every pair on a
 // worker, over snapshots of the series), lists the best position of each pair grouped by
@@ -39,6 +40,7 @@ public:
     ~TF_Multisync() override;
 
     int mode() const { return m_mode; }
+    IProjectWindow *projectWindow() const { return m_pf; }
     // The progress sink of the runs (the shared progress window when none is set).
     void setProgress(IProgress *progress) { m_progress = progress; }
 
@@ -138,6 +140,8 @@ private:
     void buildThresholdsPage();
     void buildResultsPage();
     void fillSelectionTrees();
+    // The three trees look like the record tree; the choosing trees take its columns too.
+    void applyRecordTreeLook();
     void updateSelectionPage();
     void showPage(int page);
     void symmetric();
@@ -164,8 +168,8 @@ private:
     int m_mode;
     TMultiSyncPairs m_pairs;
     std::vector<std::unique_ptr<TXDatePair>> m_roots; // the entries of the reference rows
-    QStandardItemModel *m_refModel = nullptr;
-    QStandardItemModel *m_samModel = nullptr;
+    TRecordTreeCopyModel *m_refModel = nullptr;
+    TRecordTreeCopyModel *m_samModel = nullptr;
     QStandardItemModel *m_result = nullptr;
     // The row of each pair in the result tree, found without a walk per finished pair; a
     // removed row leaves an invalid index behind.

@@ -18,6 +18,7 @@
 #include "stats/crossdateseries.h"
 #include "stats/multisyncengine.h"
 #include "stats/referencesample.h"
+#include "stats/ui/recordtreecopymodel.h"
 #include "widgets/dialogparent.h"
 #include "widgets/progresswindow.h"
 #include "widgets/selectcolor.h"
@@ -184,10 +185,6 @@ void TF_Multisync::refreshRow(QStandardItem *first)
         item->setData(rootKeepsPlace ? QVariant(0) : sortKeys[c], SortRole);
     }
     TRecord *record = p->IsRoot ? p->RObject : p->SObject;
-    if (QStandardItem *colour = parent->child(row, 12))
-        colour->setData(record->Color == -1 ? QVariant()
-                                            : QVariant(wincolor::toQColor(record->Color)),
-                        Qt::DecorationRole);
     const TTreeNode *node = m_pf->Project()->Tree().GetNode(record);
     if (QStandardItem *check = parent->child(row, 1))
         check->setCheckState(node && node->checked ? Qt::Checked : Qt::Unchecked);
@@ -287,17 +284,8 @@ void TF_Multisync::DeleteNodeByRecord(TRecord *record)
             jp = nullptr;
     m_pairs.removeRecord(record);
     // The choosing trees must not offer it for the next run either.
-    for (QStandardItemModel *m : {m_refModel, m_samModel}) {
-        QList<QStandardItem *> doomed;
-        forEachItem(m->invisibleRootItem(), [&](QStandardItem *i) {
-            if (recordOf(i) == record)
-                doomed.append(i);
-        });
-        for (QStandardItem *i : doomed) {
-            QStandardItem *parent = i->parent() ? i->parent() : m->invisibleRootItem();
-            parent->removeRow(i->row());
-        }
-    }
+    m_refModel->removeObject(record);
+    m_samModel->removeObject(record);
     updateSelectionPage();
     std::erase_if(m_roots,
                   [record](const std::unique_ptr<TXDatePair> &p) { return p->RObject == record; });
@@ -345,8 +333,8 @@ void TF_Multisync::purgeDeleted()
     }
     for (const auto &p : m_roots)
         check(p->RObject);
-    for (QStandardItemModel *m : {m_refModel, m_samModel})
-        forEachItem(m->invisibleRootItem(), [&](QStandardItem *i) { check(recordOf(i)); });
+    for (const TRecordTreeCopyModel *m : {m_refModel, m_samModel})
+        m->forEachRow([&](const QModelIndex &i) { check(m->recordAt(i)); });
     for (TRecord *r : dead)
         DeleteNodeByRecord(r);
 }

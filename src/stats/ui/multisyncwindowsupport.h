@@ -12,15 +12,9 @@
 
 namespace multisyncui {
 
-constexpr int RecordRole = Qt::UserRole + 1;
 constexpr int PairRole = Qt::UserRole + 1;
 constexpr int SortRole = Qt::UserRole + 2;
 constexpr int ColumnCount = 13;
-
-inline TRecord *recordOf(const QStandardItem *item)
-{
-    return item ? reinterpret_cast<TRecord *>(item->data(RecordRole).value<quintptr>()) : nullptr;
-}
 
 // Visits the column-0 items of a model in tree order.
 inline void forEachItem(QStandardItem *parent, const std::function<void(QStandardItem *)> &visit)

@@ -30,11 +30,21 @@ void TSyncResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     if (selected && m_firstList)
         opt.palette.setColor(QPalette::HighlightedText,
                              wincolor::toQColor(s.VSTSelectionFontColor));
-    if (s.ColorSyncResult && index.data(PassesRole).toBool() && (m_firstList || !selected)) {
+    const QColor highlight = wincolor::toQColor(s.VSTHighlightColor);
+    const bool passes = index.data(PassesRole).toBool();
+    if (!m_firstList && index.column() == QualityColumn) {
+        // The marks of a position that several tests find best, whatever the colouring of
+        // the values.
+        if (passes) {
+            opt.font.setBold(true);
+            opt.palette.setColor(QPalette::Text, highlight);
+            opt.palette.setColor(QPalette::HighlightedText, highlight);
+        }
+    } else if (s.ColorSyncResult && passes && (m_firstList || !selected)) {
         opt.font.setBold(true);
-        opt.palette.setColor(QPalette::Text, wincolor::toQColor(s.VSTHighlightColor));
+        opt.palette.setColor(QPalette::Text, highlight);
         if (m_firstList)
-            opt.palette.setColor(QPalette::HighlightedText, wincolor::toQColor(s.VSTHighlightColor));
+            opt.palette.setColor(QPalette::HighlightedText, highlight);
     }
     // The background is ours; the style draws the text (and the selection).
     opt.backgroundBrush = Qt::NoBrush;

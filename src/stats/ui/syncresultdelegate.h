@@ -3,8 +3,9 @@
 #include <QStyledItemDelegate>
 
 // Paints the Sync lists: pale green on every second result row, with the test values as
-// orange bars against the run's maximum (first list, when the bars are on), and values
-// that pass their Sync threshold bold in the highlight colour.
+// orange bars against the run's maximum (first list, when the bars are on), values that
+// pass their Sync threshold bold in the highlight colour (when the results are coloured),
+// and the second list's marks of positions that several tests find best, always.
 class TSyncResultDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
         PassesRole,                          // the value passes its threshold
         ResultRowRole,                       // index of a result row (-1 for a category)
     };
+    // The second list's column of the marks of positions that several tests find best.
+    static constexpr int QualityColumn = 9;
     explicit TSyncResultDelegate(bool firstList, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

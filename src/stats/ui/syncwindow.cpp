@@ -20,6 +20,7 @@
 #include "widgets/settingsopener.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowhelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -170,7 +171,7 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     connect(VST1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
-                    pickPosition(current.row());
+                    pickFrom(VST1, current.row());
             });
     connect(VST2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -179,7 +180,7 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
                 const int pos = current.siblingAtColumn(0).data(Qt::UserRole).toInt();
                 for (size_t i = 0; i < m_listed.size(); ++i) {
                     if (m_listed[i].SamplePos == pos) {
-                        pickPosition(int(i));
+                        pickFrom(VST2, int(i));
                         break;
                     }
                 }
@@ -209,8 +210,42 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     m_poll = new QTimer(this);
     m_poll->setInterval(20);
     connect(m_poll, &QTimer::timeout, this, &TF_Sync::pollScan);
+    // The pair changes in the record manager without telling this window: the rule runs
+    // when the program is idle, as a tool bar's actions do.
+    auto *idle = new QTimer(this);
+    idle->setObjectName(QStringLiteral("T_ActionUpdate"));
+    connect(idle, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            AM_SyncUpdate();
+    });
+    idle->start(250);
+    for (QTreeView *list : {VST1, VST2}) {
+        list->viewport()->setMouseTracking(true);
+        list->viewport()->installEventFilter(this);
+    }
     ClearWindow();
     ReadRegistry();
+}
+
+void TF_Sync::AM_SyncUpdate()
+{
+    A_ReSync->setEnabled(m_project->Sample && m_project->Reference);
+}
+
+void TF_Sync::showEvent(QShowEvent *event)
+{
+    AM_SyncUpdate();
+    QWidget::showEvent(event);
+}
+
+bool TF_Sync::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove && IsOwnWindowForeground()) {
+        for (QTreeView *list : {VST1, VST2})
+            if (watched == list->viewport())
+                list->setFocus(Qt::MouseFocusReason);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TF_Sync::ReadRegistry()
@@ -247,6 +282,7 @@ void TF_Sync::SetSample(TRecord *record)
         return;
     ClearWindow();
     fSample = record;
+    AM_SyncUpdate();
 }
 
 void TF_Sync::SetReference(TRecord *record)
@@ -255,6 +291,7 @@ void TF_Sync::SetReference(TRecord *record)
         return;
     ClearWindow();
     fReference = record;
+    AM_SyncUpdate();
 }
 
 void TF_Sync::ClearWindow()
@@ -521,6 +558,11 @@ void TF_Sync::SelectFirstResult()
 
 void TF_Sync::pickPosition(int row)
 {
+    pickFrom(VST1, row);
+}
+
+void TF_Sync::pickFrom(QTreeView *list, int row)
+{
     if (m_calculating || row < 0 || size_t(row) >= m_listed.size())
         return;
     TRecord *sample = m_project->Sample;
@@ -530,6 +572,8 @@ void TF_Sync::pickPosition(int row)
     if (A_DisplaySample->isChecked())
         m_window->MakeVisible(sample);
     m_window->UpdateAll();
+    // The arrow keys step on through the list from here.
+    list->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_Sync::sortByColumn(int column)

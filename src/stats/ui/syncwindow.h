@@ -45,6 +45,9 @@ public:
 
     // Picks the listed position of a row of the first list: the sample moves there.
     void pickPosition(int row);
+    // "Redo synchronization" needs the project's sample and reference; run when the pair
+    // may have changed and while the window is shown.
+    void AM_SyncUpdate();
     void SelectFirstResult();
     // Sorts the first list by a column (a new column descending, the same one reversed).
     void sortByColumn(int column);
@@ -77,12 +80,16 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The window's bounds go to the settings on every change.
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
 private:
     void finishScan();
+    // Moves the sample to a listed position picked in `list`, which then takes the focus.
+    void pickFrom(QTreeView *list, int row);
     void pollScan();
     void fillFirstList();
     void fillSecondList();

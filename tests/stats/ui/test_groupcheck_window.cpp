@@ -1,3 +1,4 @@
+#include "colourpicking.h"
 #include "groupwindows_fixture.h"
 
 #include "base/questions.h"
@@ -5,6 +6,7 @@
 #include "storage/recordcolumns.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -236,5 +238,19 @@ TEST(GroupCheckWindow, CopiesResultsAndSetsColours)
                                                   QItemSelectionModel::Rows);
     f.cgmv.SetColors(0x00FF00);
     EXPECT_EQ(f.members[1]->Color, 0x00FF00);
+    EXPECT_EQ(f.members[0]->Color, -1);
+
+    // "Set colors" opens the program's colour picker over the window, at the row's colour;
+    // closing it changes nothing.
+    const auto pick = [&](int colour) {
+        const colourpicking::Answer answer = colourpicking::pickWith(
+            &f.cgmv, [&] { f.cgmv.A_SetColors->trigger(); }, colour);
+        EXPECT_EQ(answer.parent, &f.cgmv);
+        return answer.start;
+    };
+    EXPECT_EQ(pick(0x0000FF), 0x00FF00);
+    EXPECT_EQ(f.members[1]->Color, 0x0000FF);
+    EXPECT_EQ(pick(TF_SelectColor::NoColorPicked), 0x0000FF);
+    EXPECT_EQ(f.members[1]->Color, 0x0000FF);
     EXPECT_EQ(f.members[0]->Color, -1);
 }

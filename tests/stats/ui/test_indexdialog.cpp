@@ -296,6 +296,26 @@ TEST_F(IndexDialog, PreviewOfAFunctionThatFails)
     EXPECT_EQ(dataOf(f.c), (std::vector<double>{50, 60, 70}));
 }
 
+// An exponential that could only stay positive by reaching 0 is replaced by a line, and the
+// preview says so above the statistics.
+TEST_F(IndexDialog, PreviewSaysWhenTheExponentialBecameALine)
+{
+    IndexFixture f;
+    std::vector<double> collapse;
+    for (int i = 0; i < 60; ++i)
+        collapse.push_back(std::max(5.0, 300 - 4 * std::exp(0.08 * i)));
+    TRecord *r = f.add(f.tree.root(), series(QStringLiteral("collapse"), collapse));
+    TF_Index &d = f.open({r});
+    f.choose(8);
+    EXPECT_TRUE(d.M_Info->toPlainText().startsWith("No exponential curve stays positive"))
+        << d.M_Info->toPlainText().toStdString();
+    ASSERT_EQ(d.curveSeries()->count(), 60);
+    for (const QPointF &p : d.curveSeries()->points())
+        EXPECT_GT(p.y(), 0);
+    f.choose(7); // the note belongs to the exponential only
+    EXPECT_FALSE(d.M_Info->toPlainText().contains("No exponential curve"));
+}
+
 // "Copy" of a chart puts it on the clipboard as SVG and as PNG.
 TEST_F(IndexDialog, CopyChart)
 {

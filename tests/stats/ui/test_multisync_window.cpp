@@ -9,9 +9,12 @@
 #include "model/recordtree.h"
 #include "model/wincolor.h"
 #include "stats/ui/multisyncwindow.h"
+#include "stats/ui/recordtreecopymodel.h"
+#include "storage/recordcolumns.h"
 #include "stats/ui/syncwindow.h"
 #include "widgets/dialogparent.h"
 #include "widgets/selectcolor.h"
+#include "widgets/treelines.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
@@ -19,6 +22,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include "colourpicking.h"
 #include "scriptedanswers.h"
 #include "signaturepair.h"
 
@@ -87,6 +93,18 @@ struct Fixture
     {
         auto ms = std::make_unique<TF_Multisync>(w.get(), mode);
         ms->setProgress(&progress);
+        return ms;
+    }
+    // One reference against the samples, without thresholds, run to its end.
+    std::unique_ptr<TF_Multisync> runAgainstFirstReference(const QList<TRecord *> &samples)
+    {
+        auto ms = open(TF_Multisync::ManyToOne);
+        ms->selectRecords(ms->VST_References, {refs[0]});
+        ms->selectRecords(ms->VST_Samples, samples);
+        ms->Continue();
+        ms->CB_UseThresholds->setChecked(false);
+        ms->Continue();
+        ms->waitForRun();
         return ms;
     }
     TSilentProgress progress;
@@ -289,11 +307,17 @@ TEST(MultiSyncWindow, BackCloseAndDeletionDuringARun)
     EXPECT_TRUE(ms->Calculating());
     // A record deleted from the project mid-run takes its pairs and rows along, whether
     // the window is told or finds out itself.
+    // The tree's model is reset around the change, as every road that frees nodes does.
+    auto *treeModel = static_cast<TRecordTreeModel *>(f.w->RecMan->treeModel());
     TRecord *told = many[2];
     ms->DeleteNodeByRecord(told);
+    treeModel->beginTreeChange();
     f.w->Project()->Tree().takeNode(f.w->Project()->Tree().GetNode(told));
+    treeModel->endTreeChange();
     TRecord *gone = many[3];
+    treeModel->beginTreeChange();
     f.w->Project()->Tree().takeNode(f.w->Project()->Tree().GetNode(gone));
+    treeModel->endTreeChange();
     QTest::qWait(60);
     ASSERT_TRUE(ms->Calculating());
     EXPECT_FALSE(ms->selectedRecords(ms->VST_Samples).contains(gone));
@@ -344,13 +368,7 @@ TEST(MultiSyncWindow, ColoursGroupsAndChecksOfTheSelectedRows)
     group->Name = QStringLiteral("Dated");
     TGroup *g = group.get();
     f.w->AddItem(nullptr, std::move(group));
-    auto ms = f.open(TF_Multisync::ManyToOne);
-    ms->selectRecords(ms->VST_References, {f.refs[0]});
-    ms->selectRecords(ms->VST_Samples, {f.sams[0], f.sams[1], f.sams[2]});
-    ms->Continue();
-    ms->CB_UseThresholds->setChecked(false);
-    ms->Continue();
-    ms->waitForRun();
+    auto ms = f.runAgainstFirstReference({f.sams[0], f.sams[1], f.sams[2]});
     const QList<TXDatePair *> rows = ms->resultRows();
     ASSERT_EQ(rows.size(), 4);
 
@@ -412,12 +430,13 @@ TEST(MultiSyncWindow, OpenedFromTheProjectWindowAndChoosingAids)
     // A right click takes the group's whole subtree along, a second one lets it go.
     QTreeView *left = many->VST_References;
     QModelIndex groupIndex;
-    auto *model = static_cast<QStandardItemModel *>(left->model());
-    for (int r = 0; r < model->rowCount(); ++r)
-        if (model->item(r, 0)->text() == g->Name)
-            groupIndex = model->index(r, 0);
+    const auto *model = static_cast<const TRecordTreeCopyModel *>(left->model());
+    model->forEachRow([&](const QModelIndex &index) {
+        if (GetNodeObject(model->nodeOf(index)) == g)
+            groupIndex = index;
+    });
     ASSERT_TRUE(groupIndex.isValid());
-    const QPoint at = left->visualRect(groupIndex).center();
+    const QPoint at = left->visualRect(groupIndex.siblingAtColumn(RecordColumn::Object)).center();
     QTest::mouseClick(left->viewport(), Qt::RightButton, {}, at);
     EXPECT_EQ(many->selectedRecords(left), QList<TRecord *>{in});
     QTest::mouseClick(left->viewport(), Qt::RightButton, {}, at);
@@ -487,13 +506,7 @@ TEST(MultiSyncWindow, CheckPositionsShowsAPairAsTheSyncWindowDoes)
 TEST(MultiSyncWindow, SetColorsStoresTheDefaultSeriesColourAsNone)
 {
     Fixture f;
-    auto ms = f.open(TF_Multisync::ManyToOne);
-    ms->selectRecords(ms->VST_References, {f.refs[0]});
-    ms->selectRecords(ms->VST_Samples, {f.sams[0], f.sams[1]});
-    ms->Continue();
-    ms->CB_UseThresholds->setChecked(false);
-    ms->Continue();
-    ms->waitForRun();
+    auto ms = f.runAgainstFirstReference({f.sams[0], f.sams[1]});
     const QList<TXDatePair *> rows = ms->resultRows();
     ASSERT_EQ(rows.size(), 3);
     ms->show();
@@ -503,21 +516,10 @@ TEST(MultiSyncWindow, SetColorsStoresTheDefaultSeriesColourAsNone)
     // series colour while the record has none of its own.
     const int defaultColour = Globals().ProgramColors[ColorRole::DefaultSeries];
     const auto pick = [&](int colour) {
-        QWidget *parent = nullptr;
-        int start = 0;
-        QTimer::singleShot(0, ms.get(), [&] {
-            auto *picker = qobject_cast<TF_SelectColor *>(QApplication::activeModalWidget());
-            ASSERT_NE(picker, nullptr);
-            parent = picker->parentWidget();
-            start = picker->startColor();
-            if (colour == TF_SelectColor::NoColorPicked)
-                picker->reject();
-            else
-                picker->pick(colour);
-        });
-        ms->pickColor();
-        EXPECT_EQ(parent, ms.get());
-        return start;
+        const colourpicking::Answer answer =
+            colourpicking::pickWith(ms.get(), [&] { ms->pickColor(); }, colour);
+        EXPECT_EQ(answer.parent, ms.get());
+        return answer.start;
     };
     EXPECT_EQ(pick(0x00FF00), defaultColour);
     EXPECT_EQ(f.sams[0]->Color, 0x00FF00);
@@ -567,4 +569,171 @@ TEST(MultiSyncWindow, ItsQuestionsOpenOverIt)
     SetQuestions(nullptr);
     ASSERT_EQ(questions.parents.size(), 1);
     EXPECT_EQ(questions.parents[0], ms.get());
+}
+
+// The choosing trees are copies of the record tree as the record manager shows it: its
+// columns in their order and widths, its font, header, tree lines and selection colours,
+// check boxes that only show, and a locked group's mean value that stays closed. A header
+// click sorts the copy, each click the other way, and leaves the project's tree alone.
+TEST(MultiSyncWindow, ChoosingTreesAreCopiesOfTheRecordTree)
+{
+    Fixture f;
+    TGlobalSettings &s = Globals().Settings;
+    s.RecManFontname = QStringLiteral("DejaVu Sans Mono");
+    s.RecManFontSize = 12;
+    s.DisplayTreelines = true;
+    s.VSTSelectionBarColor = 0x336699;
+    // A locked group whose two members make its mean value.
+    auto group = std::make_unique<TGroup>();
+    group->Name = QStringLiteral("Locked");
+    TGroup *g = group.get();
+    TTreeNode *groupNode = f.w->AddItem(nullptr, std::move(group));
+    QList<TRecord *> members;
+    for (int i = 0; i < 2; ++i) {
+        auto r = record(f.base, 100 * i, 200, 1600 + i, QStringLiteral("MEM%1").arg(i), 80 + i);
+        members.append(r.get());
+        TTreeNode *node = f.w->AddItem(groupNode, std::move(r));
+        node->hasCheckBox = true;
+        node->checked = true;
+    }
+    g->HasMeanValue = true;
+    f.w->RecMan->RefreshMeanvalue(g, false, false);
+    f.w->Project()->Tree().showGroupAs(g, true);
+    g->Locked = true;
+    f.w->RecMan->refreshTree();
+    // The record manager's layout: the length shown, the date first after the check box.
+    QTreeView *recordTree = f.w->RecMan->VST_Records;
+    recordTree->setColumnHidden(RecordColumn::Length, false);
+    recordTree->setColumnWidth(RecordColumn::Object, 151);
+    recordTree->header()->moveSection(recordTree->header()->visualIndex(RecordColumn::Date), 1);
+
+    for (const int mode : {int(TF_Multisync::ManyToMany), int(TF_Multisync::CheckPositions)}) {
+        SCOPED_TRACE(mode);
+        auto ms = f.open(mode);
+        ms->show();
+        for (QTreeView *tree : {ms->VST_References, ms->VST_Samples}) {
+            SCOPED_TRACE(tree->objectName().toStdString());
+            const auto *model = static_cast<const TRecordTreeCopyModel *>(tree->model());
+            ASSERT_EQ(model->columnCount(), RecordColumn::Count);
+            for (int c = 0; c < RecordColumn::Count; ++c) {
+                EXPECT_EQ(tree->isColumnHidden(c), recordTree->isColumnHidden(c)) << c;
+                EXPECT_EQ(tree->header()->visualIndex(c), recordTree->header()->visualIndex(c))
+                    << c;
+            }
+            EXPECT_FALSE(tree->isColumnHidden(RecordColumn::Length));
+            EXPECT_EQ(tree->columnWidth(RecordColumn::Object), 151);
+            EXPECT_EQ(tree->font().family(), QStringLiteral("DejaVu Sans Mono"));
+            EXPECT_EQ(tree->font().pointSize(), 12);
+            EXPECT_EQ(tree->header()->height(), 22);
+            EXPECT_TRUE(TreeLinesShown(tree));
+            EXPECT_EQ(tree->palette().color(QPalette::Active, QPalette::Highlight),
+                      QColor(0x99, 0x66, 0x33));
+
+            QModelIndex meanIndex;
+            QList<TRecord *> listed;
+            model->forEachRow([&](const QModelIndex &index) {
+                if (TRecord *r = model->recordAt(index))
+                    listed.append(r);
+                if (model->recordAt(index) == g->MeanValue.get())
+                    meanIndex = index;
+            });
+            ASSERT_TRUE(meanIndex.isValid());
+            tree->expand(meanIndex);
+            EXPECT_FALSE(tree->isExpanded(meanIndex)) << "a locked group's mean stays closed";
+            EXPECT_TRUE(tree->isExpanded(meanIndex.parent())) << "the project node is open";
+            // Members of a dynamic mean are no choice for a scan; their positions are.
+            EXPECT_EQ(listed.contains(members[0]), mode == TF_Multisync::CheckPositions);
+            if (mode == TF_Multisync::CheckPositions) {
+                QModelIndex member;
+                model->forEachRow([&](const QModelIndex &index) {
+                    if (model->recordAt(index) == members[0])
+                        member = index.siblingAtColumn(RecordColumn::Object);
+                });
+                EXPECT_EQ(member.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+                EXPECT_FALSE(model->flags(member) & Qt::ItemIsUserCheckable);
+                EXPECT_FALSE(
+                    const_cast<TRecordTreeCopyModel *>(model)->setData(member, Qt::Unchecked,
+                                                                       Qt::CheckStateRole));
+                EXPECT_TRUE(f.w->Project()->Tree().GetNode(members[0])->checked);
+            }
+        }
+    }
+
+    // Sorting by the object's name, ascending and then descending, in the copy alone.
+    auto ms = f.open(TF_Multisync::ManyToMany);
+    ms->show();
+    QApplication::processEvents();
+    QTreeView *tree = ms->VST_References;
+    const auto *model = static_cast<const TRecordTreeCopyModel *>(tree->model());
+    const auto topNames = [&] {
+        QStringList names;
+        const QModelIndex project = model->index(0, RecordColumn::Object);
+        for (int r = 0; r < model->rowCount(project.siblingAtColumn(0)); ++r)
+            names << model->index(r, RecordColumn::Object, project.siblingAtColumn(0))
+                         .data()
+                         .toString();
+        return names;
+    };
+    QStringList before = topNames();
+    const QStringList treeOrder = before;
+    QHeaderView *header = tree->header();
+    const QPoint objectHeader(header->sectionViewportPosition(RecordColumn::Object) + 5,
+                              header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, objectHeader);
+    QStringList ascending = topNames();
+    QStringList sorted = before;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(ascending, sorted);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, objectHeader);
+    std::reverse(sorted.begin(), sorted.end());
+    EXPECT_EQ(topNames(), sorted);
+    QStringList project;
+    for (const auto &child : f.w->Project()->Tree().root()->children())
+        project << RecordTreeGetText(TRecordColumnContext(), child.get(), RecordColumn::Object);
+    EXPECT_EQ(project, treeOrder);
+}
+
+// Result rows show the record tree's icons of their record in the first two columns (the
+// project's reference, the kind of record), the record's colour as a framed box inside the
+// colour cell, and selected text in the selection's text colour.
+TEST(MultiSyncWindow, ResultRowsShowIconsAndColourBoxes)
+{
+    Fixture f;
+    Globals().Settings.VSTSelectionFontColor = 0x00FF00;
+    f.sams[1]->IsChrono = true;
+    f.sams[1]->Color = 0x0000FF; // red
+    auto ms = f.runAgainstFirstReference({f.sams[0], f.sams[1]});
+    ms->resize(900, 500);
+    ms->show();
+    const QList<TXDatePair *> rows = ms->resultRows();
+    ASSERT_EQ(rows.size(), 3);
+    const QAbstractItemModel *model = ms->VST_MultiSync->model();
+    const auto cell = [&](const TXDatePair *row, int column) {
+        QStandardItem *item = ms->rowOf(row);
+        return model->index(item->row(), column, item->index().parent());
+    };
+    const auto icon = [&](const TXDatePair *row, int column) {
+        return cell(row, column).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    EXPECT_TRUE(icon(rows[0], 0).isNull()) << "no pair set yet";
+    f.w->Project()->Reference = f.refs[0];
+    EXPECT_FALSE(icon(rows[0], 0).isNull()) << "the project's reference";
+    EXPECT_FALSE(icon(rows[1], 1).isNull());
+    EXPECT_NE(icon(rows[1], 1), icon(rows[2], 1)) << "a series and a chronology";
+
+    ms->VST_MultiSync->setColumnWidth(12, 40);
+    ms->VST_MultiSync->clearSelection();
+    QApplication::processEvents();
+    const QImage image = ms->VST_MultiSync->viewport()->grab().toImage();
+    const QRect box = ms->VST_MultiSync->visualRect(cell(rows[2], 12));
+    ASSERT_GT(box.width(), 20);
+    EXPECT_EQ(image.pixelColor(box.center()), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(box.left() + 4, box.center().y()), QColor(Qt::black)) << "frame";
+    EXPECT_NE(image.pixelColor(box.left() + 2, box.center().y()), QColor(Qt::red)) << "inset";
+    EXPECT_NE(image.pixelColor(box.center().x(), box.top() + 3), QColor(Qt::red)) << "inset";
+    const QRect none = ms->VST_MultiSync->visualRect(cell(rows[1], 12));
+    EXPECT_NE(image.pixelColor(none.center()), QColor(Qt::black)) << "no colour, no box";
+
+    EXPECT_EQ(ms->VST_MultiSync->palette().color(QPalette::Active, QPalette::HighlightedText),
+              QColor(0, 255, 0));
 }

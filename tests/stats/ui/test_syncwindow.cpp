@@ -4,13 +4,18 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
+#include "model/wincolor.h"
 #include "stats/referencesample.h"
 #include "stats/ui/syncwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QFile>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStackedWidget>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -54,6 +59,39 @@ struct Pair
 };
 
 using Answers = testsupport::ScriptedQuestions;
+
+// A project window whose reference and sample are the pair above, from fresh settings.
+struct PairWindow
+{
+    struct FreshGlobals
+    {
+        FreshGlobals() { Globals().reset(); }
+    } fresh;
+    Answers answers;
+    TF_Project w{1};
+    TRecord *ref = nullptr;
+    TRecord *sam = nullptr;
+    TSilentProgress progress;
+
+    explicit PairWindow(bool setPair = true)
+    {
+        Pair pair;
+        ref = pair.reference.get();
+        sam = pair.sample.get();
+        w.AddItem(nullptr, std::move(pair.reference));
+        w.AddItem(nullptr, std::move(pair.sample));
+        if (setPair) {
+            w.Project()->Reference = ref;
+            w.Project()->Sample = sam;
+        }
+        w.Sync->setProgress(&progress);
+    }
+    void scan()
+    {
+        w.Sync->StartSync();
+        w.Sync->waitForScan();
+    }
+};
 
 } // namespace
 
@@ -167,20 +205,9 @@ TEST(SyncWindow, CancelAndCloseMidScanLeaveEverythingWhole)
 
 TEST(SyncWindow, PaintingDataAndColumnWidthsKept)
 {
-    Answers answers;
-    Globals().reset();
-    TF_Project w(1);
-    Pair pair;
-    TRecord *ref = pair.reference.get();
-    TRecord *sam = pair.sample.get();
-    w.AddItem(nullptr, std::move(pair.reference));
-    w.AddItem(nullptr, std::move(pair.sample));
-    w.Project()->Reference = ref;
-    w.Project()->Sample = sam;
-    TSilentProgress progress;
-    w.Sync->setProgress(&progress);
-    w.Sync->StartSync();
-    w.Sync->waitForScan();
+    PairWindow f;
+    TF_Project &w = f.w;
+    f.scan();
     auto *model = qobject_cast<QStandardItemModel *>(w.Sync->VST1->model());
     ASSERT_GT(model->rowCount(), 0);
     // The best TBP has the full bar and passes the default threshold of 3.5.
@@ -241,18 +268,9 @@ TEST(SyncWindow, PointerYearsOfAChronologyReferenceAsWorkedByHand)
 
 TEST(SyncWindow, EveryShownColumnHasACaptionAndTheStatusPanelsWrap)
 {
-    Answers answers;
-    Globals().reset();
-    TF_Project w(1);
-    Pair pair;
-    w.Project()->Reference = pair.reference.get();
-    w.Project()->Sample = pair.sample.get();
-    w.AddItem(nullptr, std::move(pair.reference));
-    w.AddItem(nullptr, std::move(pair.sample));
-    TSilentProgress progress;
-    w.Sync->setProgress(&progress);
-    w.Sync->StartSync();
-    w.Sync->waitForScan();
+    PairWindow f;
+    TF_Project &w = f.w;
+    f.scan();
 
     for (QTreeView *list : {w.Sync->VST1, w.Sync->VST2}) {
         for (int c = 0; c < 11; ++c) {
@@ -288,4 +306,111 @@ TEST(SyncWindow, EveryShownColumnHasACaptionAndTheStatusPanelsWrap)
     QApplication::processEvents();
     EXPECT_EQ(Globals().Settings.SyncWidth, 450);
     EXPECT_EQ(Globals().Settings.SyncHeight, 320);
+}
+
+// "Redo synchronization" needs the project's pair; clearing either half through the
+// project's own road turns it off at once.
+TEST(SyncWindow, RedoNeedsSampleAndReference)
+{
+    PairWindow f(false);
+    TF_Project &w = f.w;
+    QAction *redo = w.Sync->A_ReSync;
+    w.Sync->show();
+    EXPECT_FALSE(redo->isEnabled()) << "no pair when shown";
+    SetProjectSample(*w.Project(), w, f.sam);
+    w.Sync->AM_SyncUpdate();
+    EXPECT_FALSE(redo->isEnabled()) << "a sample alone";
+    SetProjectReference(*w.Project(), w, f.ref);
+    w.Sync->AM_SyncUpdate();
+    EXPECT_TRUE(redo->isEnabled());
+    ClearProjectReference(*w.Project(), w);
+    EXPECT_FALSE(redo->isEnabled());
+}
+
+// Shown, both lists take the record tree's font, header height and selection colours;
+// a position picked in either list gives that list the focus, and so does the mouse
+// moving over it.
+TEST(SyncWindow, ListsLookLikeTheRecordTreeAndTakeTheFocus)
+{
+    PairWindow f;
+    TF_Project &w = f.w;
+    TGlobalSettings &s = Globals().Settings;
+    s.RecManFontname = QStringLiteral("DejaVu Sans Mono");
+    s.RecManFontSize = 13;
+    s.VSTSelectionBarColor = 0x336699;
+    f.scan();
+    w.Sync->show();
+    w.Sync->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Sync));
+    for (QTreeView *list : {w.Sync->VST1, w.Sync->VST2}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        EXPECT_EQ(list->font().family(), QStringLiteral("DejaVu Sans Mono"));
+        EXPECT_EQ(list->font().pointSize(), 13);
+        EXPECT_EQ(list->header()->font().pointSize(), 13);
+        EXPECT_EQ(list->header()->height(), 23);
+        EXPECT_EQ(list->palette().color(QPalette::Active, QPalette::Highlight),
+                  QColor(0x99, 0x66, 0x33));
+    }
+
+    w.Sync->VST1->clearFocus();
+    ASSERT_FALSE(w.Sync->VST1->hasFocus());
+    w.Sync->VST1->setCurrentIndex(w.Sync->VST1->model()->index(2, 0));
+    EXPECT_TRUE(w.Sync->VST1->hasFocus()) << "after a pick in the first list";
+    EXPECT_EQ(w.Project()->Sample->DData()->Date(), w.Sync->listed()[2].SamplePos);
+
+    w.Sync->PCE->setCurrentIndex(1);
+    const QAbstractItemModel *best = w.Sync->VST2->model();
+    const QModelIndex second = best->index(1, 0, best->index(0, 0));
+    w.Sync->VST2->setCurrentIndex(second);
+    EXPECT_TRUE(w.Sync->VST2->hasFocus()) << "after a pick in the second list";
+    EXPECT_EQ(w.Project()->Sample->DData()->Date(), second.data(Qt::UserRole).toInt());
+
+    w.Sync->PCE->setCurrentIndex(0);
+    QWidget *viewport = w.Sync->VST1->viewport();
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    w.Sync->VST1->clearFocus();
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_TRUE(w.Sync->VST1->hasFocus()) << "the mouse over the first list";
+}
+
+// The marks of a position that several tests find best are bold in the highlight colour,
+// also when the results are not coloured.
+TEST(SyncWindow, QualityMarksHighlightedWithoutColouredResults)
+{
+    PairWindow f;
+    TF_Project &w = f.w;
+    Globals().Settings.ColorSyncResult = false;
+    f.scan();
+    w.Sync->resize(900, 500);
+    w.Sync->PCE->setCurrentIndex(1);
+    w.Sync->show();
+    QTreeView *list = w.Sync->VST2;
+    list->clearSelection();
+    list->setCurrentIndex(QModelIndex());
+    QApplication::processEvents();
+    const QAbstractItemModel *best = list->model();
+    // The true position is best by several tests: the first row of the first group is marked.
+    const QModelIndex marks = best->index(0, 9, best->index(0, 0));
+    ASSERT_TRUE(marks.data().toString().startsWith(QStringLiteral("xx")));
+    const QModelIndex plain = best->index(1, 9, best->index(0, 0));
+    const QImage image = list->viewport()->grab().toImage();
+    const QColor highlight = wincolor::toQColor(Globals().Settings.VSTHighlightColor);
+    const auto highlighted = [&](const QModelIndex &index) {
+        const QRect cell = list->visualRect(index);
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - highlight.red()) < 40 &&
+                    std::abs(c.green() - highlight.green()) < 40 &&
+                    std::abs(c.blue() - highlight.blue()) < 40)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(highlighted(marks), 3);
+    // The t-value beside it passes its threshold but stays plain without coloured results.
+    EXPECT_EQ(highlighted(best->index(0, 1, best->index(0, 0))), 0);
+    EXPECT_EQ(highlighted(plain), 0);
 }
