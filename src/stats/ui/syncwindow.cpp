@@ -234,6 +234,9 @@ void TF_Sync::AM_SyncUpdate()
 
 void TF_Sync::showEvent(QShowEvent *event)
 {
+    // Both lists as the record tree, the one on the hidden page too.
+    for (QTreeView *list : {VST1, VST2})
+        ApplyRecordListLook(list, RecordListLook::FontAndColors);
     AM_SyncUpdate();
     QWidget::showEvent(event);
 }
