@@ -24,6 +24,7 @@ struct TCompanionRequest;
 class TF_Splash;
 class TF_Project;
 class TF_Progress;
+class THelp;
 
 // The main window: the frame of every project window, with the program-wide reactions
 // (dropped files, a second start, shortcuts, timers) and the orderly shutdown.
@@ -35,6 +36,8 @@ public:
     ~TF_DORVAMain() override;
 
     QMdiArea *mdiArea() const { return m_mdi; }
+    // The manual (F1 and the Help menu).
+    THelp *help() const { return m_help; }
 
     // The moment of the first showing, "yyyymmdd-hhmmss"; backup names use it.
     QString StartedAt;
@@ -186,6 +189,8 @@ private:
     void createSetupActions();
     void createMainActions();
     void applyMainActionRules();
+    // "&Help" on the Help menu and F1 everywhere (dorvamain_help.cpp).
+    void createHelpAction(QMenu *helpMenu);
     QAction *addMainAction(QMenu *menu, const char *name, const QString &caption,
                            const QKeySequence &key, std::function<void()> run);
     QMenu *mainMenu(const char *name, const QString &caption);
@@ -210,4 +215,5 @@ private:
     void loadListFiles();
     QMdiArea *m_mdi = nullptr;
     bool m_shown = false;
+    THelp *m_help = nullptr;
 };

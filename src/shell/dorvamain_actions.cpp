@@ -244,6 +244,7 @@ void TF_DORVAMain::createMainActions()
 
     // Help
     QMenu *help = mainMenu("MI_Help", QStringLiteral("&Help"));
+    createHelpAction(help);
     addMainAction(help, "A_About", QStringLiteral("&About this program"), {}, [this] {
         TF_Splash about(this);
         about.Tag = TF_Splash::AboutTag;

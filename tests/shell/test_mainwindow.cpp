@@ -498,7 +498,7 @@ TEST(MainWindow, EditAssistantsAndHelpMenusInTheirOrder)
                            "A_QualAss", "A_EditMissingRings", "A_DeriveEWLW", "-",
                            "A_GridReport", "A_StatReport", "A_Monitoring", "A_CheckNeighbours"}));
     EXPECT_EQ(entries("MI_Help"),
-              (QStringList{"A_About", "A_CheckUpdates", "-", "A_ResetAllSettings"}));
+              (QStringList{"A_Help", "A_About", "A_CheckUpdates", "-", "A_ResetAllSettings"}));
 }
 
 TEST(MainWindow, StartOffersTheProjectFileAssociationUntilItIsSetOrDeclinedForGood)

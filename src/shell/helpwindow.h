@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QTextBrowser;
+class QToolButton;
+
+// The manual: its pages in a browser with Back, Forward and Contents. Links between pages
+// stay in the window; links out of the manual open nowhere.
+class TF_Help : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TF_Help(QWidget *parent = nullptr);
+
+    // Shows a page of the manual ("page.html" or "page.html#anchor").
+    void showPage(const QString &page);
+    // The page shown, as "page.html" or "page.html#anchor".
+    QString currentPage() const;
+
+    QTextBrowser *TB_Help = nullptr;
+    QToolButton *SB_Back = nullptr;
+    QToolButton *SB_Forward = nullptr;
+    QToolButton *SB_Contents = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+// The help for the program: F1 anywhere opens the page of the window with the keyboard,
+// the Help menu's entry opens the contents. One help window, kept over the window that
+// asked (over a modal dialog too, where the user can still read it).
+class THelp : public QObject
+{
+    Q_OBJECT
+public:
+    // Watches the keyboard of the whole application for F1.
+    explicit THelp(QWidget *mainWindow);
+    ~THelp() override;
+
+    // Opens the manual at a page.
+    void show(const QString &page);
+    // Opens the manual at the page of the window around `widget`.
+    void showFor(QWidget *widget);
+    // The help window once it has been shown.
+    TF_Help *window() const { return m_window; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_mainWindow;
+    QPointer<TF_Help> m_window;
+};
