@@ -2,6 +2,7 @@
 
 #include "storage/fileassociation.h"
 
+#include "base/geometry.h"
 #include "base/messagelog.h"
 #include "base/questions.h"
 #include "devices/companionlink.h"
@@ -31,22 +32,25 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QTreeView>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("F_DORVAMain"));
-    setWindowTitle(QStringLiteral("DORVA5"));
+    setWindowTitle(QStringLiteral("DORVA 5"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/dorva5.svg")));
     setMinimumSize(800, 600);
     m_mdi = new QMdiArea(this);
@@ -97,7 +101,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
 
     createDataFolders();
     setAcceptDrops(true);
-    resize(1024, 700);
+    resize(Globals().Settings.x2, Globals().Settings.y2);
 }
 
 namespace dorvamain_detail {
@@ -184,7 +188,7 @@ void TF_DORVAMain::FormShow()
     AddLogEntry(TLogType::Information, QStringLiteral("DORVA5 started"));
     const QString fileName = absoluteCommandLineFile(CommandLine, QString());
     if (LoadSettingsOnShow) {
-        LoadProgramSettings();
+        readSettingsOnce();
         // The keyring may answer later; a link open to other machines then takes the token.
         LoadPasswords(SecretStore(), Globals().Settings, [window = QPointer(this)] {
             if (window && Globals().Settings.QRVRewire_AllowAnyIP)
@@ -210,6 +214,100 @@ void TF_DORVAMain::FormShow()
     checkForUpdatesOnStart();
     if (LoadSettingsOnShow && CheckAssociationOnShow)
         offerFileAssociation(TFileAssociation());
+}
+
+void TF_DORVAMain::setVisible(bool visible)
+{
+    // The settings are read as the window first shows, before it is made on the screen, so
+    // that the window manager frames it at the place of the last run.
+    if (visible && !m_shown && LoadSettingsOnShow)
+        readSettingsOnce();
+    QMainWindow::setVisible(visible);
+}
+
+void TF_DORVAMain::readSettingsOnce()
+{
+    if (m_settingsRead)
+        return;
+    m_settingsRead = true;
+    LoadProgramSettings();
+    placeFromSettings();
+}
+
+void TF_DORVAMain::placeFromSettings()
+{
+    // x1/y1 are the frame's place, x2/y2 the window's size, kept on the desktop (a place
+    // off the screens, of a monitor that has gone, is brought back).
+    const TGlobalSettings &s = Globals().Settings;
+    const QRect wanted = onDesktop(QRect(s.x1, s.y1, s.x2, s.y2));
+    resize(wanted.size());
+    move(wanted.topLeft());
+    m_normalBounds = wanted;
+    // Until the window manager has framed the window, the frame's size is not known and
+    // the place may be taken as the inside's: it is set again once the frame is there.
+    // Being framed moves nothing on the screen; the first showing on the screen tells.
+    m_placeWhenFramed = wanted.topLeft();
+    m_checkPlaceWhenFramed = true;
+    if (QWindow *handle = windowHandle())
+        handle->installEventFilter(this);
+}
+
+QRect TF_DORVAMain::onDesktop(const QRect &frame) const
+{
+    const QScreen *screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen ? fitRectToDesktop(frame, screen->availableGeometry()) : frame;
+}
+
+bool TF_DORVAMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_checkPlaceWhenFramed)
+        QTimer::singleShot(0, this, &TF_DORVAMain::framedOrMoved);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TF_DORVAMain::placeFrame()
+{
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    if (frame == inner)
+        return; // not framed yet
+    m_checkPlaceWhenFramed = false;
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QRect wanted = onDesktop(QRect(m_placeWhenFramed, frame.size()));
+    if (wanted.size() != frame.size())
+        resize(wanted.size().shrunkBy(margins));
+    if (wanted.topLeft() != frame.topLeft())
+        move(wanted.topLeft());
+}
+
+void TF_DORVAMain::rememberNormalBounds()
+{
+    // Maximized or full screen, the window keeps the place it had before for the next run.
+    if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen |
+                                          Qt::WindowMinimized)))
+        m_normalBounds = QRect(pos(), size());
+}
+
+void TF_DORVAMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    framedOrMoved();
+}
+
+void TF_DORVAMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    framedOrMoved();
+}
+
+void TF_DORVAMain::framedOrMoved()
+{
+    if (m_checkPlaceWhenFramed)
+        placeFrame();
+    rememberNormalBounds();
 }
 
 void TF_DORVAMain::offerFileAssociation(const TFileAssociation &association)
@@ -270,19 +368,24 @@ void TF_DORVAMain::A_CheckUpdatesExecute()
 
 void TF_DORVAMain::loadListFiles()
 {
-    // A list file that is missing is skipped without a word; a broken one is logged and
-    // leaves its list as it was.
+    // A list file that the settings name but that is missing is said in the log (its
+    // settings page says it too); a broken one is logged and leaves its list as it was.
     const TGlobalSettings &s = Globals().Settings;
-    const auto load = [](const QString &path, int (*loader)(const QString &, QString *)) {
-        if (path.isEmpty() || !QFileInfo(path).isFile())
+    const auto load = [](const QString &path, int (*loader)(const QString &, QString *),
+                         const QString &listName) {
+        if (path.isEmpty())
             return;
+        if (!QFileInfo(path).isFile()) {
+            AddLogEntry(TLogType::Notice, MissingListFileMessage(listName, path));
+            return;
+        }
         QString message;
         if (loader(path, &message) < 0)
             AddLogEntry(TLogType::Error, message);
     };
-    load(s.SpeciesList, &LoadSpeciesList);
-    load(s.LocationList, &LoadLocationList);
-    load(s.KeyfieldList, &LoadKeyfieldList);
+    load(s.SpeciesList, &LoadSpeciesList, QStringLiteral("species list"));
+    load(s.LocationList, &LoadLocationList, QStringLiteral("location list"));
+    load(s.KeyfieldList, &LoadKeyfieldList, QStringLiteral("key field list"));
 }
 
 QList<TF_Project *> TF_DORVAMain::projectWindows() const
@@ -449,8 +552,20 @@ QString TF_DORVAMain::absoluteCommandLineFile(const QStringList &parameters,
 
 void TF_DORVAMain::closeEvent(QCloseEvent *event)
 {
+    // Every project is asked before any goes, so that a refusal keeps them all.
+    const QList<TF_Project *> projects = projectWindows();
+    for (TF_Project *p : projects) {
+        if (!p->CloseQuery()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (TF_Project *p : projects)
+        p->CloseQueryDone = true;
     for (QMdiSubWindow *w : m_mdi->subWindowList()) {
         if (!w->close()) {
+            for (TF_Project *p : projectWindows())
+                p->CloseQueryDone = false;
             event->ignore();
             return;
         }
@@ -466,6 +581,11 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
     if (LoadSettingsOnShow) {
         if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
             notes->storeSettings();
+        TGlobalSettings &s = Globals().Settings;
+        s.x1 = m_normalBounds.x();
+        s.y1 = m_normalBounds.y();
+        s.x2 = m_normalBounds.width();
+        s.y2 = m_normalBounds.height();
         SaveProgramSettings();
         TExtRegistry store;
         RecentFiles.save(store);

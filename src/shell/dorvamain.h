@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
@@ -17,6 +18,7 @@ class QAction;
 class QKeySequence;
 class QMenu;
 class QTimer;
+class QToolBar;
 class QMimeData;
 class IProgress;
 class TCompanionLink;
@@ -52,6 +54,8 @@ public:
 
     QWidget *Panel1 = nullptr;
     QMenu *MI_Projects = nullptr;
+    // The imports and exports as icons, below the menu bar.
+    QToolBar *ATB = nullptr;
     QMenu *MI_Window = nullptr;
     // "&Notes" (F9): docks and shows the notes editor, or floats and hides it.
     QAction *A_Notes = nullptr;
@@ -159,14 +163,29 @@ signals:
     // A project file is being opened (before it is read).
     void projectFileRequested(const QString &fileName, bool recsOnly);
 
+public:
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     void FormShow();
+    // The place and size of the last run (x1, y1, x2, y2), kept on the desktop.
+    void readSettingsOnce();
+    void placeFromSettings();
+    // The rectangle moved and shrunk onto the screen it is on (or this window's).
+    QRect onDesktop(const QRect &frame) const;
+    // Once the window is framed: its frame at the place of the settings, on the desktop.
+    void placeFrame();
+    void framedOrMoved();
+    void rememberNormalBounds();
     void createCompanionLink();
     void createDataFolders();
     void createFileMenu();
@@ -181,6 +200,7 @@ private:
     void createAssistantsMenu();
     void createSetupActions();
     void createMainActions();
+    void createToolBar();
     void applyMainActionRules();
     QAction *addMainAction(QMenu *menu, const char *name, const QString &caption,
                            const QKeySequence &key, std::function<void()> run);
@@ -198,7 +218,7 @@ private:
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.
-    void openOrActivate(const QString &fileName);
+    void openOrActivate(const QString &fileName, bool recsOnly = false);
     // Puts a project window into the main window's area, wired to the main window.
     void showProjectWindow(TF_Project *project);
     void showCurtain(bool on);
@@ -206,4 +226,10 @@ private:
     void loadListFiles();
     QMdiArea *m_mdi = nullptr;
     bool m_shown = false;
+    // The frame's place and the window's size while it was last neither maximized nor full
+    // screen; stored as x1, y1, x2, y2 when the program ends.
+    QRect m_normalBounds;
+    bool m_checkPlaceWhenFramed = false;
+    bool m_settingsRead = false;
+    QPoint m_placeWhenFramed;
 };

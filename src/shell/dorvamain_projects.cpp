@@ -159,20 +159,18 @@ void TF_DORVAMain::openProjectFromDialog()
     TF_LoadProject browser(this);
     if (ExecDialog(&browser) != QDialog::Accepted || browser.FileName.isEmpty())
         return;
-    if (browser.recordsOnly())
-        LoadProject(browser.FileName, true);
-    else
-        openOrActivate(browser.FileName);
+    // An open file comes to the front, also when its records alone were asked for.
+    openOrActivate(browser.FileName, browser.recordsOnly());
 }
 
-void TF_DORVAMain::openOrActivate(const QString &fileName)
+void TF_DORVAMain::openOrActivate(const QString &fileName, bool recsOnly)
 {
     if (TF_Project *open = FindProjectByFilename(fileName)) {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget()))
             mdiArea()->setActiveSubWindow(sub);
         return;
     }
-    LoadProject(fileName, false);
+    LoadProject(fileName, recsOnly);
 }
 
 bool TF_DORVAMain::SaveProject(TF_Project *window)

@@ -6,6 +6,7 @@
 #include "shell/setuplistpages.h"
 #include "storage/extregistry.h"
 #include "storage/programsettings.h"
+#include "widgets/windowhelpers.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -156,10 +157,9 @@ void TF_Setup::showEvent(QShowEvent *event)
 void TF_Setup::FormShow()
 {
     m_closing = false;
-    if (parentWidget()) {
-        const QRect frame = parentWidget()->window()->frameGeometry();
-        move(frame.center() - rect().center());
-    }
+    // Where the user left it last time, on the desktop.
+    move(Globals().Settings.SetupX1, Globals().Settings.SetupY1);
+    FitFormToDesktop(this);
     loadControls();
     const int page = std::clamp(int(ActivePage), 0, int(m_nodes.size()) - 1);
     TV_Select->setCurrentItem(m_nodes.value(page));
@@ -332,6 +332,8 @@ void TF_Setup::closeEvent(QCloseEvent *event)
 void TF_Setup::FormClose()
 {
     TV_Select->setCurrentItem(m_nodes.value(0));
+    Globals().Settings.SetupX1 = x();
+    Globals().Settings.SetupY1 = y();
     const auto store = openSettingsStore(SettingsFile);
     SaveProgramSettings(*store, Globals());
 }

@@ -22,9 +22,10 @@ public:
     ~TRecordClipboard();
 
     // Prefixes of pasted key codes and group names, within the source project / into
-    // another one.
-    QString SuffixWithin;
-    QString SuffixWithout;
+    // another one: the user's settings as they stand at the paste (PasteSuffixWithin,
+    // PasteSuffixWithOut); none for the undo buffer.
+    QString SuffixWithin() const;
+    QString SuffixWithout() const;
     const TProject *SourceProject = nullptr;
     const TProject *TargetProject = nullptr;
 

@@ -82,6 +82,11 @@ public:
     // The open segmented-correlation window, null when none.
     QPointer<TF_QualAss> SegCor;
 
+    // What closing the window asks first (open editors, unsaved changes); true when it may
+    // close. The main window asks every project before it closes any.
+    bool CloseQuery();
+    // Set by whoever asked CloseQuery() already: the close that follows asks nothing more.
+    bool CloseQueryDone = false;
     // Called by the close question to save the project; true when it was saved.
     std::function<bool(TF_Project *)> SaveProject;
     // True while some record of the tree has an open editor window.

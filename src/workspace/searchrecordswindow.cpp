@@ -128,12 +128,7 @@ void TF_SearchRecords::buildCriteria()
     grid->addWidget(CB_Unchecked, row++, 1);
     CB_Color = named(new QCheckBox(QStringLiteral("Color ="), criteria), "CB_Color");
     OCB_Color = named(new QComboBox(criteria), "OCB_Color");
-    for (const int c : Globals().ProgramColors) {
-        QPixmap swatch(24, 12);
-        swatch.fill(wincolor::toQColor(c));
-        if (OCB_Color->findData(c) < 0)
-            OCB_Color->addItem(QIcon(swatch), QString::number(c), c);
-    }
+    fillColours();
     grid->addWidget(CB_Color, row, 0);
     grid->addWidget(OCB_Color, row++, 1);
     connect(OCB_Color, &QComboBox::activated, CB_Color, [this] { CB_Color->setChecked(true); });
@@ -238,13 +233,47 @@ void TF_SearchRecords::setProjectWindow(TF_Project *project)
     PF = project;
     m_results.clear();
     fillList();
+    fillColours();
     if (PF)
         connect(PF, &TF_Project::treeChanged, this, &TF_SearchRecords::UpdateResultList);
+}
+
+void TF_SearchRecords::fillColours()
+{
+    // The default colour (-1), the colours of the settings and those the project's records
+    // and groups hold, each once.
+    QList<int> colours{-1};
+    const auto offer = [&colours](int c) {
+        if (!colours.contains(c))
+            colours.append(c);
+    };
+    for (const int c : Globals().ProgramColors)
+        offer(c);
+    if (PF) {
+        PF->Project()->Tree().forEachNode([&](TTreeNode *node) {
+            if (const TRecord *r = GetNodeObjectAs<TRecord>(node))
+                offer(r->Color);
+            else if (const TGroup *g = GetNodeObjectAs<TGroup>(node))
+                offer(g->Color);
+            return true;
+        });
+    }
+    const QVariant chosen = OCB_Color->currentData();
+    OCB_Color->clear();
+    for (const int c : std::as_const(colours)) {
+        QPixmap swatch(24, 12);
+        const QColor shown = wincolor::toQColor(c == -1 ? Globals().ProgramColors[0] : c);
+        swatch.fill(shown);
+        OCB_Color->addItem(QIcon(swatch),
+                           c == -1 ? QStringLiteral("Default color") : shown.name().toUpper(), c);
+    }
+    OCB_Color->setCurrentIndex(std::max(0, OCB_Color->findData(chosen)));
 }
 
 void TF_SearchRecords::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    fillColours();
     QList<TIndexFunctionLine> lines;
     FillIndexFunctionList(lines);
     CB_IndexList->clear();

@@ -87,6 +87,8 @@ protected:
 
 private:
     void buildCriteria();
+    // "Color =": the default colour and every colour the settings and the project hold.
+    void fillColours();
     void buildResults();
     void fillList();
     void chooseResult();

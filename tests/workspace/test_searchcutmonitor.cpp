@@ -99,6 +99,44 @@ TEST(SearchRecordsWindow, HeaderReplaceOnThreeResultsChangesExactlyThoseLines)
     EXPECT_TRUE(f.w.Changed);
 }
 
+// "Color =" offers what the records of the project and the settings hold, the default
+// colour (-1) among them, so that records in the default or a colour of their own are found.
+TEST(SearchRecordsWindow, ColourCriterionFindsDefaultAndCustomColouredRecords)
+{
+    Environment env;
+    Window f;
+    const int custom = 0x123456; // in no table of the program
+    f.o2->Color = custom;
+    f.p1->Color = Globals().ProgramColors[1];
+    TF_SearchRecords search;
+    search.setProjectWindow(&f.w);
+    search.show();
+    const struct
+    {
+        int colour;
+        QStringList found;
+    } cases[] = {
+        {-1, {QStringLiteral("o1"), QStringLiteral("o3"), QStringLiteral("loose")}},
+        {custom, {QStringLiteral("o2")}},
+        {Globals().ProgramColors[1], {QStringLiteral("p1")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.colour);
+        const int at = search.OCB_Color->findData(c.colour);
+        ASSERT_GE(at, 0) << "not offered";
+        search.ResetCriteria();
+        search.OCB_Color->setCurrentIndex(at);
+        emit search.OCB_Color->activated(at);
+        EXPECT_TRUE(search.CB_Color->isChecked());
+        search.Search();
+        QStringList codes;
+        for (const TRecord *r : search.results())
+            codes << r->Keycode;
+        EXPECT_EQ(codes, c.found);
+    }
+    env.questions.asked.clear();
+}
+
 TEST(SearchReplaceDialog, OkNeedsAFieldAndTextAndRemembersItsChoice)
 {
     Environment env;
