@@ -2,7 +2,6 @@
 
 #include "storage/fileassociation.h"
 
-#include "base/geometry.h"
 #include "base/messagelog.h"
 #include "base/questions.h"
 #include "devices/companionlink.h"
@@ -18,6 +17,7 @@
 #include "storage/extregistry.h"
 #include "storage/listfiles.h"
 #include "storage/programsettings.h"
+#include "storage/utilities.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/editnotes.h"
@@ -32,19 +32,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QTreeView>
 #include <QToolButton>
 #include <QUrl>
-#include <QWindow>
 
 TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     : QMainWindow(parent)
@@ -100,6 +97,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     }
 
     createDataFolders();
+    watchWindowReactions();
     setAcceptDrops(true);
     resize(Globals().Settings.x2, Globals().Settings.y2);
 }
@@ -214,100 +212,19 @@ void TF_DORVAMain::FormShow()
     checkForUpdatesOnStart();
     if (LoadSettingsOnShow && CheckAssociationOnShow)
         offerFileAssociation(TFileAssociation());
+    if (LoadSettingsOnShow)
+        askForVersionInformation();
 }
 
-void TF_DORVAMain::setVisible(bool visible)
+void TF_DORVAMain::askForVersionInformation()
 {
-    // The settings are read as the window first shows, before it is made on the screen, so
-    // that the window manager frames it at the place of the last run.
-    if (visible && !m_shown && LoadSettingsOnShow)
-        readSettingsOnce();
-    QMainWindow::setVisible(visible);
-}
-
-void TF_DORVAMain::readSettingsOnce()
-{
-    if (m_settingsRead)
+    // The settings store this build as the last run's when the program ends.
+    const TGlobals &g = Globals();
+    if (g.Settings.LastRunBuild >= g.ProgramBuild)
         return;
-    m_settingsRead = true;
-    LoadProgramSettings();
-    placeFromSettings();
-}
-
-void TF_DORVAMain::placeFromSettings()
-{
-    // x1/y1 are the frame's place, x2/y2 the window's size, kept on the desktop (a place
-    // off the screens, of a monitor that has gone, is brought back).
-    const TGlobalSettings &s = Globals().Settings;
-    const QRect wanted = onDesktop(QRect(s.x1, s.y1, s.x2, s.y2));
-    resize(wanted.size());
-    move(wanted.topLeft());
-    m_normalBounds = wanted;
-    // Until the window manager has framed the window, the frame's size is not known and
-    // the place may be taken as the inside's: it is set again once the frame is there.
-    // Being framed moves nothing on the screen; the first showing on the screen tells.
-    m_placeWhenFramed = wanted.topLeft();
-    m_checkPlaceWhenFramed = true;
-    if (QWindow *handle = windowHandle())
-        handle->installEventFilter(this);
-}
-
-QRect TF_DORVAMain::onDesktop(const QRect &frame) const
-{
-    const QScreen *screen = QGuiApplication::screenAt(frame.center());
-    if (!screen)
-        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    return screen ? fitRectToDesktop(frame, screen->availableGeometry()) : frame;
-}
-
-bool TF_DORVAMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::Expose && m_checkPlaceWhenFramed)
-        QTimer::singleShot(0, this, &TF_DORVAMain::framedOrMoved);
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TF_DORVAMain::placeFrame()
-{
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    if (frame == inner)
-        return; // not framed yet
-    m_checkPlaceWhenFramed = false;
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    const QRect wanted = onDesktop(QRect(m_placeWhenFramed, frame.size()));
-    if (wanted.size() != frame.size())
-        resize(wanted.size().shrunkBy(margins));
-    if (wanted.topLeft() != frame.topLeft())
-        move(wanted.topLeft());
-}
-
-void TF_DORVAMain::rememberNormalBounds()
-{
-    // Maximized or full screen, the window keeps the place it had before for the next run.
-    if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen |
-                                          Qt::WindowMinimized)))
-        m_normalBounds = QRect(pos(), size());
-}
-
-void TF_DORVAMain::moveEvent(QMoveEvent *event)
-{
-    QMainWindow::moveEvent(event);
-    framedOrMoved();
-}
-
-void TF_DORVAMain::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    framedOrMoved();
-}
-
-void TF_DORVAMain::framedOrMoved()
-{
-    if (m_checkPlaceWhenFramed)
-        placeFrame();
-    rememberNormalBounds();
+    if (Questions().confirm(QStringLiteral(
+            "Do you want to connect to the QUILMET homepage and display version information?")))
+        OpenInWebBrowser(g.Settings.UpdateServer);
 }
 
 void TF_DORVAMain::offerFileAssociation(const TFileAssociation &association)

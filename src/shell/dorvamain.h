@@ -129,6 +129,9 @@ public:
     void A_CheckUpdatesExecute();
     // The check at start-up when AutoCheckUpdates is on; a newer build is offered.
     void checkForUpdatesOnStart();
+    // Once after each update (the last run's build is lower than this one's): offers the
+    // maker's homepage with the version information.
+    void askForVersionInformation();
 
     // Records and their headers on the "&Edit" menu (dorvamain_records.cpp).
     void A_CreateEmptyRecordExecute();
@@ -138,6 +141,10 @@ public:
     // (dorvamain_actions.cpp). mainActions(): every command on a menu or key.
     QList<QAction *> mainActions() const;
     void A_ExportTreeasTextExecute();
+    // "Series calculations" for the active project, modal.
+    void A_SeriesCalculationsExecute();
+    // "&New Project": a new project window, and its project editor.
+    void A_NewProjectExecute();
     void A_ResetAllSettingsExecute();
     // Ends the program at once after a reset (tests replace it).
     std::function<void()> QuitNow;
@@ -179,6 +186,8 @@ private:
     void FormShow();
     // The place and size of the last run (x1, y1, x2, y2), kept on the desktop.
     void readSettingsOnce();
+    // The right click on the free area and the double click on the menu bar.
+    void watchWindowReactions();
     void placeFromSettings();
     // The rectangle moved and shrunk onto the screen it is on (or this window's).
     QRect onDesktop(const QRect &frame) const;
@@ -231,5 +240,7 @@ private:
     QRect m_normalBounds;
     bool m_checkPlaceWhenFramed = false;
     bool m_settingsRead = false;
+    // The settings page shown last (a TSetupPage); a right click on the free area opens it.
+    int m_lastSetupPage = 0;
     QPoint m_placeWhenFramed;
 };

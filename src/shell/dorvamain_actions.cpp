@@ -8,12 +8,14 @@
 #include "shell/errorlog.h"
 #include "shell/mditiling.h"
 #include "shell/projectbrowser.h"
+#include "shell/seriescalculationsdialog.h"
 #include "shell/splash.h"
 #include "shell/treeexport.h"
 #include "storage/programsettings.h"
 #include "widgets/filedialogs.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/clipboardwindow.h"
+#include "workspace/projectundo.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
@@ -256,6 +258,16 @@ void TF_DORVAMain::createMainActions()
                   QStringLiteral("R&eset all settings to default values"), {},
                   [this] { A_ResetAllSettingsExecute(); });
 
+    // Without a menu: "Undo" (Ctrl+Z; a text field with the focus takes the key first and
+    // undoes its own typing) and the series calculations.
+    addMainAction(nullptr, "A_Undo", QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                  [this] {
+                      if (TF_Project *p = ActiveProjectForm())
+                          UndoProject(*p);
+                  });
+    addMainAction(nullptr, "A_SeriesCalculations", QStringLiteral("Series calculations"), {},
+                  [this] { A_SeriesCalculationsExecute(); });
+
     // Without a menu: records of a project file into the active project's tree.
     addMainAction(nullptr, "A_ImportDORVAProject", QStringLiteral("DORVA project data"), {},
                   [this] {
@@ -384,6 +396,17 @@ void TF_DORVAMain::applyMainActionRules()
     check("A_RecMan", p && p->RecMan && p->RecMan->isVisible());
     check("A_EnableInPlaceEditing", p && p->RecMan && p->RecMan->SB_Edit->isChecked());
     check("A_FullScreen", FullScreen);
+    if (QAction *undo = findChild<QAction *>(QStringLiteral("A_Undo")))
+        undo->setEnabled(p && CanUndo(*p));
+}
+
+void TF_DORVAMain::A_SeriesCalculationsExecute()
+{
+    TF_Project *p = ActiveProjectForm();
+    if (!p)
+        return;
+    // The dialog frees itself when it is closed.
+    ExecDialog(new TF_SeriesCalculations(p, this));
 }
 
 QList<QAction *> TF_DORVAMain::mainActions() const

@@ -70,7 +70,7 @@ void TF_DORVAMain::createFileMenu()
         return a;
     };
     add(QStringLiteral("A_NewProject"), QStringLiteral("&New Project"),
-        QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewProjectWindow(); });
+        QKeySequence(Qt::CTRL | Qt::Key_N), [this] { A_NewProjectExecute(); });
     add(QStringLiteral("A_LoadProject"), QStringLiteral("&Open project"),
         QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openProjectFromDialog(); });
     add(QStringLiteral("A_SaveProject"), QStringLiteral("&Save project"),
@@ -100,6 +100,12 @@ void TF_DORVAMain::createFileMenu()
     add(QStringLiteral("A_Quit"), QStringLiteral("&Exit program"), QKeySequence(),
         [this] { close(); });
     MI_File->addSeparator();
+}
+
+void TF_DORVAMain::A_NewProjectExecute()
+{
+    // Only the command opens the editor; the empty project at start goes without it.
+    NewProjectWindow()->showProjectEditor();
 }
 
 void TF_DORVAMain::showCurtain(bool on)

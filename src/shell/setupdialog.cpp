@@ -6,6 +6,8 @@
 #include "shell/setuplistpages.h"
 #include "storage/extregistry.h"
 #include "storage/programsettings.h"
+#include "widgets/busywindow.h"
+#include "widgets/sharedwindows.h"
 #include "widgets/windowhelpers.h"
 
 #include <QCloseEvent>
@@ -218,8 +220,18 @@ void TF_Setup::BB_TestLoginClick()
     // The service is asked with what the page shows now.
     if (!B_ApplyClick() && B_Apply->isEnabled())
         return;
+    // The busy box while the service is asked.
+    std::unique_ptr<TF_Progress2> own;
+    TF_Progress2 *busy = SharedWindows() && SharedWindows()->progress2
+                             ? SharedWindows()->progress2
+                             : (own = std::make_unique<TF_Progress2>(this)).get();
+    busy->L_Info->setText(QStringLiteral("Trying to connect to ") +
+                          Globals().Settings.TellervoHost);
+    busy->show();
     QString error;
-    if (TellervoLoginTester()(&error))
+    const bool connected = TellervoLoginTester()(&error);
+    busy->hide();
+    if (connected)
         Questions().information(QStringLiteral("Connection to web service established!"));
     else
         Questions().error(QStringLiteral("Error connecting to web service\r\nReported error "

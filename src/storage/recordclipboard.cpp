@@ -164,7 +164,8 @@ TRecordClipboard::PasteResult TRecordClipboard::Paste(TProject *target, TTreeNod
     for (const auto &c : m_root->children()) {
         if (!prefix.isEmpty())
             addPrefix(c.get(), prefix);
-        if (sameProject)
+        // The undo buffer puts back the very series it took, identifiers and all.
+        if (sameProject && m_mode == Mode::Clipboard)
             renewIdentifiers(c.get());
     }
 

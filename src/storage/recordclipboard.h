@@ -43,7 +43,8 @@ public:
     };
     // Moves the copies into the target tree at `anchor` (the last selected node, or null
     // for the project node). Into the source project itself only while it is the active
-    // project; there the copies get new identifiers, so no two series share a GUID.
+    // project; there the clipboard's copies get new identifiers, so no two series share a
+    // GUID (the undo buffer's keep theirs: they replace the tree they were taken from).
     PasteResult Paste(TProject *target, TTreeNode *anchor, bool targetIsActive);
 
     bool HasData() const { return m_root->childCount() > 0; }
@@ -51,6 +52,7 @@ public:
     // handed over already.
     void Clear(bool deleteObjects);
     const TTreeNode *root() const { return m_root.get(); }
+    Mode mode() const { return m_mode; }
 
 private:
     void copyNode(const TTreeNode *source, TTreeNode *targetParent, bool buildMembers);

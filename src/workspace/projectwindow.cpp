@@ -17,9 +17,11 @@
 #include "stats/ui/syncwindow.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
+#include "workspace/clipboardwindow.h"
 #include "workspace/editnotes.h"
 #include "workspace/graphpane.h"
 #include "workspace/projecteditor.h"
+#include "workspace/projectundo.h"
 #include "workspace/recordeditor.h"
 #include "workspace/recordmanager.h"
 
@@ -65,6 +67,8 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     SB->setObjectName(QStringLiteral("SB"));
     setStatusBar(SB);
 
+    Undo = new TF_Clipboard(TRecordClipboard::Mode::Undo, this);
+    Undo->hide();
     RecMan = new TF_RecordManager(m_project.get(), this, this);
     RecMan->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::TopDockWidgetArea |
                             Qt::RightDockWidgetArea);
@@ -651,6 +655,11 @@ void TF_Project::closeEvent(QCloseEvent *event)
     ClearProject();
     event->accept();
     emit projectListChanged();
+}
+
+void TF_Project::keepUndo()
+{
+    KeepUndo(*this);
 }
 
 void TF_Project::showProjectEditor()

@@ -29,6 +29,7 @@ class QToolBar;
 class QWheelEvent;
 class TGraphControls;
 class TGraph;
+class TF_Clipboard;
 class TF_EditProject;
 class TF_RecordManager;
 class TF_Multisync;
@@ -73,6 +74,10 @@ public:
     QStatusBar *SB = nullptr;
     QSplitter *P_Graph = nullptr;
     TF_RecordManager *RecMan = nullptr;
+    // The undo buffer: the record tree as it was before the last change that can be taken
+    // back (workspace/projectundo.h).
+    TF_Clipboard *Undo = nullptr;
+    void keepUndo() override;
     // The project's editor ("Edit project"), hidden until asked for.
     TF_EditProject *ProjectEditor = nullptr;
     void showProjectEditor() override;

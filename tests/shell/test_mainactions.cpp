@@ -56,6 +56,12 @@ const std::map<QString, Rule> &expectedRules()
                               "A_ImportWinDendro",
                               "A_ImportTridas",
                               "A_ImportTellervo",
+                              "A_ITRDB",
+                              "A_ImportQRV",
+                              "A_MultiImport",
+                              "A_ImportVIASDAQ",
+                              "A_ImportExcel",
+                              "A_ExportExcel",
                               "A_ExportTridas",
                               "A_ExportFH",
                               "A_ExportTucson",
@@ -69,7 +75,7 @@ const std::map<QString, Rule> &expectedRules()
               "A_EditSpecies", "A_EditKeyList", "A_EditHeaderTemplates", "A_FullScreen",
               "A_FullMaximize", "A_Cascade", "A_TileHorizontally", "A_TileVertically",
               "A_Clipboard", "A_ErrorLog", "A_About", "A_CheckUpdates", "A_ResetAllSettings",
-              "A_ImportDORVAProject"})
+              "A_ImportDORVAProject", "A_SeriesCalculations"})
             r[QLatin1String(n)] = Rule::Always;
         return r;
     }();
