@@ -271,6 +271,7 @@ void TF_SearchRecords::setProjectWindow(TF_Project *project)
                         [this] { fillList(); });
     fillList();
     fillColours();
+    copyRecordTreeColumns();
     if (PF)
         connect(PF, &TF_Project::treeChanged, this, &TF_SearchRecords::UpdateResultList);
 }
