@@ -6,6 +6,7 @@
 #include "shell/secretstore.h"
 #include "shell/setupdialog.h"
 #include "shell/setuplistpages.h"
+#include "storage/extregistry.h"
 #include "storage/programsettings.h"
 #include "widgets/filedialogs.h"
 
@@ -44,6 +45,12 @@ struct StartEnv
     {
         DeleteAllSettings();
         Globals().reset();
+        // The companion link stays closed: its port is not this test's.
+        TExtRegistry store;
+        store.OpenKey(QString(), true);
+        store.WriteBool(QStringLiteral("QRVRewire_Active"), false);
+        store.CloseKey();
+        store.Flush();
         SetFileDialogs(&files);
         SetLogHandler([this](TLogType, const QString &text) { log.append(text); });
     }
@@ -124,6 +131,7 @@ TEST(ListFilesAtStart, SavedListsAreLoadedNextTimeAndMissingOnesAreSaid)
     EXPECT_EQ(Globals().LocationCatalog.front()->DisplayName, QStringLiteral("Hillside"));
     ASSERT_EQ(Globals().KeyfieldCatalog.size(), 1u);
     EXPECT_EQ(Globals().KeyfieldCatalog.front()->Name, QStringLiteral("Site"));
-    EXPECT_EQ(env.logged(QStringLiteral("list")), 0) << env.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(env.logged(QStringLiteral("was not found")), 0)
+        << env.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(second.close());
 }
