@@ -38,6 +38,9 @@ using TSettingProgramFile = QString;
       QStringLiteral("https://www.ncei.noaa.gov/pub/data/paleo/treering/measurements/"))    \
     /* the maker's web server, which holds the version file of the update check */          \
     X(Text, UpdateServer, QStringLiteral("https://www.quilmet.de"))                         \
+    /* the maker's page that holds the data bank's current search address ("Get URL") */    \
+    X(Text, ITRDBURLSource,                                                                 \
+      QStringLiteral("https://www.quilmet.de/downloads/ITRDBURL.txt"))                      \
     X(Boolean, QRVRewire_Active, true)                                                      \
     X(Integer, QRVRewire_TCPPort, 13000)                                                    \
     X(Boolean, QRVRewire_AllowAnyIP, false)                                                 \

@@ -94,4 +94,7 @@ public:
     // when the record was saved, else 0. Otherwise it shows the editor and returns 0. A
     // record whose editor is open already only brings that editor to the front.
     virtual int editRecord(TRecord * /*record*/, int /*tag*/, bool /*modal*/) { return 0; }
+    // Before a change the user may want to take back: the window keeps its record tree as
+    // it is now, for "Undo".
+    virtual void keepUndo() {}
 };

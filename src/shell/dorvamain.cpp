@@ -17,6 +17,7 @@
 #include "storage/extregistry.h"
 #include "storage/listfiles.h"
 #include "storage/programsettings.h"
+#include "storage/utilities.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/editnotes.h"
@@ -46,7 +47,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("F_DORVAMain"));
-    setWindowTitle(QStringLiteral("DORVA5"));
+    setWindowTitle(QStringLiteral("DORVA 5"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/dorva5.svg")));
     setMinimumSize(800, 600);
     m_mdi = new QMdiArea(this);
@@ -96,8 +97,9 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     }
 
     createDataFolders();
+    watchWindowReactions();
     setAcceptDrops(true);
-    resize(1024, 700);
+    resize(Globals().Settings.x2, Globals().Settings.y2);
 }
 
 namespace dorvamain_detail {
@@ -184,7 +186,7 @@ void TF_DORVAMain::FormShow()
     AddLogEntry(TLogType::Information, QStringLiteral("DORVA5 started"));
     const QString fileName = absoluteCommandLineFile(CommandLine, QString());
     if (LoadSettingsOnShow) {
-        LoadProgramSettings();
+        readSettingsOnce();
         // The keyring may answer later; a link open to other machines then takes the token.
         LoadPasswords(SecretStore(), Globals().Settings, [window = QPointer(this)] {
             if (window && Globals().Settings.QRVRewire_AllowAnyIP)
@@ -208,14 +210,30 @@ void TF_DORVAMain::FormShow()
     if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
         LoadProject(fileName, false);
     checkForUpdatesOnStart();
-    // Asked over the main window once it is on the screen and the splash has gone.
-    if (LoadSettingsOnShow && CheckAssociationOnShow) {
-        const auto ask = [this] { offerFileAssociation(TFileAssociation()); };
+    // The questions of the start wait until the main window is on the screen and the
+    // splash has gone.
+    if (LoadSettingsOnShow) {
+        const auto ask = [this] {
+            if (CheckAssociationOnShow)
+                offerFileAssociation(TFileAssociation());
+            askForVersionInformation();
+        };
         if (Splash && Splash->isVisible())
             connect(Splash, &QDialog::finished, this, ask, Qt::SingleShotConnection);
         else
             QTimer::singleShot(0, this, ask);
     }
+}
+
+void TF_DORVAMain::askForVersionInformation()
+{
+    // The settings store this build as the last run's when the program ends.
+    const TGlobals &g = Globals();
+    if (g.Settings.LastRunBuild >= g.ProgramBuild)
+        return;
+    if (Questions().confirm(QStringLiteral(
+            "Do you want to connect to the QUILMET homepage and display version information?")))
+        OpenInWebBrowser(g.Settings.UpdateServer);
 }
 
 void TF_DORVAMain::offerFileAssociation(const TFileAssociation &association)
@@ -288,19 +306,24 @@ void TF_DORVAMain::A_CheckUpdatesExecute()
 
 void TF_DORVAMain::loadListFiles()
 {
-    // A list file that is missing is skipped without a word; a broken one is logged and
-    // leaves its list as it was.
+    // A list file that the settings name but that is missing is said in the log (its
+    // settings page says it too); a broken one is logged and leaves its list as it was.
     const TGlobalSettings &s = Globals().Settings;
-    const auto load = [](const QString &path, int (*loader)(const QString &, QString *)) {
-        if (path.isEmpty() || !QFileInfo(path).isFile())
+    const auto load = [](const QString &path, int (*loader)(const QString &, QString *),
+                         const QString &listName) {
+        if (path.isEmpty())
             return;
+        if (!QFileInfo(path).isFile()) {
+            AddLogEntry(TLogType::Notice, MissingListFileMessage(listName, path));
+            return;
+        }
         QString message;
         if (loader(path, &message) < 0)
             AddLogEntry(TLogType::Error, message);
     };
-    load(s.SpeciesList, &LoadSpeciesList);
-    load(s.LocationList, &LoadLocationList);
-    load(s.KeyfieldList, &LoadKeyfieldList);
+    load(s.SpeciesList, &LoadSpeciesList, QStringLiteral("species list"));
+    load(s.LocationList, &LoadLocationList, QStringLiteral("location list"));
+    load(s.KeyfieldList, &LoadKeyfieldList, QStringLiteral("key field list"));
 }
 
 QList<TF_Project *> TF_DORVAMain::projectWindows() const
@@ -481,8 +504,20 @@ QString TF_DORVAMain::absoluteCommandLineFile(const QStringList &parameters,
 
 void TF_DORVAMain::closeEvent(QCloseEvent *event)
 {
+    // Every project is asked before any goes, so that a refusal keeps them all.
+    const QList<TF_Project *> projects = projectWindows();
+    for (TF_Project *p : projects) {
+        if (!p->CloseQuery()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (TF_Project *p : projects)
+        p->CloseQueryDone = true;
     for (QMdiSubWindow *w : m_mdi->subWindowList()) {
         if (!w->close()) {
+            for (TF_Project *p : projectWindows())
+                p->CloseQueryDone = false;
             event->ignore();
             return;
         }
@@ -498,6 +533,11 @@ void TF_DORVAMain::closeEvent(QCloseEvent *event)
     if (LoadSettingsOnShow) {
         if (TF_EditNotes *notes = dorvamain_detail::notesEditor())
             notes->storeSettings();
+        TGlobalSettings &s = Globals().Settings;
+        s.x1 = m_normalBounds.x();
+        s.y1 = m_normalBounds.y();
+        s.x2 = m_normalBounds.width();
+        s.y2 = m_normalBounds.height();
         SaveProgramSettings();
         TExtRegistry store;
         RecentFiles.save(store);

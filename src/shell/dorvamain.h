@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
@@ -17,6 +18,7 @@ class QAction;
 class QKeySequence;
 class QMenu;
 class QTimer;
+class QToolBar;
 class QMimeData;
 class IProgress;
 class TCompanionLink;
@@ -57,6 +59,8 @@ public:
 
     QWidget *Panel1 = nullptr;
     QMenu *MI_Projects = nullptr;
+    // The imports and exports as icons, below the menu bar.
+    QToolBar *ATB = nullptr;
     QMenu *MI_Window = nullptr;
     // "&Notes" (F9): docks and shows the notes editor, or floats and hides it.
     QAction *A_Notes = nullptr;
@@ -132,6 +136,9 @@ public:
     void A_CheckUpdatesExecute();
     // The check at start-up when AutoCheckUpdates is on; a newer build is offered.
     void checkForUpdatesOnStart();
+    // Once after each update (the last run's build is lower than this one's): offers the
+    // maker's homepage with the version information.
+    void askForVersionInformation();
 
     // Records and their headers on the "&Edit" menu (dorvamain_records.cpp).
     void A_CreateEmptyRecordExecute();
@@ -141,6 +148,10 @@ public:
     // (dorvamain_actions.cpp). mainActions(): every command on a menu or key.
     QList<QAction *> mainActions() const;
     void A_ExportTreeasTextExecute();
+    // "Series calculations" for the active project, modal.
+    void A_SeriesCalculationsExecute();
+    // "&New Project": a new project window, and its project editor.
+    void A_NewProjectExecute();
     void A_ResetAllSettingsExecute();
     // Ends the program at once after a reset (tests replace it).
     std::function<void()> QuitNow;
@@ -166,14 +177,31 @@ signals:
     // A project file is being opened (before it is read).
     void projectFileRequested(const QString &fileName, bool recsOnly);
 
+public:
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
     void FormShow();
+    // The place and size of the last run (x1, y1, x2, y2), kept on the desktop.
+    void readSettingsOnce();
+    // The right click on the free area and the double click on the menu bar.
+    void watchWindowReactions();
+    void placeFromSettings();
+    // The rectangle moved and shrunk onto the screen it is on (or this window's).
+    QRect onDesktop(const QRect &frame) const;
+    // Once the window is framed: its frame at the place of the settings, on the desktop.
+    void placeFrame();
+    void framedOrMoved();
+    void rememberNormalBounds();
     void createCompanionLink();
     void createDataFolders();
     void createFileMenu();
@@ -188,6 +216,7 @@ private:
     void createAssistantsMenu();
     void createSetupActions();
     void createMainActions();
+    void createToolBar();
     void applyMainActionRules();
     // "&Help" on the Help menu and F1 everywhere (dorvamain_help.cpp).
     void createHelpAction(QMenu *helpMenu);
@@ -207,7 +236,7 @@ private:
     void openProjectFromDialog();
     void openRecentFile(const QString &fileName);
     // An open project of that file comes to the front; otherwise the file is loaded.
-    void openOrActivate(const QString &fileName);
+    void openOrActivate(const QString &fileName, bool recsOnly = false);
     // Puts a project window into the main window's area, wired to the main window.
     void showProjectWindow(TF_Project *project);
     void showCurtain(bool on);
@@ -216,4 +245,12 @@ private:
     QMdiArea *m_mdi = nullptr;
     bool m_shown = false;
     THelp *m_help = nullptr;
+    // The frame's place and the window's size while it was last neither maximized nor full
+    // screen; stored as x1, y1, x2, y2 when the program ends.
+    QRect m_normalBounds;
+    bool m_checkPlaceWhenFramed = false;
+    bool m_settingsRead = false;
+    // The settings page shown last (a TSetupPage); a right click on the free area opens it.
+    int m_lastSetupPage = 0;
+    QPoint m_placeWhenFramed;
 };

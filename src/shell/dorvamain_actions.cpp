@@ -8,12 +8,14 @@
 #include "shell/errorlog.h"
 #include "shell/mditiling.h"
 #include "shell/projectbrowser.h"
+#include "shell/seriescalculationsdialog.h"
 #include "shell/splash.h"
 #include "shell/treeexport.h"
 #include "storage/programsettings.h"
 #include "widgets/filedialogs.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/clipboardwindow.h"
+#include "workspace/projectundo.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
@@ -21,12 +23,14 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -255,6 +259,16 @@ void TF_DORVAMain::createMainActions()
                   QStringLiteral("R&eset all settings to default values"), {},
                   [this] { A_ResetAllSettingsExecute(); });
 
+    // Without a menu: "Undo" (Ctrl+Z; a text field with the focus takes the key first and
+    // undoes its own typing) and the series calculations.
+    addMainAction(nullptr, "A_Undo", QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                  [this] {
+                      if (TF_Project *p = ActiveProjectForm())
+                          UndoProject(*p);
+                  });
+    addMainAction(nullptr, "A_SeriesCalculations", QStringLiteral("Series calculations"), {},
+                  [this] { A_SeriesCalculationsExecute(); });
+
     // Without a menu: records of a project file into the active project's tree.
     addMainAction(nullptr, "A_ImportDORVAProject", QStringLiteral("DORVA project data"), {},
                   [this] {
@@ -275,6 +289,16 @@ void TF_DORVAMain::createMainActions()
                       "A_EditMissingRings", "A_DeriveEWLW", "-", "A_GridReport", "A_StatReport",
                       "A_Monitoring"});
     orderMenuEntries(help, {"A_Help", "A_About", "A_CheckUpdates", "-", "A_ResetAllSettings"});
+    orderMenuEntries(mainMenu("MI_Import", QStringLiteral("&Import")),
+                     {"A_ImportFH", "A_ImportTucson", "A_ITRDB", "A_Vantrel", "A_ImportQRV",
+                      "A_MultiImport", "A_ImportHemmenhofen", "A_ImportCatras", "A_ImportRaw",
+                      "A_ImportWinDendro", "A_ImportVIASDAQ", "A_ImportTridas",
+                      "A_ImportTellervo", "A_ImportExcel", "-", "A_Mitutoyo", "A_QuadraCheck"});
+    orderMenuEntries(mainMenu("MI_Export", QStringLiteral("E&xport")),
+                     {"A_ExportTridas", "A_ExportFH", "A_ExportTucson", "A_ExportHemmenhofen",
+                      "A_ExportExcel", "A_ExportTreeasText"});
+
+    createToolBar();
 
     // The menu bar in its order.
     QList<QAction *> entries = menuBar()->actions();
@@ -292,6 +316,52 @@ void TF_DORVAMain::createMainActions()
     idle->setInterval(250);
     connect(idle, &QTimer::timeout, this, &TF_DORVAMain::AM_MainUpdate);
     idle->start();
+}
+
+void TF_DORVAMain::createToolBar()
+{
+    // The imports and exports of the menus, as icons; the bar stays under the menu bar.
+    ATB = new QToolBar(QStringLiteral("ATB"), this);
+    ATB->setObjectName(QStringLiteral("ATB"));
+    ATB->setMovable(false);
+    ATB->setFloatable(false);
+    ATB->setAllowedAreas(Qt::TopToolBarArea);
+    ATB->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ATB->setIconSize(QSize(24, 24));
+    ATB->setContextMenuPolicy(Qt::PreventContextMenu);
+    ATB->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, ATB);
+    const std::pair<const char *, const char *> entries[] = {
+        {"A_ImportTellervo", "import-tellervo"},
+        {"A_ImportTridas", "import-tridas"},
+        {"A_ImportFH", "import-heidelberg"},
+        {"A_ImportTucson", "import-tucson"},
+        {"A_ImportCatras", "import-catras"},
+        {"A_ImportHemmenhofen", "import-hemmenhofen"},
+        {"A_ImportRaw", "import-raw"},
+        {"A_ImportWinDendro", "import-windendro"},
+        {"A_ImportExcel", "import-excel"},
+        {"A_ITRDB", "import-itrdb"},
+        {"A_ImportQRV", "import-qrv"},
+        {"A_Vantrel", "import-vantrel"},
+        {"-", nullptr},
+        {"A_ExportTridas", "export-tridas"},
+        {"A_ExportFH", "export-heidelberg"},
+        {"A_ExportHemmenhofen", "export-hemmenhofen"},
+        {"A_ExportTucson", "export-tucson"},
+        {"A_ExportExcel", "export-excel"},
+    };
+    for (const auto &[name, icon] : entries) {
+        if (!icon) {
+            ATB->addSeparator();
+            continue;
+        }
+        QAction *a = findChild<QAction *>(QLatin1String(name));
+        if (!a)
+            continue;
+        a->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+        ATB->addAction(a);
+    }
 }
 
 TF_DORVAMain::~TF_DORVAMain()
@@ -327,6 +397,17 @@ void TF_DORVAMain::applyMainActionRules()
     check("A_RecMan", p && p->RecMan && p->RecMan->isVisible());
     check("A_EnableInPlaceEditing", p && p->RecMan && p->RecMan->SB_Edit->isChecked());
     check("A_FullScreen", FullScreen);
+    if (QAction *undo = findChild<QAction *>(QStringLiteral("A_Undo")))
+        undo->setEnabled(p && CanUndo(*p));
+}
+
+void TF_DORVAMain::A_SeriesCalculationsExecute()
+{
+    TF_Project *p = ActiveProjectForm();
+    if (!p)
+        return;
+    // The dialog frees itself when it is closed.
+    ExecDialog(new TF_SeriesCalculations(p, this));
 }
 
 QList<QAction *> TF_DORVAMain::mainActions() const

@@ -70,7 +70,7 @@ void TF_DORVAMain::createFileMenu()
         return a;
     };
     add(QStringLiteral("A_NewProject"), QStringLiteral("&New Project"),
-        QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewProjectWindow(); });
+        QKeySequence(Qt::CTRL | Qt::Key_N), [this] { A_NewProjectExecute(); });
     add(QStringLiteral("A_LoadProject"), QStringLiteral("&Open project"),
         QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openProjectFromDialog(); });
     add(QStringLiteral("A_SaveProject"), QStringLiteral("&Save project"),
@@ -101,6 +101,12 @@ void TF_DORVAMain::createFileMenu()
     add(QStringLiteral("A_Quit"), QStringLiteral("&Exit program"), QKeySequence(),
         [this] { close(); });
     MI_File->addSeparator();
+}
+
+void TF_DORVAMain::A_NewProjectExecute()
+{
+    // Only the command opens the editor; the empty project at start goes without it.
+    NewProjectWindow()->showProjectEditor();
 }
 
 void TF_DORVAMain::showCurtain(bool on)
@@ -160,20 +166,18 @@ void TF_DORVAMain::openProjectFromDialog()
     TF_LoadProject browser(this);
     if (ExecDialog(&browser) != QDialog::Accepted || browser.FileName.isEmpty())
         return;
-    if (browser.recordsOnly())
-        LoadProject(browser.FileName, true);
-    else
-        openOrActivate(browser.FileName);
+    // An open file comes to the front, also when its records alone were asked for.
+    openOrActivate(browser.FileName, browser.recordsOnly());
 }
 
-void TF_DORVAMain::openOrActivate(const QString &fileName)
+void TF_DORVAMain::openOrActivate(const QString &fileName, bool recsOnly)
 {
     if (TF_Project *open = FindProjectByFilename(fileName)) {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget()))
             mdiArea()->setActiveSubWindow(sub);
         return;
     }
-    LoadProject(fileName, false);
+    LoadProject(fileName, recsOnly);
 }
 
 bool TF_DORVAMain::SaveProject(TF_Project *window)

@@ -35,11 +35,11 @@ void TF_DORVAMain::addMonitoringAction(QMenu *assistants)
     a->setObjectName(QStringLiteral("A_Monitoring"));
     a->setCheckable(true);
     connect(a, &QAction::triggered, this, [this](bool checked) {
-        TF_Monitoring *monitor = MonitoringWindow();
-        if (!checked) {
-            monitor->hide();
+        // Unticking leaves the window open: the tick follows the window again at the
+        // next update of the rules.
+        if (!checked)
             return;
-        }
+        TF_Monitoring *monitor = MonitoringWindow();
         monitor->show();
         monitor->raise();
     });

@@ -2,6 +2,7 @@
 #include "shell/dorvamain.h"
 
 #include "base/settingsevents.h"
+#include "devices/companionlink.h"
 #include "exchange/tellervoclient.h"
 #include "model/globals.h"
 #include "model/wincolor.h"
@@ -19,6 +20,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeView>
 
@@ -37,6 +39,11 @@ void TF_DORVAMain::createSetupActions()
     SettingsPageOpener() = open;
     TF_EditRecord::SettingsPageOpener() = open;
     TF_QualAss::statisticsSettings() = [this](QWidget *) { ShowSetup(spStatistics1); };
+    // The companion link's current connections for the QRV page.
+    TF_Setup::CompanionConnections() = [window = QPointer(this)] {
+        return window && window->ServerSocket ? window->ServerSocket->connectionAddresses()
+                                              : QStringList();
+    };
     // "Test log in" of the Tellervo page: one login with what the settings hold now. The
     // client's own time-outs end the wait; the dialog's events go on meanwhile.
     TF_Setup::TellervoLoginTester() = [](QString *error) {
@@ -67,6 +74,7 @@ void TF_DORVAMain::ShowSetup(int page)
     std::unique_ptr<TF_Setup> own;
     TF_Setup *setup = SharedWindowOrOwn(QStringLiteral("F_Setup"), this, own);
     setup->ActivePage = TSetupPage(page);
+    m_lastSetupPage = page;
     setup->ActiveColumnShown = [this](int column, bool *shown) {
         TF_Project *p = ActiveProjectForm();
         if (!p || !p->RecMan)
@@ -75,6 +83,9 @@ void TF_DORVAMain::ShowSetup(int page)
         return true;
     };
     connect(setup, &TF_Setup::applied, this, &TF_DORVAMain::applySetup, Qt::UniqueConnection);
+    // The list of connections follows clients coming and going while the dialog is open.
+    connect(ServerSocket, &TCompanionLink::connectionsChanged, setup,
+            &TF_Setup::BB_RewireUpdateClick, Qt::UniqueConnection);
     ExecDialog(setup);
 }
 

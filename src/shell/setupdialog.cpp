@@ -6,6 +6,9 @@
 #include "shell/setuplistpages.h"
 #include "storage/extregistry.h"
 #include "storage/programsettings.h"
+#include "widgets/busywindow.h"
+#include "widgets/sharedwindows.h"
+#include "widgets/windowhelpers.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -156,10 +159,9 @@ void TF_Setup::showEvent(QShowEvent *event)
 void TF_Setup::FormShow()
 {
     m_closing = false;
-    if (parentWidget()) {
-        const QRect frame = parentWidget()->window()->frameGeometry();
-        move(frame.center() - rect().center());
-    }
+    // Where the user left it last time, on the desktop.
+    move(Globals().Settings.SetupX1, Globals().Settings.SetupY1);
+    FitFormToDesktop(this);
     loadControls();
     const int page = std::clamp(int(ActivePage), 0, int(m_nodes.size()) - 1);
     TV_Select->setCurrentItem(m_nodes.value(page));
@@ -218,8 +220,18 @@ void TF_Setup::BB_TestLoginClick()
     // The service is asked with what the page shows now.
     if (!B_ApplyClick() && B_Apply->isEnabled())
         return;
+    // The busy box while the service is asked.
+    std::unique_ptr<TF_Progress2> own;
+    TF_Progress2 *busy = SharedWindows() && SharedWindows()->progress2
+                             ? SharedWindows()->progress2
+                             : (own = std::make_unique<TF_Progress2>(this)).get();
+    busy->L_Info->setText(QStringLiteral("Trying to connect to ") +
+                          Globals().Settings.TellervoHost);
+    busy->show();
     QString error;
-    if (TellervoLoginTester()(&error))
+    const bool connected = TellervoLoginTester()(&error);
+    busy->hide();
+    if (connected)
         Questions().information(QStringLiteral("Connection to web service established!"));
     else
         Questions().error(QStringLiteral("Error connecting to web service\r\nReported error "
@@ -332,6 +344,8 @@ void TF_Setup::closeEvent(QCloseEvent *event)
 void TF_Setup::FormClose()
 {
     TV_Select->setCurrentItem(m_nodes.value(0));
+    Globals().Settings.SetupX1 = x();
+    Globals().Settings.SetupY1 = y();
     const auto store = openSettingsStore(SettingsFile);
     SaveProgramSettings(*store, Globals());
 }

@@ -4,11 +4,14 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 
 #include <functional>
 #include <vector>
 
 class ISecretStore;
+class QNetworkAccessManager;
+class TNetworkCall;
 class QDoubleSpinBox;
 class QFont;
 class QLabel;
@@ -105,6 +108,10 @@ public:
     void B_ResetAssociationClick();
     void BB_RewireUpdateClick();
     void BB_TestLoginClick();
+    // "Get URL": asks the page of ITRDBURLSource for the data bank's current address and
+    // offers it for the ITRDB URL field.
+    void BB_GetITRDBClick();
+    QPushButton *BB_GetITRDB = nullptr;
     // Shows the page of a node (the first when none).
     void TV_SelectChange();
     // Sets every control from the settings (done when the dialog is shown).
@@ -134,6 +141,7 @@ private:
     void readVantrelValues(TExtRegistry &store);
     void writeVantrelValues(TExtRegistry &store);
     void updatePasswordNote();
+    void itrdbAddressArrived();
     bool validate();
 
     std::vector<Binding> m_bindings;
@@ -141,4 +149,6 @@ private:
     QList<QTreeWidgetItem *> m_nodes;
     QDoubleSpinBox *m_slotEdit = nullptr;
     bool m_closing = false;
+    QNetworkAccessManager *m_network = nullptr;
+    QPointer<TNetworkCall> m_itrdbCall;
 };

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 // A catalogue shown as a table: one row per entry, in catalogue order; sorting reorders
 // the catalogue itself, so what is shown is what is saved.
@@ -284,11 +285,12 @@ struct TListPageControls
     QPushButton *load = nullptr;
     QPushButton *save = nullptr;
     QHBoxLayout *tools = nullptr;
+    QLabel *note = nullptr;
 };
 
 TListPageControls buildListPage(QWidget *page, TCatalogModelBase *model, const char *treeName,
                                 const char *editName, const char *fileName, const char *loadName,
-                                const char *saveName)
+                                const char *saveName, const char *noteName)
 {
     TListPageControls c;
     auto *layout = new QVBoxLayout(page);
@@ -324,6 +326,11 @@ TListPageControls buildListPage(QWidget *page, TCatalogModelBase *model, const c
     c.save->setAutoDefault(false);
     files->addWidget(c.save);
     layout->addLayout(files);
+    c.note = new QLabel(page);
+    c.note->setObjectName(QLatin1String(noteName));
+    c.note->setWordWrap(true);
+    c.note->hide();
+    layout->addWidget(c.note);
     QObject::connect(c.edit, &QToolButton::toggled, model, [model, tree = c.tree](bool on) {
         model->Editable = on;
         tree->setEditTriggers(on ? QAbstractItemView::CurrentChanged |
@@ -402,9 +409,10 @@ void TSetupListPages::buildSpeciesPage(QWidget *page)
     m_species = model;
     TListPageControls c =
         buildListPage(page, model, "VST_Species", "SB_EditSpecies", "E_SpeciesListFilename",
-                      "BB_LoadSpeciesList", "BB_SaveSpeciesList");
+                      "BB_LoadSpeciesList", "BB_SaveSpeciesList", "L_SpeciesFileNote");
     VST_Species = c.tree;
     E_SpeciesListFilename = c.fileName;
+    L_SpeciesFileNote = c.note;
     L_SpeciesCount = new QLabel(page);
     L_SpeciesCount->setObjectName(QStringLiteral("L_SpeciesCount"));
     c.tools->addWidget(L_SpeciesCount);
@@ -432,9 +440,10 @@ void TSetupListPages::buildLocationPage(QWidget *page)
     m_locations = model;
     TListPageControls c =
         buildListPage(page, model, "VST_Locations", "SB_EditLocation", "E_LocationListFilename",
-                      "BB_LoadLocationList", "BB_SaveLocationList");
+                      "BB_LoadLocationList", "BB_SaveLocationList", "L_LocationFileNote");
     VST_Locations = c.tree;
     E_LocationListFilename = c.fileName;
+    L_LocationFileNote = c.note;
     L_LocationCount = new QLabel(page);
     L_LocationCount->setObjectName(QStringLiteral("L_LocationCount"));
     SB_GMaps = new QToolButton(page);
@@ -469,9 +478,10 @@ void TSetupListPages::buildKeyfieldPage(QWidget *page)
     m_keyfields = model;
     TListPageControls c =
         buildListPage(page, model, "VST_Keyfields", "SB_EditKeyfields", "E_KeyFieldListFilename",
-                      "BB_LoadKeyList", "BB_SaveKeyList");
+                      "BB_LoadKeyList", "BB_SaveKeyList", "L_KeyFieldFileNote");
     VST_Keyfields = c.tree;
     E_KeyFieldListFilename = c.fileName;
+    L_KeyFieldFileNote = c.note;
     connect(c.load, &QPushButton::clicked, this, &TSetupListPages::loadKeyfieldList);
     connect(c.save, &QPushButton::clicked, this, [this] { saveKeyfieldList(); });
     connect(VST_Keyfields, &QTreeView::doubleClicked, this, &TSetupListPages::keyfieldProperties);
@@ -506,6 +516,21 @@ void TSetupListPages::fill()
     E_LocationListFilename->setText(s.LocationList);
     E_KeyFieldListFilename->setText(s.KeyfieldList);
     updateCounts();
+    updateFileNotes();
+}
+
+void TSetupListPages::updateFileNotes()
+{
+    const TGlobalSettings &s = Globals().Settings;
+    const std::tuple<QLabel *, QString, QString> notes[] = {
+        {L_SpeciesFileNote, s.SpeciesList, QStringLiteral("species list")},
+        {L_LocationFileNote, s.LocationList, QStringLiteral("location list")},
+        {L_KeyFieldFileNote, s.KeyfieldList, QStringLiteral("key field list")}};
+    for (const auto &[label, path, listName] : notes) {
+        const bool missing = !path.isEmpty() && !QFileInfo(path).isFile();
+        label->setText(missing ? MissingListFileMessage(listName, path) : QString());
+        label->setVisible(missing);
+    }
 }
 
 void TSetupListPages::applyOrder()
@@ -600,6 +625,7 @@ bool TSetupListPages::loadList(const QString &caption, const QString &filter, QL
     field->setText(path);
     model->refill();
     updateCounts();
+    updateFileNotes();
     emit changed();
     return true;
 }
@@ -650,7 +676,19 @@ bool TSetupListPages::saveSpeciesList()
         return false;
     }
     Globals().SpeciesCatalogModified = false;
+    listSaved(path, &Globals().Settings.SpeciesList, E_SpeciesListFilename);
     return true;
+}
+
+void TSetupListPages::listSaved(const QString &path, QString *setting, QLineEdit *field)
+{
+    // A list saved as a list file is the one the next start loads; the text exports cannot
+    // be read back, so they leave the setting as it was.
+    if (listFormatOf(path) != ListFileFormat::Xml)
+        return;
+    *setting = path;
+    field->setText(path);
+    updateFileNotes();
 }
 
 bool TSetupListPages::saveLocationList()
@@ -663,12 +701,14 @@ bool TSetupListPages::saveLocationList()
     if (path.isEmpty())
         return false;
     const bool ok = SaveLocationList(path, Globals().LocationCatalog, listFormatOf(path)) == 0;
-    if (!ok)
+    if (!ok) {
         Questions().error(QStringLiteral("Error saving location list to ") + path);
-    else
-        Globals().LocationCatalogModified = false;
+        return false;
+    }
+    Globals().LocationCatalogModified = false;
     E_LocationListFilename->setText(path);
-    return ok;
+    listSaved(path, &Globals().Settings.LocationList, E_LocationListFilename);
+    return true;
 }
 
 bool TSetupListPages::saveKeyfieldList()
@@ -684,6 +724,7 @@ bool TSetupListPages::saveKeyfieldList()
     }
     Globals().KeyfieldCatalogModified = false;
     E_KeyFieldListFilename->setText(path);
+    listSaved(path, &Globals().Settings.KeyfieldList, E_KeyFieldListFilename);
     return true;
 }
 

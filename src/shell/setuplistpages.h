@@ -38,6 +38,10 @@ public:
     QLineEdit *E_KeyFieldListFilename = nullptr;
     QLabel *L_SpeciesCount = nullptr;
     QLabel *L_LocationCount = nullptr;
+    // Shown while the list file the settings name is not there.
+    QLabel *L_SpeciesFileNote = nullptr;
+    QLabel *L_LocationFileNote = nullptr;
+    QLabel *L_KeyFieldFileNote = nullptr;
     QToolButton *SB_GMaps = nullptr;
 
     // The trees from the catalogues and the file names from the settings.
@@ -81,6 +85,9 @@ private:
     TCatalogModelBase *m_locations = nullptr;
     TCatalogModelBase *m_keyfields = nullptr;
     void updateCounts();
+    void updateFileNotes();
+    // After a successful save: a list file becomes the list of the settings.
+    void listSaved(const QString &path, QString *setting, QLineEdit *field);
     bool loadList(const QString &caption, const QString &filter, QLineEdit *field,
                   int (*loader)(const QString &, QString *), QString *setting,
                   TCatalogModelBase *model, const QString &errorText);

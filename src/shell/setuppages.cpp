@@ -482,6 +482,8 @@ void TF_Setup::buildPages()
         b.endGroup();
         b.group(QStringLiteral("ITRDB URL"));
         b.text("E_ITRDB", QString(), &G::ITRDBURL);
+        BB_GetITRDB = b.button("BB_GetITRDB", QStringLiteral("Get URL"));
+        connect(BB_GetITRDB, &QPushButton::clicked, this, &TF_Setup::BB_GetITRDBClick);
         b.endGroup();
     }
     // Record manager

@@ -4,6 +4,7 @@
 #include "base/windows1252.h"
 #include "model/globals.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -357,4 +358,11 @@ int SaveKeyfieldList(const QString &path, const TKeyfieldList &list, QString *me
     if (result == 0 && &list == &Globals().KeyfieldCatalog)
         Globals().KeyfieldCatalogModified = false;
     return result;
+}
+
+QString MissingListFileMessage(const QString &listName, const QString &path)
+{
+    return QStringLiteral("The %1 file %2 was not found: the %1 is empty until a list is loaded "
+                          "or saved in Setup.")
+        .arg(listName, QDir::toNativeSeparators(path));
 }

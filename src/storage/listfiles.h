@@ -37,6 +37,10 @@ int SaveLocationList(const QString &path, const TLocationList &list, int format,
                      QString *message = nullptr);
 int SaveKeyfieldList(const QString &path, const TKeyfieldList &list, QString *message = nullptr);
 
+// What is said, in the log at start and on the list's settings page, of a list file that
+// the settings name but that is not there ("species list", "location list", "key field list").
+QString MissingListFileMessage(const QString &listName, const QString &path);
+
 template <typename T> void FreeListObjects(std::vector<std::unique_ptr<T>> &list)
 {
     list.clear();

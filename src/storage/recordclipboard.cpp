@@ -55,10 +55,16 @@ void addPrefix(TTreeNode *node, const QString &prefix)
 TRecordClipboard::TRecordClipboard(Mode mode)
     : m_mode(mode), m_root(std::make_unique<TTreeNode>())
 {
-    if (mode == Mode::Clipboard) {
-        SuffixWithin = Globals().Settings.PasteSuffixWithin;
-        SuffixWithout = Globals().Settings.PasteSuffixWithOut;
-    }
+}
+
+QString TRecordClipboard::SuffixWithin() const
+{
+    return m_mode == Mode::Clipboard ? Globals().Settings.PasteSuffixWithin : QString();
+}
+
+QString TRecordClipboard::SuffixWithout() const
+{
+    return m_mode == Mode::Clipboard ? Globals().Settings.PasteSuffixWithOut : QString();
 }
 
 TRecordClipboard::~TRecordClipboard() = default;
@@ -154,11 +160,12 @@ TRecordClipboard::PasteResult TRecordClipboard::Paste(TProject *target, TTreeNod
     if (sameProject && !targetIsActive)
         return result;
 
-    const QString prefix = sameProject ? SuffixWithin : SuffixWithout;
+    const QString prefix = sameProject ? SuffixWithin() : SuffixWithout();
     for (const auto &c : m_root->children()) {
         if (!prefix.isEmpty())
             addPrefix(c.get(), prefix);
-        if (sameProject)
+        // The undo buffer puts back the very series it took, identifiers and all.
+        if (sameProject && m_mode == Mode::Clipboard)
             renewIdentifiers(c.get());
     }
 

@@ -22,9 +22,10 @@ public:
     ~TRecordClipboard();
 
     // Prefixes of pasted key codes and group names, within the source project / into
-    // another one.
-    QString SuffixWithin;
-    QString SuffixWithout;
+    // another one: the user's settings as they stand at the paste (PasteSuffixWithin,
+    // PasteSuffixWithOut); none for the undo buffer.
+    QString SuffixWithin() const;
+    QString SuffixWithout() const;
     const TProject *SourceProject = nullptr;
     const TProject *TargetProject = nullptr;
 
@@ -42,7 +43,8 @@ public:
     };
     // Moves the copies into the target tree at `anchor` (the last selected node, or null
     // for the project node). Into the source project itself only while it is the active
-    // project; there the copies get new identifiers, so no two series share a GUID.
+    // project; there the clipboard's copies get new identifiers, so no two series share a
+    // GUID (the undo buffer's keep theirs: they replace the tree they were taken from).
     PasteResult Paste(TProject *target, TTreeNode *anchor, bool targetIsActive);
 
     bool HasData() const { return m_root->childCount() > 0; }
@@ -50,6 +52,7 @@ public:
     // handed over already.
     void Clear(bool deleteObjects);
     const TTreeNode *root() const { return m_root.get(); }
+    Mode mode() const { return m_mode; }
 
 private:
     void copyNode(const TTreeNode *source, TTreeNode *targetParent, bool buildMembers);

@@ -6,9 +6,11 @@
 #include "model/group.h"
 #include "model/record.h"
 #include "storage/recordcolumns.h"
+#include "widgets/recordtreemodelicons.h"
 #include "widgets/toolwindowkeys.h"
 #include "widgets/windowhelpers.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -16,9 +18,17 @@
 
 namespace {
 
+// One row per copy: the record tree's icon column, then "Object" with its icon, text and
+// check box.
 void addNode(QStandardItem *parent, const TTreeNode *node, const TRecordColumnContext &ctx)
 {
-    auto *item = new QStandardItem(RecordTreeGetText(ctx, node, RecordColumn::Object));
+    auto *icons = new QStandardItem(
+        TRecordTreeIcons::icon(RecordTreeGetImageIndex(ctx, node, RecordColumn::Check)),
+        QString());
+    icons->setEditable(false);
+    auto *item = new QStandardItem(
+        TRecordTreeIcons::icon(RecordTreeGetImageIndex(ctx, node, RecordColumn::Object)),
+        RecordTreeGetText(ctx, node, RecordColumn::Object));
     item->setEditable(false);
     if (node->hasCheckBox) {
         item->setCheckable(true);
@@ -26,9 +36,9 @@ void addNode(QStandardItem *parent, const TTreeNode *node, const TRecordColumnCo
         // The check marks are what was copied; they cannot be changed here.
         item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
     }
-    parent->appendRow(item);
+    parent->appendRow({icons, item});
     for (const auto &child : node->children())
-        addNode(item, child.get(), ctx);
+        addNode(icons, child.get(), ctx);
 }
 
 } // namespace
@@ -43,12 +53,14 @@ TF_Clipboard::TF_Clipboard(TRecordClipboard::Mode mode, QWidget *parent)
     resize(300, 400);
 
     m_model = new QStandardItemModel(this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Object")});
+    m_model->setHorizontalHeaderLabels({QString(), QStringLiteral("Object")});
     VST_Clipboard = new QTreeView(this);
     VST_Clipboard->setObjectName(undo ? QStringLiteral("VST_Undo") : QStringLiteral("VST_Clipboard"));
     VST_Clipboard->setModel(m_model);
     VST_Clipboard->setContextMenuPolicy(Qt::CustomContextMenu);
     VST_Clipboard->setFont(QFont(RecManFontFamily()));
+    VST_Clipboard->header()->setStretchLastSection(true);
+    VST_Clipboard->header()->resizeSection(0, 48);
 
     PM_Clipboard = new QMenu(this);
     PM_Clipboard->addAction(QStringLiteral("&Clear"), this, [this] { Clear(true); });
@@ -65,11 +77,23 @@ TF_Clipboard::TF_Clipboard(TRecordClipboard::Mode mode, QWidget *parent)
 
 void TF_Clipboard::refresh()
 {
+    // A project's undo buffer is kept at every delete or move and seldom looked at: its
+    // tree is shown when its window is.
+    m_stale = m_buffer.mode() == TRecordClipboard::Mode::Undo && !isVisible();
+    if (m_stale)
+        return;
     m_model->removeRows(0, m_model->rowCount());
     TRecordColumnContext ctx;
     for (const auto &child : m_buffer.root()->children())
         addNode(m_model->invisibleRootItem(), child.get(), ctx);
     VST_Clipboard->expandAll();
+}
+
+void TF_Clipboard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        refresh();
 }
 
 void TF_Clipboard::Copy(const TProject *source, const QList<const TTreeNode *> &nodes)

@@ -37,9 +37,13 @@ public:
     // Shows the buffer's content again.
     void refresh();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     TRecordClipboard m_buffer;
     QStandardItemModel *m_model = nullptr;
+    bool m_stale = false;
 };
 
 // The program's clipboard window of this run ("F_Clipboard"), or null where none was created.

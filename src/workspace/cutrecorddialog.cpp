@@ -174,6 +174,7 @@ void TF_CutRecord::B_CutClick()
     TDendroData *d = EditRecord->DData();
     d->SetFirstAndLastValidRing(OldLeft, OldRight);
     d->UseMarker = OldUseMarker;
+    PF->keepUndo();
     TCutResult result = CutRecord(*EditRecord, request);
     TTreeNode *at = EditRecord->Node;
     for (auto *section : {&result.leftSection, &result.rightSection}) {

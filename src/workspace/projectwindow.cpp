@@ -17,9 +17,11 @@
 #include "stats/ui/syncwindow.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
+#include "workspace/clipboardwindow.h"
 #include "workspace/editnotes.h"
 #include "workspace/graphpane.h"
 #include "workspace/projecteditor.h"
+#include "workspace/projectundo.h"
 #include "workspace/recordeditor.h"
 #include "workspace/recordmanager.h"
 #include "workspace/searchrecordswindow.h"
@@ -35,6 +37,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TF_Project::TF_Project(int childNumber, QWidget *parent)
     : QMainWindow(parent), m_project(std::make_unique<TProject>())
@@ -64,6 +68,8 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     SB->setObjectName(QStringLiteral("SB"));
     setStatusBar(SB);
 
+    Undo = new TF_Clipboard(TRecordClipboard::Mode::Undo, this);
+    Undo->hide();
     RecMan = new TF_RecordManager(m_project.get(), this, this);
     RecMan->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::TopDockWidgetArea |
                             Qt::RightDockWidgetArea);
@@ -627,12 +633,11 @@ int TF_Project::editRecord(TRecord *record, int tag, bool modal)
     return editor->exec() == QDialog::Accepted ? 1 : 0;
 }
 
-void TF_Project::closeEvent(QCloseEvent *event)
+bool TF_Project::CloseQuery()
 {
     if (HasOpenEditors && HasOpenEditors()) {
         Questions().error(QStringLiteral("Please close all editor windows before proceeding!"));
-        event->ignore();
-        return;
+        return false;
     }
     // Notes being edited count as a change of the project before it is asked about.
     TF_EditNotes *notes = projectwindow_detail::notesEditor();
@@ -641,18 +646,24 @@ void TF_Project::closeEvent(QCloseEvent *event)
     if (m_project->Tree().root()->childCount() > 0 && Changed) {
         const TModalResult answer = Questions().askYesNoCancel(
             QStringLiteral("Save project %1?").arg(m_project->Name));
-        if (answer == TModalResult::Cancel) {
-            event->ignore();
-            return;
-        }
+        if (answer == TModalResult::Cancel)
+            return false;
         if (answer == TModalResult::Yes) {
             const bool saved = SaveProject && SaveProject(this);
-            if (!saved || !m_project->Saved) {
-                event->ignore();
-                return;
-            }
+            if (!saved || !m_project->Saved)
+                return false;
         }
     }
+    return true;
+}
+
+void TF_Project::closeEvent(QCloseEvent *event)
+{
+    if (!std::exchange(CloseQueryDone, false) && !CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    TF_EditNotes *notes = projectwindow_detail::notesEditor();
     if (RecMan)
         RecMan->SaveRecordTreeLayout();
     if (Sync)
@@ -674,6 +685,11 @@ void TF_Project::closeEvent(QCloseEvent *event)
     ClearProject();
     event->accept();
     emit projectListChanged();
+}
+
+void TF_Project::keepUndo()
+{
+    KeepUndo(*this);
 }
 
 void TF_Project::showProjectEditor()

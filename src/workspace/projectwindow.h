@@ -29,6 +29,7 @@ class QToolBar;
 class QWheelEvent;
 class TGraphControls;
 class TGraph;
+class TF_Clipboard;
 class TF_EditProject;
 class TF_RecordManager;
 class TF_Multisync;
@@ -73,6 +74,10 @@ public:
     QStatusBar *SB = nullptr;
     QSplitter *P_Graph = nullptr;
     TF_RecordManager *RecMan = nullptr;
+    // The undo buffer: the record tree as it was before the last change that can be taken
+    // back (workspace/projectundo.h).
+    TF_Clipboard *Undo = nullptr;
+    void keepUndo() override;
     // The project's editor ("Edit project"), hidden until asked for.
     TF_EditProject *ProjectEditor = nullptr;
     void showProjectEditor() override;
@@ -82,6 +87,11 @@ public:
     // The open segmented-correlation window, null when none.
     QPointer<TF_QualAss> SegCor;
 
+    // What closing the window asks first (open editors, unsaved changes); true when it may
+    // close. The main window asks every project before it closes any.
+    bool CloseQuery();
+    // Set by whoever asked CloseQuery() already: the close that follows asks nothing more.
+    bool CloseQueryDone = false;
     // Called by the close question to save the project; true when it was saved.
     std::function<bool(TF_Project *)> SaveProject;
     // True while some record of the tree has an open editor window.

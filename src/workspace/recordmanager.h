@@ -334,6 +334,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Before a change the user may take back with "Undo": the project window keeps its tree.
+    void keepUndo();
     void FormCreate();
     void FormShow();
     void buildControls();

@@ -259,6 +259,12 @@ void TF_RecordManager::clearRefSamIf(bool sample, bool reference)
     }
 }
 
+void TF_RecordManager::keepUndo()
+{
+    if (IProjectWindow *window = projectWindow())
+        window->keepUndo();
+}
+
 void TF_RecordManager::A_DeleteExecute()
 {
     const QList<TTreeNode *> selection = selectedNodes();
@@ -294,6 +300,7 @@ void TF_RecordManager::DeleteNodesNow(const QList<TTreeNode *> &selection)
         Questions().warning(EditorOpenWarning);
         return;
     }
+    keepUndo();
     for (TTreeNode *top : plan.doomed)
         clearRefSamIn(top);
     // The project window must not keep a group that goes.
@@ -329,6 +336,7 @@ void TF_RecordManager::MoveToGroup(TGroup *group)
 {
     if (!group || !group->Node)
         return;
+    keepUndo();
     m_model->beginTreeChange();
     const QList<TGroup *> left = MoveNodesToGroup(tree(), selectedNodes(), group);
     m_model->endTreeChange();
@@ -433,6 +441,8 @@ void TF_RecordManager::runIndexFunction(const TIndexRun &run, bool reset)
     if (reset &&
         !Questions().confirm(QStringLiteral("Reset current index function for selected records?")))
         return;
+    if (run.Permanently)
+        keepUndo();
     DoIndexFunction(records, run, ProgressOrShared(m_progress), Questions());
     refreshIndexedGroups(records);
     if (PF) {
@@ -446,6 +456,7 @@ void TF_RecordManager::A_DeleteAllButOriginalExecute()
     if (!Questions().confirm(
             QStringLiteral("Delete all but original versions of selected records?")))
         return;
+    keepUndo();
     for (TTreeNode *node : selectedNodes()) {
         if (TRecord *r = GetNodeObjectAs<TRecord>(node); r && r->versionCount() > 1) {
             r->ActiveData = 0;
@@ -460,6 +471,7 @@ void TF_RecordManager::A_DeleteAllButActiveExecute()
 {
     if (!Questions().confirm(QStringLiteral("Delete inactive versions of selected records?")))
         return;
+    keepUndo();
     for (TTreeNode *node : selectedNodes()) {
         TRecord *r = GetNodeObjectAs<TRecord>(node);
         if (!r || r->versionCount() < 2)

@@ -8,9 +8,12 @@
 #include "model/recordfieldreplace.h"
 #include "model/recordtree.h"
 #include "model/wincolor.h"
+#include "stats/indexapply.h"
 #include "stats/indexfunctions.h"
+#include "stats/ui/indexdialog.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistlook.h"
+#include "widgets/recordtreemodel.h"
 #include "widgets/selectcolor.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -18,6 +21,7 @@
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 #include "workspace/searchreplacedialog.h"
+#include "workspace/searchresultmodel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,14 +38,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTreeWidget>
+#include <QMimeData>
+#include <QSet>
+#include <QTreeView>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int SerialRole = Qt::UserRole + 1;
-
-} // namespace
 
 TF_SearchRecords::TF_SearchRecords(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
@@ -131,12 +131,7 @@ void TF_SearchRecords::buildCriteria()
     grid->addWidget(CB_Unchecked, row++, 1);
     CB_Color = named(new QCheckBox(QStringLiteral("Color ="), criteria), "CB_Color");
     OCB_Color = named(new QComboBox(criteria), "OCB_Color");
-    for (const int c : Globals().ProgramColors) {
-        QPixmap swatch(24, 12);
-        swatch.fill(wincolor::toQColor(c));
-        if (OCB_Color->findData(c) < 0)
-            OCB_Color->addItem(QIcon(swatch), QString::number(c), c);
-    }
+    fillColours();
     grid->addWidget(CB_Color, row, 0);
     grid->addWidget(OCB_Color, row++, 1);
     connect(OCB_Color, &QComboBox::activated, CB_Color, [this] { CB_Color->setChecked(true); });
@@ -191,20 +186,49 @@ void TF_SearchRecords::buildResults()
     B_Reset->setObjectName(QStringLiteral("B_Reset"));
     P_result = new QLabel(this);
     P_result->setObjectName(QStringLiteral("P_result"));
-    VST = new QTreeWidget(this);
+    m_model = new TSearchResultModel(this);
+    VST = new QTreeView(this);
     VST->setObjectName(QStringLiteral("VST"));
-    KeepRecordListLook(VST, RecordListLook::ColorsOnly);
+    VST->setModel(m_model);
+    KeepRecordListLook(VST, RecordListLook::Full);
     VST->setRootIsDecorated(false);
     VST->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    VST->setHeaderLabels({QStringLiteral("Keycode"), QStringLiteral("First year"),
-                          QStringLiteral("Last year"), QStringLiteral("Length"),
-                          QStringLiteral("Species"), QStringLiteral("Location")});
-    VST->setSortingEnabled(true);
-    VST->header()->setSortIndicatorShown(true);
-    VST->sortByColumn(-1, Qt::AscendingOrder);
+    VST->setSelectionBehavior(QAbstractItemView::SelectRows);
+    VST->setDragEnabled(true);
+    VST->setDragDropMode(QAbstractItemView::DragOnly);
+    VST->setDefaultDropAction(Qt::CopyAction);
+    VST->header()->setSectionsClickable(true);
+    VST->header()->setSectionsMovable(true);
+    m_model->setContextSource([this] {
+        return PF && PF->RecMan ? PF->RecMan->model()->columnContext() : TRecordColumnContext();
+    });
+    // A drag of results is a drag of their nodes from the project's record tree.
+    m_model->setDragSource([this](const QList<quint64> &serials) -> QMimeData * {
+        if (!PF || !PF->RecMan)
+            return nullptr;
+        TRecordTreeModel *tree = PF->RecMan->model();
+        QModelIndexList indexes;
+        PF->Project()->Tree().forEachNode([&](TTreeNode *node) {
+            if (serials.contains(node->serial))
+                indexes.append(tree->indexOf(node, 0));
+            return true;
+        });
+        return indexes.isEmpty() ? nullptr : tree->mimeData(indexes);
+    });
     connect(B_Search, &QPushButton::clicked, this, [this] { Search(); });
     connect(B_Reset, &QPushButton::clicked, this, &TF_SearchRecords::ResetCriteria);
-    connect(VST, &QTreeWidget::itemClicked, this, &TF_SearchRecords::chooseResult);
+    connect(VST, &QTreeView::clicked, this, &TF_SearchRecords::chooseResult);
+    // A click on a column header sorts by it, the other way round each time.
+    connect(VST->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        m_model->sortRows(column, m_sortOrder);
+        VST->header()->setSortIndicator(column, m_sortOrder);
+        VST->header()->setSortIndicatorShown(true);
+    });
+    ExecDialog = [](QDialog *dialog) {
+        PrepareDialog(dialog);
+        return dialog->exec();
+    };
 
     PM_Results = new QMenu(this);
     PM_Results->setObjectName(QStringLiteral("PM_Results"));
@@ -226,6 +250,8 @@ void TF_SearchRecords::buildResults()
     item(PM_Results, "A_EditHeader", QStringLiteral("Edit header"), [this] { editHeader(); });
     item(PM_Results, "A_SearchReplace", QStringLiteral("Search and replace header values"),
          [this] { A_SearchReplaceExecute(); });
+    item(PM_Results, "A_ApplyIndex", QStringLiteral("Apply Index function"),
+         [this] { A_ApplyIndexExecute(); });
     VST->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(VST, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         updateMenu();
@@ -241,14 +267,53 @@ void TF_SearchRecords::setProjectWindow(TF_Project *project)
         disconnect(PF, nullptr, this, nullptr);
     PF = project;
     m_results.clear();
+    // Before the tree frees nodes the rows let go of them; afterwards they are made anew.
+    m_model->followTree(PF && PF->RecMan ? PF->RecMan->model() : nullptr,
+                        [this]() -> const TRecordTree * { return PF ? &PF->Project()->Tree() : nullptr; },
+                        [this] { fillList(); });
     fillList();
+    fillColours();
+    copyRecordTreeColumns();
     if (PF)
         connect(PF, &TF_Project::treeChanged, this, &TF_SearchRecords::UpdateResultList);
+}
+
+void TF_SearchRecords::fillColours()
+{
+    // The default colour (-1), the colours of the settings and those the project's records
+    // and groups hold, each once.
+    QList<int> colours{-1};
+    const auto offer = [&colours](int c) {
+        if (!colours.contains(c))
+            colours.append(c);
+    };
+    for (const int c : Globals().ProgramColors)
+        offer(c);
+    if (PF) {
+        PF->Project()->Tree().forEachNode([&](TTreeNode *node) {
+            if (const TRecord *r = GetNodeObjectAs<TRecord>(node))
+                offer(r->Color);
+            else if (const TGroup *g = GetNodeObjectAs<TGroup>(node))
+                offer(g->Color);
+            return true;
+        });
+    }
+    const QVariant chosen = OCB_Color->currentData();
+    OCB_Color->clear();
+    for (const int c : std::as_const(colours)) {
+        QPixmap swatch(24, 12);
+        const QColor shown = wincolor::toQColor(c == -1 ? Globals().ProgramColors[0] : c);
+        swatch.fill(shown);
+        OCB_Color->addItem(QIcon(swatch),
+                           c == -1 ? QStringLiteral("Default color") : shown.name().toUpper(), c);
+    }
+    OCB_Color->setCurrentIndex(std::max(0, OCB_Color->findData(chosen)));
 }
 
 void TF_SearchRecords::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    fillColours();
     QList<TIndexFunctionLine> lines;
     FillIndexFunctionList(lines);
     CB_IndexList->clear();
@@ -257,9 +322,16 @@ void TF_SearchRecords::showEvent(QShowEvent *event)
     CB_IndexList->setCurrentIndex(CB_IndexList->count() > 0 ? 0 : -1);
     m_results.clear();
     fillList();
+    copyRecordTreeColumns();
     P_result->clear();
     CB_Combine->setCurrentIndex(1);
     ResetCriteria();
+}
+
+void TF_SearchRecords::copyRecordTreeColumns()
+{
+    if (PF && PF->RecMan)
+        CopyTreeColumns(PF->RecMan->VST_Records, VST);
 }
 
 void TF_SearchRecords::ResetCriteria()
@@ -350,55 +422,73 @@ void TF_SearchRecords::UpdateResultList()
 
 void TF_SearchRecords::fillList()
 {
-    const QList<TRecord *> records = results();
-    VST->setSortingEnabled(false);
-    VST->clear();
-    for (int i = 0; i < records.size(); ++i) {
-        const TRecord *r = records.at(i);
-        const TDendroData *d = r->DData();
-        auto *item = new QTreeWidgetItem(VST);
-        item->setText(0, r->Keycode);
-        item->setData(1, Qt::DisplayRole, d->length() ? d->GetStartYear() : 0);
-        item->setData(2, Qt::DisplayRole, d->Date());
-        item->setData(3, Qt::DisplayRole, d->length());
-        item->setText(4, r->Species);
-        item->setText(5, r->Location);
-        item->setData(0, SerialRole, QVariant::fromValue<quint64>(m_results.at(i)));
-        // Results inside a locked group are written in grey.
-        const bool locked = PF && r->Node && PF->Project()->Tree().GetUnlockedNode(r->Node) != r->Node;
-        if (locked) {
-            for (int c = 0; c < VST->columnCount(); ++c)
-                item->setForeground(c, Qt::gray);
+    QList<const TTreeNode *> nodes;
+    QSet<quint64> locked;
+    if (PF) {
+        const TRecordTree &tree = PF->Project()->Tree();
+        for (const TRecord *r : results()) {
+            const TTreeNode *node = r->Node ? r->Node : tree.GetNode(r);
+            if (!node)
+                continue;
+            nodes.append(node);
+            // Results inside a locked group are written in grey.
+            if (tree.GetUnlockedNode(const_cast<TTreeNode *>(node)) != node)
+                locked.insert(node->serial);
         }
     }
-    VST->setSortingEnabled(true);
+    m_model->setLockedSerials(locked);
+    m_model->setRows(nodes);
+}
+
+TTreeNode *TF_SearchRecords::nodeOfRow(int row) const
+{
+    const quint64 serial = m_model->sourceSerial(row);
+    if (!PF || serial == 0)
+        return nullptr;
+    TTreeNode *found = nullptr;
+    PF->Project()->Tree().forEachNode([&](TTreeNode *node) {
+        if (node->serial == serial)
+            found = node;
+        return found == nullptr;
+    });
+    return found;
+}
+
+QList<TRecord *> TF_SearchRecords::selectedRecords() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : VST->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QList<TRecord *> out;
+    for (const int row : std::as_const(rows)) {
+        if (TRecord *r = GetNodeObjectAs<TRecord>(nodeOfRow(row)))
+            out.append(r);
+    }
+    return out;
 }
 
 void TF_SearchRecords::chooseResult()
 {
-    QTreeWidgetItem *item = VST->currentItem();
-    if (!PF || !item)
-        return;
-    const auto serial = item->data(0, SerialRole).value<quint64>();
-    const QList<TRecord *> records = results();
-    const qsizetype at = m_results.indexOf(serial);
-    if (at < 0) {
+    const QModelIndex current = VST->currentIndex();
+    TTreeNode *node = current.isValid() ? nodeOfRow(current.row()) : nullptr;
+    TRecord *record = GetNodeObjectAs<TRecord>(node);
+    if (!PF || !record) {
         fillList();
         return;
     }
-    TRecord *record = records.at(at);
-    if (PF->RecMan && record->Node)
-        PF->RecMan->selectNodes({PF->Project()->Tree().GetUnlockedNode(record->Node)}, true);
+    if (PF->RecMan)
+        PF->RecMan->selectNodes({PF->Project()->Tree().GetUnlockedNode(node)}, true);
     PF->MakeVisible(record);
 }
 
 void TF_SearchRecords::updateMenu()
 {
-    const bool any = VST->topLevelItemCount() > 0;
+    const bool any = m_model->count() > 0;
     for (QAction *a : PM_Results->actions())
         a->setEnabled(any);
     PM_Results->findChild<QAction *>(QStringLiteral("A_EditHeader"))
-        ->setEnabled(VST->selectedItems().size() == 1);
+        ->setEnabled(VST->selectionModel()->selectedRows().size() == 1);
 }
 
 void TF_SearchRecords::projectChanged()
@@ -441,12 +531,10 @@ void TF_SearchRecords::copySelected()
     TF_Clipboard *clipboard = ProgramClipboard();
     if (!PF || !clipboard)
         return;
-    const QList<TRecord *> records = results();
     QList<const TTreeNode *> nodes;
-    for (QTreeWidgetItem *item : VST->selectedItems()) {
-        const qsizetype at = m_results.indexOf(item->data(0, SerialRole).value<quint64>());
-        if (at >= 0 && at < records.size() && records.at(at)->Node)
-            nodes.append(records.at(at)->Node);
+    for (const TRecord *r : selectedRecords()) {
+        if (r->Node)
+            nodes.append(r->Node);
     }
     if (!nodes.isEmpty())
         clipboard->Copy(PF->Project(), nodes);
@@ -454,14 +542,10 @@ void TF_SearchRecords::copySelected()
 
 void TF_SearchRecords::editHeader()
 {
-    const QList<QTreeWidgetItem *> selected = VST->selectedItems();
+    const QList<TRecord *> selected = selectedRecords();
     if (!PF || selected.size() != 1)
         return;
-    const qsizetype at = m_results.indexOf(selected.first()->data(0, SerialRole).value<quint64>());
-    const QList<TRecord *> records = results();
-    if (at < 0 || at >= records.size())
-        return;
-    TRecord *record = records.at(at);
+    TRecord *record = selected.first();
     const TDialogCaller caller(this);
     if (record->Editor) {
         Questions().information(
@@ -470,6 +554,34 @@ void TF_SearchRecords::editHeader()
         return;
     }
     PF->editRecord(record, 858, true);
+    fillList();
+}
+
+void TF_SearchRecords::A_ApplyIndexExecute()
+{
+    if (!PF)
+        return;
+    const QList<TRecord *> records = IndexEditList(results());
+    if (records.isEmpty())
+        return;
+    const TDialogCaller caller(this);
+    if (std::any_of(records.begin(), records.end(),
+                    [](const TRecord *r) { return r->Editor != nullptr; })) {
+        Questions().warning(QStringLiteral("One or more of the selected records is currently "
+                                           "being edited.\r\nPlease close all editors before "
+                                           "proceeding!"));
+        return;
+    }
+    const bool same = GetCommonIndexFunction(records) != -1;
+    if (!same && !Questions().confirm(QStringLiteral("The selected records have different index "
+                                                     "functions!\r\nReset index functions and "
+                                                     "proceed?")))
+        return;
+    TF_Index dialog(this);
+    dialog.EditList = records;
+    dialog.PF = PF;
+    dialog.FilterEquality = same;
+    ExecDialog(&dialog);
     fillList();
 }
 

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -14,7 +16,10 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QTreeWidget;
+class QDialog;
+class QTreeView;
+class TSearchResultModel;
+class TTreeNode;
 class TF_Project;
 
 // "Find records": finds the records of one project that meet a set of criteria and lists
@@ -46,6 +51,10 @@ public:
     void A_SearchReplaceExecute();
     // "Reset criteria".
     void ResetCriteria();
+    // "Apply Index function": the index dialog for every result (a mean value's members).
+    void A_ApplyIndexExecute();
+    // How the window shows its modal dialogs; tests replace it and answer them.
+    std::function<int(QDialog *dialog)> ExecDialog;
 
     QCheckBox *CB_Records = nullptr;
     QCheckBox *CB_Meanvalues = nullptr;
@@ -79,7 +88,10 @@ public:
     QPushButton *B_Search = nullptr;
     QPushButton *B_Reset = nullptr;
     QLabel *P_result = nullptr;
-    QTreeWidget *VST = nullptr;
+    // The result list: the record tree's columns and font; its rows can be dragged to every
+    // window that takes records from a record tree.
+    QTreeView *VST = nullptr;
+    TSearchResultModel *resultModel() const { return m_model; }
     QMenu *PM_Results = nullptr;
 
 protected:
@@ -87,6 +99,8 @@ protected:
 
 private:
     void buildCriteria();
+    // "Color =": the default colour and every colour the settings and the project hold.
+    void fillColours();
     void buildResults();
     void fillList();
     void chooseResult();
@@ -94,11 +108,19 @@ private:
     void setColorOfResults();
     void setVisibilityOfResults(bool visible);
     void editHeader();
+    // The record tree's columns as that tree shows them now: shown, width and place.
+    void copyRecordTreeColumns();
+    // The records of the selected rows that still stand in the tree, in row order.
+    QList<TRecord *> selectedRecords() const;
+    // The tree node of a row, null when it has gone.
+    TTreeNode *nodeOfRow(int row) const;
     void copySelected();
     void projectChanged();
 
     QPointer<TF_Project> PF;
     TRecordSearchResults m_results;
+    TSearchResultModel *m_model = nullptr;
+    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
 };
 
 // The record search window of this run: the shared one, or (runs that build none, as tests)

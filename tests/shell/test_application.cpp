@@ -46,7 +46,7 @@ TEST(Application, ExceptionInAHandlerBecomesALogEntry)
 TEST(Application, MainWindowOpensAndClosesCleanly)
 {
     TF_DORVAMain window;
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("DORVA5"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("DORVA 5"));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(window.close());

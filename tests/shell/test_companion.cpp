@@ -14,6 +14,8 @@
 #include "workspace/projectwindow.h"
 
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -132,6 +134,42 @@ TEST(CompanionLinkWindow, ReloadReadsTheNamedRecordAgain)
     ASSERT_TRUE(QTest::qWaitFor([record] { return record->DData()->Data[0] > 50; }, 10000));
     EXPECT_NEAR(record->DData()->Data[0], 50.8, 1e-4);
     EXPECT_TRUE(f.answers.questions.asked.isEmpty());
+}
+
+// The settings dialog lists the link's connections as they come and go; "Update" lists them
+// anew.
+TEST(CompanionLinkWindow, SettingsListTheCurrentConnections)
+{
+    CompanionFixture f;
+    QStringList listed;
+    f.window.ExecDialog = [&](QDialog *dialog) {
+        auto *setup = qobject_cast<TF_Setup *>(dialog);
+        EXPECT_TRUE(setup);
+        if (!setup)
+            return int(QDialog::Rejected);
+        setup->show();
+        const auto shown = [setup] {
+            QStringList out;
+            for (int i = 0; i < setup->LB_RewireConnections->count(); ++i)
+                out << setup->LB_RewireConnections->item(i)->text();
+            return out;
+        };
+        EXPECT_EQ(shown(), QStringList{QStringLiteral("127.0.0.1")});
+        QTcpSocket second;
+        second.connectToHost(QHostAddress::LocalHost, f.window.ServerSocket->serverPort());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown().size() == 2; }, 10000));
+        f.client.disconnectFromHost();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown().size() == 1; }, 10000));
+        setup->LB_RewireConnections->clear();
+        setup->findChild<QPushButton *>(QStringLiteral("BB_RewireUpdate"))->click();
+        listed = shown();
+        second.disconnectFromHost();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown().isEmpty(); }, 10000));
+        setup->hide();
+        return int(QDialog::Rejected);
+    };
+    f.window.ShowSetup(spQRVRewire);
+    EXPECT_EQ(listed, QStringList{QStringLiteral("127.0.0.1")});
 }
 
 } // namespace

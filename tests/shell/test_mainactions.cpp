@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include <map>
 #include <set>
@@ -55,6 +56,12 @@ const std::map<QString, Rule> &expectedRules()
                               "A_ImportWinDendro",
                               "A_ImportTridas",
                               "A_ImportTellervo",
+                              "A_ITRDB",
+                              "A_ImportQRV",
+                              "A_MultiImport",
+                              "A_ImportVIASDAQ",
+                              "A_ImportExcel",
+                              "A_ExportExcel",
                               "A_ExportTridas",
                               "A_ExportFH",
                               "A_ExportTucson",
@@ -68,7 +75,7 @@ const std::map<QString, Rule> &expectedRules()
               "A_EditSpecies", "A_EditKeyList", "A_EditHeaderTemplates", "A_FullScreen",
               "A_FullMaximize", "A_Cascade", "A_TileHorizontally", "A_TileVertically",
               "A_Clipboard", "A_ErrorLog", "A_About", "A_CheckUpdates", "A_ResetAllSettings",
-              "A_ImportDORVAProject"})
+              "A_ImportDORVAProject", "A_SeriesCalculations"})
             r[QLatin1String(n)] = Rule::Always;
         return r;
     }();
@@ -301,4 +308,39 @@ TEST(MainActions, ResetAsksAboutUnsavedProjectsFirst)
     TExtRegistry after;
     after.OpenKey(QString(), false);
     EXPECT_FALSE(after.ValueExists(QStringLiteral("ResetProbe")));
+}
+
+// The tool bar shows the imports and exports of the menus as icons, the same commands with
+// the same enabling.
+TEST(MainActions, ToolBarHoldsTheImportsAndExportsAsIcons)
+{
+    Answers answers;
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    auto *bar = window.findChild<QToolBar *>(QStringLiteral("ATB"));
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isMovable());
+    EXPECT_FALSE(bar->isFloatable());
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QStringList names;
+    for (const QAction *a : bar->actions())
+        names.append(a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    EXPECT_EQ(names, (QStringList{"A_ImportTellervo", "A_ImportTridas", "A_ImportFH",
+                                  "A_ImportTucson", "A_ImportCatras", "A_ImportHemmenhofen",
+                                  "A_ImportRaw", "A_ImportWinDendro", "A_ImportExcel", "A_ITRDB",
+                                  "A_ImportQRV", "A_Vantrel", "-", "A_ExportTridas",
+                                  "A_ExportFH", "A_ExportHemmenhofen", "A_ExportTucson",
+                                  "A_ExportExcel"}));
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        SCOPED_TRACE(a->objectName().toStdString());
+        EXPECT_FALSE(a->icon().pixmap(24, 24).isNull());
+        EXPECT_TRUE(onMenuBar(window.menuBar(), a));
+    }
+    window.AM_MainUpdate();
+    EXPECT_FALSE(window.findChild<QAction *>(QStringLiteral("A_ExportFH"))->isEnabled());
+    window.NewProjectWindow();
+    window.AM_MainUpdate();
+    EXPECT_TRUE(window.findChild<QAction *>(QStringLiteral("A_ExportFH"))->isEnabled());
 }

@@ -75,6 +75,15 @@ QString projectFile(const QTemporaryDir &dir, const QString &name)
     EXPECT_EQ(SaveProjectFile(p, path, false, quiet), 0);
     return path;
 }
+// A menu's entries by object name, "-" for a separator.
+QStringList menuEntries(const TF_DORVAMain &window, const char *menuName)
+{
+    QStringList names;
+    if (auto *menu = window.menuBar()->findChild<QMenu *>(QLatin1String(menuName)))
+        for (const QAction *a : menu->actions())
+            names.append(a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    return names;
+}
 } // namespace
 
 TEST(MainWindow, DroppedFilesOnlyProjectFilesLoad)
@@ -474,31 +483,38 @@ TEST(MainWindow, EachMenuOnceAndTheWindowMenuInItsOrder)
                                   "A_RecComm", "A_Notes", "A_Clipboard", "A_ErrorLog"}));
 }
 
-TEST(MainWindow, EditAssistantsAndHelpMenusInTheirOrder)
+TEST(MainWindow, MenusListTheirEntriesInOrder)
 {
     Answers answers;
     TF_DORVAMain window;
     window.LoadSettingsOnShow = false;
-    const auto entries = [&window](const char *menuName) {
-        QStringList names;
-        if (auto *menu = window.menuBar()->findChild<QMenu *>(QLatin1String(menuName)))
-            for (const QAction *a : menu->actions())
-                names.append(a->isSeparator() ? QStringLiteral("-") : a->objectName());
-        return names;
+    const std::pair<const char *, QStringList> menus[] = {
+        {"MI_File",
+         {"A_NewProject", "A_LoadProject", "A_SaveProject", "A_SaveProjectAs", "-", "A_Print",
+          "-", "A_CloseProject", "-", "A_Quit", "-"}},
+        {"MI_Edit",
+         {"A_SearchRecords", "A_SearchReplace", "A_CutRecord", "A_TransformRecords",
+          "A_EditProject", "A_EditLocation", "A_EditSpecies", "A_EditKeyList",
+          "A_EditHeaderTemplates", "A_CreateRecord", "A_CreateEmptyRecord", "-",
+          "A_EnableInPlaceEditing"}},
+        // The measuring table after the data bank, the serial readouts at the end.
+        {"MI_Import",
+         {"A_ImportFH", "A_ImportTucson", "A_ITRDB", "A_Vantrel", "A_ImportQRV", "A_MultiImport",
+          "A_ImportHemmenhofen", "A_ImportCatras", "A_ImportRaw", "A_ImportWinDendro",
+          "A_ImportVIASDAQ", "A_ImportTridas", "A_ImportTellervo", "A_ImportExcel", "-",
+          "A_Mitutoyo", "A_QuadraCheck"}},
+        {"MI_Export",
+         {"A_ExportTridas", "A_ExportFH", "A_ExportTucson", "A_ExportHemmenhofen",
+          "A_ExportExcel", "A_ExportTreeasText"}},
+        // The neighbour check has no place of its own in the menus: it follows the others.
+        {"MI_Assistants",
+         {"A_MultiSync", "A_MSSingleProbe", "A_MSCheckPos", "A_CGMV", "A_QualAss",
+          "A_EditMissingRings", "A_DeriveEWLW", "-", "A_GridReport", "A_StatReport",
+          "A_Monitoring", "A_CheckNeighbours"}},
+        {"MI_Help", {"A_Help", "A_About", "A_CheckUpdates", "-", "A_ResetAllSettings"}},
     };
-    EXPECT_EQ(entries("MI_Edit"),
-              (QStringList{"A_SearchRecords", "A_SearchReplace", "A_CutRecord",
-                           "A_TransformRecords", "A_EditProject", "A_EditLocation",
-                           "A_EditSpecies", "A_EditKeyList", "A_EditHeaderTemplates",
-                           "A_CreateRecord", "A_CreateEmptyRecord", "-",
-                           "A_EnableInPlaceEditing"}));
-    // The neighbour check has no place of its own in the menus: it follows the others.
-    EXPECT_EQ(entries("MI_Assistants"),
-              (QStringList{"A_MultiSync", "A_MSSingleProbe", "A_MSCheckPos", "A_CGMV",
-                           "A_QualAss", "A_EditMissingRings", "A_DeriveEWLW", "-",
-                           "A_GridReport", "A_StatReport", "A_Monitoring", "A_CheckNeighbours"}));
-    EXPECT_EQ(entries("MI_Help"),
-              (QStringList{"A_Help", "A_About", "A_CheckUpdates", "-", "A_ResetAllSettings"}));
+    for (const auto &[menu, expected] : menus)
+        EXPECT_EQ(menuEntries(window, menu), expected) << menu;
 }
 
 TEST(MainWindow, StartOffersTheProjectFileAssociationUntilItIsSetOrDeclinedForGood)
@@ -549,4 +565,43 @@ TEST(MainWindow, StartOffersTheProjectFileAssociationUntilItIsSetOrDeclinedForGo
     }
     for (int i = 0; i < 3; ++i)
         qputenv(names[i], saved[i]);
+}
+
+// Closing the program asks every project window first; one that refuses keeps them all.
+TEST(MainWindow, ShutdownAsksEveryProjectFirstAndOneRefusalKeepsThemAll)
+{
+    Answers answers;
+    Globals().reset();
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    Globals().Settings.CreateProjectOnStartup = false;
+    window.show();
+    QList<QPointer<TF_Project>> projects;
+    for (const char *code : {"A1", "B1", "C1"}) {
+        TF_Project *p = window.NewProjectWindow();
+        auto r = std::make_unique<TRecord>();
+        r->Keycode = QLatin1String(code);
+        p->AddItem(nullptr, std::move(r));
+        p->Changed = true;
+        projects.append(p);
+    }
+    // Keep the first two unsaved, cancel at the third.
+    for (const TModalResult a : {TModalResult::No, TModalResult::No, TModalResult::Cancel})
+        answers.questions.push(a);
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(answers.questions.asked.size(), 3);
+    for (const QPointer<TF_Project> &p : projects) {
+        ASSERT_FALSE(p.isNull());
+        EXPECT_FALSE(p->Closing);
+        EXPECT_TRUE(p->isVisible());
+    }
+    EXPECT_EQ(window.projectWindows().size(), 3);
+
+    // Agreed by all: each is asked once more and all go.
+    answers.questions.asked.clear();
+    for (int i = 0; i < 3; ++i)
+        answers.questions.push(TModalResult::No);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(answers.questions.asked.size(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(window.projectWindows().isEmpty(), 3000);
 }

@@ -7,6 +7,7 @@
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "shell/dorvamain.h"
+#include "shell/projectbrowser.h"
 #include "storage/datafolder.h"
 #include "storage/projectfilewriter.h"
 #include "storage/recordcolumns.h"
@@ -178,4 +179,31 @@ TEST(ProjectFiles, SaveAsRenamesTheWindowAsTheTreeShowsIt)
     EXPECT_EQ(sub->windowTitle(), w->windowTitle());
     EXPECT_TRUE(env.main.windowTitle().contains(w->windowTitle()));
     EXPECT_FALSE(env.main.windowTitle().contains(QStringLiteral("old.d4p")));
+}
+
+// "Open project" on a file that is open already brings its window to the front, whichever
+// way of loading the browser offered.
+TEST(ProjectFiles, OpeningAnOpenFileBringsItsWindowToTheFront)
+{
+    for (const bool recordsOnly : {false, true}) {
+        SCOPED_TRACE(recordsOnly ? "records only" : "entire project");
+        Env env;
+        const QString path = env.project(QStringLiteral("site.d4p"));
+        TF_Project *open = env.main.LoadProject(path, false);
+        ASSERT_TRUE(open);
+        TF_Project *other = env.main.NewProjectWindow();
+        ASSERT_EQ(env.main.ActiveProjectForm(), other);
+        env.main.ExecDialog = [&](QDialog *dialog) {
+            auto *browser = qobject_cast<TF_LoadProject *>(dialog);
+            EXPECT_TRUE(browser);
+            if (!browser)
+                return int(QDialog::Rejected);
+            browser->FileName = path;
+            browser->setRecordsOnly(recordsOnly);
+            return int(QDialog::Accepted);
+        };
+        env.main.findChild<QAction *>(QStringLiteral("A_LoadProject"))->trigger();
+        EXPECT_EQ(env.main.projectWindows().size(), 2);
+        EXPECT_EQ(env.main.ActiveProjectForm(), open);
+    }
 }

@@ -17,7 +17,7 @@
 
 // "Find records", "Search and replace header values", "Cut record" and "Monitor statistical
 // tests" need a project window; the search opens on the active one, the cut refuses a record
-// with an open editor, the monitor action shows and hides the monitoring window.
+// with an open editor, the monitor action shows the monitoring window, and its tick follows the window.
 TEST(MainWindowSearchActions, EnablingAndOpening)
 {
     testsupport::ScriptedQuestions answers;
@@ -63,7 +63,14 @@ TEST(MainWindowSearchActions, EnablingAndOpening)
     EXPECT_TRUE(MonitoringWindow()->isVisible());
     window.AM_MainUpdate();
     EXPECT_TRUE(act("A_Monitoring")->isChecked());
+    // Unticking leaves the window open; the tick follows the window again.
     act("A_Monitoring")->trigger();
-    EXPECT_FALSE(MonitoringWindow()->isVisible());
+    EXPECT_FALSE(act("A_Monitoring")->isChecked());
+    EXPECT_TRUE(MonitoringWindow()->isVisible());
+    window.AM_MainUpdate();
+    EXPECT_TRUE(act("A_Monitoring")->isChecked());
+    MonitoringWindow()->close();
+    window.AM_MainUpdate();
+    EXPECT_FALSE(act("A_Monitoring")->isChecked());
     p->Changed = false;
 }

@@ -5,7 +5,9 @@
 #include "storage/extregistry.h"
 #include "storage/listfiles.h"
 #include "storage/programsettings.h"
+#include "widgets/busywindow.h"
 #include "widgets/filedialogs.h"
+#include "widgets/sharedwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrlQuery>
@@ -29,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include "localhttpserver.h"
 #include "scriptedanswers.h"
 
 namespace {
@@ -433,4 +437,122 @@ TEST(SetupListPages, ClosingAsksForEachUnsavedListInTurn)
               (QStringList{QStringLiteral("The location list is not saved!\r\nSave now?"),
                            QStringLiteral("The location list is not saved!\r\nSave now?"),
                            QStringLiteral("The list of key fields is not saved!\r\nSave now?")}));
+}
+
+// "Get URL" asks the page of ITRDBURLSource (here a server on this machine) and offers the
+// https address it names; anything else is refused with a message.
+TEST(SetupDialog, GetUrlOffersTheAddressTheMakersPageNames)
+{
+    struct Case
+    {
+        const char *what;
+        testsupport::HttpResponse response;
+        TModalResult answer;
+        QString field; // the ITRDB URL afterwards
+        QString said;  // the start of the question or message
+    };
+    const QString start = QStringLiteral("https://start.example/search");
+    const QString offered = QStringLiteral("https://paleo.example/search/");
+    const auto ok = [](const QByteArray &body) {
+        testsupport::HttpResponse r;
+        r.body = body;
+        return r;
+    };
+    testsupport::HttpResponse missing;
+    missing.status = 404;
+    const Case cases[] = {
+        {"taken", ok(offered.toUtf8() + "\r\n"), TModalResult::Yes, offered,
+         QStringLiteral("Use retrieved URL\r\n") + offered + QStringLiteral("?")},
+        {"declined", ok(offered.toUtf8()), TModalResult::No, start,
+         QStringLiteral("Use retrieved URL")},
+        {"plain http", ok("http://paleo.example/"), TModalResult::None, start,
+         QStringLiteral("The retrieved ITRDB URL is no https address")},
+        {"page missing", missing, TModalResult::None, start,
+         QStringLiteral("The server answered with status 404.")},
+        {"far too long", ok(QByteArray(100000, 'x')), TModalResult::None, start, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Answers answers;
+        SetupFixture f;
+        testsupport::LocalHttpServer server(
+            [&c](const testsupport::HttpRequest &) { return c.response; });
+        ASSERT_TRUE(server.listening());
+        Globals().Settings.ITRDBURL = start;
+        Globals().Settings.ITRDBURLSource = server.address() + QStringLiteral("/ITRDBURL.txt");
+        f.show(spCommon);
+        if (c.answer != TModalResult::None)
+            answers.questions.push(c.answer);
+        auto *button = f.control<QPushButton>("BB_GetITRDB");
+        button->click();
+        EXPECT_FALSE(button->isEnabled()); // one request at a time
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+        ASSERT_EQ(answers.questions.asked.size(), 1);
+        EXPECT_TRUE(answers.questions.asked.first().startsWith(c.said))
+            << answers.questions.asked.first().toStdString();
+        EXPECT_EQ(f.control<QLineEdit>("E_ITRDB")->text(), c.field);
+        EXPECT_EQ(server.requests.size(), 1);
+    }
+}
+
+TEST(SetupDialog, GetUrlAsksOnlyAnHttpsPage)
+{
+    Answers answers;
+    SetupFixture f;
+    Globals().Settings.ITRDBURLSource = QStringLiteral("http://www.example.org/ITRDBURL.txt");
+    f.show(spCommon);
+    f.control<QPushButton>("BB_GetITRDB")->click();
+    ASSERT_EQ(answers.questions.asked.size(), 1);
+    EXPECT_TRUE(answers.questions.asked.first().contains(QStringLiteral("https://")));
+    EXPECT_TRUE(f.control<QPushButton>("BB_GetITRDB")->isEnabled());
+}
+
+// "Test log in" shows the busy box with the service's address while it waits.
+TEST(SetupDialog, TestLoginShowsTheBusyBoxWhileItWaits)
+{
+    Answers answers;
+    SetupFixture f;
+    TSharedWindows shared;
+    TF_Progress2 busy;
+    shared.progress2 = &busy;
+    SetSharedWindows(&shared);
+    QString shownText;
+    bool shownWhileAsking = false;
+    const auto saved = TF_Setup::TellervoLoginTester();
+    TF_Setup::TellervoLoginTester() = [&](QString *error) {
+        shownWhileAsking = busy.isVisible();
+        shownText = busy.L_Info->text();
+        *error = QStringLiteral("refused");
+        return false;
+    };
+    f.show(spTellervo);
+    f.control<QLineEdit>("E_TellervoHost")->setText(QStringLiteral("https://dendro.example/ws/"));
+    f.control<QPushButton>("BB_TestLogin")->click();
+    TF_Setup::TellervoLoginTester() = saved;
+    SetSharedWindows(nullptr);
+    EXPECT_TRUE(shownWhileAsking);
+    EXPECT_EQ(shownText, QStringLiteral("Trying to connect to https://dendro.example/ws/"));
+    EXPECT_FALSE(busy.isVisible());
+    ASSERT_EQ(answers.questions.asked.size(), 1);
+    EXPECT_TRUE(answers.questions.asked.first().endsWith(QStringLiteral("refused")));
+}
+
+// The dialog opens where the user left it (SetupX1, SetupY1) and keeps its new place.
+TEST(SetupDialog, OpensAtItsStoredPlaceAndKeepsTheNewOne)
+{
+    Answers answers;
+    SetupFixture f;
+    Globals().Settings.SetupX1 = 20;
+    Globals().Settings.SetupY1 = 10;
+    f.show(spCommon);
+    // The test's screen is lower than the dialog, which is kept on it: only its left edge
+    // stays where it was stored.
+    EXPECT_EQ(f.dialog.x(), 20);
+    f.dialog.move(30, 25);
+    ASSERT_TRUE(f.dialog.B_CloseClick());
+    Globals().reset();
+    TExtRegistry store(f.dialog.SettingsFile);
+    LoadProgramSettings(store, Globals());
+    EXPECT_EQ(Globals().Settings.SetupX1, 30);
+    EXPECT_EQ(Globals().Settings.SetupY1, 25);
 }

@@ -133,7 +133,7 @@ TEST(RecordClipboardTest, UndoBufferCopiesTheWholeProject)
 {
     Fixture f;
     TRecordClipboard undo(TRecordClipboard::Mode::Undo);
-    EXPECT_TRUE(undo.SuffixWithin.isEmpty());
+    EXPECT_TRUE(undo.SuffixWithin().isEmpty());
     undo.CopyAll(&f.project);
     EXPECT_EQ(undo.root()->childCount(), 2);
     // An unlocked group comes back as the group itself.

@@ -1,7 +1,12 @@
 #include "test_recordmanager_window_fixture.h"
 
 #include "model/dendrodata.h"
+#include "exchange/ui/exportfhwindow.h"
+#include "stats/ui/indexdialog.h"
 #include "stats/ui/monitoringwindow.h"
+#include "widgets/recordlistview.h"
+
+#include "../exchange/ui/exchangeuitestutil.h"
 #include "workspace/cutrecorddialog.h"
 #include "workspace/searchrecordswindow.h"
 #include "workspace/searchreplacedialog.h"
@@ -9,12 +14,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -22,11 +29,13 @@ using namespace recwin;
 
 namespace {
 
-QStringList listedKeycodes(const QTreeWidget *list)
+// The key codes the result list shows, in its order.
+QStringList listedKeycodes(const QTreeView *list)
 {
     QStringList codes;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        codes << list->topLevelItem(i)->text(0);
+    const QAbstractItemModel *rows = list->model();
+    for (int i = 0; i < rows->rowCount(); ++i)
+        codes << rows->index(i, RecordColumn::Object).data().toString();
     return codes;
 }
 
@@ -97,6 +106,142 @@ TEST(SearchRecordsWindow, HeaderReplaceOnThreeResultsChangesExactlyThoseLines)
     EXPECT_EQ(f.p1->Header, header);
     EXPECT_EQ(f.loose->Header, header);
     EXPECT_TRUE(f.w.Changed);
+}
+
+// "Color =" offers what the records of the project and the settings hold, the default
+// colour (-1) among them, so that records in the default or a colour of their own are found.
+TEST(SearchRecordsWindow, ColourCriterionFindsDefaultAndCustomColouredRecords)
+{
+    Environment env;
+    Window f;
+    const int custom = 0x123456; // in no table of the program
+    f.o2->Color = custom;
+    f.p1->Color = Globals().ProgramColors[1];
+    TF_SearchRecords search;
+    search.setProjectWindow(&f.w);
+    search.show();
+    const struct
+    {
+        int colour;
+        QStringList found;
+    } cases[] = {
+        {-1, {QStringLiteral("o1"), QStringLiteral("o3"), QStringLiteral("loose")}},
+        {custom, {QStringLiteral("o2")}},
+        {Globals().ProgramColors[1], {QStringLiteral("p1")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.colour);
+        const int at = search.OCB_Color->findData(c.colour);
+        ASSERT_GE(at, 0) << "not offered";
+        search.ResetCriteria();
+        search.OCB_Color->setCurrentIndex(at);
+        emit search.OCB_Color->activated(at);
+        EXPECT_TRUE(search.CB_Color->isChecked());
+        search.Search();
+        QStringList codes;
+        for (const TRecord *r : search.results())
+            codes << r->Keycode;
+        EXPECT_EQ(codes, c.found);
+    }
+    env.questions.asked.clear();
+}
+
+// The result list shows the record tree's columns in its font; its rows are dragged into
+// the windows that take records from a record tree, as rows of that tree would be.
+TEST(SearchRecordsWindow, ResultListLooksLikeTheTreeAndItsRowsDragIntoAnExport)
+{
+    Environment env;
+    Window f;
+    QHeaderView *treeHeader = f.rm->VST_Records->header();
+    treeHeader->setSectionHidden(RecordColumn::Length, false);
+    treeHeader->setSectionHidden(RecordColumn::Species, true);
+    treeHeader->resizeSection(RecordColumn::Object, 173);
+    TF_SearchRecords search;
+    search.setProjectWindow(&f.w);
+    search.show();
+    EXPECT_EQ(search.VST->font(), f.rm->VST_Records->font());
+    EXPECT_EQ(search.VST->model()->columnCount(), RecordColumn::Count);
+    for (int c = 0; c < RecordColumn::Count; ++c)
+        EXPECT_EQ(search.VST->isColumnHidden(c), treeHeader->isSectionHidden(c)) << c;
+    EXPECT_EQ(search.VST->header()->sectionSize(RecordColumn::Object), 173);
+
+    search.E_Keycode->setText(QStringLiteral("o"));
+    search.CB_Keycode->setChecked(true);
+    ASSERT_EQ(search.Search(), 4); // o1, o2, o3, loose
+    QItemSelection rows;
+    for (const int row : {0, 2})
+        rows.select(search.VST->model()->index(row, 0), search.VST->model()->index(row, 0));
+    search.VST->selectionModel()->select(rows, QItemSelectionModel::Select |
+                                                   QItemSelectionModel::Rows);
+    std::unique_ptr<QMimeData> drag(search.VST->model()->mimeData(
+        search.VST->selectionModel()->selectedIndexes()));
+    ASSERT_TRUE(drag);
+    TF_ExportFH exportWindow;
+    ASSERT_TRUE(exchangeui::dropOn(exportWindow.VST_Records, drag.get()));
+    QStringList exported;
+    for (const TRecord *r : exportWindow.VST_Records->records())
+        exported << r->Keycode;
+    EXPECT_EQ(exported, (QStringList{QStringLiteral("o1"), QStringLiteral("o3")}));
+    EXPECT_EQ(exportWindow.VST_Records->records().first()->CopiedFrom, f.o1);
+}
+
+// "Apply Index function" hands every result (a mean value by its members) to the index
+// dialog, after the checks the record manager makes.
+TEST(SearchRecordsWindow, ApplyIndexFunctionOpensTheIndexDialogOnTheResults)
+{
+    struct Case
+    {
+        const char *what;
+        bool differentFunctions;
+        bool editorOpen;
+        TModalResult answer;
+        bool dialog;
+    };
+    const Case cases[] = {
+        {"same functions", false, false, TModalResult::None, true},
+        {"different functions, reset", true, false, TModalResult::Yes, true},
+        {"different functions, stop", true, false, TModalResult::No, false},
+        {"an editor is open", false, true, TModalResult::None, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Environment env;
+        Window f;
+        f.buildMean(f.oak, {f.o1, f.o2});
+        if (c.differentFunctions) {
+            f.o1->DData()->HasFilter = true;
+            f.o1->DData()->Filters.FilterIndex = 2;
+        }
+        QObject editor;
+        if (c.editorOpen)
+            f.o2->Editor = &editor;
+        TF_SearchRecords search;
+        search.setProjectWindow(&f.w);
+        search.show();
+        search.CB_Records->setChecked(false);
+        search.E_Keycode->setText(QStringLiteral("Oak"));
+        search.CB_Keycode->setChecked(true);
+        ASSERT_EQ(search.Search(), 1);
+        QList<TRecord *> handed;
+        bool shown = false;
+        search.ExecDialog = [&](QDialog *dialog) {
+            auto *index = qobject_cast<TF_Index *>(dialog);
+            EXPECT_TRUE(index);
+            shown = true;
+            if (index)
+                handed = index->EditList;
+            return int(QDialog::Rejected);
+        };
+        if (c.answer != TModalResult::None)
+            env.questions.push(c.answer);
+        env.questions.asked.clear();
+        search.A_ApplyIndexExecute();
+        EXPECT_EQ(shown, c.dialog);
+        if (c.dialog)
+            EXPECT_EQ(handed, (QList<TRecord *>{f.o1, f.o2}));
+        EXPECT_EQ(env.questions.asked.size(), c.differentFunctions || c.editorOpen ? 1 : 0);
+        f.o2->Editor = nullptr;
+    }
 }
 
 TEST(SearchReplaceDialog, OkNeedsAFieldAndTextAndRemembersItsChoice)

@@ -528,6 +528,9 @@ bool TF_Index::B_CloseClick()
     run.Weights = f.Weigth;
     run.s1 = f.s1;
     run.s2 = f.s2;
+    // A permanent change can be taken back with "Undo".
+    if (run.Permanently && PF)
+        PF->keepUndo();
     {
         TDialogCaller caller(this);
         if (!DoIndexFunction(EditList, run, ProgressOrShared(m_progress), Questions()))

@@ -263,6 +263,9 @@ void TF_MissingRings::Apply()
     IProjectWindow *pf = project();
     if (!pf || !CursorSet || !m_session)
         return;
+    // "Undo" of the main window takes back the whole session.
+    if (!RecordsChanged)
+        pf->keepUndo();
     m_session->apply(listedRecords(), FE_EditPos->value(), RB_AddRing->isChecked(),
                      RB_KeepStart->isChecked(), Globals().Settings.UseYearZero);
     RecordsChanged = true;
