@@ -88,6 +88,7 @@ struct UndoFixture
         tree.AddItem(pine->Node, series(QStringLiteral("p1"), 1950, 20, 3));
         tree.AddItem(nullptr, series(QStringLiteral("loose"), 1800, 25, 5));
         p->RecMan->refreshTree();
+        oak->HasMeanValue = true; // the user switched the group's mean value on
         p->RecMan->RefreshMeanvalue(oak, false, false);
         p->RecMan->refreshTree();
     }
