@@ -3,6 +3,7 @@
 #include "base/messagelog.h"
 #include "base/questions.h"
 #include "exchange/qrvrecords.h"
+#include "exchange/ui/foldertreemodel.h"
 #include "exchange/ui/foldertreeview.h"
 #include "exchange/ui/importintowindow.h"
 #include "model/record.h"
@@ -94,7 +95,7 @@ void TF_ImportQRV::writeOptions(TExtRegistry &store)
 int TF_ImportQRV::Import()
 {
     IProjectWindow *pw = target();
-    if (!pw || m_importing)
+    if (!pw || m_working)
         return 0;
     const QStringList paths = selectedPaths();
     if (LV_Info->topLevelItemCount() == 0) {
@@ -111,50 +112,54 @@ int TF_ImportQRV::Import()
         open(folder);
         return 0;
     }
-    m_importing = true;
-    const TQRVRecordOptions options = CurrentQRVRecordOptions();
     int imported = 0;
-    for (const QString &path : paths) {
-        if (!QFileInfo(path).isFile())
-            continue;
-        TRecordList records;
-        TRecordImport import;
-        import.path = path;
-        import.progressTitle = QStringLiteral("Importing QRV files...");
-        if (IsQRVMeasuringFile(path)) {
-            const TQRVMeasuringFile file = ReadQRVMeasuringFile(path);
-            if (!file.error.isEmpty()) {
-                AddLogEntry(TLogType::Error, file.error);
+    {
+        // The progress window lets events run: the folder tree holds still and its
+        // selection is examined once the import has ended.
+        const TFolderWork work(m_working, VET->folders());
+        const TQRVRecordOptions options = CurrentQRVRecordOptions();
+        for (const QString &path : paths) {
+            if (!QFileInfo(path).isFile())
+                continue;
+            TRecordList records;
+            TRecordImport import;
+            import.path = path;
+            import.progressTitle = QStringLiteral("Importing QRV files...");
+            if (IsQRVMeasuringFile(path)) {
+                const TQRVMeasuringFile file = ReadQRVMeasuringFile(path);
+                if (!file.error.isEmpty()) {
+                    AddLogEntry(TLogType::Error, file.error);
+                    continue;
+                }
+                records.push_back(QRVFileRecord(path, file, resolutionFor(file.dpi), options));
+            } else if (IsQRV4ProjectFile(path)) {
+                const TQRV4Project project = ReadQRV4Project(path);
+                if (!project.error.isEmpty())
+                    AddLogEntry(TLogType::Error, project.error);
+                // The path list belongs to the one examined file; of several files every path
+                // comes in.
+                std::function<bool(int)> wanted;
+                if (paths.size() == 1 && CLB_Paths->count() == int(project.paths.size())) {
+                    wanted = [this](int k) {
+                        return CLB_Paths->item(k)->checkState() == Qt::Checked;
+                    };
+                }
+                records = QRV4FileRecords(path, project, resolutionFor(project.dpi), options,
+                                          CB_ImportNotes->isChecked(), wanted);
+                import.askDuplicates = options.usePathName != 0;
+            } else {
                 continue;
             }
-            records.push_back(QRVFileRecord(path, file, resolutionFor(file.dpi), options));
-        } else if (IsQRV4ProjectFile(path)) {
-            const TQRV4Project project = ReadQRV4Project(path);
-            if (!project.error.isEmpty())
-                AddLogEntry(TLogType::Error, project.error);
-            // The path list belongs to the one examined file; of several files every path
-            // comes in.
-            std::function<bool(int)> wanted;
-            if (paths.size() == 1 && CLB_Paths->count() == int(project.paths.size())) {
-                wanted = [this](int k) {
-                    return CLB_Paths->item(k)->checkState() == Qt::Checked;
-                };
-            }
-            records = QRV4FileRecords(path, project, resolutionFor(project.dpi), options,
-                                      CB_ImportNotes->isChecked(), wanted);
-            import.askDuplicates = options.usePathName != 0;
-        } else {
-            continue;
+            std::vector<const TRecord *> sources;
+            for (const auto &r : records)
+                sources.push_back(r.get());
+            const TRecordImportResult result =
+                ImportIntoWindow(*pw, sources, import, ProgressOrShared(m_progress));
+            imported += result.imported;
+            if (result.targetGone)
+                break;
         }
-        std::vector<const TRecord *> sources;
-        for (const auto &r : records)
-            sources.push_back(r.get());
-        const TRecordImportResult result =
-            ImportIntoWindow(*pw, sources, import, ProgressOrShared(m_progress));
-        imported += result.imported;
-        if (result.targetGone)
-            break;
     }
-    m_importing = false;
+    workEnded();
     return imported;
 }

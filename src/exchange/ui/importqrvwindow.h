@@ -38,5 +38,4 @@ protected:
 
 private:
     IProgress *m_progress = nullptr;
-    bool m_importing = false;
 };

@@ -277,11 +277,9 @@ int TF_ImportTridas::Import(IProjectWindow *target)
     import.askDuplicates = false;
     import.progressTitle = QStringLiteral("Importing records from TRiDaS file...");
     import.progressFormat = QStringLiteral("%1 records imported");
-    m_importing = true;
-    const TRecordImportResult result =
-        ImportIntoWindow(*target, sources, import, ProgressOrShared(m_progress));
-    m_importing = false;
-    return result.imported;
+    // The progress window lets events run: the folder tree holds still meanwhile.
+    const TFolderWork work(m_importing, VET->folders());
+    return ImportIntoWindow(*target, sources, import, ProgressOrShared(m_progress)).imported;
 }
 
 void TF_ImportTridas::readSettings()

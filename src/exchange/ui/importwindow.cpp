@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@
 #include <QSet>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -130,7 +132,18 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
 
     connect(FCB_Mask, &QComboBox::currentIndexChanged, m_folders, &TFolderTreeModel::refilter);
     connect(VET->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TImportWindow::VETChange);
+            &TImportWindow::folderSelectionChanged);
+    connect(VET->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TImportWindow::updateContent);
+    // A file read may have changed on the disk (or gone) when its folder is listed again.
+    connect(m_folders, &TFolderTreeModel::folderListed, this, [this](const QString &folder) {
+        for (const QString &stamp : std::as_const(m_readStamps)) {
+            if (QFileInfo(stamp.section(QLatin1Char('|'), 0, 0)).absolutePath() == folder) {
+                scheduleSelectionCheck();
+                return;
+            }
+        }
+    });
     connect(VET, &QTreeView::doubleClicked, this,
             [this] { Import(m_target ? m_target() : nullptr); });
     connect(VSTP, &QTreeWidget::itemDoubleClicked, this,
@@ -139,6 +152,10 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     connect(BB_Import, &QPushButton::clicked, this,
             [this] { Import(m_target ? m_target() : nullptr); });
     connect(B_Close, &QPushButton::clicked, this, &QWidget::close);
+    QStyle *look = style();
+    m_recordIcon = look->standardIcon(QStyle::SP_FileIcon);
+    m_chronoIcon = look->standardIcon(QStyle::SP_FileDialogDetailedView);
+    m_takenIcon = look->standardIcon(QStyle::SP_MessageBoxWarning);
     resize(640, 480);
     updateContent();
 }
@@ -198,13 +215,8 @@ QString TImportWindow::selectedPath() const
     return m_folders->filePath(index);
 }
 
-void TImportWindow::VETChange()
+QStringList TImportWindow::selectedFiles() const
 {
-    if (m_importing)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    VSTP->clear();
-    m_preview.clear();
     QStringList paths;
     const QModelIndexList rows = selectedFolderItems();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
@@ -212,12 +224,81 @@ void TImportWindow::VETChange()
         if (QFileInfo(path).isFile())
             paths.append(path);
     }
-    QStringList problems;
-    readFiles(paths, m_preview, progressSink(), problems);
-    L_Problems->setText(problems.join(QLatin1Char('\n')));
-    L_Problems->setVisible(!problems.isEmpty());
-    fillPreview();
-    QApplication::restoreOverrideCursor();
+    return paths;
+}
+
+QStringList TImportWindow::fileStamps(const QStringList &paths) const
+{
+    // The item the tree points at decides which file the one-file windows read.
+    QStringList out{selectedPath()};
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        out.append(path + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+                   QString::number(info.lastModified().toMSecsSinceEpoch()));
+    }
+    return out;
+}
+
+void TImportWindow::folderSelectionChanged()
+{
+    if (m_busy) {
+        m_checkAgain = true;
+        return;
+    }
+    // Heard of inside a listing of the folder tree (rows going): the rows are not settled,
+    // and a read lets events run.
+    if (m_folders->listing()) {
+        scheduleSelectionCheck();
+        return;
+    }
+    // Other files coming and going beside the ones read change nothing.
+    if (fileStamps(selectedFiles()) == m_readStamps)
+        return;
+    VETChange();
+}
+
+void TImportWindow::scheduleSelectionCheck()
+{
+    if (m_checkQueued)
+        return;
+    m_checkQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_checkQueued = false;
+        folderSelectionChanged();
+    });
+}
+
+void TImportWindow::afterWork()
+{
+    if (m_busy || !m_checkAgain)
+        return;
+    m_checkAgain = false;
+    scheduleSelectionCheck();
+}
+
+void TImportWindow::VETChange()
+{
+    if (m_busy) {
+        // Never a read inside the window's own read or import: once it has ended.
+        m_readStamps.clear();
+        m_checkAgain = true;
+        return;
+    }
+    {
+        const TFolderWork work(m_busy, m_folders);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        VSTP->clear();
+        m_preview.clear();
+        const QStringList paths = selectedFiles();
+        m_readStamps = fileStamps(paths);
+        QStringList problems;
+        readFiles(paths, m_preview, progressSink(), problems);
+        L_Problems->setText(problems.join(QLatin1Char('\n')));
+        L_Problems->setVisible(!problems.isEmpty());
+        fillPreview();
+        QApplication::restoreOverrideCursor();
+    }
+    afterWork();
 }
 
 void TImportWindow::fillPreview()
@@ -255,11 +336,10 @@ void TImportWindow::repaintPreview()
         const QStringList texts = previewTexts(record);
         for (int c = 0; c < texts.size(); ++c)
             item->setText(c + 1, texts[c]);
-        QStyle::StandardPixmap icon =
-            record.IsChrono ? QStyle::SP_FileDialogDetailedView : QStyle::SP_FileIcon;
-        if (taken.contains(record.Keycode))
-            icon = QStyle::SP_MessageBoxWarning;
-        item->setIcon(0, style()->standardIcon(icon));
+        const QIcon &icon = taken.contains(record.Keycode)
+                                ? m_takenIcon
+                                : (record.IsChrono ? m_chronoIcon : m_recordIcon);
+        item->setIcon(0, icon);
     }
     VSTP->header()->resizeSection(0, 48);
     for (int c = 1; c < VSTP->columnCount(); ++c)
@@ -272,9 +352,11 @@ void TImportWindow::updateContent()
     bool anyChecked = !m_traits.checkBoxes && VSTP->topLevelItemCount() > 0;
     for (int row = 0; row < VSTP->topLevelItemCount() && !anyChecked; ++row)
         anyChecked = VSTP->topLevelItem(row)->checkState(0) == Qt::Checked;
-    // A window without the list (its files shown another way) keeps its button enabled.
+    // A window without the list (its files shown another way) sees to its button itself.
+    // Without a file selected the import would do nothing.
     if (!VSTP->isHidden())
-        BB_Import->setEnabled(anyChecked);
+        BB_Import->setEnabled(anyChecked &&
+                              (!importNeedsFile() || QFileInfo(selectedPath()).isFile()));
     const QString &content = m_traits.contentFormat;
     L_Content->setText(
         content.contains(QLatin1String("%1")) ? content.arg(VSTP->topLevelItemCount()) : content);
@@ -302,7 +384,7 @@ void TImportWindow::PM_InvertSelectionClick()
 
 int TImportWindow::Import(IProjectWindow *target)
 {
-    if (!target || m_importing)
+    if (!target || m_busy)
         return 0;
     const QString path = selectedPath();
     if (importNeedsFile() && !QFileInfo(path).isFile()) {
@@ -314,14 +396,17 @@ int TImportWindow::Import(IProjectWindow *target)
     QObject *targetObject = dynamic_cast<QObject *>(target);
     const QPointer<QObject> guard(targetObject);
     const auto targetAlive = [&guard, targetObject] { return !targetObject || !guard.isNull(); };
-    m_importing = true;
-    const TRecordImportResult result = importRecords(*target, path, targetAlive);
-    m_importing = false;
+    TRecordImportResult result;
+    {
+        const TFolderWork work(m_busy, m_folders);
+        result = importRecords(*target, path, targetAlive);
+    }
     if (result.readAgain)
         VETChange();
     if (targetAlive() && m_traits.updateAllAfterImport)
         target->UpdateAll();
     repaintPreview();
+    afterWork();
     return result.imported;
 }
 
@@ -339,12 +424,13 @@ TRecordImportResult TImportWindow::importRecords(IProjectWindow &target, const Q
     import.headerKey = m_traits.headerKey;
     import.progressTitle = m_traits.progressTitle;
     import.progressFormat = m_traits.progressFormat;
-    import.prepare = [this](const TRecord &source, TRecord &copy) { prepareImport(source, copy);
-};
-import.headerLine = [ this, &path ](const TRecord &source) { return importHeaderLine(source, path);
-}
-;
-return ImportIntoWindow(target, sources, import, progressSink());
+    import.prepare = [this](const TRecord &source, TRecord &copy) {
+        prepareImport(source, copy);
+    };
+    import.headerLine = [this, &path](const TRecord &source) {
+        return importHeaderLine(source, path);
+    };
+    return ImportIntoWindow(target, sources, import, progressSink());
 }
 
 QString TImportWindow::importHeaderLine(const TRecord &, const QString &path) const

@@ -2,6 +2,7 @@
 
 #include "exchange/exchangesettings.h"
 
+#include <QIcon>
 #include <QModelIndex>
 #include <QWidget>
 
@@ -54,8 +55,12 @@ public:
     void selectPaths(const QStringList &paths);
     // The path the folder tree points at (its current item), empty when none.
     QString selectedPath() const;
-    // Reads the preview from the files selected in the folder tree.
+    // Reads the preview from the files selected in the folder tree. Asked for while the
+    // window's own read or import runs, it reads once that has ended.
     void VETChange();
+    // A read or an import of this window is running (the progress window lets events run
+    // meanwhile; nothing may start another).
+    bool busy() const { return m_busy; }
     // Imports the checked preview records into the project window; returns how many
     // were added. Nothing happens without a window.
     int Import(IProjectWindow *target);
@@ -145,6 +150,16 @@ protected:
     IProgress &progressSink();
 
 private:
+    // The folder tree's selection changed, or a folder holding a file read was listed
+    // again: the preview is read again only when the selected files, or the files
+    // themselves, are not what was read.
+    void folderSelectionChanged();
+    void scheduleSelectionCheck();
+    void afterWork();
+    // The selected existing files, the last selected first.
+    QStringList selectedFiles() const;
+    // What tells the files read apart from others and from their later selves.
+    QStringList fileStamps(const QStringList &paths) const;
     void updateContent();
     void readSettings();
     void writeSettings();
@@ -160,5 +175,13 @@ private:
     std::function<IProjectWindow *()> m_target;
     IProgress *m_progress = nullptr;
     bool m_settingsRead = false;
-    bool m_importing = false;
+    bool m_busy = false;
+    // Asked for during the window's work: look at the selection again when it ends.
+    bool m_checkAgain = false;
+    bool m_checkQueued = false;
+    QStringList m_readStamps;
+    // Looked up once: the style probes the icon theme's files on every lookup.
+    QIcon m_recordIcon;
+    QIcon m_chronoIcon;
+    QIcon m_takenIcon;
 };

@@ -224,6 +224,8 @@ void TF_MultiImport::StartSearch(const QString &given)
     L_Found->clear();
     for (QPushButton *b : {B_Back, BB_Import, B_Cancel})
         b->setEnabled(false);
+    // The folder tree holds still while the progress window lets events run.
+    const TFolderTreeHold hold(VET->folders());
     IProgress &progress = ProgressOrShared(m_progress);
     progress.Reset(QStringLiteral("Scanning directory"), 0, 0);
     const TRecordTree &tree = m_target->Project()->Tree();
@@ -280,6 +282,7 @@ int TF_MultiImport::Import()
     if (!m_target || (!news && !existing))
         return 0;
     TRecordTree &tree = m_target->Project()->Tree();
+    const TFolderTreeHold hold(VET->folders());
     IProgress &progress = ProgressOrShared(m_progress);
     progress.Reset(QStringLiteral("Importing files..."), 0, VST->topLevelItemCount());
     const auto askDpi = [](const QString &file) { return QRVResolutionAsker()(file); };

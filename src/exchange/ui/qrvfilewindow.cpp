@@ -179,8 +179,20 @@ void TQRVFileWindow::showResolution(int fileDpi)
     }
 }
 
+void TQRVFileWindow::workEnded()
+{
+    if (m_working || !m_examineAgain)
+        return;
+    m_examineAgain = false;
+    Examine();
+}
+
 void TQRVFileWindow::Examine()
 {
+    if (m_working) {
+        m_examineAgain = true;
+        return;
+    }
     LV_Info->clear();
     clearExamination();
     m_project = TQRV4Project();
