@@ -7,6 +7,7 @@
 #include "model/recordtree.h"
 #include "model/wincolor.h"
 #include "widgets/richtexteditor.h"
+#include "widgets/sharedwindows.h"
 #include "workspace/projectwindow.h"
 
 #include <QCloseEvent>
@@ -175,6 +176,19 @@ void TF_EditNotes::notesStored(const TObject *object)
     if (*editnotes_detail::notesOf(bound) == RTFEditor->loadedContent())
         return;
     UpdateNotes();
+}
+
+void TF_EditNotes::handOverNotesOf(const TObject *object)
+{
+    TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"));
+    if (notes && object && notes->boundObject() == object)
+        notes->commitNotes();
+}
+
+void TF_EditNotes::notesStoredBy(const TObject *object)
+{
+    if (TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
+        notes->notesStored(object);
 }
 
 void TF_EditNotes::commitNotes()

@@ -51,6 +51,12 @@ public:
     bool isBoundTo(const TProject *project) const;
     // After the tree changed: an object that has left its project lets the editor go.
     void checkBinding();
+    // For the editors with notes of their own (project, group): the program's notes editor,
+    // when it is bound to the object, hands over what was typed into it before such an
+    // editor loads the notes, and shows what the editor stored afterwards, so that its
+    // next keystroke never writes the old text back.
+    static void handOverNotesOf(const TObject *object);
+    static void notesStoredBy(const TObject *object);
     // The project is being freed: it is forgotten without writing into it.
     void forgetProject(const TProject *project);
 
