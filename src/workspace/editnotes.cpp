@@ -9,6 +9,7 @@
 #include "widgets/richtexteditor.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -152,6 +153,23 @@ void TF_EditNotes::selectionChanged(TProject *project, TTreeNode *single)
         EditObject(project, single);
     else if (isBoundTo(project) || !m_object)
         EditObject(nullptr, nullptr);
+}
+
+void TF_EditNotes::projectActivated(TF_Project *window)
+{
+    // The same window again (the main window comes back to the front): nothing changes.
+    if (!window || window == m_activated.data())
+        return;
+    m_activated = window;
+    TProject *project = window->Project();
+    if (isBoundTo(project))
+        return;
+    const QList<TTreeNode *> selected =
+        window->RecMan ? window->RecMan->selectedNodes() : QList<TTreeNode *>();
+    if (selected.size() == 1)
+        EditObject(project, selected.first());
+    else
+        EditObject(window);
 }
 
 void TF_EditNotes::UpdateNotes()

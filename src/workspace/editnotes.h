@@ -37,6 +37,10 @@ public:
     // The record manager's selection of a project changed: its single selected node is
     // bound, and with none (or several) the editor lets go of that project's objects.
     void selectionChanged(TProject *project, TTreeNode *single);
+    // A project window became the active one: when the editor is bound to something
+    // outside it, it follows that window's single selected node (its project without one),
+    // as a selection there does, so that typing never lands in the window left behind.
+    void projectActivated(TF_Project *window);
     // Shows the bound object's notes again.
     void UpdateNotes();
     // Another window stored notes into the object: shown anew when it is the bound one and
@@ -80,6 +84,7 @@ private:
     QString captionOf(const TObject *object) const;
 
     QPointer<QObject> m_form; // the project window of the bound project
+    QPointer<QObject> m_activated; // the project window last made the active one
     TProject *m_project = nullptr;
     std::uint64_t m_serial = 0; // the bound object's tree node
     const TObject *m_object = nullptr;
