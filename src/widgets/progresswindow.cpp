@@ -3,6 +3,8 @@
 #include "widgets/dialogparent.h"
 
 #include <QApplication>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,11 +46,39 @@ TF_Progress::TF_Progress(QWidget *parent)
     connect(BB_Cancel, &QPushButton::clicked, this, &TF_Progress::BB_CancelClick);
 }
 
+void TCallerWindow::remember(const QWidget *progress)
+{
+    QWidget *active = QApplication::activeWindow();
+    m_window = active != progress ? active : nullptr;
+}
+
+void TCallerWindow::giveBack(const QWidget *progress)
+{
+    QWidget *window = m_window.data();
+    m_window = nullptr;
+    if (!window || !window->isVisible() || window == QApplication::activeWindow())
+        return;
+    // A question shown meanwhile keeps the keyboard.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != window && modal != progress)
+        return;
+    window->activateWindow();
+}
+
 void TF_Progress::showEvent(QShowEvent *event)
 {
     m_tag = 0;
     L_Action2->clear();
+    if (!event->spontaneous())
+        m_caller.remember(this);
     QDialog::showEvent(event);
+}
+
+void TF_Progress::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        m_caller.giveBack(this);
 }
 
 void TF_Progress::reject()

@@ -1,6 +1,6 @@
 // The Heidelberg import window is a tool window of the main window: reading a file the
 // user clicks (with the progress window coming and going over the main window) leaves it
-// where it was, above the main window.
+// where it was, above the main window, with the keyboard.
 #include "x11support.h"
 
 #include "exchange/heidelbergwriter.h"
@@ -39,6 +39,18 @@ QList<WId> stackingOrder()
     return out;
 }
 
+// The client window the window manager holds active.
+WId activeClient()
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("-notype"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    p.waitForFinished(10000);
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    const QRegularExpressionMatch m = id.match(QString::fromLatin1(p.readAllStandardOutput()));
+    return m.hasMatch() ? WId(m.captured().toULongLong(nullptr, 16)) : 0;
+}
+
 bool stackedAbove(QWidget *upper, QWidget *lower)
 {
     const QList<WId> order = stackingOrder();
@@ -62,9 +74,23 @@ QString writeFH(const QString &path)
     return path;
 }
 
+// Which windows the key presses went to, while it lives.
+struct KeyWatch : QObject
+{
+    KeyWatch() { qApp->installEventFilter(this); }
+    ~KeyWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+            windows.append(static_cast<QWidget *>(watched)->window());
+        return false;
+    }
+    QList<QWidget *> windows;
+};
+
 } // namespace
 
-TEST(ImportWindowX11, StaysAboveTheMainWindowAfterAFileClick)
+TEST(ImportWindowX11, KeepsItsPlaceAndTheKeyboardAfterAFileClick)
 {
     Globals().reset();
     QTemporaryDir dir;
@@ -98,13 +124,17 @@ TEST(ImportWindowX11, StaysAboveTheMainWindowAfterAFileClick)
     ASSERT_TRUE(x11::waitFor([&] { return window->VSTP->topLevelItemCount() == 1; }));
     ASSERT_TRUE(x11::waitFor([&] { return !shared.progress->isVisible(); }));
 
-    // The window manager has seen the progress window go once the main window is the
-    // active one again or the import window is; either way the import window is on top.
+    // The progress window gives the keyboard back to the import window: the window manager
+    // would hand it to the main window, the progress window's owner.
     ASSERT_TRUE(x11::waitFor([&] {
-        return QApplication::activeWindow() == window || QApplication::activeWindow() == &main;
+        return activeClient() == window->winId() && QApplication::activeWindow() == window;
     }));
-    QTest::qWait(300);
     EXPECT_TRUE(stackedAbove(window, &main));
+    KeyWatch keys;
+    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("shift")}));
+    ASSERT_TRUE(x11::waitFor([&] { return !keys.windows.isEmpty(); }));
+    EXPECT_EQ(keys.windows.first(), window);
+    EXPECT_EQ(QApplication::activeWindow(), window);
 
     window->close();
     SetSharedWindows(nullptr);
