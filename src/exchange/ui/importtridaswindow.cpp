@@ -209,7 +209,7 @@ QTreeWidgetItem *TF_ImportTridas::addEntity(QTreeWidgetItem *parent, const TTrid
         return addSeries(parent, entity.series);
     auto *row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(VST);
     row->setText(0, entity.title);
-    row->setIcon(0, style()->standardIcon(tridasRowPicture(entity.kind)));
+    row->setIcon(0, m_icons.icon(tridasRowPicture(entity.kind)));
     row->setData(0, TridasKindRole, int(entity.kind));
     if (entity.kind == TTridasEntity::Kind::Element)
         row->setText(3, entity.taxon);
@@ -227,12 +227,12 @@ QTreeWidgetItem *TF_ImportTridas::addSeries(QTreeWidgetItem *parent, int index)
     row->setData(0, TridasSeriesRole, index);
     if (series.problem.isError()) {
         // Refused: shown, but it cannot be checked.
-        row->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        row->setIcon(0, m_icons.icon(QStyle::SP_MessageBoxWarning));
         row->setToolTip(0, series.problem.Message);
         row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
         return row;
     }
-    row->setIcon(0, style()->standardIcon(tridasRowPicture(TTridasEntity::Kind::Series)));
+    row->setIcon(0, m_icons.icon(tridasRowPicture(TTridasEntity::Kind::Series)));
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Checked);
     const TTridasValues *widths = series.ringWidths();

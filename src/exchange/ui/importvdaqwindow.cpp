@@ -165,8 +165,8 @@ void TF_ImportVDAQ::fillPreview()
         auto *row = new QTreeWidgetItem(VSTP);
         row->setText(0, series.Name);
         row->setText(1, QString::number(series.Measurements.size()));
-        row->setIcon(0, style()->standardIcon(series.Density ? QStyle::SP_FileDialogDetailedView
-                                                             : QStyle::SP_FileIcon));
+        row->setIcon(0, m_icons.icon(series.Density ? QStyle::SP_FileDialogDetailedView
+                                                    : QStyle::SP_FileIcon));
         row->setData(0, VdaqSeriesRole, i);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, Qt::Checked);

@@ -152,10 +152,6 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     connect(BB_Import, &QPushButton::clicked, this,
             [this] { Import(m_target ? m_target() : nullptr); });
     connect(B_Close, &QPushButton::clicked, this, &QWidget::close);
-    QStyle *look = style();
-    m_recordIcon = look->standardIcon(QStyle::SP_FileIcon);
-    m_chronoIcon = look->standardIcon(QStyle::SP_FileDialogDetailedView);
-    m_takenIcon = look->standardIcon(QStyle::SP_MessageBoxWarning);
     resize(640, 480);
     updateContent();
 }
@@ -336,10 +332,9 @@ void TImportWindow::repaintPreview()
         const QStringList texts = previewTexts(record);
         for (int c = 0; c < texts.size(); ++c)
             item->setText(c + 1, texts[c]);
-        const QIcon &icon = taken.contains(record.Keycode)
-                                ? m_takenIcon
-                                : (record.IsChrono ? m_chronoIcon : m_recordIcon);
-        item->setIcon(0, icon);
+        item->setIcon(0, m_icons.icon(taken.contains(record.Keycode) ? QStyle::SP_MessageBoxWarning
+                                      : record.IsChrono ? QStyle::SP_FileDialogDetailedView
+                                                        : QStyle::SP_FileIcon));
     }
     VSTP->header()->resizeSection(0, 48);
     for (int c = 1; c < VSTP->columnCount(); ++c)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "exchange/exchangesettings.h"
+#include "exchange/ui/rowicons.h"
 
-#include <QIcon>
 #include <QModelIndex>
 #include <QWidget>
 
@@ -180,8 +180,5 @@ private:
     bool m_checkAgain = false;
     bool m_checkQueued = false;
     QStringList m_readStamps;
-    // Looked up once: the style probes the icon theme's files on every lookup.
-    QIcon m_recordIcon;
-    QIcon m_chronoIcon;
-    QIcon m_takenIcon;
+    TRowIcons m_icons{this};
 };
