@@ -292,8 +292,7 @@ void TF_ImportTridas::readSettings()
     const int h = store.ReadInteger(QStringLiteral("TridasImport_Y2"), height());
     setGeometry(x, y, std::max(w, 200), std::max(h, 150));
     m_lastPath = store.ReadString(QStringLiteral("TridasImport_LastPath"), GetDataFolder());
-    const int dirWidth = store.ReadInteger(QStringLiteral("TridasImport_DirWidth"), 240);
-    m_splitter->setSizes({std::max(dirWidth, 50), std::max(width() - dirWidth, 50)});
+    PlaceFolderPanel(m_splitter, store.ReadInteger(QStringLiteral("TridasImport_DirWidth"), -1));
     const int type = store.ReadInteger(QStringLiteral("TridasImport_LastFileType"), 0);
     FCB_Mask->setCurrentIndex(std::clamp(type, 0, FCB_Mask->count() - 1));
     store.CloseKey();

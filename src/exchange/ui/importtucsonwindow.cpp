@@ -21,13 +21,21 @@
 #include <QSpinBox>
 
 TF_ImportTucson::TF_ImportTucson(QWidget *parent)
-    : TImportWindow({QStringLiteral("Import Tucson files"), QStringLiteral("TucsonImport"),
-                     QStringLiteral("TucsonImport_DirWidth"),
-                     QStringLiteral("Tucson files|*.rwl|Tucson chrono files|*.crn|All files|*.*"),
-                     QStringLiteral("Import_Tucson"),
-                     QStringLiteral("Importing records from Tucson file..."),
-                     QStringLiteral("%1 records imported.")},
-                    parent)
+    : TImportWindow(
+          [] {
+              TImportTraits traits{
+                  QStringLiteral("Import Tucson files"),
+                  QStringLiteral("TucsonImport"),
+                  QStringLiteral("TucsonImport_DirWidth"),
+                  QStringLiteral("Tucson files|*.rwl|Tucson chrono files|*.crn|All files|*.*"),
+                  QStringLiteral("Import_Tucson"),
+                  QStringLiteral("Importing records from Tucson file..."),
+                  QStringLiteral("%1 records imported.")};
+              // Room for the header options beside a fair folder panel.
+              traits.defaultSize = QSize(840, 520);
+              return traits;
+          }(),
+          parent)
 {
     GB_Header = new QGroupBox(QStringLiteral("Header"), optionsPanel());
     GB_Header->setObjectName(QStringLiteral("GB_Header"));

@@ -152,7 +152,7 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     connect(BB_Import, &QPushButton::clicked, this,
             [this] { Import(m_target ? m_target() : nullptr); });
     connect(B_Close, &QPushButton::clicked, this, &QWidget::close);
-    resize(640, 480);
+    resize(traits.defaultSize);
     updateContent();
 }
 
@@ -336,10 +336,16 @@ void TImportWindow::repaintPreview()
                                       : record.IsChrono ? QStyle::SP_FileDialogDetailedView
                                                         : QStyle::SP_FileIcon));
     }
+    sizePreviewColumns();
+    updateContent();
+}
+
+void TImportWindow::sizePreviewColumns()
+{
+    // The check box and picture, then every column as wide as its caption and texts.
     VSTP->header()->resizeSection(0, 48);
     for (int c = 1; c < VSTP->columnCount(); ++c)
         VSTP->resizeColumnToContents(c);
-    updateContent();
 }
 
 void TImportWindow::updateContent()
@@ -474,12 +480,11 @@ void TImportWindow::readSettings()
     const QString p = m_traits.prefix;
     const int x = store.ReadInteger(p + QStringLiteral("_X1"), 100);
     const int y = store.ReadInteger(p + QStringLiteral("_Y1"), 100);
-    const int w = store.ReadInteger(p + QStringLiteral("_X2"), 640);
-    const int h = store.ReadInteger(p + QStringLiteral("_Y2"), 480);
+    const int w = store.ReadInteger(p + QStringLiteral("_X2"), m_traits.defaultSize.width());
+    const int h = store.ReadInteger(p + QStringLiteral("_Y2"), m_traits.defaultSize.height());
     setGeometry(x, y, std::max(w, 200), std::max(h, 150));
     m_lastPath = store.ReadString(p + QStringLiteral("_LastPath"), GetDataFolder());
-    const int dirWidth = store.ReadInteger(m_traits.dirWidthName, 220);
-    m_splitter->setSizes({std::max(dirWidth, 50), std::max(width() - dirWidth, 50)});
+    PlaceFolderPanel(m_splitter, store.ReadInteger(m_traits.dirWidthName, -1));
     // The stored filter is read, but the window always starts with the first entry.
     store.ReadInteger(p + QStringLiteral("_LastFileType"), FCB_Mask->currentIndex());
     readOptions(store);
@@ -510,8 +515,9 @@ void TImportWindow::showEvent(QShowEvent *event)
     if (m_settingsRead)
         return;
     m_settingsRead = true;
-    // The list's columns show before any file is read.
+    // The list's columns show whole before any file is read.
     VSTP->setHeaderLabels(QStringList{QString()} + previewColumns());
+    sizePreviewColumns();
     readSettings();
     browseTo(m_lastPath);
 }

@@ -4,6 +4,7 @@
 #include "exchange/ui/rowicons.h"
 
 #include <QModelIndex>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -100,6 +101,8 @@ protected:
         bool checkBoxes = true;
         // Afterwards the whole project window is brought up to date, not only its panes.
         bool updateAllAfterImport = false;
+        // The size the window first shows at (a window with more options is wider).
+        QSize defaultSize{640, 480};
     };
     TImportWindow(const TImportTraits &traits, QWidget *parent);
 
@@ -161,6 +164,7 @@ private:
     // What tells the files read apart from others and from their later selves.
     QStringList fileStamps(const QStringList &paths) const;
     void updateContent();
+    void sizePreviewColumns();
     void readSettings();
     void writeSettings();
     void browseTo(const QString &path);

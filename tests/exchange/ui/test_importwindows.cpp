@@ -9,6 +9,7 @@
 #include "exchange/ui/exchangeglobals.h"
 #include "exchange/ui/exporthemmenhofenwindow.h"
 #include "exchange/ui/importcatraswindow.h"
+#include "exchange/ui/importfhwindow.h"
 #include "exchange/ui/importhemmenhofenwindow.h"
 #include "exchange/ui/importrawwindow.h"
 #include "exchange/ui/importtucsonwindow.h"
@@ -33,8 +34,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QHeaderView>
 
 #include <gtest/gtest.h>
 
@@ -420,4 +423,50 @@ TEST(ExportHemmenhofen, WrittenAndImportedBackTheSame)
     EXPECT_EQ(back.DData()->Data.values(), tree->DData()->Data.values());
     EXPECT_EQ(back.DData()->Offset, tree->DData()->Offset);
     EXPECT_TRUE(f.window.previewRecords()[0]->IsChrono);
+}
+
+namespace {
+
+// Shown at its first size, with no width of its own stored yet: the folder panel takes a
+// fair share and grows with the window, and the preview shows every caption whole.
+template <typename Window> void checkFirstLayout(const QString &prefix, const QString &dirWidth)
+{
+    {
+        TExtRegistry store;
+        store.OpenKey(QString(), true);
+        for (const QString &name : {prefix + "_X1", prefix + "_Y1", prefix + "_X2", prefix + "_Y2",
+                                    dirWidth})
+            store.DeleteValue(name);
+        store.Flush();
+    }
+    Window window;
+    window.show();
+    auto *splitter = window.template findChild<QSplitter *>();
+    ASSERT_NE(splitter, nullptr);
+    const int folders = splitter->sizes().value(0);
+    EXPECT_GE(folders, splitter->width() / 4);
+    window.resize(window.width() + 300, window.height());
+    EXPECT_GE(splitter->sizes().value(0), folders + 60);
+    QHeaderView *header = window.VSTP->header();
+    for (int c = 1; c < header->count(); ++c) {
+        const QString caption = window.VSTP->headerItem()->text(c);
+        EXPECT_GE(header->sectionSize(c), window.VSTP->fontMetrics().horizontalAdvance(caption))
+            << caption.toStdString();
+    }
+    window.close();
+}
+
+} // namespace
+
+TEST(ImportWindows, FirstLayoutGivesTheFolderPanelAShareThatGrowsAndWholeCaptions)
+{
+    Globals().reset();
+    {
+        SCOPED_TRACE("Heidelberg");
+        checkFirstLayout<TF_ImportFH>("FHImport", "FHImportImport_DirWidth");
+    }
+    {
+        SCOPED_TRACE("Tucson");
+        checkFirstLayout<TF_ImportTucson>("TucsonImport", "TucsonImport_DirWidth");
+    }
 }
