@@ -50,6 +50,9 @@ TF_ImportQRV::TF_ImportQRV(QWidget *parent)
     BB_Import->setAutoDefault(false);
     B_Cancel->setAutoDefault(false);
     connect(BB_Import, &QPushButton::clicked, this, &TF_ImportQRV::Import);
+    connect(VET->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TF_ImportQRV::updateImportButton);
+    updateImportButton();
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     // A double click on a file examines and imports it.
     connect(VET, &QAbstractItemView::doubleClicked, this, [this] {
@@ -57,6 +60,17 @@ TF_ImportQRV::TF_ImportQRV(QWidget *parent)
         if (paths.size() == 1 && QFileInfo(paths.first()).isFile())
             Import();
     });
+}
+
+void TF_ImportQRV::updateImportButton()
+{
+    // Files are imported, one folder opens the import of its tree; nothing else would do
+    // anything.
+    const QStringList paths = selectedPaths();
+    bool any = paths.size() == 1 && QFileInfo(paths.first()).isDir() && OpenMultiImport;
+    for (const QString &path : paths)
+        any = any || QFileInfo(path).isFile();
+    BB_Import->setEnabled(any);
 }
 
 void TF_ImportQRV::clearExamination()

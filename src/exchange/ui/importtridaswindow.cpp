@@ -248,7 +248,13 @@ QTreeWidgetItem *TF_ImportTridas::addSeries(QTreeWidgetItem *parent, int index)
 
 void TF_ImportTridas::updateButtons()
 {
-    BB_Import->setEnabled(VST->topLevelItemCount() > 0);
+    // Only checked series are imported: with none the button would do nothing.
+    bool anyChecked = false;
+    for (QTreeWidgetItemIterator it(VST); *it && !anyChecked; ++it) {
+        anyChecked = (*it)->data(0, TridasKindRole).toInt() == int(TTridasEntity::Kind::Series) &&
+                     (*it)->checkState(0) == Qt::Checked;
+    }
+    BB_Import->setEnabled(anyChecked);
 }
 
 int TF_ImportTridas::Import(IProjectWindow *target)

@@ -8,6 +8,7 @@
 #include "exchange/tucsonwriter.h"
 #include "exchange/ui/exchangeglobals.h"
 #include "exchange/ui/exporthemmenhofenwindow.h"
+#include "exchange/ui/foldertreemodel.h"
 #include "exchange/ui/importcatraswindow.h"
 #include "exchange/ui/importfhwindow.h"
 #include "exchange/ui/importhemmenhofenwindow.h"
@@ -469,4 +470,29 @@ TEST(ImportWindows, FirstLayoutGivesTheFolderPanelAShareThatGrowsAndWholeCaption
         SCOPED_TRACE("Tucson");
         checkFirstLayout<TF_ImportTucson>("TucsonImport", "TucsonImport_DirWidth");
     }
+}
+
+TEST(ImportWindows, ImportIsEnabledOnlyWhenItWouldImportSomething)
+{
+    Fixture<TF_ImportTucson> f;
+    const QString file = writeTucson(f.dir.filePath("site.rwl"), {"SER001", "SER002"});
+    EXPECT_FALSE(f.window.BB_Import->isEnabled()); // nothing selected
+    f.window.selectPaths({file});
+    EXPECT_TRUE(f.window.BB_Import->isEnabled());
+    f.window.PM_SelectNoneClick();
+    EXPECT_FALSE(f.window.BB_Import->isEnabled());
+    f.window.VSTP->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(f.window.BB_Import->isEnabled());
+    // The file read, but the tree pointing at a folder: the import has no file to name.
+    f.window.VET->selectionModel()->setCurrentIndex(f.window.VET->folders()->index(f.dir.path()),
+                                                    QItemSelectionModel::Select);
+    EXPECT_FALSE(f.window.BB_Import->isEnabled());
+    EXPECT_EQ(f.window.Import(&f.target), 0);
+
+    Fixture<TF_ImportRaw> raw;
+    EXPECT_FALSE(raw.window.BB_Import->isEnabled());
+    raw.window.M_Raw->setPlainText("12 13");
+    EXPECT_TRUE(raw.window.BB_Import->isEnabled());
+    raw.window.M_Raw->clear();
+    EXPECT_FALSE(raw.window.BB_Import->isEnabled());
 }
