@@ -458,6 +458,12 @@ QStringList TImportWindow::recordTexts(const TRecord &record)
             record.Species, record.Location};
 }
 
+void TImportWindow::addUnderPreview(QWidget *widget)
+{
+    auto *layout = static_cast<QVBoxLayout *>(VSTP->parentWidget()->layout());
+    layout->insertWidget(layout->indexOf(VSTP) + 1, widget);
+}
+
 void TImportWindow::replacePreview(QWidget *widget)
 {
     auto *layout = static_cast<QVBoxLayout *>(VSTP->parentWidget()->layout());

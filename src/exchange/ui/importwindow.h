@@ -145,6 +145,8 @@ protected:
     void fillPreview();
     // Extra controls go here (below the preview).
     QWidget *optionsPanel() const { return m_options; }
+    // A notice about what the preview shows goes right under it.
+    void addUnderPreview(QWidget *widget);
     IProjectWindow *previewProject() const;
 
     void showEvent(QShowEvent *event) override;

@@ -496,3 +496,27 @@ TEST(ImportWindows, ImportIsEnabledOnlyWhenItWouldImportSomething)
     raw.window.M_Raw->clear();
     EXPECT_FALSE(raw.window.BB_Import->isEnabled());
 }
+
+TEST(ImportTucson, RingLinesSkippedAsHeaderAreNamedAndCanBeRead)
+{
+    Fixture<TF_ImportTucson> f;
+    // A file without head lines: the three lines skipped are the first rings of CAM011.
+    const QString bare = copyReference(f.dir, "tucson/dplpy-ca533.rwl");
+    f.window.selectPaths({bare});
+    ASSERT_EQ(rowTexts(f.window.VSTP, 2).value(0), "CAM011");
+    EXPECT_EQ(rowTexts(f.window.VSTP, 3).value(0), "424");
+    EXPECT_TRUE(f.window.L_SkippedRings->isVisibleTo(&f.window));
+    EXPECT_EQ(f.window.L_SkippedRings->text(),
+              "3 of the 3 lines skipped as header look like ring lines (CAM011, 1530 to 1559) "
+              "and are not in the preview.");
+    f.window.BB_ReadSkipped->click();
+    EXPECT_EQ(f.window.SE_IgnoreLines->value(), 0);
+    EXPECT_EQ(rowTexts(f.window.VSTP, 3).value(0), "454");
+    EXPECT_FALSE(f.window.L_SkippedRings->isVisibleTo(&f.window));
+
+    // Real head lines say nothing.
+    f.window.SE_IgnoreLines->setValue(3);
+    f.window.selectPaths({writeTucson(f.dir.filePath("site.rwl"), {"SER001"})});
+    EXPECT_EQ(rowTexts(f.window.VSTP, 2), QStringList{"SER001"});
+    EXPECT_FALSE(f.window.L_SkippedRings->isVisibleTo(&f.window));
+}
