@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -106,6 +107,7 @@ TEST(ImportWindowX11, KeepsItsPlaceAndTheKeyboardAfterAFileClick)
     TSharedWindows shared;
     CreateSharedWindows(shared, &main, {});
     SetSharedWindows(&shared);
+    const auto unset = qScopeGuard([] { SetSharedWindows(nullptr); });
     ASSERT_TRUE(x11::showActive(&main));
 
     main.findChild<QAction *>(QStringLiteral("A_ImportFH"))->trigger();
@@ -116,11 +118,16 @@ TEST(ImportWindowX11, KeepsItsPlaceAndTheKeyboardAfterAFileClick)
 
     const QModelIndex item = window->VET->folders()->index(file);
     ASSERT_TRUE(item.isValid());
-    ASSERT_TRUE(x11::waitFor([&] {
+    // The file's name, at the start of its row (the folder column may run on to the right).
+    const auto onName = [&] {
         const QRect r = window->VET->visualRect(item);
-        return r.isValid() && window->VET->viewport()->rect().contains(r.center());
+        return QPoint(r.left() + 24, r.center().y());
+    };
+    ASSERT_TRUE(x11::waitFor([&] {
+        return window->VET->visualRect(item).isValid() &&
+               window->VET->viewport()->rect().contains(onName());
     }));
-    ASSERT_TRUE(x11::click(window->VET->viewport(), window->VET->visualRect(item).center()));
+    ASSERT_TRUE(x11::click(window->VET->viewport(), onName()));
     ASSERT_TRUE(x11::waitFor([&] { return window->VSTP->topLevelItemCount() == 1; }));
     ASSERT_TRUE(x11::waitFor([&] { return !shared.progress->isVisible(); }));
 
@@ -137,5 +144,4 @@ TEST(ImportWindowX11, KeepsItsPlaceAndTheKeyboardAfterAFileClick)
     EXPECT_EQ(QApplication::activeWindow(), window);
 
     window->close();
-    SetSharedWindows(nullptr);
 }
