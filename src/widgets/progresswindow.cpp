@@ -3,12 +3,15 @@
 #include "widgets/dialogparent.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHideEvent>
-#include <QShowEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TF_Progress::TF_Progress(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
@@ -54,15 +57,37 @@ void TCallerWindow::remember(const QWidget *progress)
 
 void TCallerWindow::giveBack(const QWidget *progress)
 {
-    QWidget *window = m_window.data();
+    const QPointer<QWidget> window = m_window;
     m_window = nullptr;
-    if (!window || !window->isVisible() || window == QApplication::activeWindow())
+    if (!window || !window->isVisible())
         return;
     // A question shown meanwhile keeps the keyboard.
-    QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != window && modal != progress)
+    const auto questionShown = [window, progress] {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal && modal != window && modal != progress;
+    };
+    if (questionShown())
         return;
-    window->activateWindow();
+    if (window != QApplication::activeWindow())
+        window->activateWindow();
+    // The window manager answers the progress window's going by activating the owner, and
+    // that may come after the request above: such a hand-over right afterwards is undone.
+    // Focus going anywhere else ends the watch (the user went on elsewhere).
+    QWidget *owner = progress->parentWidget() ? progress->parentWidget()->window() : nullptr;
+    if (!owner || owner == window)
+        return;
+    auto *watch = new QObject(window);
+    watch->setObjectName(QStringLiteral("ProgressFocusWatch"));
+    QTimer::singleShot(2000, watch, &QObject::deleteLater);
+    QObject::connect(
+        qGuiApp, &QGuiApplication::focusWindowChanged, watch,
+        [watch, window, owner = QPointer<QWidget>(owner), questionShown](QWindow *focus) {
+            if (!focus || !window || focus == window->windowHandle())
+                return;
+            watch->deleteLater();
+            if (owner && focus == owner->windowHandle() && window->isVisible() && !questionShown())
+                window->activateWindow();
+        });
 }
 
 void TF_Progress::showEvent(QShowEvent *event)

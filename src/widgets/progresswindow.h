@@ -9,9 +9,10 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The window the user worked in when a progress window came up. It gets the activation
-// (and so the keyboard) back when the progress window goes, which the window manager would
-// otherwise hand to the progress window's owner, the main window.
+// The window the user worked in when a progress window came up. It gets the activation (and
+// so the keyboard) back when the progress window goes; the window manager would hand them to
+// the progress window's owner, the main window. For a moment afterwards an object named
+// "ProgressFocusWatch" below that window undoes a late hand-over.
 class TCallerWindow
 {
 public:

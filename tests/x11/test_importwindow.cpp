@@ -131,10 +131,11 @@ TEST(ImportWindowX11, KeepsItsPlaceAndTheKeyboardAfterAFileClick)
     ASSERT_TRUE(x11::waitFor([&] { return window->VSTP->topLevelItemCount() == 1; }));
     ASSERT_TRUE(x11::waitFor([&] { return !shared.progress->isVisible(); }));
 
-    // The progress window gives the keyboard back to the import window: the window manager
-    // would hand it to the main window, the progress window's owner.
+    // The progress window takes the keyboard back for the import window, also from a
+    // window manager that hands it to the main window late.
     ASSERT_TRUE(x11::waitFor([&] {
-        return activeClient() == window->winId() && QApplication::activeWindow() == window;
+        return !window->findChild<QObject *>(QStringLiteral("ProgressFocusWatch")) &&
+               activeClient() == window->winId() && QApplication::activeWindow() == window;
     }));
     EXPECT_TRUE(stackedAbove(window, &main));
     KeyWatch keys;
