@@ -591,3 +591,33 @@ int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber,
     RecalcStatistics(record);
     return result;
 }
+
+TTucsonSkippedRings TucsonSkippedRingLines(const QString &fileName,
+                                           const TTucsonReadOptions &options)
+{
+    TTucsonSkippedRings out;
+    const int skipLines = std::clamp(options.SkipLines, 0, 20);
+    if (skipLines == 0 || options.ForceChronology)
+        return out;
+    TTextFile file;
+    if (!file.load(fileName, nullptr) || IsTucsonChronologyText(file))
+        return out;
+    // The lines the parser skips: the first non-empty ones.
+    for (int i = 0; i < file.lineCount() && out.skipped < skipLines; ++i) {
+        const std::string_view text = file.line(i);
+        if (fixedcol::trimmed(text).empty())
+            continue;
+        BodyLine line;
+        classify(line, text, i);
+        if (line.data && !fixedcol::trimmed(line.id).empty()) {
+            if (out.ringLines++ == 0) {
+                out.firstRingLine = out.skipped;
+                out.id = file.text(fixedcol::trimmedRight(line.id));
+                out.firstYear = line.year;
+            }
+            out.lastYear = line.year + std::max(0, line.count - 1);
+        }
+        ++out.skipped;
+    }
+    return out;
+}

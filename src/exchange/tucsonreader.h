@@ -40,6 +40,23 @@ int ReadTucsonData(const QByteArray &bytes, const QString &fileName, TRecordList
                    IProgress &progress, const TTucsonReadOptions &options = {},
                    const TExchangeSettings &settings = {}, TFormatError *error = nullptr);
 
+// What the head lines skipped by the options hold when they look like ring lines (an ID, a
+// year and values): a file without a head would lose its first rings without a word.
+struct TTucsonSkippedRings
+{
+    int ringLines = 0;     // how many of the skipped lines look like ring lines
+    int skipped = 0;       // how many lines were skipped
+    int firstRingLine = -1; // of the skipped lines, the index of the first such line
+    QString id;            // of the first such line
+    int firstYear = 0;
+    int lastYear = 0;
+};
+
+// Looks at the lines a ring-width read with these options skips as its head; nothing for a
+// chronology read or a file that cannot be read.
+TTucsonSkippedRings TucsonSkippedRingLines(const QString &fileName,
+                                           const TTucsonReadOptions &options);
+
 // Reads series number seriesNumber (from 0) of a ring-width file into the record, which
 // keeps one data version. thousandths receives whether that series is in thousandths.
 // Returns 0, NoSuchSeries, FileMissing or Unreadable (error filled).

@@ -43,6 +43,13 @@
 #include <QToolButton>
 #include <QUrl>
 
+namespace dorvamain_detail {
+TF_EditNotes *notesEditor()
+{
+    return SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"));
+}
+} // namespace dorvamain_detail
+
 TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     : QMainWindow(parent)
 {
@@ -53,6 +60,14 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     setCentralWidget(m_mdi);
+    // The notes editor follows the project window the user turns to (the Projects menu, a
+    // click on its frame), not only selections in its tree.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *sub) {
+        auto *project = sub ? qobject_cast<TF_Project *>(sub->widget()) : nullptr;
+        TF_EditNotes *notes = dorvamain_detail::notesEditor();
+        if (project && notes)
+            notes->projectActivated(project);
+    });
 
     // The white curtain over the project windows while a project file loads.
     Panel1 = new QWidget(m_mdi);
@@ -101,13 +116,6 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     setAcceptDrops(true);
     resize(Globals().Settings.x2, Globals().Settings.y2);
 }
-
-namespace dorvamain_detail {
-TF_EditNotes *notesEditor()
-{
-    return SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"));
-}
-} // namespace dorvamain_detail
 
 void TF_DORVAMain::createWindowMenu()
 {

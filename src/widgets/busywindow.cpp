@@ -3,6 +3,8 @@
 #include "widgets/dialogparent.h"
 
 #include <QGridLayout>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,7 +42,16 @@ void TF_Progress2::showEvent(QShowEvent *event)
 {
     m_tag = 0;
     GIF->setRange(0, 0); // running
+    if (!event->spontaneous())
+        m_caller.remember(this);
     QDialog::showEvent(event);
+}
+
+void TF_Progress2::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        m_caller.giveBack(this);
 }
 
 void TF_Progress2::reject()

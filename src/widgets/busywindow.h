@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/progresswindow.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -23,9 +25,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void reject() override;
 
 private:
     void Button1Click();
     int m_tag = 0;
+    TCallerWindow m_caller;
 };

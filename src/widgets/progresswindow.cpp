@@ -3,10 +3,15 @@
 #include "widgets/dialogparent.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TF_Progress::TF_Progress(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
@@ -44,11 +49,61 @@ TF_Progress::TF_Progress(QWidget *parent)
     connect(BB_Cancel, &QPushButton::clicked, this, &TF_Progress::BB_CancelClick);
 }
 
+void TCallerWindow::remember(const QWidget *progress)
+{
+    QWidget *active = QApplication::activeWindow();
+    m_window = active != progress ? active : nullptr;
+}
+
+void TCallerWindow::giveBack(const QWidget *progress)
+{
+    const QPointer<QWidget> window = m_window;
+    m_window = nullptr;
+    if (!window || !window->isVisible())
+        return;
+    // A question shown meanwhile keeps the keyboard.
+    const auto questionShown = [window, progress] {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal && modal != window && modal != progress;
+    };
+    if (questionShown())
+        return;
+    if (window != QApplication::activeWindow())
+        window->activateWindow();
+    // The window manager answers the progress window's going by activating the owner, and
+    // that may come after the request above: such a hand-over right afterwards is undone.
+    // Focus going anywhere else ends the watch (the user went on elsewhere).
+    QWidget *owner = progress->parentWidget() ? progress->parentWidget()->window() : nullptr;
+    if (!owner || owner == window)
+        return;
+    auto *watch = new QObject(window);
+    watch->setObjectName(QStringLiteral("ProgressFocusWatch"));
+    QTimer::singleShot(2000, watch, &QObject::deleteLater);
+    QObject::connect(
+        qGuiApp, &QGuiApplication::focusWindowChanged, watch,
+        [watch, window, owner = QPointer<QWidget>(owner), questionShown](QWindow *focus) {
+            if (!focus || !window || focus == window->windowHandle())
+                return;
+            watch->deleteLater();
+            if (owner && focus == owner->windowHandle() && window->isVisible() && !questionShown())
+                window->activateWindow();
+        });
+}
+
 void TF_Progress::showEvent(QShowEvent *event)
 {
     m_tag = 0;
     L_Action2->clear();
+    if (!event->spontaneous())
+        m_caller.remember(this);
     QDialog::showEvent(event);
+}
+
+void TF_Progress::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        m_caller.giveBack(this);
 }
 
 void TF_Progress::reject()

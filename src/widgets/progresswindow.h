@@ -3,10 +3,25 @@
 #include "base/progress.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+
+// The window the user worked in when a progress window came up. It gets the activation (and
+// so the keyboard) back when the progress window goes; the window manager would hand them to
+// the progress window's owner, the main window. For a moment afterwards an object named
+// "ProgressFocusWatch" below that window undoes a late hand-over.
+class TCallerWindow
+{
+public:
+    void remember(const QWidget *progress);
+    void giveBack(const QWidget *progress);
+
+private:
+    QPointer<QWidget> m_window;
+};
 
 // The shared progress window of long loops on the user-interface thread. Modal while
 // shown, so that only its Cancel button takes input; every step processes pending events
@@ -33,10 +48,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void reject() override; // Esc and the close button cancel like the button
 
 private:
     void BB_CancelClick();
     void processEvents();
     int m_tag = 0;
+    TCallerWindow m_caller;
 };

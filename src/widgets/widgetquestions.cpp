@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 QString programCaption()
@@ -12,33 +13,36 @@ QString programCaption()
     return QStringLiteral("DORVA5");
 }
 
-// Every box opens over the window that asks (see DialogParent) and comes to the front.
+// Every box opens over the window that asks (see DialogParent) and comes to the front. With
+// a check box, its state is read into *checked while the box is still there.
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &caption,
                                     const QString &message, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton,
-                                    QCheckBox **check = nullptr, const QString &checkText = {})
+                                    bool *checked = nullptr, const QString &checkText = {})
 {
     QMessageBox box(icon, caption, message, buttons, DialogParent());
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
-    if (check) {
-        *check = new QCheckBox(checkText, &box);
-        (*check)->setObjectName(QStringLiteral("CB_Check"));
-        (*check)->setChecked(true);
-        box.setCheckBox(*check);
+    QPointer<QCheckBox> check;
+    if (checked) {
+        check = new QCheckBox(checkText, &box);
+        check->setObjectName(QStringLiteral("CB_Check"));
+        check->setChecked(true);
+        box.setCheckBox(check);
     }
     PrepareDialog(&box);
-    return QMessageBox::StandardButton(box.exec());
+    const auto result = QMessageBox::StandardButton(box.exec());
+    if (checked)
+        *checked = check && check->isChecked();
+    return result;
 }
 
 TCheckedAnswer boxWithCheck(QMessageBox::Icon icon, const QString &caption, const QString &message,
                             const QString &checkText, QMessageBox::StandardButtons buttons)
 {
-    QCheckBox *check = nullptr;
-    const auto r =
-        showBox(icon, caption, message, buttons, QMessageBox::NoButton, &check, checkText);
     TCheckedAnswer a;
-    a.checked = check->isChecked();
+    const auto r =
+        showBox(icon, caption, message, buttons, QMessageBox::NoButton, &a.checked, checkText);
     if (r == QMessageBox::Yes)
         a.result = TModalResult::Yes;
     else if (r == QMessageBox::No)
@@ -74,11 +78,13 @@ TModalResult TWidgetQuestions::askYesNoCancel(const QString &message)
 
 TCheckedAnswer TWidgetQuestions::yesNoDa(const TYesNoDaRequest &request)
 {
+    if (!m_yesNoDa)
+        return {TModalResult::Cancel, false};
     const TModalResult r =
         YesNoDaDialog(m_yesNoDa, DialogParent(), request.message, request.b1Caption,
                       request.b2Caption, request.b3Caption, request.checkCaption, request.b1Enabled,
                       request.b2Enabled, request.b3Enabled);
-    return {r, !request.checkCaption.isEmpty() && m_yesNoDa->CB_DA->isChecked()};
+    return {r, !request.checkCaption.isEmpty() && m_yesNoDa && m_yesNoDa->CB_DA->isChecked()};
 }
 
 void TWidgetQuestions::error(const QString &message)

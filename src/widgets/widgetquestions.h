@@ -1,9 +1,11 @@
 #pragma once
 
 #include "base/questions.h"
+#include "widgets/yesnodadialog.h"
+
+#include <QPointer>
 
 class QWidget;
-class TF_YesNoDa;
 
 // The program's asker: message boxes and the shared question dialog, each opened over the
 // window that asks (DialogParent) and brought to the front.
@@ -24,5 +26,6 @@ public:
                                         const QString &checkText) override;
 
 private:
-    TF_YesNoDa *m_yesNoDa;
+    // The shared dialog; a window it was opened over may take it along when freed.
+    QPointer<TF_YesNoDa> m_yesNoDa;
 };

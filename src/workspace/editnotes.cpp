@@ -7,7 +7,9 @@
 #include "model/recordtree.h"
 #include "model/wincolor.h"
 #include "widgets/richtexteditor.h"
+#include "widgets/sharedwindows.h"
 #include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -153,6 +155,23 @@ void TF_EditNotes::selectionChanged(TProject *project, TTreeNode *single)
         EditObject(nullptr, nullptr);
 }
 
+void TF_EditNotes::projectActivated(TF_Project *window)
+{
+    // The same window again (the main window comes back to the front): nothing changes.
+    if (!window || window == m_activated.data())
+        return;
+    m_activated = window;
+    TProject *project = window->Project();
+    if (isBoundTo(project))
+        return;
+    const QList<TTreeNode *> selected =
+        window->RecMan ? window->RecMan->selectedNodes() : QList<TTreeNode *>();
+    if (selected.size() == 1)
+        EditObject(project, selected.first());
+    else
+        EditObject(window);
+}
+
 void TF_EditNotes::UpdateNotes()
 {
     TObject *object = boundObject();
@@ -175,6 +194,19 @@ void TF_EditNotes::notesStored(const TObject *object)
     if (*editnotes_detail::notesOf(bound) == RTFEditor->loadedContent())
         return;
     UpdateNotes();
+}
+
+void TF_EditNotes::handOverNotesOf(const TObject *object)
+{
+    TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"));
+    if (notes && object && notes->boundObject() == object)
+        notes->commitNotes();
+}
+
+void TF_EditNotes::notesStoredBy(const TObject *object)
+{
+    if (TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
+        notes->notesStored(object);
 }
 
 void TF_EditNotes::commitNotes()

@@ -37,6 +37,10 @@ public:
     // The record manager's selection of a project changed: its single selected node is
     // bound, and with none (or several) the editor lets go of that project's objects.
     void selectionChanged(TProject *project, TTreeNode *single);
+    // A project window became the active one: when the editor is bound to something
+    // outside it, it follows that window's single selected node (its project without one),
+    // as a selection there does, so that typing never lands in the window left behind.
+    void projectActivated(TF_Project *window);
     // Shows the bound object's notes again.
     void UpdateNotes();
     // Another window stored notes into the object: shown anew when it is the bound one and
@@ -51,6 +55,12 @@ public:
     bool isBoundTo(const TProject *project) const;
     // After the tree changed: an object that has left its project lets the editor go.
     void checkBinding();
+    // For the editors with notes of their own (project, group): the program's notes editor,
+    // when it is bound to the object, hands over what was typed into it before such an
+    // editor loads the notes, and shows what the editor stored afterwards, so that its
+    // next keystroke never writes the old text back.
+    static void handOverNotesOf(const TObject *object);
+    static void notesStoredBy(const TObject *object);
     // The project is being freed: it is forgotten without writing into it.
     void forgetProject(const TProject *project);
 
@@ -74,6 +84,7 @@ private:
     QString captionOf(const TObject *object) const;
 
     QPointer<QObject> m_form; // the project window of the bound project
+    QPointer<QObject> m_activated; // the project window last made the active one
     TProject *m_project = nullptr;
     std::uint64_t m_serial = 0; // the bound object's tree node
     const TObject *m_object = nullptr;

@@ -19,6 +19,7 @@
 #include "widgets/selectcolor.h"
 #include "widgets/windowbounds.h"
 #include "widgets/windowhelpers.h"
+#include "workspace/editnotes.h"
 #include "workspace/recordeditor.h"
 #include "workspace/recordnotespage.h"
 
@@ -269,6 +270,7 @@ void TF_EditGroup::FormShow()
     RB_Median->setChecked(p.isMedian && !p.isChrono);
     CB_AddRingInfoToMean->setChecked(p.meanInfo);
     PCE->setCurrentIndex(0);
+    TF_EditNotes::handOverNotesOf(first);
     RTF_Editor->load(first->Notes);
     if (m_settingsRead)
         RTF_Editor->RTFEditor->SelectFont(FontName, FontSize, wincolor::toQColor(FontColor));
@@ -289,10 +291,12 @@ void TF_EditGroup::Apply()
     p.useWaldkante = CB_UseWaldkante->isChecked();
     p.meanInfo = CB_AddRingInfoToMean->isChecked();
     p.notes = RTF_Editor->notes();
-    if (EditList.size() == 1)
+    if (EditList.size() == 1) {
         ApplyGroupProperties(*EditList.first(), p);
-    else
+        TF_EditNotes::notesStoredBy(EditList.first());
+    } else {
         ApplyGroupPropertiesToMany(EditList, p);
+    }
     refreshMeans();
     PF->markChanged();
     PF->UpdateAll();

@@ -6,6 +6,7 @@
 #include "model/windowinterfaces.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
+#include "workspace/editnotes.h"
 #include "workspace/passworddialogs.h"
 #include "workspace/recordnotespage.h"
 
@@ -97,6 +98,7 @@ void TF_EditProject::FormShow()
     E_CreatedBy->setText(project->Creator);
     BB_SaveAs->setEnabled(!project->Locked);
     SB_Lock->setChecked(project->Locked);
+    TF_EditNotes::handOverNotesOf(project);
     RTFEditor->load(project->Notes);
 }
 
@@ -107,6 +109,7 @@ void TF_EditProject::BB_OkClick()
         project->Creator = E_CreatedBy->text();
         if (const std::optional<QString> notes = RTFEditor->notes())
             project->Notes = *notes;
+        TF_EditNotes::notesStoredBy(project);
         PF->markChanged();
         PF->UpdateAll();
     }

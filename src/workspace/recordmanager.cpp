@@ -661,6 +661,9 @@ bool TF_RecordManager::VST_RecordsChecking(TTreeNode *node)
 
 void TF_RecordManager::VST_RecordsChecked(TTreeNode *node)
 {
+    // The ticks are saved with the project: they are the user's work.
+    if (PF)
+        PF->markChanged();
     if (Updating)
         return;
     TGroup *refreshed = nullptr;

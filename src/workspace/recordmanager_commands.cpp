@@ -56,6 +56,8 @@ void TF_RecordManager::A_CheckSelectedRecordsExecute(bool check)
         TRecord *record = GetNodeObjectAs<TRecord>(node);
         if (!record)
             break;
+        if (PF && (!node->hasCheckBox || node->checked != check))
+            PF->markChanged(); // the ticks are saved with the project
         node->hasCheckBox = true;
         node->checked = check;
         m_model->refreshNode(node);

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -181,4 +182,59 @@ TEST(NotesInTheProgram, NotesActionDocksAndFloats)
     env.main.A_Notes->trigger();
     EXPECT_FALSE(env.notes->isVisible());
     EXPECT_FALSE(env.main.A_Notes->isChecked());
+}
+
+TEST(NotesInTheProgram, TurningToAnotherProjectWindowRebindsTheNotesEditor)
+{
+    Env env;
+    env.main.show();
+    env.main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&env.main));
+    // Two projects, each with its record selected in its tree.
+    const auto openWith = [&](const QString &name, const QString &keycode) {
+        TF_Project *w = env.main.NewProjectWindow();
+        w->Project()->Name = name;
+        auto r = std::make_unique<TRecord>();
+        r->Keycode = keycode;
+        r->AddYear(100, 1, 0, 0, QString(), false);
+        TRecord *record = r.get();
+        w->AddItem(nullptr, std::move(r));
+        w->RecMan->selectNodes({w->Project()->Tree().GetNode(record)}, false);
+        return std::pair{w, record};
+    };
+    const auto [first, firstRecord] = openWith(QStringLiteral("First"), QStringLiteral("F1"));
+    const auto [second, secondRecord] = openWith(QStringLiteral("Second"), QStringLiteral("S1"));
+    ASSERT_EQ(env.notes->boundObject(), static_cast<TObject *>(secondRecord));
+    env.main.UpdateProjectList();
+
+    // Back to the first project by the Projects menu; its record is selected already, so
+    // clicking it changes no selection.
+    const auto projectsEntry = [&](const QString &name) {
+        QAction *found = nullptr;
+        for (QAction *a : env.main.MI_Projects->actions()) {
+            if (a->text().startsWith(name + QLatin1Char(' ')))
+                found = a;
+        }
+        return found;
+    };
+    ASSERT_NE(projectsEntry(QStringLiteral("First")), nullptr);
+    projectsEntry(QStringLiteral("First"))->trigger();
+    ASSERT_EQ(env.main.ActiveProjectForm(), first);
+    EXPECT_EQ(env.notes->windowTitle(), QStringLiteral("Edit Notes [F1]"));
+    QTextEdit *editor = env.notes->RTFEditor->Editor;
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral("about F1"));
+    env.notes->commitNotes();
+    EXPECT_EQ(RtfToPlainText(firstRecord->Notes), QStringLiteral("about F1"));
+    EXPECT_TRUE(secondRecord->Notes.isEmpty());
+    EXPECT_TRUE(first->Changed);
+
+    // Coming back to the same window (the main window active again) keeps the binding; the
+    // other window without a selection binds its project.
+    second->RecMan->selectNodes({}, false);
+    projectsEntry(QStringLiteral("Second"))->trigger();
+    EXPECT_EQ(env.notes->windowTitle(), QStringLiteral("Edit Notes [Second]"));
+    EXPECT_EQ(env.notes->boundObject(), static_cast<TObject *>(second->Project()));
+    for (TF_Project *w : {first, second})
+        w->Changed = false;
 }

@@ -5,6 +5,8 @@
 #include "testsupport.h"
 #include "widgets/richtexteditor.h"
 #include "workspace/editnotes.h"
+#include "workspace/groupeditor.h"
+#include "workspace/projecteditor.h"
 #include "workspace/recordeditor.h"
 #include "workspace/recordnotespage.h"
 
@@ -18,6 +20,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -303,4 +307,57 @@ TEST(EditNotes, DeletingARecordWhileBothEditorsShowItsNote)
     ASSERT_TRUE(win.run("A_Delete"));
     EXPECT_EQ(win.tree.allRecords().count(win.o3), 0);
     EXPECT_TRUE(env.emptyAndIdle());
+}
+
+TEST(EditNotes, NotesSavedInTheProjectOrGroupEditorShowHereAndWhatIsTypedAfterStays)
+{
+    NotesEnvironment env;
+    Window win;
+    win.w.Project()->Notes = QStringLiteral("{\\rtf1 old site}");
+    win.oak->Notes = QStringLiteral("{\\rtf1 old oak}");
+    const auto appendIn = [](TRecordNotesPage *page, const QString &text) {
+        QTextEdit *editor = page->RTFEditor->Editor;
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor, text);
+    };
+    struct Case
+    {
+        const char *name;
+        TTreeNode *node;
+        std::function<void()> editAndSave; // appends " edited" in the editor, then OK
+        std::function<QString()> notes;
+        QString before;
+    };
+    const Case cases[] = {
+        {"project editor", win.tree.root(),
+         [&] {
+             TF_EditProject *editor = win.w.ProjectEditor;
+             editor->FormShow();
+             appendIn(editor->RTFEditor, QStringLiteral(" edited"));
+             QTest::mouseClick(editor->BB_Ok, Qt::LeftButton);
+         },
+         [&] { return win.w.Project()->Notes; }, QStringLiteral("old site")},
+        {"group editor", win.oak->Node,
+         [&] {
+             win.rm->ShowGroupEditor = [&](TF_EditGroup *editor) {
+                 editor->FormShow();
+                 appendIn(editor->RTF_Editor, QStringLiteral(" edited"));
+                 QTest::mouseClick(editor->B_Apply, Qt::LeftButton);
+             };
+             ASSERT_TRUE(win.run("A_Properties"));
+         },
+         [&] { return win.oak->Notes; }, QStringLiteral("old oak")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        win.select({c.node});
+        // Typed here first: the editor starts from it.
+        env.type(QStringLiteral(" typed"));
+        c.editAndSave();
+        EXPECT_EQ(env.shown(), c.before + QStringLiteral(" typed edited"));
+        // Typed here after OK, then the selection moves on: both changes are kept.
+        env.type(QStringLiteral(" and after"));
+        win.select({win.node(win.o1)});
+        EXPECT_EQ(RtfToPlainText(c.notes()), c.before + QStringLiteral(" typed edited and after"));
+    }
 }

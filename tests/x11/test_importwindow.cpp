@@ -1,6 +1,6 @@
 // The Heidelberg import window is a tool window of the main window: reading a file the
 // user clicks (with the progress window coming and going over the main window) leaves it
-// where it was, above the main window.
+// where it was, above the main window, with the keyboard.
 #include "x11support.h"
 
 #include "exchange/heidelbergwriter.h"
@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -37,6 +38,18 @@ QList<WId> stackingOrder()
     for (auto it = id.globalMatch(text); it.hasNext();)
         out.append(WId(it.next().captured().toULongLong(nullptr, 16)));
     return out;
+}
+
+// The client window the window manager holds active.
+WId activeClient()
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("-notype"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    p.waitForFinished(10000);
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    const QRegularExpressionMatch m = id.match(QString::fromLatin1(p.readAllStandardOutput()));
+    return m.hasMatch() ? WId(m.captured().toULongLong(nullptr, 16)) : 0;
 }
 
 bool stackedAbove(QWidget *upper, QWidget *lower)
@@ -62,9 +75,23 @@ QString writeFH(const QString &path)
     return path;
 }
 
+// Which windows the key presses went to, while it lives.
+struct KeyWatch : QObject
+{
+    KeyWatch() { qApp->installEventFilter(this); }
+    ~KeyWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+            windows.append(static_cast<QWidget *>(watched)->window());
+        return false;
+    }
+    QList<QWidget *> windows;
+};
+
 } // namespace
 
-TEST(ImportWindowX11, StaysAboveTheMainWindowAfterAFileClick)
+TEST(ImportWindowX11, KeepsItsPlaceAndTheKeyboardAfterAFileClick)
 {
     Globals().reset();
     QTemporaryDir dir;
@@ -80,6 +107,7 @@ TEST(ImportWindowX11, StaysAboveTheMainWindowAfterAFileClick)
     TSharedWindows shared;
     CreateSharedWindows(shared, &main, {});
     SetSharedWindows(&shared);
+    const auto unset = qScopeGuard([] { SetSharedWindows(nullptr); });
     ASSERT_TRUE(x11::showActive(&main));
 
     main.findChild<QAction *>(QStringLiteral("A_ImportFH"))->trigger();
@@ -90,22 +118,31 @@ TEST(ImportWindowX11, StaysAboveTheMainWindowAfterAFileClick)
 
     const QModelIndex item = window->VET->folders()->index(file);
     ASSERT_TRUE(item.isValid());
-    ASSERT_TRUE(x11::waitFor([&] {
+    // The file's name, at the start of its row (the folder column may run on to the right).
+    const auto onName = [&] {
         const QRect r = window->VET->visualRect(item);
-        return r.isValid() && window->VET->viewport()->rect().contains(r.center());
+        return QPoint(r.left() + 24, r.center().y());
+    };
+    ASSERT_TRUE(x11::waitFor([&] {
+        return window->VET->visualRect(item).isValid() &&
+               window->VET->viewport()->rect().contains(onName());
     }));
-    ASSERT_TRUE(x11::click(window->VET->viewport(), window->VET->visualRect(item).center()));
+    ASSERT_TRUE(x11::click(window->VET->viewport(), onName()));
     ASSERT_TRUE(x11::waitFor([&] { return window->VSTP->topLevelItemCount() == 1; }));
     ASSERT_TRUE(x11::waitFor([&] { return !shared.progress->isVisible(); }));
 
-    // The window manager has seen the progress window go once the main window is the
-    // active one again or the import window is; either way the import window is on top.
+    // The progress window takes the keyboard back for the import window, also from a
+    // window manager that hands it to the main window late.
     ASSERT_TRUE(x11::waitFor([&] {
-        return QApplication::activeWindow() == window || QApplication::activeWindow() == &main;
+        return !window->findChild<QObject *>(QStringLiteral("ProgressFocusWatch")) &&
+               activeClient() == window->winId() && QApplication::activeWindow() == window;
     }));
-    QTest::qWait(300);
     EXPECT_TRUE(stackedAbove(window, &main));
+    KeyWatch keys;
+    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("shift")}));
+    ASSERT_TRUE(x11::waitFor([&] { return !keys.windows.isEmpty(); }));
+    EXPECT_EQ(keys.windows.first(), window);
+    EXPECT_EQ(QApplication::activeWindow(), window);
 
     window->close();
-    SetSharedWindows(nullptr);
 }

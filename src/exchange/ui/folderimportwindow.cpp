@@ -93,8 +93,7 @@ void TFolderImportWindow::showEvent(QShowEvent *event)
     const int w = store.ReadInteger(p + QStringLiteral("_X2"), m_values.width);
     const int h = store.ReadInteger(p + QStringLiteral("_Y2"), m_values.height);
     setGeometry(x, y, std::max(w, 200), std::max(h, 150));
-    const int dirWidth = store.ReadInteger(m_values.dirWidthName, m_values.dirWidth);
-    m_splitter->setSizes({std::max(dirWidth, 50), std::max(width() - dirWidth, 50)});
+    PlaceFolderPanel(m_splitter, store.ReadInteger(m_values.dirWidthName, m_values.dirWidth));
     const int type = store.ReadInteger(p + QStringLiteral("_LastFileType"), 0);
     FCB_Mask->setCurrentIndex(std::clamp(type, 0, FCB_Mask->count() - 1));
     m_lastPath = store.ReadString(p + QStringLiteral("_LastPath"), GetDataFolder());

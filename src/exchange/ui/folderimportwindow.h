@@ -21,7 +21,7 @@ struct TImportWindowValues
     QString dirWidthName;
     int width = 640;
     int height = 480;
-    int dirWidth = 220;
+    int dirWidth = -1; // a share of the window
 };
 
 // An import window that works on one file at a time: the folder tree over its file-type

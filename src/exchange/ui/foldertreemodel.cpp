@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -177,6 +178,16 @@ TFolderTreeModel::Node *TFolderTreeModel::findListed(const QString &path) const
 
 void TFolderTreeModel::list(Node *folder)
 {
+    if (m_listing) {
+        // Asked for from a signal of a listing under way: it would change rows the outer
+        // one is still walking. It comes with the next pass instead.
+        m_deferred.insert(folder->path);
+        m_pending.insert(folder->path);
+        if (!m_settle->isActive())
+            m_settle->start();
+        return;
+    }
+    m_listing = true;
     const QFileInfoList infos =
         QDir(folder->path)
             .entryInfoList(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
@@ -246,6 +257,7 @@ void TFolderTreeModel::list(Node *folder)
             endInsertRows();
         }
     }
+    m_listing = false;
     folder->stale = !isWatched(folder);
     // A folder listed and opened in the same pass (the view fetches, then says it opened
     // the folder) is not listed twice.
@@ -333,15 +345,54 @@ void TFolderTreeModel::directoryChanged(const QString &path)
 
 void TFolderTreeModel::listPending()
 {
+    // Held or inside a listing: the changes wait (releasing the hold starts the timer again).
+    if (m_holds > 0)
+        return;
+    if (m_listing) {
+        m_settle->start();
+        return;
+    }
     QStringList paths(m_pending.begin(), m_pending.end());
     m_pending.clear();
+    const QSet<QString> deferred = std::exchange(m_deferred, {});
     std::sort(paths.begin(), paths.end());
     const QStringList watched = m_watcher->directories();
     for (const QString &path : paths) {
         Node *node = findListed(path);
-        if (node && node->listed && watched.contains(path))
+        if (node && node->listed && (watched.contains(path) || deferred.contains(path)))
             list(node);
     }
+}
+
+void TFolderTreeModel::holdUpdates()
+{
+    ++m_holds;
+}
+
+void TFolderTreeModel::releaseUpdates()
+{
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    // What changed meanwhile is listed after the work, never inside it.
+    if (!m_pending.isEmpty() && !m_settle->isActive())
+        m_settle->start();
+}
+
+void TFolderTreeModel::setSettleInterval(int ms)
+{
+    m_settle->setInterval(std::max(0, ms));
+}
+
+TFolderTreeHold::TFolderTreeHold(TFolderTreeModel *model) : m_model(model)
+{
+    if (m_model)
+        m_model->holdUpdates();
+}
+
+TFolderTreeHold::~TFolderTreeHold()
+{
+    if (m_model)
+        m_model->releaseUpdates();
 }
 
 QModelIndex TFolderTreeModel::index(int row, int column, const QModelIndex &parent) const

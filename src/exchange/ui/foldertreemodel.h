@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QIcon>
+#include <QPointer>
 #include <QSet>
 
 #include <functional>
@@ -42,6 +43,17 @@ public:
     // Listed folders at or below the given one.
     QModelIndexList listedFolders(const QModelIndex &below) const;
 
+    // While a window reads or imports, the tree holds still: changes on the disk are noted
+    // and listed once the last hold ends (see TFolderTreeHold).
+    void holdUpdates();
+    void releaseUpdates();
+    bool updatesHeld() const { return m_holds > 0; }
+    // A listing is changing the rows right now: whoever hears of it through a signal of the
+    // model or the selection must not start work that lets events run.
+    bool listing() const { return m_listing; }
+    // How long a burst of changes settles before it is listed (milliseconds).
+    void setSettleInterval(int ms);
+
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -71,8 +83,46 @@ private:
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_settle = nullptr;
     QSet<QString> m_pending;
+    // Folders whose listing was asked for while another ran; listed with the pending ones
+    // whether watched or not.
+    QSet<QString> m_deferred;
+    int m_holds = 0;
+    bool m_listing = false;
     quint64 m_pass = 0;
     bool m_passEnds = false;
     QIcon m_folderIcon;
     QIcon m_fileIcon;
+};
+
+// Holds a folder tree's updates for its own lifetime.
+class TFolderTreeHold
+{
+public:
+    explicit TFolderTreeHold(TFolderTreeModel *model);
+    ~TFolderTreeHold();
+    TFolderTreeHold(const TFolderTreeHold &) = delete;
+    TFolderTreeHold &operator=(const TFolderTreeHold &) = delete;
+
+private:
+    QPointer<TFolderTreeModel> m_model;
+};
+
+// A window's read or import: its busy flag is set and its folder tree holds still until the
+// work ends, so that nothing the progress window lets run can start the work again or
+// change the tree under it.
+class TFolderWork
+{
+public:
+    TFolderWork(bool &busy, TFolderTreeModel *folders) : m_busy(busy), m_was(busy), m_hold(folders)
+    {
+        m_busy = true;
+    }
+    ~TFolderWork() { m_busy = m_was; }
+    TFolderWork(const TFolderWork &) = delete;
+    TFolderWork &operator=(const TFolderWork &) = delete;
+
+private:
+    bool &m_busy;
+    bool m_was;
+    TFolderTreeHold m_hold;
 };

@@ -2,6 +2,7 @@
 
 #include <QTreeView>
 
+class QSplitter;
 class TFolderTreeModel;
 
 // The folder browser of the import windows: a tree of folders and files that watches
@@ -24,3 +25,8 @@ private:
 
     TFolderTreeModel *m_folders = nullptr;
 };
+
+// Lays out an import window's splitter once the window has its size: the folder panel (the
+// first pane) takes its stored width, or a third of the splitter when none is stored
+// (storedWidth < 0), and both panes grow with the window.
+void PlaceFolderPanel(QSplitter *splitter, int storedWidth);

@@ -6,6 +6,7 @@
 #include "exchange/recordimport.h"
 #include "exchange/ui/excelfileview.h"
 #include "exchange/ui/exchangeglobals.h"
+#include "exchange/ui/foldertreemodel.h"
 #include "exchange/ui/foldertreeview.h"
 #include "exchange/ui/importintowindow.h"
 #include "exchange/ui/problemslabel.h"
@@ -120,11 +121,9 @@ int TF_ImportExcel::Import(IProjectWindow *target)
     import.askDuplicates = false;
     import.progressTitle = QStringLiteral("Importing records from Excel worksheet...");
     import.progressFormat = QStringLiteral("%1 records imported.");
-    m_importing = true;
-    const TRecordImportResult result =
-        ImportIntoWindow(*target, sources, import, ProgressOrShared(m_progress));
-    m_importing = false;
-    return result.imported;
+    // The progress window lets events run: the folder tree holds still meanwhile.
+    const TFolderWork work(m_importing, VET->folders());
+    return ImportIntoWindow(*target, sources, import, ProgressOrShared(m_progress)).imported;
 }
 
 void TF_ImportExcel::readOptions(TExtRegistry &store)

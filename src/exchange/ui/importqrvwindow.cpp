@@ -3,6 +3,7 @@
 #include "base/messagelog.h"
 #include "base/questions.h"
 #include "exchange/qrvrecords.h"
+#include "exchange/ui/foldertreemodel.h"
 #include "exchange/ui/foldertreeview.h"
 #include "exchange/ui/importintowindow.h"
 #include "model/record.h"
@@ -49,6 +50,9 @@ TF_ImportQRV::TF_ImportQRV(QWidget *parent)
     BB_Import->setAutoDefault(false);
     B_Cancel->setAutoDefault(false);
     connect(BB_Import, &QPushButton::clicked, this, &TF_ImportQRV::Import);
+    connect(VET->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TF_ImportQRV::updateImportButton);
+    updateImportButton();
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     // A double click on a file examines and imports it.
     connect(VET, &QAbstractItemView::doubleClicked, this, [this] {
@@ -56,6 +60,17 @@ TF_ImportQRV::TF_ImportQRV(QWidget *parent)
         if (paths.size() == 1 && QFileInfo(paths.first()).isFile())
             Import();
     });
+}
+
+void TF_ImportQRV::updateImportButton()
+{
+    // Files are imported, one folder opens the import of its tree; nothing else would do
+    // anything.
+    const QStringList paths = selectedPaths();
+    bool any = paths.size() == 1 && QFileInfo(paths.first()).isDir() && OpenMultiImport;
+    for (const QString &path : paths)
+        any = any || QFileInfo(path).isFile();
+    BB_Import->setEnabled(any);
 }
 
 void TF_ImportQRV::clearExamination()
@@ -94,7 +109,7 @@ void TF_ImportQRV::writeOptions(TExtRegistry &store)
 int TF_ImportQRV::Import()
 {
     IProjectWindow *pw = target();
-    if (!pw || m_importing)
+    if (!pw || m_working)
         return 0;
     const QStringList paths = selectedPaths();
     if (LV_Info->topLevelItemCount() == 0) {
@@ -111,50 +126,54 @@ int TF_ImportQRV::Import()
         open(folder);
         return 0;
     }
-    m_importing = true;
-    const TQRVRecordOptions options = CurrentQRVRecordOptions();
     int imported = 0;
-    for (const QString &path : paths) {
-        if (!QFileInfo(path).isFile())
-            continue;
-        TRecordList records;
-        TRecordImport import;
-        import.path = path;
-        import.progressTitle = QStringLiteral("Importing QRV files...");
-        if (IsQRVMeasuringFile(path)) {
-            const TQRVMeasuringFile file = ReadQRVMeasuringFile(path);
-            if (!file.error.isEmpty()) {
-                AddLogEntry(TLogType::Error, file.error);
+    {
+        // The progress window lets events run: the folder tree holds still and its
+        // selection is examined once the import has ended.
+        const TFolderWork work(m_working, VET->folders());
+        const TQRVRecordOptions options = CurrentQRVRecordOptions();
+        for (const QString &path : paths) {
+            if (!QFileInfo(path).isFile())
+                continue;
+            TRecordList records;
+            TRecordImport import;
+            import.path = path;
+            import.progressTitle = QStringLiteral("Importing QRV files...");
+            if (IsQRVMeasuringFile(path)) {
+                const TQRVMeasuringFile file = ReadQRVMeasuringFile(path);
+                if (!file.error.isEmpty()) {
+                    AddLogEntry(TLogType::Error, file.error);
+                    continue;
+                }
+                records.push_back(QRVFileRecord(path, file, resolutionFor(file.dpi), options));
+            } else if (IsQRV4ProjectFile(path)) {
+                const TQRV4Project project = ReadQRV4Project(path);
+                if (!project.error.isEmpty())
+                    AddLogEntry(TLogType::Error, project.error);
+                // The path list belongs to the one examined file; of several files every path
+                // comes in.
+                std::function<bool(int)> wanted;
+                if (paths.size() == 1 && CLB_Paths->count() == int(project.paths.size())) {
+                    wanted = [this](int k) {
+                        return CLB_Paths->item(k)->checkState() == Qt::Checked;
+                    };
+                }
+                records = QRV4FileRecords(path, project, resolutionFor(project.dpi), options,
+                                          CB_ImportNotes->isChecked(), wanted);
+                import.askDuplicates = options.usePathName != 0;
+            } else {
                 continue;
             }
-            records.push_back(QRVFileRecord(path, file, resolutionFor(file.dpi), options));
-        } else if (IsQRV4ProjectFile(path)) {
-            const TQRV4Project project = ReadQRV4Project(path);
-            if (!project.error.isEmpty())
-                AddLogEntry(TLogType::Error, project.error);
-            // The path list belongs to the one examined file; of several files every path
-            // comes in.
-            std::function<bool(int)> wanted;
-            if (paths.size() == 1 && CLB_Paths->count() == int(project.paths.size())) {
-                wanted = [this](int k) {
-                    return CLB_Paths->item(k)->checkState() == Qt::Checked;
-                };
-            }
-            records = QRV4FileRecords(path, project, resolutionFor(project.dpi), options,
-                                      CB_ImportNotes->isChecked(), wanted);
-            import.askDuplicates = options.usePathName != 0;
-        } else {
-            continue;
+            std::vector<const TRecord *> sources;
+            for (const auto &r : records)
+                sources.push_back(r.get());
+            const TRecordImportResult result =
+                ImportIntoWindow(*pw, sources, import, ProgressOrShared(m_progress));
+            imported += result.imported;
+            if (result.targetGone)
+                break;
         }
-        std::vector<const TRecord *> sources;
-        for (const auto &r : records)
-            sources.push_back(r.get());
-        const TRecordImportResult result =
-            ImportIntoWindow(*pw, sources, import, ProgressOrShared(m_progress));
-        imported += result.imported;
-        if (result.targetGone)
-            break;
     }
-    m_importing = false;
+    workEnded();
     return imported;
 }

@@ -37,6 +37,7 @@ protected:
     void writeOptions(TExtRegistry &store) override;
 
 private:
+    void updateImportButton();
+
     IProgress *m_progress = nullptr;
-    bool m_importing = false;
 };

@@ -68,7 +68,10 @@ TF_ImportRaw::TF_ImportRaw(QWidget *parent)
     M_Tips->setMaximumHeight(M_Tips->fontMetrics().lineSpacing() * 6 + 12);
     layout->addWidget(M_Tips);
     replacePreview(panel);
-    BB_Import->setEnabled(true);
+    // Nothing to read, nothing to import.
+    BB_Import->setEnabled(false);
+    connect(M_Raw, &QPlainTextEdit::textChanged, this,
+            [this] { BB_Import->setEnabled(!M_Raw->document()->isEmpty()); });
 
     PM_Raw = new QMenu(this);
     PM_Raw->setObjectName(QStringLiteral("PM_Raw"));

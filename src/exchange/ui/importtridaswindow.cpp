@@ -211,7 +211,7 @@ QTreeWidgetItem *TF_ImportTridas::addEntity(QTreeWidgetItem *parent, const TTrid
         return addSeries(parent, entity.series);
     auto *row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(VST);
     row->setText(0, entity.title);
-    row->setIcon(0, style()->standardIcon(tridasRowPicture(entity.kind)));
+    row->setIcon(0, m_icons.icon(tridasRowPicture(entity.kind)));
     row->setData(0, TridasKindRole, int(entity.kind));
     if (entity.kind == TTridasEntity::Kind::Element)
         row->setText(3, entity.taxon);
@@ -229,12 +229,12 @@ QTreeWidgetItem *TF_ImportTridas::addSeries(QTreeWidgetItem *parent, int index)
     row->setData(0, TridasSeriesRole, index);
     if (series.problem.isError()) {
         // Refused: shown, but it cannot be checked.
-        row->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        row->setIcon(0, m_icons.icon(QStyle::SP_MessageBoxWarning));
         row->setToolTip(0, series.problem.Message);
         row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
         return row;
     }
-    row->setIcon(0, style()->standardIcon(tridasRowPicture(TTridasEntity::Kind::Series)));
+    row->setIcon(0, m_icons.icon(tridasRowPicture(TTridasEntity::Kind::Series)));
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Checked);
     const TTridasValues *widths = series.ringWidths();
@@ -250,7 +250,13 @@ QTreeWidgetItem *TF_ImportTridas::addSeries(QTreeWidgetItem *parent, int index)
 
 void TF_ImportTridas::updateButtons()
 {
-    BB_Import->setEnabled(VST->topLevelItemCount() > 0);
+    // Only checked series are imported: with none the button would do nothing.
+    bool anyChecked = false;
+    for (QTreeWidgetItemIterator it(VST); *it && !anyChecked; ++it) {
+        anyChecked = (*it)->data(0, TridasKindRole).toInt() == int(TTridasEntity::Kind::Series) &&
+                     (*it)->checkState(0) == Qt::Checked;
+    }
+    BB_Import->setEnabled(anyChecked);
 }
 
 int TF_ImportTridas::Import(IProjectWindow *target)
@@ -279,11 +285,9 @@ int TF_ImportTridas::Import(IProjectWindow *target)
     import.askDuplicates = false;
     import.progressTitle = QStringLiteral("Importing records from TRiDaS file...");
     import.progressFormat = QStringLiteral("%1 records imported");
-    m_importing = true;
-    const TRecordImportResult result =
-        ImportIntoWindow(*target, sources, import, ProgressOrShared(m_progress));
-    m_importing = false;
-    return result.imported;
+    // The progress window lets events run: the folder tree holds still meanwhile.
+    const TFolderWork work(m_importing, VET->folders());
+    return ImportIntoWindow(*target, sources, import, ProgressOrShared(m_progress)).imported;
 }
 
 void TF_ImportTridas::readSettings()
@@ -296,8 +300,7 @@ void TF_ImportTridas::readSettings()
     const int h = store.ReadInteger(QStringLiteral("TridasImport_Y2"), height());
     setGeometry(x, y, std::max(w, 200), std::max(h, 150));
     m_lastPath = store.ReadString(QStringLiteral("TridasImport_LastPath"), GetDataFolder());
-    const int dirWidth = store.ReadInteger(QStringLiteral("TridasImport_DirWidth"), 240);
-    m_splitter->setSizes({std::max(dirWidth, 50), std::max(width() - dirWidth, 50)});
+    PlaceFolderPanel(m_splitter, store.ReadInteger(QStringLiteral("TridasImport_DirWidth"), -1));
     const int type = store.ReadInteger(QStringLiteral("TridasImport_LastFileType"), 0);
     FCB_Mask->setCurrentIndex(std::clamp(type, 0, FCB_Mask->count() - 1));
     store.CloseKey();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/tridasdocument.h"
+#include "exchange/ui/rowicons.h"
 
 #include <QWidget>
 
@@ -72,4 +73,5 @@ private:
     IProgress *m_progress = nullptr;
     bool m_settingsRead = false;
     bool m_importing = false;
+    TRowIcons m_icons{this};
 };

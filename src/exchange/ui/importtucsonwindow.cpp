@@ -21,13 +21,21 @@
 #include <QSpinBox>
 
 TF_ImportTucson::TF_ImportTucson(QWidget *parent)
-    : TImportWindow({QStringLiteral("Import Tucson files"), QStringLiteral("TucsonImport"),
-                     QStringLiteral("TucsonImport_DirWidth"),
-                     QStringLiteral("Tucson files|*.rwl|Tucson chrono files|*.crn|All files|*.*"),
-                     QStringLiteral("Import_Tucson"),
-                     QStringLiteral("Importing records from Tucson file..."),
-                     QStringLiteral("%1 records imported.")},
-                    parent)
+    : TImportWindow(
+          [] {
+              TImportTraits traits{
+                  QStringLiteral("Import Tucson files"),
+                  QStringLiteral("TucsonImport"),
+                  QStringLiteral("TucsonImport_DirWidth"),
+                  QStringLiteral("Tucson files|*.rwl|Tucson chrono files|*.crn|All files|*.*"),
+                  QStringLiteral("Import_Tucson"),
+                  QStringLiteral("Importing records from Tucson file..."),
+                  QStringLiteral("%1 records imported.")};
+              // Room for the header options beside a fair folder panel.
+              traits.defaultSize = QSize(840, 520);
+              return traits;
+          }(),
+          parent)
 {
     GB_Header = new QGroupBox(QStringLiteral("Header"), optionsPanel());
     GB_Header->setObjectName(QStringLiteral("GB_Header"));
@@ -57,6 +65,21 @@ TF_ImportTucson::TF_ImportTucson(QWidget *parent)
     optionsPanel()->layout()->addWidget(CB_ForceChrono);
     optionsPanel()->layout()->addWidget(CB_BCSeries);
 
+    m_skippedNotice = new QWidget(this);
+    auto *notice = new QHBoxLayout(m_skippedNotice);
+    notice->setContentsMargins(0, 0, 0, 0);
+    L_SkippedRings = new QLabel(m_skippedNotice);
+    L_SkippedRings->setObjectName(QStringLiteral("L_SkippedRings"));
+    L_SkippedRings->setWordWrap(true);
+    L_SkippedRings->setStyleSheet(QStringLiteral("color: #a00000"));
+    BB_ReadSkipped = new QPushButton(QStringLiteral("Read them"), m_skippedNotice);
+    BB_ReadSkipped->setObjectName(QStringLiteral("BB_ReadSkipped"));
+    notice->addWidget(L_SkippedRings, 1);
+    notice->addWidget(BB_ReadSkipped);
+    m_skippedNotice->hide();
+    addUnderPreview(m_skippedNotice);
+    connect(BB_ReadSkipped, &QPushButton::clicked, this, &TF_ImportTucson::BB_ReadSkippedClick);
+
     // Every option changes what the file gives: the preview is read again.
     for (QCheckBox *box : {CB_UseHeader, CB_ForceChrono, CB_BCSeries})
         connect(box, &QCheckBox::toggled, this, &TImportWindow::VETChange);
@@ -79,6 +102,8 @@ bool TF_ImportTucson::fileShown(const QString &upperName, int filterIndex) const
 void TF_ImportTucson::readFiles(const QStringList &paths, TRecordList &preview, IProgress &progress,
                                 QStringList &problems)
 {
+    m_skippedNotice->hide();
+    m_firstRingLine = -1;
     const QString path = oneFileOf(paths);
     if (path.isEmpty())
         return;
@@ -97,6 +122,26 @@ void TF_ImportTucson::readFiles(const QStringList &paths, TRecordList &preview, 
         AddLogEntry(TLogType::Error, error.text());
         problems.append(error.text());
     }
+    // The options skip head lines whether the file has them or not.
+    const TTucsonSkippedRings skipped = TucsonSkippedRingLines(path, options);
+    if (skipped.ringLines > 0) {
+        m_firstRingLine = skipped.firstRingLine;
+        L_SkippedRings->setText(
+            QStringLiteral("%1 of the %2 lines skipped as header look like ring lines (%3, %4 to "
+                           "%5) and are not in the preview.")
+                .arg(skipped.ringLines)
+                .arg(skipped.skipped)
+                .arg(skipped.id)
+                .arg(skipped.firstYear)
+                .arg(skipped.lastYear));
+        m_skippedNotice->show();
+    }
+}
+
+void TF_ImportTucson::BB_ReadSkippedClick()
+{
+    if (m_firstRingLine >= 0)
+        SE_IgnoreLines->setValue(m_firstRingLine); // reads the preview again
 }
 
 QStringList TF_ImportTucson::previewColumns() const

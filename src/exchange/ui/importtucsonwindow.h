@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QSpinBox;
 
 // The Tucson import window: ring-width files with all their series, or the first
@@ -20,9 +21,15 @@ public:
     QPushButton *BB_ViewFile = nullptr;
     QCheckBox *CB_ForceChrono = nullptr;
     QCheckBox *CB_BCSeries = nullptr;
+    // Under the preview when the lines skipped as header look like ring lines: what they
+    // hold, and a button that reads them.
+    QLabel *L_SkippedRings = nullptr;
+    QPushButton *BB_ReadSkipped = nullptr;
 
     // Shows the selected file in the text viewer.
     void BB_ViewFileClick();
+    // Skips only the lines before the first that looks like a ring line.
+    void BB_ReadSkippedClick();
 
 protected:
     bool fileShown(const QString &upperName, int filterIndex) const override;
@@ -32,4 +39,8 @@ protected:
     QStringList previewTexts(const TRecord &record) const override;
     void readOptions(TExtRegistry &store) override;
     void writeOptions(TExtRegistry &store) override;
+
+private:
+    QWidget *m_skippedNotice = nullptr;
+    int m_firstRingLine = -1;
 };

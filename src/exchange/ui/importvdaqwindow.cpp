@@ -4,6 +4,7 @@
 #include "base/progress.h"
 #include "exchange/formaterror.h"
 #include "exchange/recordimport.h"
+#include "exchange/ui/foldertreemodel.h"
 #include "exchange/ui/foldertreeview.h"
 #include "exchange/ui/importintowindow.h"
 #include "exchange/ui/problemslabel.h"
@@ -164,8 +165,8 @@ void TF_ImportVDAQ::fillPreview()
         auto *row = new QTreeWidgetItem(VSTP);
         row->setText(0, series.Name);
         row->setText(1, QString::number(series.Measurements.size()));
-        row->setIcon(0, style()->standardIcon(series.Density ? QStyle::SP_FileDialogDetailedView
-                                                             : QStyle::SP_FileIcon));
+        row->setIcon(0, m_icons.icon(series.Density ? QStyle::SP_FileDialogDetailedView
+                                                    : QStyle::SP_FileIcon));
         row->setData(0, VdaqSeriesRole, i);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, Qt::Checked);
@@ -213,9 +214,12 @@ int TF_ImportVDAQ::Import(IProjectWindow *target)
     import.askDuplicates = false;
     import.progressFormat = QStringLiteral("%1 records imported");
     TSilentProgress progress;
-    m_importing = true;
-    const TRecordImportResult result = ImportIntoWindow(*target, sources, import, progress);
-    m_importing = false;
+    TRecordImportResult result;
+    {
+        // Events run between the records: the folder tree holds still meanwhile.
+        const TFolderWork work(m_importing, VET->folders());
+        result = ImportIntoWindow(*target, sources, import, progress);
+    }
     if (!result.targetGone)
         target->UpdateAll();
     return result.imported;

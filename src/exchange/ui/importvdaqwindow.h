@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/ui/folderimportwindow.h"
+#include "exchange/ui/rowicons.h"
 #include "exchange/vdaqproject.h"
 
 #include <QPoint>
@@ -53,4 +54,5 @@ private:
     TVProject m_project;
     QPoint m_dragFrom;
     bool m_importing = false;
+    TRowIcons m_icons{this};
 };

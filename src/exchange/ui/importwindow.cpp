@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@
 #include <QSet>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -132,7 +134,18 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
 
     connect(FCB_Mask, &QComboBox::currentIndexChanged, m_folders, &TFolderTreeModel::refilter);
     connect(VET->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TImportWindow::VETChange);
+            &TImportWindow::folderSelectionChanged);
+    connect(VET->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TImportWindow::updateContent);
+    // A file read may have changed on the disk (or gone) when its folder is listed again.
+    connect(m_folders, &TFolderTreeModel::folderListed, this, [this](const QString &folder) {
+        for (const QString &stamp : std::as_const(m_readStamps)) {
+            if (QFileInfo(stamp.section(QLatin1Char('|'), 0, 0)).absolutePath() == folder) {
+                scheduleSelectionCheck();
+                return;
+            }
+        }
+    });
     connect(VET, &QTreeView::doubleClicked, this,
             [this] { Import(m_target ? m_target() : nullptr); });
     connect(VSTP, &QTreeWidget::itemDoubleClicked, this,
@@ -141,7 +154,7 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     connect(BB_Import, &QPushButton::clicked, this,
             [this] { Import(m_target ? m_target() : nullptr); });
     connect(B_Close, &QPushButton::clicked, this, &QWidget::close);
-    resize(640, 480);
+    resize(traits.defaultSize);
     updateContent();
 }
 
@@ -200,13 +213,8 @@ QString TImportWindow::selectedPath() const
     return m_folders->filePath(index);
 }
 
-void TImportWindow::VETChange()
+QStringList TImportWindow::selectedFiles() const
 {
-    if (m_importing)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    VSTP->clear();
-    m_preview.clear();
     QStringList paths;
     const QModelIndexList rows = selectedFolderItems();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
@@ -214,12 +222,81 @@ void TImportWindow::VETChange()
         if (QFileInfo(path).isFile())
             paths.append(path);
     }
-    QStringList problems;
-    readFiles(paths, m_preview, progressSink(), problems);
-    L_Problems->setText(problems.join(QLatin1Char('\n')));
-    L_Problems->setVisible(!problems.isEmpty());
-    fillPreview();
-    QApplication::restoreOverrideCursor();
+    return paths;
+}
+
+QStringList TImportWindow::fileStamps(const QStringList &paths) const
+{
+    // The item the tree points at decides which file the one-file windows read.
+    QStringList out{selectedPath()};
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        out.append(path + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+                   QString::number(info.lastModified().toMSecsSinceEpoch()));
+    }
+    return out;
+}
+
+void TImportWindow::folderSelectionChanged()
+{
+    if (m_busy) {
+        m_checkAgain = true;
+        return;
+    }
+    // Heard of inside a listing of the folder tree (rows going): the rows are not settled,
+    // and a read lets events run.
+    if (m_folders->listing()) {
+        scheduleSelectionCheck();
+        return;
+    }
+    // Other files coming and going beside the ones read change nothing.
+    if (fileStamps(selectedFiles()) == m_readStamps)
+        return;
+    VETChange();
+}
+
+void TImportWindow::scheduleSelectionCheck()
+{
+    if (m_checkQueued)
+        return;
+    m_checkQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_checkQueued = false;
+        folderSelectionChanged();
+    });
+}
+
+void TImportWindow::afterWork()
+{
+    if (m_busy || !m_checkAgain)
+        return;
+    m_checkAgain = false;
+    scheduleSelectionCheck();
+}
+
+void TImportWindow::VETChange()
+{
+    if (m_busy) {
+        // Never a read inside the window's own read or import: once it has ended.
+        m_readStamps.clear();
+        m_checkAgain = true;
+        return;
+    }
+    {
+        const TFolderWork work(m_busy, m_folders);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        VSTP->clear();
+        m_preview.clear();
+        const QStringList paths = selectedFiles();
+        m_readStamps = fileStamps(paths);
+        QStringList problems;
+        readFiles(paths, m_preview, progressSink(), problems);
+        L_Problems->setText(problems.join(QLatin1Char('\n')));
+        L_Problems->setVisible(!problems.isEmpty());
+        fillPreview();
+        QApplication::restoreOverrideCursor();
+    }
+    afterWork();
 }
 
 void TImportWindow::fillPreview()
@@ -257,16 +334,20 @@ void TImportWindow::repaintPreview()
         const QStringList texts = previewTexts(record);
         for (int c = 0; c < texts.size(); ++c)
             item->setText(c + 1, texts[c]);
-        QStyle::StandardPixmap icon =
-            record.IsChrono ? QStyle::SP_FileDialogDetailedView : QStyle::SP_FileIcon;
-        if (taken.contains(record.Keycode))
-            icon = QStyle::SP_MessageBoxWarning;
-        item->setIcon(0, style()->standardIcon(icon));
+        item->setIcon(0, m_icons.icon(taken.contains(record.Keycode) ? QStyle::SP_MessageBoxWarning
+                                      : record.IsChrono ? QStyle::SP_FileDialogDetailedView
+                                                        : QStyle::SP_FileIcon));
     }
+    sizePreviewColumns();
+    updateContent();
+}
+
+void TImportWindow::sizePreviewColumns()
+{
+    // The check box and picture, then every column as wide as its caption and texts.
     VSTP->header()->resizeSection(0, 48);
     for (int c = 1; c < VSTP->columnCount(); ++c)
         VSTP->resizeColumnToContents(c);
-    updateContent();
 }
 
 void TImportWindow::updateContent()
@@ -274,9 +355,11 @@ void TImportWindow::updateContent()
     bool anyChecked = !m_traits.checkBoxes && VSTP->topLevelItemCount() > 0;
     for (int row = 0; row < VSTP->topLevelItemCount() && !anyChecked; ++row)
         anyChecked = VSTP->topLevelItem(row)->checkState(0) == Qt::Checked;
-    // A window without the list (its files shown another way) keeps its button enabled.
+    // A window without the list (its files shown another way) sees to its button itself.
+    // Without a file selected the import would do nothing.
     if (!VSTP->isHidden())
-        BB_Import->setEnabled(anyChecked);
+        BB_Import->setEnabled(anyChecked &&
+                              (!importNeedsFile() || QFileInfo(selectedPath()).isFile()));
     const QString &content = m_traits.contentFormat;
     L_Content->setText(
         content.contains(QLatin1String("%1")) ? content.arg(VSTP->topLevelItemCount()) : content);
@@ -304,7 +387,7 @@ void TImportWindow::PM_InvertSelectionClick()
 
 int TImportWindow::Import(IProjectWindow *target)
 {
-    if (!target || m_importing)
+    if (!target || m_busy)
         return 0;
     const QString path = selectedPath();
     if (importNeedsFile() && !QFileInfo(path).isFile()) {
@@ -316,14 +399,17 @@ int TImportWindow::Import(IProjectWindow *target)
     QObject *targetObject = dynamic_cast<QObject *>(target);
     const QPointer<QObject> guard(targetObject);
     const auto targetAlive = [&guard, targetObject] { return !targetObject || !guard.isNull(); };
-    m_importing = true;
-    const TRecordImportResult result = importRecords(*target, path, targetAlive);
-    m_importing = false;
+    TRecordImportResult result;
+    {
+        const TFolderWork work(m_busy, m_folders);
+        result = importRecords(*target, path, targetAlive);
+    }
     if (result.readAgain)
         VETChange();
     if (targetAlive() && m_traits.updateAllAfterImport)
         target->UpdateAll();
     repaintPreview();
+    afterWork();
     return result.imported;
 }
 
@@ -341,12 +427,13 @@ TRecordImportResult TImportWindow::importRecords(IProjectWindow &target, const Q
     import.headerKey = m_traits.headerKey;
     import.progressTitle = m_traits.progressTitle;
     import.progressFormat = m_traits.progressFormat;
-    import.prepare = [this](const TRecord &source, TRecord &copy) { prepareImport(source, copy);
-};
-import.headerLine = [ this, &path ](const TRecord &source) { return importHeaderLine(source, path);
-}
-;
-return ImportIntoWindow(target, sources, import, progressSink());
+    import.prepare = [this](const TRecord &source, TRecord &copy) {
+        prepareImport(source, copy);
+    };
+    import.headerLine = [this, &path](const TRecord &source) {
+        return importHeaderLine(source, path);
+    };
+    return ImportIntoWindow(target, sources, import, progressSink());
 }
 
 QString TImportWindow::importHeaderLine(const TRecord &, const QString &path) const
@@ -373,6 +460,12 @@ QStringList TImportWindow::recordTexts(const TRecord &record)
             record.Species, record.Location};
 }
 
+void TImportWindow::addUnderPreview(QWidget *widget)
+{
+    auto *layout = static_cast<QVBoxLayout *>(VSTP->parentWidget()->layout());
+    layout->insertWidget(layout->indexOf(VSTP) + 1, widget);
+}
+
 void TImportWindow::replacePreview(QWidget *widget)
 {
     auto *layout = static_cast<QVBoxLayout *>(VSTP->parentWidget()->layout());
@@ -395,12 +488,11 @@ void TImportWindow::readSettings()
     const QString p = m_traits.prefix;
     const int x = store.ReadInteger(p + QStringLiteral("_X1"), 100);
     const int y = store.ReadInteger(p + QStringLiteral("_Y1"), 100);
-    const int w = store.ReadInteger(p + QStringLiteral("_X2"), 640);
-    const int h = store.ReadInteger(p + QStringLiteral("_Y2"), 480);
+    const int w = store.ReadInteger(p + QStringLiteral("_X2"), m_traits.defaultSize.width());
+    const int h = store.ReadInteger(p + QStringLiteral("_Y2"), m_traits.defaultSize.height());
     setGeometry(x, y, std::max(w, 200), std::max(h, 150));
     m_lastPath = store.ReadString(p + QStringLiteral("_LastPath"), GetDataFolder());
-    const int dirWidth = store.ReadInteger(m_traits.dirWidthName, 220);
-    m_splitter->setSizes({std::max(dirWidth, 50), std::max(width() - dirWidth, 50)});
+    PlaceFolderPanel(m_splitter, store.ReadInteger(m_traits.dirWidthName, -1));
     // The stored filter is read, but the window always starts with the first entry.
     store.ReadInteger(p + QStringLiteral("_LastFileType"), FCB_Mask->currentIndex());
     readOptions(store);
@@ -431,8 +523,9 @@ void TImportWindow::showEvent(QShowEvent *event)
     if (m_settingsRead)
         return;
     m_settingsRead = true;
-    // The list's columns show before any file is read.
+    // The list's columns show whole before any file is read.
     VSTP->setHeaderLabels(QStringList{QString()} + previewColumns());
+    sizePreviewColumns();
     readSettings();
     browseTo(m_lastPath);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "exchange/exchangesettings.h"
+#include "exchange/ui/rowicons.h"
 
 #include <QModelIndex>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -54,8 +56,12 @@ public:
     void selectPaths(const QStringList &paths);
     // The path the folder tree points at (its current item), empty when none.
     QString selectedPath() const;
-    // Reads the preview from the files selected in the folder tree.
+    // Reads the preview from the files selected in the folder tree. Asked for while the
+    // window's own read or import runs, it reads once that has ended.
     void VETChange();
+    // A read or an import of this window is running (the progress window lets events run
+    // meanwhile; nothing may start another).
+    bool busy() const { return m_busy; }
     // Imports the checked preview records into the project window; returns how many
     // were added. Nothing happens without a window.
     int Import(IProjectWindow *target);
@@ -95,6 +101,8 @@ protected:
         bool checkBoxes = true;
         // Afterwards the whole project window is brought up to date, not only its panes.
         bool updateAllAfterImport = false;
+        // The size the window first shows at (a window with more options is wider).
+        QSize defaultSize{640, 480};
     };
     TImportWindow(const TImportTraits &traits, QWidget *parent);
 
@@ -137,6 +145,8 @@ protected:
     void fillPreview();
     // Extra controls go here (below the preview).
     QWidget *optionsPanel() const { return m_options; }
+    // A notice about what the preview shows goes right under it.
+    void addUnderPreview(QWidget *widget);
     IProjectWindow *previewProject() const;
 
     void showEvent(QShowEvent *event) override;
@@ -145,7 +155,18 @@ protected:
     IProgress &progressSink();
 
 private:
+    // The folder tree's selection changed, or a folder holding a file read was listed
+    // again: the preview is read again only when the selected files, or the files
+    // themselves, are not what was read.
+    void folderSelectionChanged();
+    void scheduleSelectionCheck();
+    void afterWork();
+    // The selected existing files, the last selected first.
+    QStringList selectedFiles() const;
+    // What tells the files read apart from others and from their later selves.
+    QStringList fileStamps(const QStringList &paths) const;
     void updateContent();
+    void sizePreviewColumns();
     void readSettings();
     void writeSettings();
     void browseTo(const QString &path);
@@ -160,5 +181,10 @@ private:
     std::function<IProjectWindow *()> m_target;
     IProgress *m_progress = nullptr;
     bool m_settingsRead = false;
-    bool m_importing = false;
+    bool m_busy = false;
+    // Asked for during the window's work: look at the selection again when it ends.
+    bool m_checkAgain = false;
+    bool m_checkQueued = false;
+    QStringList m_readStamps;
+    TRowIcons m_icons{this};
 };

@@ -25,6 +25,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -165,6 +167,9 @@ TF_MultiImport::TF_MultiImport(QWidget *parent) : QDialog(parent)
     connect(CB_New, &QCheckBox::clicked, this, &TF_MultiImport::selectRowsByState);
     connect(CB_Existing, &QCheckBox::clicked, this, &TF_MultiImport::selectRowsByState);
     connect(CB_FileType, &QComboBox::currentIndexChanged, this, &TF_MultiImport::updateFileType);
+    connect(VST, &QTreeWidget::itemSelectionChanged, this, &TF_MultiImport::updateImportButton);
+    for (QCheckBox *box : {CB_New, CB_Existing})
+        connect(box, &QCheckBox::toggled, this, &TF_MultiImport::updateImportButton);
     connect(VST->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (column != 0 && column != 1)
             return;
@@ -189,13 +194,31 @@ void TF_MultiImport::showPage(int page)
         L_Header->setText(QStringLiteral("Import options"));
         L_SubHeader->setText(QStringLiteral("Set options, click Import to start import process."));
     }
-    BB_Import->setEnabled(page == 1 && !m_rows.empty());
+    updateImportButton();
+}
+
+void TF_MultiImport::updateImportButton()
+{
+    // Selected rows of a kind that is ticked for import, or the button would do nothing.
+    const bool news = CB_New->isChecked();
+    const bool existing = CB_Existing->isChecked() && !GB_Existing->isHidden();
+    bool any = false;
+    for (int i = 0; i < VST->topLevelItemCount() && !any; ++i) {
+        const QTreeWidgetItem *item = VST->topLevelItem(i);
+        const size_t row = size_t(item->data(0, MultiImportRowRole).toInt());
+        if (row >= m_rows.size())
+            continue;
+        const int state = m_rows[row].State;
+        any = item->isSelected() && ((state == 0 && news) || (state == 1 && existing));
+    }
+    BB_Import->setEnabled(PC_Pages->currentIndex() == 1 && any);
 }
 
 void TF_MultiImport::updateFileType()
 {
     // Project files alone can feed records held already.
     GB_Existing->setVisible(CB_FileType->currentIndex() != 1);
+    updateImportButton();
 }
 
 void TF_MultiImport::presetFolder(const QString &folder)
@@ -219,11 +242,16 @@ void TF_MultiImport::StartSearch(const QString &given)
     if (!QFileInfo(folder).isDir() || !m_target)
         return;
     showPage(1);
+    {
+        const QSignalBlocker block(VST);
+        VST->clear();
+    }
     m_rows.clear();
-    VST->clear();
     L_Found->clear();
     for (QPushButton *b : {B_Back, BB_Import, B_Cancel})
         b->setEnabled(false);
+    // The folder tree holds still while the progress window lets events run.
+    const TFolderTreeHold hold(VET->folders());
     IProgress &progress = ProgressOrShared(m_progress);
     progress.Reset(QStringLiteral("Scanning directory"), 0, 0);
     const TRecordTree &tree = m_target->Project()->Tree();
@@ -240,8 +268,9 @@ void TF_MultiImport::StartSearch(const QString &given)
                    });
     progress.Finish();
     selectRowsByState();
-    for (QPushButton *b : {B_Back, BB_Import, B_Cancel})
+    for (QPushButton *b : {B_Back, B_Cancel})
         b->setEnabled(true);
+    updateImportButton();
     VST->sortItems(0, Qt::DescendingOrder);
     VST->header()->setSortIndicator(0, Qt::DescendingOrder);
     m_lastPath = folder;
@@ -264,6 +293,8 @@ void TF_MultiImport::addRows(const std::vector<TImportFile> &rows)
 
 void TF_MultiImport::selectRowsByState()
 {
+    const auto done = qScopeGuard([this] { updateImportButton(); });
+    const QSignalBlocker block(VST);
     VST->clearSelection();
     for (int i = 0; i < VST->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = VST->topLevelItem(i);
@@ -280,6 +311,7 @@ int TF_MultiImport::Import()
     if (!m_target || (!news && !existing))
         return 0;
     TRecordTree &tree = m_target->Project()->Tree();
+    const TFolderTreeHold hold(VET->folders());
     IProgress &progress = ProgressOrShared(m_progress);
     progress.Reset(QStringLiteral("Importing files..."), 0, VST->topLevelItemCount());
     const auto askDpi = [](const QString &file) { return QRVResolutionAsker()(file); };

@@ -69,6 +69,7 @@ private:
     void addRows(const std::vector<TImportFile> &rows);
     void selectRowsByState();
     void updateFileType();
+    void updateImportButton();
 
     IProjectWindow *m_target = nullptr;
     IProgress *m_progress = nullptr;

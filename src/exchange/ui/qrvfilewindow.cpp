@@ -179,8 +179,20 @@ void TQRVFileWindow::showResolution(int fileDpi)
     }
 }
 
+void TQRVFileWindow::workEnded()
+{
+    if (m_working || !m_examineAgain)
+        return;
+    m_examineAgain = false;
+    Examine();
+}
+
 void TQRVFileWindow::Examine()
 {
+    if (m_working) {
+        m_examineAgain = true;
+        return;
+    }
     LV_Info->clear();
     clearExamination();
     m_project = TQRV4Project();
@@ -236,8 +248,7 @@ void TQRVFileWindow::showEvent(QShowEvent *event)
     const int h = store.ReadInteger(QStringLiteral("QRVImport_Y2"), height());
     setGeometry(x, y, std::max(w, 200), std::max(h, 150));
     m_lastPath = store.ReadString(QStringLiteral("QRVImport_LastPath"), GetDataFolder());
-    const int dirWidth = store.ReadInteger(QStringLiteral("QRVImport_DirWidth"), 220);
-    m_splitter->setSizes({std::max(dirWidth, 50), std::max(width() - dirWidth, 50)});
+    PlaceFolderPanel(m_splitter, store.ReadInteger(QStringLiteral("QRVImport_DirWidth"), -1));
     const int type = store.ReadInteger(QStringLiteral("QRVImport_LastFileType"), 0);
     FCB_Mask->setCurrentIndex(std::clamp(type, 0, FCB_Mask->count() - 1));
     readOptions(store);

@@ -65,6 +65,12 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    // Called when the window's work (set m_working meanwhile) has ended: a selection that
+    // changed meanwhile is examined now.
+    void workEnded();
+
+    // The window's import runs; its progress lets events run, and nothing is examined.
+    bool m_working = false;
 
 private:
     void addInfo(const QString &name, const QString &value);
@@ -78,6 +84,7 @@ private:
     TQRVMeasuringFile m_measured;
     QString m_lastPath;
     bool m_settingsRead = false;
+    bool m_examineAgain = false;
 };
 
 // Asks the user for the resolution of a file that names none; 0 when cancelled. Tests

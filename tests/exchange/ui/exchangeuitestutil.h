@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/questions.h"
+#include "exchange/ui/foldertreeview.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "widgets/filedialogs.h"
@@ -63,6 +64,17 @@ inline bool dropOn(TRecordListView *list, const QMimeData *data)
     QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &drop);
     return drop.isAccepted();
+}
+
+// Opens a folder of a folder browser and every folder above it, top-down, as the user
+// does.
+inline void openTo(TFolderTreeView &view, const QModelIndex &folder)
+{
+    QModelIndexList chain;
+    for (QModelIndex i = folder; i.isValid(); i = i.parent())
+        chain.prepend(i);
+    for (const QModelIndex &i : chain)
+        view.expand(i);
 }
 
 // Scripted answers to questions and file dialogs for the length of a test.

@@ -1,5 +1,7 @@
 // The import windows' folder browser follows changes only in the folders the user has
 // open, and a burst of changes costs one listing, not a reset or a listing per change.
+#include "exchangeuitestutil.h"
+
 #include "exchange/ui/foldertreemodel.h"
 #include "exchange/ui/foldertreeview.h"
 
@@ -19,16 +21,6 @@ void touch(const QString &path)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("x");
-}
-
-// Opens a folder and every folder above it, top-down, as browsing to it does.
-void openTo(TFolderTreeView &view, const QModelIndex &folder)
-{
-    QModelIndexList chain;
-    for (QModelIndex i = folder; i.isValid(); i = i.parent())
-        chain.prepend(i);
-    for (const QModelIndex &i : chain)
-        view.expand(i);
 }
 
 QStringList rowNames(const TFolderTreeModel &model, const QModelIndex &folder)
@@ -82,7 +74,7 @@ TEST(FolderTree, WatchesExactlyTheOpenFoldersAndListsABurstOfChangesOnce)
     TFolderTreeModel &model = *view.folders();
     const QModelIndex a = model.index(t.a);
     ASSERT_TRUE(a.isValid());
-    openTo(view, a);
+    exchangeui::openTo(view, a);
     const QStringList open = chainOf(t.a);
     const QStringList watched = model.watchedFolders();
     EXPECT_EQ(QSet<QString>(watched.begin(), watched.end()),
@@ -137,7 +129,7 @@ TEST(FolderTree, TheFilterPicksFilesAndKeepsFolders)
     TFolderTreeView view;
     TFolderTreeModel &model = *view.folders();
     const QModelIndex a = model.index(t.a);
-    openTo(view, a);
+    exchangeui::openTo(view, a);
     EXPECT_EQ(rowNames(model, a), (QStringList{QStringLiteral("B"), QStringLiteral("keep.fh"),
                                                QStringLiteral("notes.txt")}));
     bool onlyFH = true;

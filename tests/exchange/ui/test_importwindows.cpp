@@ -8,7 +8,9 @@
 #include "exchange/tucsonwriter.h"
 #include "exchange/ui/exchangeglobals.h"
 #include "exchange/ui/exporthemmenhofenwindow.h"
+#include "exchange/ui/foldertreemodel.h"
 #include "exchange/ui/importcatraswindow.h"
+#include "exchange/ui/importfhwindow.h"
 #include "exchange/ui/importhemmenhofenwindow.h"
 #include "exchange/ui/importrawwindow.h"
 #include "exchange/ui/importtucsonwindow.h"
@@ -33,8 +35,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QHeaderView>
 
 #include <gtest/gtest.h>
 
@@ -420,4 +424,99 @@ TEST(ExportHemmenhofen, WrittenAndImportedBackTheSame)
     EXPECT_EQ(back.DData()->Data.values(), tree->DData()->Data.values());
     EXPECT_EQ(back.DData()->Offset, tree->DData()->Offset);
     EXPECT_TRUE(f.window.previewRecords()[0]->IsChrono);
+}
+
+namespace {
+
+// Shown at its first size, with no width of its own stored yet: the folder panel takes a
+// fair share and grows with the window, and the preview shows every caption whole.
+template <typename Window> void checkFirstLayout(const QString &prefix, const QString &dirWidth)
+{
+    {
+        TExtRegistry store;
+        store.OpenKey(QString(), true);
+        for (const QString &name : {prefix + "_X1", prefix + "_Y1", prefix + "_X2", prefix + "_Y2",
+                                    dirWidth})
+            store.DeleteValue(name);
+        store.Flush();
+    }
+    Window window;
+    window.show();
+    auto *splitter = window.template findChild<QSplitter *>();
+    ASSERT_NE(splitter, nullptr);
+    const int folders = splitter->sizes().value(0);
+    EXPECT_GE(folders, splitter->width() / 4);
+    window.resize(window.width() + 300, window.height());
+    EXPECT_GE(splitter->sizes().value(0), folders + 60);
+    QHeaderView *header = window.VSTP->header();
+    for (int c = 1; c < header->count(); ++c) {
+        const QString caption = window.VSTP->headerItem()->text(c);
+        EXPECT_GE(header->sectionSize(c), window.VSTP->fontMetrics().horizontalAdvance(caption))
+            << caption.toStdString();
+    }
+    window.close();
+}
+
+} // namespace
+
+TEST(ImportWindows, FirstLayoutGivesTheFolderPanelAShareThatGrowsAndWholeCaptions)
+{
+    Globals().reset();
+    {
+        SCOPED_TRACE("Heidelberg");
+        checkFirstLayout<TF_ImportFH>("FHImport", "FHImportImport_DirWidth");
+    }
+    {
+        SCOPED_TRACE("Tucson");
+        checkFirstLayout<TF_ImportTucson>("TucsonImport", "TucsonImport_DirWidth");
+    }
+}
+
+TEST(ImportWindows, ImportIsEnabledOnlyWhenItWouldImportSomething)
+{
+    Fixture<TF_ImportTucson> f;
+    const QString file = writeTucson(f.dir.filePath("site.rwl"), {"SER001", "SER002"});
+    EXPECT_FALSE(f.window.BB_Import->isEnabled()); // nothing selected
+    f.window.selectPaths({file});
+    EXPECT_TRUE(f.window.BB_Import->isEnabled());
+    f.window.PM_SelectNoneClick();
+    EXPECT_FALSE(f.window.BB_Import->isEnabled());
+    f.window.VSTP->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(f.window.BB_Import->isEnabled());
+    // The file read, but the tree pointing at a folder: the import has no file to name.
+    f.window.VET->selectionModel()->setCurrentIndex(f.window.VET->folders()->index(f.dir.path()),
+                                                    QItemSelectionModel::Select);
+    EXPECT_FALSE(f.window.BB_Import->isEnabled());
+    EXPECT_EQ(f.window.Import(&f.target), 0);
+
+    Fixture<TF_ImportRaw> raw;
+    EXPECT_FALSE(raw.window.BB_Import->isEnabled());
+    raw.window.M_Raw->setPlainText("12 13");
+    EXPECT_TRUE(raw.window.BB_Import->isEnabled());
+    raw.window.M_Raw->clear();
+    EXPECT_FALSE(raw.window.BB_Import->isEnabled());
+}
+
+TEST(ImportTucson, RingLinesSkippedAsHeaderAreNamedAndCanBeRead)
+{
+    Fixture<TF_ImportTucson> f;
+    // A file without head lines: the three lines skipped are the first rings of CAM011.
+    const QString bare = copyReference(f.dir, "tucson/dplpy-ca533.rwl");
+    f.window.selectPaths({bare});
+    ASSERT_EQ(rowTexts(f.window.VSTP, 2).value(0), "CAM011");
+    EXPECT_EQ(rowTexts(f.window.VSTP, 3).value(0), "424");
+    EXPECT_TRUE(f.window.L_SkippedRings->isVisibleTo(&f.window));
+    EXPECT_EQ(f.window.L_SkippedRings->text(),
+              "3 of the 3 lines skipped as header look like ring lines (CAM011, 1530 to 1559) "
+              "and are not in the preview.");
+    f.window.BB_ReadSkipped->click();
+    EXPECT_EQ(f.window.SE_IgnoreLines->value(), 0);
+    EXPECT_EQ(rowTexts(f.window.VSTP, 3).value(0), "454");
+    EXPECT_FALSE(f.window.L_SkippedRings->isVisibleTo(&f.window));
+
+    // Real head lines say nothing.
+    f.window.SE_IgnoreLines->setValue(3);
+    f.window.selectPaths({writeTucson(f.dir.filePath("site.rwl"), {"SER001"})});
+    EXPECT_EQ(rowTexts(f.window.VSTP, 2), QStringList{"SER001"});
+    EXPECT_FALSE(f.window.L_SkippedRings->isVisibleTo(&f.window));
 }
