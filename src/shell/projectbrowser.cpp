@@ -5,6 +5,7 @@
 #include "storage/extregistry.h"
 #include "storage/projectnotespreview.h"
 #include "storage/rtfdocument.h"
+#include "widgets/windowbounds.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -32,6 +33,13 @@ std::unique_ptr<TExtRegistry> openBrowserStore(const QString &file)
 
 constexpr int BrowserDesignWidth = 640;
 constexpr int BrowserDesignHeight = 480;
+
+// The top is kept under "ImportD4Pt_Y1", with the "t".
+TWindowBoundsNames browserBoundsNames()
+{
+    return {QStringLiteral("ImportD4P_X1"), QStringLiteral("ImportD4Pt_Y1"),
+            QStringLiteral("ImportD4P_X2"), QStringLiteral("ImportD4P_Y2")};
+}
 
 } // namespace
 
@@ -171,14 +179,10 @@ void TF_LoadProject::FormShow()
     FileName.clear();
     const auto store = openBrowserStore(SettingsFile);
     store->OpenKey(QString(), true);
-    const int x = store->ReadInteger(QStringLiteral("ImportD4P_X1"), 100);
-    const int y = store->ReadInteger(QStringLiteral("ImportD4Pt_Y1"), 100);
-    const int w = store->ReadInteger(QStringLiteral("ImportD4P_X2"), BrowserDesignWidth);
-    const int h = store->ReadInteger(QStringLiteral("ImportD4P_Y2"), BrowserDesignHeight);
+    ReadWindowBounds(this, *store, browserBoundsNames(),
+                     QSize(BrowserDesignWidth, BrowserDesignHeight));
     LastDirectory = store->ReadString(QStringLiteral("ImportD4P_LastPath"), GetDataFolder());
     store->CloseKey();
-    if (w >= 200 && h >= 150 && w <= 10000 && h <= 10000)
-        setGeometry(x, y, w, h);
     RTFEditor->clear();
     selectPath(LastDirectory);
 }
@@ -223,10 +227,7 @@ void TF_LoadProject::FormClose()
         LastDirectory = QFileInfo(selected).isDir() ? selected : QFileInfo(selected).absolutePath();
     const auto store = openBrowserStore(SettingsFile);
     store->OpenKey(QString(), true);
-    store->WriteInteger(QStringLiteral("ImportD4P_X1"), x());
-    store->WriteInteger(QStringLiteral("ImportD4Pt_Y1"), y());
-    store->WriteInteger(QStringLiteral("ImportD4P_X2"), width());
-    store->WriteInteger(QStringLiteral("ImportD4P_Y2"), height());
+    WriteWindowBounds(this, *store, browserBoundsNames());
     store->WriteString(QStringLiteral("ImportD4P_LastPath"), LastDirectory);
     store->CloseKey();
     store->Flush();

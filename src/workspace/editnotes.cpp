@@ -7,6 +7,7 @@
 #include "model/recordtree.h"
 #include "model/wincolor.h"
 #include "widgets/richtexteditor.h"
+#include "widgets/windowbounds.h"
 #include "workspace/projectwindow.h"
 
 #include <QCloseEvent>
@@ -235,7 +236,7 @@ void TF_EditNotes::setDocked(bool docked)
     } else {
         if (!isFloating())
             setFloating(true);
-        setGeometry(bounds);
+        PlaceWindow(this, bounds);
         Docked = false;
     }
     m_floatingBounds = bounds;
@@ -272,7 +273,7 @@ void TF_EditNotes::storeSettings()
 void TF_EditNotes::rememberBounds()
 {
     if (isFloating() && isVisible() && !m_docking)
-        m_floatingBounds = geometry();
+        m_floatingBounds = WindowBounds(this);
 }
 
 void TF_EditNotes::closeEvent(QCloseEvent *event)

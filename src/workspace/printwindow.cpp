@@ -11,6 +11,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistmodel.h"
 #include "widgets/recordlistview.h"
+#include "widgets/windowbounds.h"
 #include "workspace/graphactions.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
@@ -618,8 +619,9 @@ void TF_PrintEx::readSettings()
     store.OpenKey(QString(), true);
     ReadPrintWindowSettings(store, size(), Settings, PrintGraph);
     store.CloseKey();
-    setGeometry(Settings.bounds.x(), Settings.bounds.y(), std::max(Settings.bounds.width(), 400),
-                std::max(Settings.bounds.height(), 300));
+    RestoreWindowBounds(this,
+                        QRect(Settings.bounds.topLeft(), Settings.bounds.size().expandedTo({400, 300})),
+                        Settings.boundsStored);
     selectPrinter(Settings.lastPrinter);
     m_printer->setPageOrientation(QPageLayout::Landscape);
     PP->setOrientation(QPageLayout::Landscape);
@@ -627,7 +629,7 @@ void TF_PrintEx::readSettings()
 
 void TF_PrintEx::writeSettings()
 {
-    Settings.bounds = geometry();
+    Settings.bounds = WindowBounds(this);
     Settings.lastPrinter = SelectedPrinter >= 0 ? m_printer->printerName() : QString();
     TExtRegistry store;
     store.OpenKey(QString(), true);

@@ -18,6 +18,7 @@
 #include "storage/extregistry.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/windowbounds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -391,11 +392,7 @@ void TImportWindow::readSettings()
     TExtRegistry store;
     store.OpenKey(QString(), true);
     const QString p = m_traits.prefix;
-    const int x = store.ReadInteger(p + QStringLiteral("_X1"), 100);
-    const int y = store.ReadInteger(p + QStringLiteral("_Y1"), 100);
-    const int w = store.ReadInteger(p + QStringLiteral("_X2"), 640);
-    const int h = store.ReadInteger(p + QStringLiteral("_Y2"), 480);
-    setGeometry(x, y, std::max(w, 200), std::max(h, 150));
+    ReadWindowBounds(this, store, p, QSize(640, 480));
     m_lastPath = store.ReadString(p + QStringLiteral("_LastPath"), GetDataFolder());
     const int dirWidth = store.ReadInteger(m_traits.dirWidthName, 220);
     m_splitter->setSizes({std::max(dirWidth, 50), std::max(width() - dirWidth, 50)});
@@ -411,10 +408,7 @@ void TImportWindow::writeSettings()
     TExtRegistry store;
     store.OpenKey(QString(), true);
     const QString p = m_traits.prefix;
-    store.WriteInteger(p + QStringLiteral("_X1"), x());
-    store.WriteInteger(p + QStringLiteral("_Y1"), y());
-    store.WriteInteger(p + QStringLiteral("_X2"), width());
-    store.WriteInteger(p + QStringLiteral("_Y2"), height());
+    WriteWindowBounds(this, store, p);
     store.WriteString(p + QStringLiteral("_LastPath"), m_lastPath);
     store.WriteInteger(m_traits.dirWidthName, m_splitter->sizes().value(0));
     store.WriteInteger(p + QStringLiteral("_LastFileType"), FCB_Mask->currentIndex());

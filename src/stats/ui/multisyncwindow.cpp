@@ -21,6 +21,7 @@
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/textviewer.h"
+#include "widgets/windowbounds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,8 +95,7 @@ TF_Multisync::TF_Multisync(IProjectWindow *projectWindow, int mode, QWidget *par
     setObjectName(QStringLiteral("TF_Multisync"));
     setWindowTitle(QStringLiteral("MultiSync"));
     setMinimumSize(640, 479);
-    const TGlobalSettings &g = Globals().Settings;
-    setGeometry(g.MSyncLeft, g.MSyncTop, std::max(640, g.MSyncWidth), std::max(479, g.MSyncHeight));
+    RestoreWindowBounds(this, boundsFields());
 
     L_Title = new QLabel;
     L_Title->setObjectName(QStringLiteral("L_Title"));
@@ -714,14 +714,16 @@ void TF_Multisync::computeInPlace()
     emit Finished();
 }
 
-void TF_Multisync::storeSettings()
+TWindowBoundsFields TF_Multisync::boundsFields()
 {
     TGlobalSettings &g = Globals().Settings;
-    const QRect r = geometry();
-    g.MSyncLeft = r.left();
-    g.MSyncTop = r.top();
-    g.MSyncWidth = r.width();
-    g.MSyncHeight = r.height();
+    return {&g.MSyncLeft, &g.MSyncTop, &g.MSyncWidth, &g.MSyncHeight, "MSyncLeft"};
+}
+
+void TF_Multisync::storeSettings()
+{
+    StoreWindowBounds(this, boundsFields());
+    TGlobalSettings &g = Globals().Settings;
     TThresholds &t = Globals().MultiSyncThresholdSet;
     t.Thres_Olap = int(std::nearbyint(FE_Olap->value()));
     t.Thres_TTestBP = FE_TBP->value();

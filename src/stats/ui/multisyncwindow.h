@@ -10,6 +10,7 @@
 #include <vector>
 
 class QAction;
+struct TWindowBoundsFields;
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -157,6 +158,7 @@ private:
     QString cellText(const TXDatePair *pair, int column) const;
     TXDatePair *pairAt(const QModelIndex &index) const;
     void storeSettings();
+    static TWindowBoundsFields boundsFields();
     void purgeDeleted();
     IProgress &progressSink();
 

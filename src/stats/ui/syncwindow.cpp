@@ -18,6 +18,7 @@
 #include "widgets/progresswindow.h"
 #include "widgets/settingsopener.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/windowbounds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,8 +82,8 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
 {
     setObjectName(QStringLiteral("F_Sync"));
     setMinimumSize(400, 200);
+    RestoreWindowBounds(this, boundsFields());
     const TGlobalSettings &s = Globals().Settings;
-    setGeometry(s.SyncLeft, s.SyncTop, std::max(400, s.SyncWidth), std::max(200, s.SyncHeight));
     m_sortColumn = std::clamp(s.SyncSortColumn, 0, 10);
 
     auto *bar = new QToolBar(this);
@@ -114,7 +115,7 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
         request.defaultSuffix = QStringLiteral("html");
         request.start = Globals().DataFolderPath;
         const TDialogCaller caller(this);
-        const QString path = FileDialogs().saveFile(this, request);
+        const QString path = AskSaveFileOfType(this, request).path;
         if (!path.isEmpty() && !exportList(path))
             Questions().error(QStringLiteral("An error occured while saving to ") + path);
     });
@@ -634,15 +635,15 @@ void TF_Sync::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+TWindowBoundsFields TF_Sync::boundsFields()
+{
+    TGlobalSettings &s = Globals().Settings;
+    return {&s.SyncLeft, &s.SyncTop, &s.SyncWidth, &s.SyncHeight, "SyncLeft"};
+}
+
 void TF_Sync::storeBounds() const
 {
-    // The bounds as the window is placed again at creation (without the frame).
-    const QRect r = geometry();
-    TGlobalSettings &s = Globals().Settings;
-    s.SyncTop = r.top();
-    s.SyncLeft = r.left();
-    s.SyncWidth = r.width();
-    s.SyncHeight = r.height();
+    StoreWindowBounds(this, boundsFields());
 }
 
 void TF_Sync::resizeEvent(QResizeEvent *event)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+struct TWindowBoundsFields;
 class QLabel;
 class QStackedWidget;
 class QStandardItemModel;
@@ -91,6 +92,7 @@ private:
     bool passes(const TStatisticsResult &r, int column) const;
     void showWarning(const QString &text);
     void storeBounds() const;
+    static TWindowBoundsFields boundsFields();
     IProgress &progressSink();
 
     TProject *m_project;
