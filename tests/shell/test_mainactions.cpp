@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -263,6 +264,25 @@ TEST(MainActions, ExportOfTheProjectTreeWritesTheChosenFile)
     EXPECT_TRUE(text.contains(QStringLiteral("R1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1Char(',')));
     EXPECT_TRUE(answers.questions.asked.isEmpty());
+}
+
+TEST(MainActions, TreeExportWithoutExtensionWritesThePickedType)
+{
+    Answers answers;
+    TScriptedFileDialogs files;
+    SetFileDialogs(&files);
+    QTemporaryDir dir;
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    enterState(window, State::WithRecords);
+    files.answers.push_back(dir.filePath(QStringLiteral("tree")));
+    files.chosenFilters.push_back(QStringLiteral("Ritch Text Format (*.rtf)"));
+    window.findChild<QAction *>(QStringLiteral("A_ExportTreeasText"))->trigger();
+    SetFileDialogs(nullptr);
+    QFile f(dir.filePath(QStringLiteral("tree.rtf")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("{\\rtf1"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("tree"))));
 }
 
 TEST(MainActions, ResetAsksAboutUnsavedProjectsFirst)

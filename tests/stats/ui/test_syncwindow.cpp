@@ -7,8 +7,10 @@
 #include "stats/referencesample.h"
 #include "stats/ui/syncwindow.h"
 #include "workspace/projectwindow.h"
+#include "widgets/filedialogs.h"
 #include "workspace/recordmanager.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -108,6 +110,17 @@ TEST(SyncWindow, EndToEndFindsTheTruePositionAndMovesTheSample)
     const QByteArray head = f.readLine();
     // The columns as shown: the empty tree column and the unused dating index left out.
     EXPECT_EQ(head.trimmed(), QByteArray("Date ,TBP,THO,CC,GL,GL marks,GlSig,NumPtr,Overlap"));
+
+    // Saved under a name without extension: the type picked in the dialog.
+    TScriptedFileDialogs files;
+    SetFileDialogs(&files);
+    files.answers.push_back(tmp.filePath(QStringLiteral("picked")));
+    files.chosenFilters.push_back(QStringLiteral("Rich Text Format files (*.rtf)"));
+    w.Sync->findChild<QAction *>(QStringLiteral("A_Save"))->trigger();
+    SetFileDialogs(nullptr);
+    QFile rtf(tmp.filePath(QStringLiteral("picked.rtf")));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(rtf.readAll().startsWith("{\\rtf"));
 }
 
 TEST(SyncWindow, WarningsForAMissingOrIdenticalPair)
