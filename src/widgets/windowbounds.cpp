@@ -126,11 +126,16 @@ QScreen *screenFor(const QRect &frame)
 class TFrameCorner : public QObject
 {
 public:
-    TFrameCorner(QWidget *window, QPoint corner) : QObject(window), m_corner(corner)
+    TFrameCorner(QWidget *window, QPoint corner)
+        : QObject(window), m_corner(corner), m_client(window->geometry().topLeft())
     {
         window->installEventFilter(this);
     }
-    void retarget(QPoint corner) { m_corner = corner; }
+    void retarget(QPoint corner)
+    {
+        m_corner = corner;
+        m_client = static_cast<QWidget *>(parent())->geometry().topLeft();
+    }
     QPoint target() const { return m_corner; }
     bool finished() const { return m_finished; }
 
@@ -146,7 +151,8 @@ public:
         case QEvent::WindowActivate:
             if (const QMargins m = ownFrame(window); window->isVisible() && !m.isNull()) {
                 done(window);
-                if (frameCorner(window) != m_corner)
+                // Moved since it was placed (by the user or the program): that place stands.
+                if (window->geometry().topLeft() == m_client && frameCorner(window) != m_corner)
                     setFrameGeometry(window, m_corner, window->size(), m);
             }
             break;
@@ -167,6 +173,7 @@ private:
         deleteLater();
     }
     QPoint m_corner;
+    QPoint m_client;
     bool m_finished = false;
 };
 

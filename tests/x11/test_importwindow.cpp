@@ -17,35 +17,10 @@
 
 #include <QAction>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace {
-
-// The client windows from bottom to top, as the window manager stacks them.
-QList<WId> stackingOrder()
-{
-    QProcess p;
-    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
-                                      QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    p.waitForFinished(10000);
-    QList<WId> out;
-    const QString text = QString::fromLatin1(p.readAllStandardOutput());
-    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
-    for (auto it = id.globalMatch(text); it.hasNext();)
-        out.append(WId(it.next().captured().toULongLong(nullptr, 16)));
-    return out;
-}
-
-bool stackedAbove(QWidget *upper, QWidget *lower)
-{
-    const QList<WId> order = stackingOrder();
-    const qsizetype u = order.indexOf(upper->winId());
-    const qsizetype l = order.indexOf(lower->winId());
-    return u >= 0 && l >= 0 && u > l;
-}
 
 QString writeFH(const QString &path)
 {
@@ -86,7 +61,7 @@ TEST(ImportWindowX11, StaysAboveTheMainWindowAfterAFileClick)
     auto *window = main.findChild<TF_ImportFH *>();
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
-    ASSERT_TRUE(x11::waitFor([&] { return stackedAbove(window, &main); }));
+    ASSERT_TRUE(x11::waitFor([&] { return x11::stackedAbove(window, &main); }));
 
     const QModelIndex item = window->VET->folders()->index(file);
     ASSERT_TRUE(item.isValid());
@@ -104,7 +79,7 @@ TEST(ImportWindowX11, StaysAboveTheMainWindowAfterAFileClick)
         return QApplication::activeWindow() == window || QApplication::activeWindow() == &main;
     }));
     QTest::qWait(300);
-    EXPECT_TRUE(stackedAbove(window, &main));
+    EXPECT_TRUE(x11::stackedAbove(window, &main));
 
     window->close();
     SetSharedWindows(nullptr);

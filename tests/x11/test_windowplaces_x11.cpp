@@ -2,19 +2,31 @@
 // manager: they come back where they were, and a place off the screen comes back onto it.
 #include "x11support.h"
 
+#include "exchange/ui/exportexcelwindow.h"
+#include "exchange/ui/exportfhwindow.h"
+#include "exchange/ui/exporthemmenhofenwindow.h"
+#include "exchange/ui/exporttridaswindow.h"
+#include "exchange/ui/exporttucsonwindow.h"
 #include "exchange/ui/importtucsonwindow.h"
 #include "model/globals.h"
+#include "model/record.h"
 #include "shell/dorvamain.h"
 #include "shell/projectbrowser.h"
 #include "shell/startupwindows.h"
 #include "storage/extregistry.h"
 #include "widgets/sharedwindows.h"
+#include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
 
 #include <QAction>
 #include <QWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -144,4 +156,62 @@ TEST(WindowPlacesX11, TheLoadProjectDialogOpensWhereItWasClosedTenTimesOver)
     TExtRegistry store(settings);
     store.OpenKey(QString(), false);
     EXPECT_EQ(store.ReadInteger(QStringLiteral("ImportD4Pt_Y1"), -1), kept.y());
+}
+
+// Records are dragged from a project's record tree into the export windows: pressing the
+// mouse in the tree of a maximised main window must leave them in front.
+TEST(WindowPlacesX11, ExportWindowsStayInFrontWhenTheRecordTreeIsPressed)
+{
+    Program program;
+    program.main.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program.main, 10000));
+    TF_Project *project = program.main.NewProjectWindow();
+    ASSERT_TRUE(project);
+    for (int i = 0; i < 3; ++i) {
+        auto r = std::make_unique<TRecord>();
+        r->Keycode = QStringLiteral("R%1").arg(i);
+        for (int y = 0; y < 20; ++y)
+            r->AddYear(100 + y, 1, 0, 0, QString(), true);
+        project->AddItem(nullptr, std::move(r));
+    }
+    QTreeView *tree = project->RecMan->VST_Records;
+    ASSERT_TRUE(x11::waitFor([&] { return tree->isVisible() && tree->viewport()->height() > 40; }));
+
+    struct Case
+    {
+        const char *action;
+        std::function<QWidget *()> window;
+    };
+    TF_DORVAMain &main = program.main;
+    const Case cases[] = {
+        {"A_ExportFH", [&] { return main.findChild<TF_ExportFH *>(); }},
+        {"A_ExportTucson", [&] { return main.findChild<TF_ExportTucson *>(); }},
+        {"A_ExportHemmenhofen", [&] { return main.findChild<TF_ExportHemmenhofen *>(); }},
+        {"A_ExportExcel", [&] { return main.findChild<TF_ExportExcel *>(); }},
+        {"A_ExportTridas", [&] { return main.findChild<TF_ExportTridas *>(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        main.findChild<QAction *>(QLatin1String(c.action))->trigger();
+        QPointer<QWidget> window = c.window();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(x11::waitFor([&] { return framed(window); }));
+        // Clear of the tree, so that the press lands on it.
+        const QRect treeArea(tree->viewport()->mapToGlobal(QPoint(0, 0)), tree->viewport()->size());
+        window->move(treeArea.right() + 40, treeArea.top());
+        const QPoint press = tree->viewport()->mapToGlobal(QPoint(20, 8));
+        ASSERT_TRUE(x11::waitFor([&] { return !window->frameGeometry().contains(press); }));
+        ASSERT_TRUE(x11::waitFor([&] { return x11::stackedAbove(window, &main); }));
+
+        ASSERT_TRUE(x11::xdotool({QStringLiteral("mousemove"), QString::number(press.x()),
+                                  QString::number(press.y()), QStringLiteral("mousedown"),
+                                  QStringLiteral("1"), QStringLiteral("mouseup"),
+                                  QStringLiteral("1")}));
+        // The window manager raises what it focuses on a press before it reports the window
+        // active, so the stacking is settled once it reports the main window.
+        ASSERT_TRUE(x11::waitFor([&] { return x11::activeWindowId() == main.winId(); }));
+        EXPECT_TRUE(x11::stackedAbove(window, &main));
+        window->close();
+        x11::waitFor([&] { return window.isNull() || !window->isVisible(); });
+    }
 }
