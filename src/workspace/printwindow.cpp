@@ -35,6 +35,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -423,7 +424,7 @@ void TF_PrintEx::createPanels()
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("P_Main"));
     splitter->setChildrenCollapsible(false);
-    auto *left = new QWidget(splitter);
+    auto *left = new QWidget;
     left->setObjectName(QStringLiteral("P_Left"));
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(2, 2, 2, 2);
@@ -526,7 +527,16 @@ void TF_PrintEx::createPanels()
         child->setMouseTracking(true);
         child->installEventFilter(this);
     }
-    splitter->addWidget(left);
+    // The panels scroll where the window is lower than they are tall (a small screen).
+    auto *leftScroll = new QScrollArea(splitter);
+    leftScroll->setObjectName(QStringLiteral("P_LeftScroll"));
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setWidget(left);
+    leftScroll->setMinimumWidth(left->minimumSizeHint().width() +
+                                leftScroll->verticalScrollBar()->sizeHint().width());
+    splitter->addWidget(leftScroll);
     splitter->addWidget(PP);
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
