@@ -125,6 +125,20 @@ Factory plain()
     return [](ProjectFixture &) { return std::make_unique<W>(); };
 }
 
+// Windows opened on the project window.
+template <typename W>
+Factory onProject()
+{
+    return [](ProjectFixture &f) { return std::make_unique<W>(&f.window); };
+}
+
+// Windows opened on the project window for its ungrouped record.
+template <typename W>
+Factory onRecord()
+{
+    return [](ProjectFixture &f) { return std::make_unique<W>(&f.window, f.records.value(2)); };
+}
+
 } // namespace
 
 TEST(WindowSizes, EveryWindowFitsALaptopScreen)
@@ -147,7 +161,7 @@ TEST(WindowSizes, EveryWindowFitsALaptopScreen)
         {"TF_YesNoDa", plain<TF_YesNoDa>()},
         {"TF_SelectColor", plain<TF_SelectColor>()},
         {"TF_Report", plain<TF_Report>()},
-        {"TF_SelGroup", [](ProjectFixture &f) { return std::make_unique<TF_SelGroup>(&f.window); }},
+        {"TF_SelGroup", onProject<TF_SelGroup>()},
         // Workspace.
         {"TF_Project", [](ProjectFixture &) { return std::make_unique<TF_Project>(2); }},
         {"TF_RecordManager",
@@ -156,18 +170,14 @@ TEST(WindowSizes, EveryWindowFitsALaptopScreen)
          }},
         {"TF_EditNotes", plain<TF_EditNotes>()},
         {"TF_EditRecord", plain<TF_EditRecord>()},
-        {"TF_EditProject",
-         [](ProjectFixture &f) { return std::make_unique<TF_EditProject>(&f.window); }},
+        {"TF_EditProject", onProject<TF_EditProject>()},
         {"TF_EditGroup",
          [](ProjectFixture &f) {
              return std::make_unique<TF_EditGroup>(&f.window, QList<TGroup *>{f.group});
          }},
-        {"TF_ProcComm", [](ProjectFixture &f) { return std::make_unique<TF_ProcComm>(&f.window); }},
+        {"TF_ProcComm", onProject<TF_ProcComm>()},
         {"TF_Sort", [](ProjectFixture &f) { return std::make_unique<TF_Sort>(f.window.RecMan); }},
-        {"TF_CutRecord",
-         [](ProjectFixture &f) {
-             return std::make_unique<TF_CutRecord>(&f.window, f.records.value(2));
-         }},
+        {"TF_CutRecord", onRecord<TF_CutRecord>()},
         {"TF_CreateVersionRecord", plain<TF_CreateVersionRecord>()},
         {"TF_EditRing", plain<TF_EditRing>()},
         {"TF_MoveRecords", plain<TF_MoveRecords>()},
@@ -227,18 +237,9 @@ TEST(WindowSizes, EveryWindowFitsALaptopScreen)
         {"TF_ExportTridas", plain<TF_ExportTridas>()},
         {"TF_CheckForUpdates", plain<TF_CheckForUpdates>()},
         // Devices.
-        {"TF_Vantrel",
-         [](ProjectFixture &f) {
-             return std::make_unique<TF_Vantrel>(&f.window, f.records.value(2));
-         }},
-        {"TF_QuadraCheck",
-         [](ProjectFixture &f) {
-             return std::make_unique<TF_QuadraCheck>(&f.window, f.records.value(2));
-         }},
-        {"TF_Mitutoyo",
-         [](ProjectFixture &f) {
-             return std::make_unique<TF_Mitutoyo>(&f.window, f.records.value(2));
-         }},
+        {"TF_Vantrel", onRecord<TF_Vantrel>()},
+        {"TF_QuadraCheck", onRecord<TF_QuadraCheck>()},
+        {"TF_Mitutoyo", onRecord<TF_Mitutoyo>()},
         {"TF_RecordNotes", plain<TF_RecordNotes>()},
         {"TSerialPortDialog", plain<TSerialPortDialog>()},
         {"TVantrelSetupDialog", plain<TVantrelSetupDialog>()},
