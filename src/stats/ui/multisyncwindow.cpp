@@ -16,6 +16,8 @@
 #include "stats/crossdateseries.h"
 #include "stats/multisyncengine.h"
 #include "stats/referencesample.h"
+#include "storage/extregistry.h"
+#include "widgets/columnwidths.h"
 #include "widgets/dialogparent.h"
 #include "widgets/selectgroup.h"
 #include "widgets/progresswindow.h"
@@ -321,6 +323,10 @@ void TF_Multisync::buildResultsPage()
     const int order[] = {0, 1, 12, 2, 3, 4, 5, 10, 11, 6, 7, 8, 9};
     for (int visual = 0; visual < ColumnCount; ++visual)
         header->moveSection(header->visualIndex(order[visual]), visual);
+    {
+        TExtRegistry store;
+        m_fitColumns = !ReadColumnWidths(VST_MultiSync, store, QStringLiteral("MSyncColWidth"));
+    }
     connect(m_result, &QStandardItemModel::itemChanged, this, &TF_Multisync::resultItemChanged);
     connect(VST_MultiSync->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TF_Multisync::resultSelectionChanged);
@@ -661,6 +667,7 @@ void TF_Multisync::finishRun()
     progressSink().Finish();
     removeRowsWithoutResult();
     m_running = false;
+    fitResultColumns();
     updateActions();
     emit Finished();
 }
@@ -710,8 +717,18 @@ void TF_Multisync::computeInPlace()
             refreshRow(row);
     }
     progress.Finish();
+    fitResultColumns();
     updateActions();
     emit Finished();
+}
+
+void TF_Multisync::fitResultColumns()
+{
+    // Once, for the first results, unless widths were kept from an earlier run.
+    if (!m_fitColumns || m_result->rowCount() == 0)
+        return;
+    m_fitColumns = false;
+    FitColumnsToContents(VST_MultiSync);
 }
 
 TWindowBoundsFields TF_Multisync::boundsFields()
@@ -751,5 +768,8 @@ void TF_Multisync::closeEvent(QCloseEvent *event)
     m_pairs.clear();
     m_roots.clear();
     storeSettings();
+    TExtRegistry store;
+    WriteColumnWidths(VST_MultiSync, store, QStringLiteral("MSyncColWidth"));
+    store.Flush();
     event->accept();
 }

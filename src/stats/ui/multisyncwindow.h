@@ -159,6 +159,9 @@ private:
     TXDatePair *pairAt(const QModelIndex &index) const;
     void storeSettings();
     static TWindowBoundsFields boundsFields();
+    // The result columns fit their first results when no widths were kept.
+    void fitResultColumns();
+    bool m_fitColumns = false;
     void purgeDeleted();
     IProgress &progressSink();
 

@@ -12,6 +12,7 @@
 #include "stats/crossdateseries.h"
 #include "stats/referencesample.h"
 #include "storage/recordcolumns.h"
+#include "widgets/columnwidths.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 #include "widgets/flowlayout.h"
@@ -212,21 +213,17 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
 void TF_Sync::ReadRegistry()
 {
     TExtRegistry store;
-    for (int c = 0; c < 11; ++c) {
-        VST1->setColumnWidth(c, store.ReadInteger(QStringLiteral("Sync1ColWidth%1").arg(c),
-                                                  VST1->columnWidth(c)));
-        VST2->setColumnWidth(c, store.ReadInteger(QStringLiteral("Sync2ColWidth%1").arg(c),
-                                                  VST2->columnWidth(c)));
-    }
+    // Without kept widths the lists fit their columns to the first results.
+    const bool first = ReadColumnWidths(VST1, store, QStringLiteral("Sync1ColWidth"));
+    const bool second = ReadColumnWidths(VST2, store, QStringLiteral("Sync2ColWidth"));
+    m_fitColumns = !first || !second;
 }
 
 void TF_Sync::WriteRegistry() const
 {
     TExtRegistry store;
-    for (int c = 0; c < 11; ++c) {
-        store.WriteInteger(QStringLiteral("Sync1ColWidth%1").arg(c), VST1->columnWidth(c));
-        store.WriteInteger(QStringLiteral("Sync2ColWidth%1").arg(c), VST2->columnWidth(c));
-    }
+    WriteColumnWidths(VST1, store, QStringLiteral("Sync1ColWidth"));
+    WriteColumnWidths(VST2, store, QStringLiteral("Sync2ColWidth"));
     store.Flush();
 }
 
@@ -349,6 +346,12 @@ void TF_Sync::finishScan()
         fillFirstList();
         fillSecondList();
         fillStatus();
+        if (m_fitColumns && !m_listed.empty()) {
+            m_fitColumns = false;
+            // The first list's empty column 9 keeps its width.
+            FitColumnsToContents(VST1, {9});
+            FitColumnsToContents(VST2);
+        }
         if (!m_listed.empty())
             SelectFirstResult();
         if (fReference && fSample)

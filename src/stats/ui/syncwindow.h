@@ -100,6 +100,8 @@ private:
     TRecord *fSample = nullptr;
     TRecord *fReference = nullptr;
     bool m_calculating = false;
+    // No column widths were kept: the lists fit them to the first results.
+    bool m_fitColumns = false;
     QString m_pendingWarning;
 
     // The running scan.
