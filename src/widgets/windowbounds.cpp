@@ -71,17 +71,17 @@ QMargins expectedFrame(const QWidget *window)
 
 class TFrameCorner;
 TFrameCorner *pendingCorner(const QWidget *window);
-QPoint pendingTarget(const TFrameCorner *pending);
+QPoint pendingTarget(const TFrameCorner *pending, const QWidget *window);
 
 // Where the window's frame begins: the client area's corner less the frame; before the
-// window is framed, the corner it was placed at.
+// window is framed (and while nothing has moved it since), the corner it was placed at.
 QPoint frameCorner(const QWidget *window)
 {
     const QMargins m = ownFrame(window);
     if (!m.isNull())
         return window->geometry().topLeft() - QPoint(m.left(), m.top());
     if (const TFrameCorner *pending = pendingCorner(window))
-        return pendingTarget(pending);
+        return pendingTarget(pending, window);
     return window->pos();
 }
 
@@ -136,7 +136,11 @@ public:
         m_corner = corner;
         m_client = static_cast<QWidget *>(parent())->geometry().topLeft();
     }
-    QPoint target() const { return m_corner; }
+    // The corner it was placed at, while the window is still where it was put.
+    QPoint target(const QWidget *window) const
+    {
+        return window->geometry().topLeft() == m_client ? m_corner : window->pos();
+    }
     bool finished() const { return m_finished; }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -177,6 +181,11 @@ private:
     bool m_finished = false;
 };
 
+QPoint pendingTarget(const TFrameCorner *pending, const QWidget *window)
+{
+    return pending->target(window);
+}
+
 TFrameCorner *pendingCorner(const QWidget *window)
 {
     for (QObject *child : window->children())
@@ -185,10 +194,7 @@ TFrameCorner *pendingCorner(const QWidget *window)
     return nullptr;
 }
 
-QPoint pendingTarget(const TFrameCorner *pending)
-{
-    return pending->target();
-}
+
 
 // Moves the frame's corner to `corner` and gives the client `size`, both fitted onto the
 // visible area of the screen the frame lands on.

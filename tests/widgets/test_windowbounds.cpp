@@ -95,7 +95,7 @@ TEST(WindowBounds, AWindowLargerThanTheScreenKeepsItsTitleBarOnIt)
     QWidget window(nullptr, Qt::Tool);
     window.setMinimumSize(area.width() + 200, area.height() + 200);
     ReadWindowBounds(&window, s.store, QStringLiteral("Big"));
-    EXPECT_EQ(window.pos(), area.topLeft());
+    EXPECT_EQ(WindowBounds(&window).topLeft(), area.topLeft());
     EXPECT_EQ(window.size(), window.minimumSize());
 }
 
@@ -125,7 +125,7 @@ TEST(WindowBounds, WindowsWithoutAKeptPlaceCascadeInsideTheWorkArea)
         EXPECT_TRUE(work.contains(w->frameGeometry()))
             << w->frameGeometry().x() << "," << w->frameGeometry().y();
     }
-    EXPECT_NE(first.pos(), second.pos());
+    EXPECT_NE(WindowBounds(&first).topLeft(), WindowBounds(&second).topLeft());
 }
 
 TEST(WindowBounds, AKeptPlaceAnotherWindowSitsOnIsSteppedAside)
@@ -141,7 +141,22 @@ TEST(WindowBounds, AKeptPlaceAnotherWindowSitsOnIsSteppedAside)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
     QWidget b(nullptr, Qt::Tool);
     ReadWindowBounds(&b, s.store, QStringLiteral("B"));
-    EXPECT_EQ(a.pos(), kept.topLeft());
-    EXPECT_NE(b.pos(), a.pos());
+    EXPECT_EQ(WindowBounds(&a).topLeft(), kept.topLeft());
+    EXPECT_NE(WindowBounds(&b).topLeft(), WindowBounds(&a).topLeft());
     EXPECT_TRUE(area.contains(b.frameGeometry()));
+}
+
+TEST(WindowBounds, AWindowMovedAfterItWasPlacedKeepsWhereItWasMoved)
+{
+    Store s;
+    const QRect area = visibleArea();
+    s.put(QStringLiteral("Moved"), QRect(area.left() + 30, area.top() + 30, 200, 150));
+    QWidget window(nullptr, Qt::Tool);
+    ReadWindowBounds(&window, s.store, QStringLiteral("Moved"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint moved(area.left() + 90, area.top() + 70);
+    window.move(moved);
+    WriteWindowBounds(&window, s.store, QStringLiteral("Moved"));
+    EXPECT_EQ(s.get(QStringLiteral("Moved")).topLeft(), moved);
 }
