@@ -187,8 +187,8 @@ using TSettingProgramFile = QString;
     X(Integer, EditRecordHeight, 500)                                                       \
     X(Integer, SyncTop, 100)                                                                \
     X(Integer, SyncLeft, 100)                                                               \
-    X(Integer, SyncWidth, 480)                                                              \
-    X(Integer, SyncHeight, 250)                                                             \
+    X(Integer, SyncWidth, 610)                                                              \
+    X(Integer, SyncHeight, 306)                                                             \
     X(Integer, SyncSortColumn, 1)                                                           \
     X(Integer, CGMVTop, 100)                                                                \
     X(Integer, CGMVLeft, 100)                                                               \

@@ -443,7 +443,7 @@ void TF_DORVAMain::A_ExportTreeasTextExecute()
         QStringLiteral("HTML files (*.html);;Ritch Text Format (*.rtf);;Comma separated (*.txt)");
     request.defaultSuffix = QStringLiteral("html");
     request.start = Globals().DataFolderPath;
-    const QString path = FileDialogs().saveFile(this, request);
+    const QString path = AskSaveFileOfType(this, request).path;
     if (path.isEmpty())
         return;
     QTreeView *tree = p->RecMan->VST_Records;

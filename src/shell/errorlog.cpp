@@ -4,6 +4,7 @@
 #include "shell/errorlogmodel.h"
 #include "widgets/filedialogs.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -18,6 +19,7 @@ TF_ErrorLog::TF_ErrorLog(QWidget *parent)
     setObjectName(QStringLiteral("F_ErrorLog"));
     setWindowTitle(QStringLiteral("Log"));
     resize(540, 100);
+    PlaceOnFirstShow(this);
 
     m_model = new TErrorLogModel(this);
     VST_Log = new QTreeView(this);

@@ -5,14 +5,20 @@
 #include "storage/extregistry.h"
 #include "storage/projectnotespreview.h"
 #include "storage/rtfdocument.h"
+#include "widgets/windowbounds.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -32,6 +38,13 @@ std::unique_ptr<TExtRegistry> openBrowserStore(const QString &file)
 
 constexpr int BrowserDesignWidth = 640;
 constexpr int BrowserDesignHeight = 480;
+
+// The top is kept under "ImportD4Pt_Y1", with the "t".
+TWindowBoundsNames browserBoundsNames()
+{
+    return {QStringLiteral("ImportD4P_X1"), QStringLiteral("ImportD4Pt_Y1"),
+            QStringLiteral("ImportD4P_X2"), QStringLiteral("ImportD4P_Y2")};
+}
 
 } // namespace
 
@@ -72,6 +85,11 @@ TF_LoadProject::TF_LoadProject(QWidget *parent) : QDialog(parent)
         VET->setColumnHidden(c, c != 3);
     VET->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
+    E_Path = new QLineEdit(this);
+    E_Path->setObjectName(QStringLiteral("E_Path"));
+    E_Path->setPlaceholderText(QStringLiteral("Folder or project file"));
+    E_Path->installEventFilter(this);
+
     auto *notesPanel = new QWidget(this);
     auto *notesLayout = new QVBoxLayout(notesPanel);
     notesLayout->setContentsMargins(0, 0, 0, 0);
@@ -81,9 +99,14 @@ TF_LoadProject::TF_LoadProject(QWidget *parent) : QDialog(parent)
     RTFEditor->setObjectName(QStringLiteral("RTFEditor"));
     notesLayout->addWidget(notesTitle);
     notesLayout->addWidget(RTFEditor);
+    auto *treePanel = new QWidget(this);
+    auto *treeLayout = new QVBoxLayout(treePanel);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->addWidget(E_Path);
+    treeLayout->addWidget(VET, 1);
     auto *left = new QSplitter(Qt::Vertical, this);
     left->setObjectName(QStringLiteral("P_Left"));
-    left->addWidget(VET);
+    left->addWidget(treePanel);
     left->addWidget(notesPanel);
     left->setStretchFactor(0, 3);
     left->setStretchFactor(1, 1);
@@ -124,7 +147,30 @@ TF_LoadProject::TF_LoadProject(QWidget *parent) : QDialog(parent)
 
     connect(VET, &QTreeView::clicked, this, &TF_LoadProject::VETClick);
     connect(VET->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TF_LoadProject::VETClick);
+            &TF_LoadProject::currentChanged);
+    // The rows of the folders arrive, in batches and sorted, after the dialog asked for
+    // the path: it is brought into view again each time, until the user takes over.
+    const auto again = [this] {
+        if (m_pendingPath.isEmpty() || m_showQueued)
+            return;
+        m_showQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_showQueued = false;
+            if (!m_pendingPath.isEmpty())
+                showPendingPath();
+        });
+    };
+    connect(Files, &QFileSystemModel::directoryLoaded, this, again);
+    connect(Files, &QAbstractItemModel::rowsInserted, this, again);
+    connect(Files, &QAbstractItemModel::layoutChanged, this, again);
+    connect(VET->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_pendingPath.clear(); });
+    for (auto signal : {&QTreeView::expanded, &QTreeView::collapsed})
+        connect(VET, signal, this, [this] {
+            if (!m_selecting)
+                m_pendingPath.clear();
+        });
+    VET->viewport()->installEventFilter(this);
     connect(VET, &QTreeView::doubleClicked, this, &TF_LoadProject::B_LoadClick);
     connect(B_Load, &QPushButton::clicked, this, &TF_LoadProject::B_LoadClick);
     connect(B_Close, &QPushButton::clicked, this, &QDialog::reject);
@@ -149,13 +195,64 @@ QString TF_LoadProject::selectedPath() const
 
 void TF_LoadProject::selectPath(const QString &path)
 {
-    const QModelIndex index = Files->index(path);
-    if (!index.isValid())
+    m_pendingPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    showPendingPath();
+}
+
+void TF_LoadProject::showPendingPath()
+{
+    const QModelIndex index = Files->index(m_pendingPath);
+    if (!index.isValid()) {
+        m_pendingPath.clear();
         return;
+    }
+    m_selecting = true;
     VET->setCurrentIndex(index);
-    VET->scrollTo(index);
-    if (QFileInfo(path).isDir())
+    if (Files->isDir(index))
         VET->expand(index);
+    VET->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_selecting = false;
+}
+
+void TF_LoadProject::currentChanged()
+{
+    // The user picked something: the path asked for last is no longer brought into view.
+    if (!m_selecting)
+        m_pendingPath.clear();
+    E_Path->setText(QDir::toNativeSeparators(selectedPath()));
+    VETClick();
+}
+
+void TF_LoadProject::E_PathEnter()
+{
+    QString typed = QDir::fromNativeSeparators(E_Path->text().trimmed());
+    if (typed.startsWith(QLatin1String("~/")) || typed == QLatin1String("~"))
+        typed = QDir::homePath() + typed.mid(1);
+    const QFileInfo info(typed);
+    if (typed.isEmpty() || !info.exists()) {
+        E_Path->selectAll();
+        return;
+    }
+    selectPath(info.absoluteFilePath());
+    if (info.isFile())
+        B_LoadClick();
+}
+
+bool TF_LoadProject::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press or the wheel in the tree: the user looks elsewhere now.
+    if (watched == VET->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel))
+        m_pendingPath.clear();
+    // Enter in the path field is the field's, not the dialog's Close button.
+    if (watched == E_Path && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            E_PathEnter();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TF_LoadProject::showEvent(QShowEvent *event)
@@ -171,14 +268,10 @@ void TF_LoadProject::FormShow()
     FileName.clear();
     const auto store = openBrowserStore(SettingsFile);
     store->OpenKey(QString(), true);
-    const int x = store->ReadInteger(QStringLiteral("ImportD4P_X1"), 100);
-    const int y = store->ReadInteger(QStringLiteral("ImportD4Pt_Y1"), 100);
-    const int w = store->ReadInteger(QStringLiteral("ImportD4P_X2"), BrowserDesignWidth);
-    const int h = store->ReadInteger(QStringLiteral("ImportD4P_Y2"), BrowserDesignHeight);
+    ReadWindowBounds(this, *store, browserBoundsNames(),
+                     QSize(BrowserDesignWidth, BrowserDesignHeight));
     LastDirectory = store->ReadString(QStringLiteral("ImportD4P_LastPath"), GetDataFolder());
     store->CloseKey();
-    if (w >= 200 && h >= 150 && w <= 10000 && h <= 10000)
-        setGeometry(x, y, w, h);
     RTFEditor->clear();
     selectPath(LastDirectory);
 }
@@ -218,15 +311,13 @@ void TF_LoadProject::done(int result)
 
 void TF_LoadProject::FormClose()
 {
+    m_pendingPath.clear();
     const QString selected = selectedPath();
     if (!selected.isEmpty())
         LastDirectory = QFileInfo(selected).isDir() ? selected : QFileInfo(selected).absolutePath();
     const auto store = openBrowserStore(SettingsFile);
     store->OpenKey(QString(), true);
-    store->WriteInteger(QStringLiteral("ImportD4P_X1"), x());
-    store->WriteInteger(QStringLiteral("ImportD4Pt_Y1"), y());
-    store->WriteInteger(QStringLiteral("ImportD4P_X2"), width());
-    store->WriteInteger(QStringLiteral("ImportD4P_Y2"), height());
+    WriteWindowBounds(this, *store, browserBoundsNames());
     store->WriteString(QStringLiteral("ImportD4P_LastPath"), LastDirectory);
     store->CloseKey();
     store->Flush();

@@ -6,6 +6,7 @@
 
 class QFileSystemModel;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTextEdit;
@@ -27,6 +28,9 @@ public:
 
     QLabel *L_Title = nullptr;
     QTreeView *VET = nullptr;
+    // The path of the tree's item, to read and to type: Enter goes to a typed folder, or
+    // loads a typed project file.
+    QLineEdit *E_Path = nullptr;
     QFileSystemModel *Files = nullptr;
     QTextEdit *RTFEditor = nullptr;
     QPushButton *B_Load = nullptr;
@@ -44,8 +48,11 @@ public:
 
     // The path of the tree's current item (empty when none).
     QString selectedPath() const;
-    // Selects a file or folder in the tree.
+    // Selects a file or folder in the tree and scrolls it into view (again as the folders
+    // above it are read, until the user picks something else); a folder is opened.
     void selectPath(const QString &path);
+    // The path typed into the path field: its folder, or its project file loaded.
+    void E_PathEnter();
     // A click on an item: a project file's notes into the viewer.
     void VETClick();
     // Double click and "Load": an existing file ends the dialog with OK.
@@ -54,8 +61,16 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormShow();
     void FormClose();
+    void showPendingPath();
+    void currentChanged();
+
+    // The path selectPath is still bringing into view while its folders are read.
+    QString m_pendingPath;
+    bool m_selecting = false;
+    bool m_showQueued = false;
 };

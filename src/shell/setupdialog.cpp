@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -128,7 +129,12 @@ QWidget *TF_Setup::addPage(TSetupPage page, const QString &text, QTreeWidgetItem
     node->setData(0, Qt::UserRole, int(page));
     m_nodes.append(node);
     auto *sheet = new QWidget;
-    PCE->addWidget(sheet);
+    // Long pages scroll, so that the dialog fits a small screen.
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(sheet);
+    PCE->addWidget(scroll);
     return sheet;
 }
 

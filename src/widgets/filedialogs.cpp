@@ -3,8 +3,30 @@
 #include "widgets/dialogparent.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
+
+// The filters of a request ("Text files (*.txt);;Any files (*)") one by one.
+QStringList filtersOf(const QString &filter)
+{
+    return filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+}
+
+// The extensions a filter offers, without "*." ("PDF document (*.pdf)" gives "pdf"; "*"
+// gives none).
+QStringList extensionsOf(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(\*\.([A-Za-z0-9_]+))"));
+    QStringList out;
+    for (auto it = pattern.globalMatch(filter); it.hasNext();)
+        out.append(it.next().captured(1).toLower());
+    return out;
+}
 
 class TSystemFileDialogs : public IFileDialogs
 {
@@ -15,13 +37,22 @@ public:
         dialog.setFileMode(QFileDialog::ExistingFile);
         return run(dialog);
     }
-    QString saveFile(QWidget *parent, const TFileDialogRequest &request) override
+    TSaveFileAnswer saveFileAs(QWidget *parent, const TFileDialogRequest &request) override
     {
         QFileDialog dialog(DialogParent(parent), request.caption, request.start, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(request.defaultSuffix);
+        // A name without an extension gets the one of the type the user picks, not the
+        // first type's.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, &request](const QString &filter) {
+                             const QStringList ext = extensionsOf(filter);
+                             dialog.setDefaultSuffix(ext.isEmpty() ? request.defaultSuffix
+                                                                   : ext.first());
+                         });
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-        return run(dialog);
+        const QString path = run(dialog);
+        return {path, path.isEmpty() ? QString() : dialog.selectedNameFilter()};
     }
 
 private:
@@ -64,7 +95,40 @@ QString TScriptedFileDialogs::openFile(QWidget *, const TFileDialogRequest &requ
     return nextAnswer(*this, request);
 }
 
-QString TScriptedFileDialogs::saveFile(QWidget *, const TFileDialogRequest &request)
+TSaveFileAnswer TScriptedFileDialogs::saveFileAs(QWidget *, const TFileDialogRequest &request)
 {
-    return nextAnswer(*this, request);
+    TSaveFileAnswer answer;
+    answer.path = nextAnswer(*this, request);
+    if (!chosenFilters.empty()) {
+        answer.filter = chosenFilters.front();
+        chosenFilters.pop_front();
+    } else {
+        answer.filter = filtersOf(request.filter).value(0);
+    }
+    return answer;
+}
+
+TSaveFileChoice SaveFileChoice(const TFileDialogRequest &request, const TSaveFileAnswer &answer)
+{
+    TSaveFileChoice choice;
+    if (answer.path.isEmpty())
+        return choice;
+    choice.path = answer.path;
+    const QStringList filters = filtersOf(request.filter);
+    const QString suffix = QFileInfo(answer.path).suffix().toLower();
+    for (int i = 0; i < filters.size(); ++i)
+        if (!suffix.isEmpty() && extensionsOf(filters.at(i)).contains(suffix)) {
+            choice.type = i;
+            return choice;
+        }
+    choice.type = std::max(0, int(filters.indexOf(answer.filter)));
+    const QStringList ext = extensionsOf(filters.value(choice.type));
+    if (!ext.isEmpty())
+        choice.path += QLatin1Char('.') + ext.first();
+    return choice;
+}
+
+TSaveFileChoice AskSaveFileOfType(QWidget *parent, const TFileDialogRequest &request)
+{
+    return SaveFileChoice(request, FileDialogs().saveFileAs(parent, request));
 }

@@ -170,7 +170,7 @@ void TF_Report::SaveAs()
     request.filter = QStringLiteral("Text files (*.txt);;Any files (*)");
     request.defaultSuffix = QStringLiteral("txt");
     request.start = FilePath.isEmpty() ? Globals().DataFolderPath : FilePath;
-    const QString path = FileDialogs().saveFile(this, request);
+    const QString path = AskSaveFileOfType(this, request).path;
     if (path.isEmpty() || !CheckWriteAccess(path, true))
         return;
     QSaveFile file(path);

@@ -1,6 +1,7 @@
 #include "workspace/clipboardwindow.h"
 
 #include "widgets/sharedwindows.h"
+#include "widgets/windowbounds.h"
 
 #include "model/globals.h"
 #include "model/group.h"
@@ -51,6 +52,7 @@ TF_Clipboard::TF_Clipboard(TRecordClipboard::Mode mode, QWidget *parent)
     setObjectName(undo ? QStringLiteral("F_Undo") : QStringLiteral("F_Clipboard"));
     setWindowTitle(undo ? QStringLiteral("Undo") : QStringLiteral("Clipboard"));
     resize(300, 400);
+    PlaceOnFirstShow(this);
 
     m_model = new QStandardItemModel(this);
     m_model->setHorizontalHeaderLabels({QString(), QStringLiteral("Object")});

@@ -8,11 +8,16 @@
 #include "model/wincolor.h"
 #include "widgets/richtexteditor.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/windowbounds.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace editnotes_detail {
 
@@ -267,7 +272,7 @@ void TF_EditNotes::setDocked(bool docked)
     } else {
         if (!isFloating())
             setFloating(true);
-        setGeometry(bounds);
+        PlaceWindow(this, bounds);
         Docked = false;
     }
     m_floatingBounds = bounds;
@@ -304,7 +309,27 @@ void TF_EditNotes::storeSettings()
 void TF_EditNotes::rememberBounds()
 {
     if (isFloating() && isVisible() && !m_docking)
-        m_floatingBounds = geometry();
+        m_floatingBounds = WindowBounds(this);
+}
+
+void TF_EditNotes::showEvent(QShowEvent *event)
+{
+    QDockWidget::showEvent(event);
+    if (!m_shareGiven && !event->spontaneous() && !isFloating())
+        // Once the main window has laid out its docks.
+        QTimer::singleShot(0, this, &TF_EditNotes::giveGraphTheLargerShare);
+}
+
+void TF_EditNotes::giveGraphTheLargerShare()
+{
+    auto *main = qobject_cast<QMainWindow *>(parentWidget());
+    if (m_shareGiven || !main || isFloating() || !isVisible())
+        return;
+    m_shareGiven = true;
+    // A quarter of the main window's height: the graphs above keep the larger part.
+    const int height = std::max(minimumHeight(), main->height() / 4);
+    if (this->height() > height)
+        main->resizeDocks({this}, {height}, Qt::Vertical);
 }
 
 void TF_EditNotes::closeEvent(QCloseEvent *event)

@@ -72,6 +72,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
@@ -91,4 +92,7 @@ private:
     QRect m_floatingBounds{100, 100, 600, 250};
     bool m_cutting = false;
     bool m_docking = false;
+    // The first time it shows docked it takes the smaller share of the window's height.
+    bool m_shareGiven = false;
+    void giveGraphTheLargerShare();
 };

@@ -298,7 +298,7 @@ bool TF_GridReport::Save()
     request.filter = QStringLiteral("SVG image (*.svg);;PDF document (*.pdf);;PNG image (*.png);;"
                                     "CSV table (*.csv);;HTML table (*.html)");
     request.defaultSuffix = QStringLiteral("svg");
-    const QString path = FileDialogs().saveFile(this, request);
+    const QString path = AskSaveFileOfType(this, request).path;
     return !path.isEmpty() && SaveToFile(path);
 }
 

@@ -11,6 +11,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistmodel.h"
 #include "widgets/recordlistview.h"
+#include "widgets/windowbounds.h"
 #include "workspace/graphactions.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
@@ -34,6 +35,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -422,7 +424,7 @@ void TF_PrintEx::createPanels()
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("P_Main"));
     splitter->setChildrenCollapsible(false);
-    auto *left = new QWidget(splitter);
+    auto *left = new QWidget;
     left->setObjectName(QStringLiteral("P_Left"));
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(2, 2, 2, 2);
@@ -525,7 +527,16 @@ void TF_PrintEx::createPanels()
         child->setMouseTracking(true);
         child->installEventFilter(this);
     }
-    splitter->addWidget(left);
+    // The panels scroll where the window is lower than they are tall (a small screen).
+    auto *leftScroll = new QScrollArea(splitter);
+    leftScroll->setObjectName(QStringLiteral("P_LeftScroll"));
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setWidget(left);
+    leftScroll->setMinimumWidth(left->minimumSizeHint().width() +
+                                leftScroll->verticalScrollBar()->sizeHint().width());
+    splitter->addWidget(leftScroll);
     splitter->addWidget(PP);
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
@@ -618,8 +629,9 @@ void TF_PrintEx::readSettings()
     store.OpenKey(QString(), true);
     ReadPrintWindowSettings(store, size(), Settings, PrintGraph);
     store.CloseKey();
-    setGeometry(Settings.bounds.x(), Settings.bounds.y(), std::max(Settings.bounds.width(), 400),
-                std::max(Settings.bounds.height(), 300));
+    RestoreWindowBounds(this,
+                        QRect(Settings.bounds.topLeft(), Settings.bounds.size().expandedTo({400, 300})),
+                        Settings.boundsStored);
     selectPrinter(Settings.lastPrinter);
     m_printer->setPageOrientation(QPageLayout::Landscape);
     PP->setOrientation(QPageLayout::Landscape);
@@ -627,7 +639,7 @@ void TF_PrintEx::readSettings()
 
 void TF_PrintEx::writeSettings()
 {
-    Settings.bounds = geometry();
+    Settings.bounds = WindowBounds(this);
     Settings.lastPrinter = SelectedPrinter >= 0 ? m_printer->printerName() : QString();
     TExtRegistry store;
     store.OpenKey(QString(), true);

@@ -143,7 +143,7 @@ void TF_PrintEx::A_SaveGraphExecute()
     request.filter = QStringLiteral("SVG files (*.svg);;PDF files (*.pdf)");
     request.defaultSuffix = QStringLiteral("svg");
     request.confirmOverwrite = true;
-    const QString path = FileDialogs().saveFile(this, request);
+    const QString path = AskSaveFileOfType(this, request).path;
     if (path.isEmpty())
         return;
     if (!SaveGraphToFile(path))

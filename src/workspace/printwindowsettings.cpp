@@ -23,6 +23,8 @@ QString printGraphValue(int system, const char *name)
 void ReadPrintWindowSettings(TExtRegistry &store, QSize designSize, TPrintWindowSettings &settings,
                              TPrintGraph &graph)
 {
+    settings.boundsStored = store.ValueExists(QStringLiteral("Print_X1")) &&
+                            store.ValueExists(QStringLiteral("Print_Y1"));
     settings.bounds = QRect(store.ReadInteger(QStringLiteral("Print_X1"), 100),
                             store.ReadInteger(QStringLiteral("Print_Y1"), 100),
                             store.ReadInteger(QStringLiteral("Print_X2"), designSize.width()),

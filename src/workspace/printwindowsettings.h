@@ -13,6 +13,8 @@ class TPrintGraph;
 struct TPrintWindowSettings
 {
     QRect bounds;
+    // Whether the store held a place for the window (else it finds one of its own).
+    bool boundsStored = false;
     QString fontName;
     int fontSize = 6;
     QString csFontName;

@@ -17,6 +17,7 @@
 #include "stats/ui/syncwindow.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/windowbounds.h"
 #include "workspace/clipboardwindow.h"
 #include "workspace/editnotes.h"
 #include "workspace/graphpane.h"
@@ -664,8 +665,12 @@ void TF_Project::closeEvent(QCloseEvent *event)
         return;
     }
     TF_EditNotes *notes = projectwindow_detail::notesEditor();
-    if (RecMan)
+    if (RecMan) {
+        // The Sync window's place is kept with the column layout.
+        if (Sync)
+            RecMan->SyncWindowBounds = WindowBounds(Sync);
         RecMan->SaveRecordTreeLayout();
+    }
     if (Sync)
         Sync->close();
     if (MultiSync)

@@ -6,6 +6,7 @@
 #include "model/windowinterfaces.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistlook.h"
+#include "widgets/windowbounds.h"
 #include "workspace/keyfieldmodel.h"
 #include "workspace/recordeditorgraph.h"
 #include "workspace/recordnotespage.h"
@@ -98,9 +99,14 @@ TF_EditRecord::TF_EditRecord(QWidget *parent)
 {
     setObjectName(QStringLiteral("F_EditRecord"));
     setAttribute(Qt::WA_DeleteOnClose);
-    const TGlobalSettings &s = Globals().Settings;
-    setGeometry(s.EditRecordLeft, s.EditRecordTop, std::max(s.EditRecordWidth, 300),
-                std::max(s.EditRecordHeight, 300));
+    {
+        TGlobalSettings &s = Globals().Settings;
+        const int width = s.EditRecordWidth;
+        const int height = s.EditRecordHeight;
+        s.EditRecordWidth = std::max(width, 300);
+        s.EditRecordHeight = std::max(height, 300);
+        RestoreWindowBounds(this, boundsFields());
+    }
     ExecDialog = [](QDialog *dialog) {
         PrepareDialog(dialog);
         return dialog->exec();
@@ -110,15 +116,18 @@ TF_EditRecord::TF_EditRecord(QWidget *parent)
     buildControls();
 }
 
+TWindowBoundsFields TF_EditRecord::boundsFields()
+{
+    TGlobalSettings &s = Globals().Settings;
+    return {&s.EditRecordLeft, &s.EditRecordTop, &s.EditRecordWidth, &s.EditRecordHeight,
+            "EditRecordLeft"};
+}
+
 TF_EditRecord::~TF_EditRecord()
 {
     TGlobalSettings &s = Globals().Settings;
     if (m_shown) {
-        const QRect g = geometry();
-        s.EditRecordLeft = g.left();
-        s.EditRecordTop = g.top();
-        s.EditRecordWidth = g.width();
-        s.EditRecordHeight = g.height();
+        StoreWindowBounds(this, boundsFields());
     }
     if (projectWindow()) {
         for (TRecord *r : std::as_const(EditList)) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 class IProjectWindow;
+struct TWindowBoundsFields;
 class QAction;
 class QCheckBox;
 class QChartView;
@@ -213,6 +214,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static TWindowBoundsFields boundsFields();
     void buildControls();
     QWidget *buildHeaderPage();
     QWidget *buildDataPage();

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
@@ -310,6 +311,11 @@ void TF_RecordManager::showEvent(QShowEvent *event)
     QDockWidget::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+    if (m_fitColumns) {
+        m_fitColumns = false;
+        // Once the window has its size and the tree its rows.
+        QTimer::singleShot(0, this, &TF_RecordManager::FitColumnsToContents);
+    }
 }
 
 void TF_RecordManager::closeEvent(QCloseEvent *event)
@@ -765,6 +771,7 @@ void TF_RecordManager::LoadRecordTreeLayout(TExtRegistry &store)
     }
     SB_Header->setChecked(false);
     HeaderChanged = false;
+    m_fitColumns = !store.ValueExists(QStringLiteral("ColWidth1"));
     SyncWindowBounds = QRect(store.ReadInteger(QStringLiteral("SyncLeft"), 100),
                              store.ReadInteger(QStringLiteral("SyncTop"), 100),
                              store.ReadInteger(QStringLiteral("SyncWidth"), 610),
@@ -843,6 +850,7 @@ void TF_RecordManager::buildStatPanel()
     column("P_Stat2", L_CC, L_Olap);
     column("P_Stat3", L_GL, L_GlSig);
     column("P_Stat4", L_Slot, nullptr);
+    keepStatPanelHeight();
 }
 
 void TF_RecordManager::StatUpdate()

@@ -195,6 +195,10 @@ public:
 
     void LoadRecordTreeLayout();
     void LoadRecordTreeLayout(TExtRegistry &store);
+    // Without a kept column layout: the columns take the width of what they show, and a
+    // docked manager widens (up to half its window) until the columns up to the length
+    // show. Run when the window is first shown after LoadRecordTreeLayout.
+    void FitColumnsToContents();
     void SaveRecordTreeLayout();
     void SaveRecordTreeLayout(TExtRegistry &store);
 
@@ -403,6 +407,10 @@ private:
     std::array<int, ColumnCount> m_widths{};
     // Layout changes of our own are not the user's: they leave HeaderChanged alone.
     bool m_applyingLayout = false;
+    // No column layout was kept: the columns are fitted when the window shows.
+    bool m_fitColumns = false;
+    // The statistics panel keeps the height its lines need at its width.
+    void keepStatPanelHeight();
     std::unique_ptr<TComboEditLink> m_editLink;
     // Set when the version editor ended on its "[Edit]" entry.
     bool m_versionControlRequested = false;

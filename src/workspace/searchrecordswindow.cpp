@@ -17,6 +17,7 @@
 #include "widgets/selectcolor.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 #include "workspace/clipboardwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
@@ -67,6 +68,7 @@ TF_SearchRecords::TF_SearchRecords(QWidget *parent) : QWidget(parent, Qt::Tool)
     static_cast<QVBoxLayout *>(right->layout())->addLayout(buttons);
     right->layout()->addWidget(VST);
     resize(900, 560);
+    PlaceOnFirstShow(this);
 }
 
 void TF_SearchRecords::buildCriteria()

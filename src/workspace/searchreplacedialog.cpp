@@ -3,6 +3,7 @@
 #include "model/catalogs.h"
 #include "model/globals.h"
 #include "storage/extregistry.h"
+#include "widgets/windowbounds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,8 +113,12 @@ void TF_SearchReplace::restoreSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    move(store.ReadInteger(QStringLiteral("SearchReplace_X1"), 100),
-         store.ReadInteger(QStringLiteral("SearchReplace_Y1"), 100));
+    // Only the place is kept; without one the dialog opens centred over its parent.
+    if (store.ValueExists(QStringLiteral("SearchReplace_X1")) &&
+        store.ValueExists(QStringLiteral("SearchReplace_Y1")))
+        PlaceWindow(this, QRect(store.ReadInteger(QStringLiteral("SearchReplace_X1"), 100),
+                                store.ReadInteger(QStringLiteral("SearchReplace_Y1"), 100),
+                                width(), height()));
     const int field = store.ReadInteger(QStringLiteral("SearchReplace_LastCriteria"), 0);
     CB_FieldName->setCurrentIndex(field >= 0 && field < CB_FieldName->count() ? field : -1);
     E_Search->setText(store.ReadString(QStringLiteral("SearchReplace_LastSearchText"), QString()));
@@ -131,8 +136,9 @@ void TF_SearchReplace::storeSettings() const
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    store.WriteInteger(QStringLiteral("SearchReplace_X1"), pos().x());
-    store.WriteInteger(QStringLiteral("SearchReplace_Y1"), pos().y());
+    const QRect bounds = WindowBounds(this);
+    store.WriteInteger(QStringLiteral("SearchReplace_X1"), bounds.x());
+    store.WriteInteger(QStringLiteral("SearchReplace_Y1"), bounds.y());
     store.WriteInteger(QStringLiteral("SearchReplace_LastCriteria"), CB_FieldName->currentIndex());
     store.WriteString(QStringLiteral("SearchReplace_LastSearchText"), E_Search->text());
     store.WriteString(QStringLiteral("SearchReplace_LastReplaceText"), E_Replace->text());

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -263,6 +264,10 @@ TEST(MainActions, ExportOfTheProjectTreeWritesTheChosenFile)
     const QString path = dir.filePath(QStringLiteral("tree.txt"));
     files.answers.push_back(path);
     window.findChild<QAction *>(QStringLiteral("A_ExportTreeasText"))->trigger();
+    // A name without extension is written as the type picked in the dialog.
+    files.answers.push_back(dir.filePath(QStringLiteral("tree")));
+    files.chosenFilters.push_back(QStringLiteral("Ritch Text Format (*.rtf)"));
+    window.findChild<QAction *>(QStringLiteral("A_ExportTreeasText"))->trigger();
     SetFileDialogs(nullptr);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -270,6 +275,10 @@ TEST(MainActions, ExportOfTheProjectTreeWritesTheChosenFile)
     EXPECT_TRUE(text.contains(QStringLiteral("R1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1Char(',')));
     EXPECT_TRUE(answers.questions.asked.isEmpty());
+    QFile rtf(dir.filePath(QStringLiteral("tree.rtf")));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(rtf.readAll().startsWith("{\\rtf1"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("tree"))));
 }
 
 TEST(MainActions, ResetAsksAboutUnsavedProjectsFirst)

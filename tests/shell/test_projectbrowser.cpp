@@ -1,10 +1,12 @@
 #include "base/messagelog.h"
 #include "shell/projectbrowser.h"
+#include "storage/extregistry.h"
 #include "storage/projectfiletext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -112,4 +114,65 @@ TEST(ProjectBrowser, ABrokenFileIsReportedAndTheNextOpeningStartsInTheLastFolder
     again.show();
     EXPECT_EQ(again.LastDirectory, dir.filePath(QStringLiteral("old")));
     EXPECT_EQ(again.selectedPath(), dir.filePath(QStringLiteral("old")));
+}
+
+// The dialog opens at the last folder, selected and in view once the folders above it are
+// read, however far down the tree it lies; the path field goes to a typed folder and loads
+// a typed project file.
+TEST(ProjectBrowser, OpensAtTheLastFolderInViewAndTheTypedPathIsFollowed)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 60; ++i)
+        QDir(dir.path()).mkdir(QStringLiteral("f%1").arg(i, 4, 10, QLatin1Char('0')));
+    const QString last = dir.filePath(QStringLiteral("f0055/inner"));
+    QDir(dir.path()).mkpath(last);
+    const QString project = writeProject(dir, QStringLiteral("f0055/inner/site.d4p"), QString());
+    const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+    {
+        TExtRegistry store(settings);
+        store.OpenKey(QString(), true);
+        store.WriteString(QStringLiteral("ImportD4P_LastPath"), last);
+        store.Flush();
+    }
+    TF_LoadProject browser;
+    browser.SettingsFile = settings;
+    browser.resize(640, 480);
+    browser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+    const auto inView = [&browser](const QString &path) {
+        const QModelIndex index = browser.Files->index(path);
+        const QRect r = browser.VET->visualRect(index);
+        return browser.selectedPath() == path && r.isValid() &&
+               browser.VET->viewport()->rect().contains(r.center());
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inView(last); }, 10000))
+        << browser.selectedPath().toStdString();
+    // Rows that arrive later (as from a slow disk, in batches) above the folder do not push
+    // it out of sight.
+    const QModelIndex parent = browser.Files->index(dir.path());
+    for (int i = 0; i < 300; ++i)
+        browser.Files->mkdir(parent, QStringLiteral("e%1").arg(i, 4, 10, QLatin1Char('0')));
+    // Once sorted in, they stand above it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return browser.Files->index(last).parent().row() == 355; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inView(last); }, 10000))
+        << browser.VET->visualRect(browser.Files->index(last)).y();
+    EXPECT_EQ(QDir::fromNativeSeparators(browser.E_Path->text()), last);
+
+    // A typed folder is opened and shown; the dialog stays.
+    const QString other = dir.filePath(QStringLiteral("f0002"));
+    browser.E_Path->setText(QDir::toNativeSeparators(other));
+    QTest::keyClick(browser.E_Path, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inView(other); }, 10000));
+    EXPECT_TRUE(browser.isVisible());
+    // A path that is not there changes nothing.
+    browser.E_Path->setText(dir.filePath(QStringLiteral("missing")));
+    QTest::keyClick(browser.E_Path, Qt::Key_Return);
+    EXPECT_EQ(browser.selectedPath(), other);
+    EXPECT_TRUE(browser.isVisible());
+    // A typed project file is loaded.
+    browser.E_Path->setText(QDir::toNativeSeparators(project));
+    QTest::keyClick(browser.E_Path, Qt::Key_Return);
+    EXPECT_EQ(browser.result(), QDialog::Accepted);
+    EXPECT_EQ(browser.FileName, project);
 }

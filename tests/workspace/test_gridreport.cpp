@@ -216,6 +216,39 @@ TEST(GridReport, ACancelledComputationShowsWhatItFinished)
     EXPECT_GT(empty, 0);
 }
 
+TEST(GridReport, ANameWithoutExtensionIsSavedAsTheTypeTheUserPicked)
+{
+    GridFixture f;
+    ASSERT_TRUE(f.fill(f.p.records));
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *filter;
+        const char *written;
+        QByteArray start;
+    };
+    const Case cases[] = {
+        {"PDF document (*.pdf)", "grid.pdf", "%PDF"},
+        {"CSV table (*.csv)", "grid.csv", ",A,B"},
+        {"PNG image (*.png)", "grid.png", QByteArray("\x89PNG")},
+        {"HTML table (*.html)", "grid.html", "<"},
+        {"SVG image (*.svg)", "grid.svg", "<?xml"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.filter);
+        QFile::remove(dir.filePath(QStringLiteral("grid.svg")));
+        f.env.answers.files.answers.push_back(dir.filePath(QStringLiteral("grid")));
+        f.env.answers.files.chosenFilters.push_back(QLatin1String(c.filter));
+        ASSERT_TRUE(f.grid.Save());
+        const QString written = dir.filePath(QLatin1String(c.written));
+        ASSERT_TRUE(QFileInfo::exists(written));
+        if (QLatin1String(c.written) != QLatin1String("grid.svg"))
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("grid.svg"))));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("grid"))));
+        EXPECT_TRUE(fileBytes(written).startsWith(c.start));
+    }
+}
+
 TEST(GridReport, SavesEveryFormatAndTellsOfAFailure)
 {
     GridFixture f;

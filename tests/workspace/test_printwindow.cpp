@@ -359,6 +359,12 @@ TEST_F(PrintWindowTest, GraphSavedAsSvgAndPdfAndCopied)
     }
     EXPECT_FALSE(window.SaveGraphToFile(dir.filePath(QStringLiteral("missing/graph.svg"))));
 
+    // A name without extension is written as the type picked in the dialog.
+    answers.files.answers.push_back(dir.filePath(QStringLiteral("picked")));
+    answers.files.chosenFilters.push_back(QStringLiteral("PDF files (*.pdf)"));
+    window.action(QStringLiteral("A_SaveGraph"))->trigger();
+    EXPECT_TRUE(fileBytes(dir.filePath(QStringLiteral("picked.pdf"))).startsWith("%PDF"));
+
     window.action(QStringLiteral("A_CopyGraph"))->trigger();
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(mime);

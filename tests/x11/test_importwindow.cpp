@@ -25,41 +25,6 @@
 
 namespace {
 
-// The client windows from bottom to top, as the window manager stacks them.
-QList<WId> stackingOrder()
-{
-    QProcess p;
-    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
-                                      QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    p.waitForFinished(10000);
-    QList<WId> out;
-    const QString text = QString::fromLatin1(p.readAllStandardOutput());
-    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
-    for (auto it = id.globalMatch(text); it.hasNext();)
-        out.append(WId(it.next().captured().toULongLong(nullptr, 16)));
-    return out;
-}
-
-// The client window the window manager holds active.
-WId activeClient()
-{
-    QProcess p;
-    p.start(QStringLiteral("xprop"),
-            {QStringLiteral("-root"), QStringLiteral("-notype"), QStringLiteral("_NET_ACTIVE_WINDOW")});
-    p.waitForFinished(10000);
-    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
-    const QRegularExpressionMatch m = id.match(QString::fromLatin1(p.readAllStandardOutput()));
-    return m.hasMatch() ? WId(m.captured().toULongLong(nullptr, 16)) : 0;
-}
-
-bool stackedAbove(QWidget *upper, QWidget *lower)
-{
-    const QList<WId> order = stackingOrder();
-    const qsizetype u = order.indexOf(upper->winId());
-    const qsizetype l = order.indexOf(lower->winId());
-    return u >= 0 && l >= 0 && u > l;
-}
-
 QString writeFH(const QString &path)
 {
     TRecord r;
@@ -114,7 +79,7 @@ TEST(ImportWindowX11, KeepsItsPlaceAndTheKeyboardAfterAFileClick)
     auto *window = main.findChild<TF_ImportFH *>();
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
-    ASSERT_TRUE(x11::waitFor([&] { return stackedAbove(window, &main); }));
+    ASSERT_TRUE(x11::waitFor([&] { return x11::stackedAbove(window, &main); }));
 
     const QModelIndex item = window->VET->folders()->index(file);
     ASSERT_TRUE(item.isValid());
@@ -135,9 +100,9 @@ TEST(ImportWindowX11, KeepsItsPlaceAndTheKeyboardAfterAFileClick)
     // window manager that hands it to the main window late.
     ASSERT_TRUE(x11::waitFor([&] {
         return !window->findChild<QObject *>(QStringLiteral("ProgressFocusWatch")) &&
-               activeClient() == window->winId() && QApplication::activeWindow() == window;
+               x11::activeWindowId() == window->winId() && QApplication::activeWindow() == window;
     }));
-    EXPECT_TRUE(stackedAbove(window, &main));
+    EXPECT_TRUE(x11::stackedAbove(window, &main));
     KeyWatch keys;
     ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("shift")}));
     ASSERT_TRUE(x11::waitFor([&] { return !keys.windows.isEmpty(); }));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPoint>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -46,6 +47,42 @@ template <typename Pred>
 bool waitFor(Pred pred, int timeoutMs = 10000)
 {
     return QTest::qWaitFor(pred, timeoutMs);
+}
+
+// The client windows from bottom to top, as the window manager stacks them.
+inline QList<WId> stackingOrder()
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                      QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    p.waitForFinished(10000);
+    QList<WId> out;
+    const QString text = QString::fromLatin1(p.readAllStandardOutput());
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = id.globalMatch(text); it.hasNext();)
+        out.append(WId(it.next().captured().toULongLong(nullptr, 16)));
+    return out;
+}
+
+// The client window the window manager reports as active (0 when none).
+inline WId activeWindowId()
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                      QStringLiteral("_NET_ACTIVE_WINDOW")});
+    p.waitForFinished(10000);
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    const auto m = id.match(QString::fromLatin1(p.readAllStandardOutput()));
+    return m.hasMatch() ? WId(m.captured().toULongLong(nullptr, 16)) : 0;
+}
+
+// Whether the window manager stacks `upper` above `lower`.
+inline bool stackedAbove(QWidget *upper, QWidget *lower)
+{
+    const QList<WId> order = stackingOrder();
+    const qsizetype u = order.indexOf(upper->winId());
+    const qsizetype l = order.indexOf(lower->winId());
+    return u >= 0 && l >= 0 && u > l;
 }
 
 } // namespace x11

@@ -8,6 +8,7 @@
 #include "model/windowinterfaces.h"
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
+#include "widgets/windowbounds.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -29,6 +30,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+
+namespace {
+
+TWindowBoundsNames mitutoyoBoundsNames()
+{
+    return {QStringLiteral("MitutoyoX1"), QStringLiteral("MitutoyoY1"),
+            QStringLiteral("MitutoyoWidth"), QStringLiteral("MitutoyoHeight")};
+}
+
+} // namespace
 
 TF_Mitutoyo::TF_Mitutoyo(IProjectWindow *pf, TRecord *record, QWidget *parent)
     : QDialog(parent), PF(pf), MeasureRecord(record)
@@ -188,10 +199,7 @@ void TF_Mitutoyo::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    move(store.ReadInteger(QStringLiteral("MitutoyoX1"), 10),
-         store.ReadInteger(QStringLiteral("MitutoyoY1"), 10));
-    resize(std::max(store.ReadInteger(QStringLiteral("MitutoyoWidth"), 600), 400),
-           std::max(store.ReadInteger(QStringLiteral("MitutoyoHeight"), 480), 300));
+    ReadWindowBounds(this, store, mitutoyoBoundsNames(), QSize(600, 480));
     SavedMitutoyoPort = store.ReadString(QStringLiteral("MitutoyoPort"), QString());
     TSerialSettings s;
     s.port = SavedMitutoyoPort;
@@ -211,10 +219,7 @@ void TF_Mitutoyo::writeSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    store.WriteInteger(QStringLiteral("MitutoyoX1"), x());
-    store.WriteInteger(QStringLiteral("MitutoyoY1"), y());
-    store.WriteInteger(QStringLiteral("MitutoyoWidth"), width());
-    store.WriteInteger(QStringLiteral("MitutoyoHeight"), height());
+    WriteWindowBounds(this, store, mitutoyoBoundsNames());
     const TSerialSettings s = Interface->settings();
     store.WriteString(QStringLiteral("MitutoyoPort"), CP->isOpen() ? CP->portName() : s.port);
     store.WriteString(QStringLiteral("MitutoyoBaudrate"), s.baudRate);

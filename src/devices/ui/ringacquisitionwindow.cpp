@@ -11,6 +11,7 @@
 #include "model/windowinterfaces.h"
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
+#include "widgets/windowbounds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -299,16 +300,17 @@ void TRingAcquisitionWindow::showEvent(QShowEvent *event)
     startDevice();
 }
 
+TWindowBoundsNames TRingAcquisitionWindow::boundsNames() const
+{
+    return {m_prefix + QStringLiteral("X1"), m_prefix + QStringLiteral("Y1"),
+            m_prefix + QStringLiteral("Width"), m_prefix + QStringLiteral("Height")};
+}
+
 void TRingAcquisitionWindow::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    const int x = store.ReadInteger(m_prefix + QStringLiteral("X1"), 10);
-    const int y = store.ReadInteger(m_prefix + QStringLiteral("Y1"), 10);
-    const int w = store.ReadInteger(m_prefix + QStringLiteral("Width"), 600);
-    const int h = store.ReadInteger(m_prefix + QStringLiteral("Height"), 480);
-    move(x, y);
-    resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
+    ReadWindowBounds(this, store, boundsNames(), QSize(600, 480));
     RoundedValues = store.ReadBool(m_prefix + QStringLiteral("RoundValues"), true);
     const QStringList history =
         store.ReadString(m_prefix + QStringLiteral("InfoHistory"), QString())
@@ -317,12 +319,13 @@ void TRingAcquisitionWindow::readSettings()
     E_Info->addItems(history);
     E_Info->setEditText(QString());
     if (NotesWindow) {
-        const int nx = store.ReadInteger(QStringLiteral("RecordNotes_X"), x + 200);
-        const int ny = store.ReadInteger(QStringLiteral("RecordNotes_Y"), y + 100);
-        const int nw = store.ReadInteger(QStringLiteral("RecordNotes_Width"), 540);
-        const int nh = store.ReadInteger(QStringLiteral("RecordNotes_Height"), 460);
-        NotesWindow->move(nx, ny);
-        NotesWindow->resize(std::max(nw, 100), std::max(nh, 80));
+        // Without a kept place the notes open beside the window, a little down and right.
+        const QPoint beside = pos() + QPoint(200, 100);
+        PlaceWindow(NotesWindow,
+                    QRect(store.ReadInteger(QStringLiteral("RecordNotes_X"), beside.x()),
+                          store.ReadInteger(QStringLiteral("RecordNotes_Y"), beside.y()),
+                          std::max(store.ReadInteger(QStringLiteral("RecordNotes_Width"), 540), 100),
+                          std::max(store.ReadInteger(QStringLiteral("RecordNotes_Height"), 460), 80)));
     }
     readDeviceSettings();
 }
@@ -331,20 +334,16 @@ void TRingAcquisitionWindow::writeSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    store.WriteInteger(m_prefix + QStringLiteral("X1"), x());
-    store.WriteInteger(m_prefix + QStringLiteral("Y1"), y());
-    store.WriteInteger(m_prefix + QStringLiteral("Width"), width());
-    store.WriteInteger(m_prefix + QStringLiteral("Height"), height());
+    WriteWindowBounds(this, store, boundsNames());
     store.WriteBool(m_prefix + QStringLiteral("RoundValues"), RoundedValues);
     QStringList history;
     for (int i = 0; i < E_Info->count(); ++i)
         history.append(E_Info->itemText(i));
     store.WriteString(m_prefix + QStringLiteral("InfoHistory"), history.join(QStringLiteral("\r\n")));
     if (NotesWindow) {
-        store.WriteInteger(QStringLiteral("RecordNotes_X"), NotesWindow->x());
-        store.WriteInteger(QStringLiteral("RecordNotes_Y"), NotesWindow->y());
-        store.WriteInteger(QStringLiteral("RecordNotes_Width"), NotesWindow->width());
-        store.WriteInteger(QStringLiteral("RecordNotes_Height"), NotesWindow->height());
+        WriteWindowBounds(NotesWindow, store,
+                          {QStringLiteral("RecordNotes_X"), QStringLiteral("RecordNotes_Y"),
+                           QStringLiteral("RecordNotes_Width"), QStringLiteral("RecordNotes_Height")});
     }
     writeDeviceSettings();
     store.Flush();

@@ -22,6 +22,7 @@ class QVBoxLayout;
 class TF_RecordNotes;
 class TRecord;
 class TRingListModel;
+struct TWindowBoundsNames;
 
 // What the measuring-table and QuadraCheck windows share: a new record measured ring by
 // ring, whole or as earlywood and latewood widths, with ring notes and their history, the
@@ -137,6 +138,7 @@ private:
     void buildActions();
     void readSettings();
     void writeSettings();
+    TWindowBoundsNames boundsNames() const;
     void writeRecord();
     // Asks the close question; on Yes ends the window (1 after OK, else 2).
     void requestClose();

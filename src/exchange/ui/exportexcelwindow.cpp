@@ -12,6 +12,7 @@
 #include "widgets/recordlistdrop.h"
 #include "widgets/recordlistview.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +70,9 @@ ExportFileType exportFileTypeOf(const QString &path)
 
 } // namespace
 
-TF_ExportExcel::TF_ExportExcel(QWidget *parent) : QWidget(parent, Qt::Window)
+// A tool window of the main window: records are dragged into it from a project's record
+// tree, so a press in the tree must not send it behind the main window.
+TF_ExportExcel::TF_ExportExcel(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     CloseOnEscape(this);
     setWindowTitle(QStringLiteral("Export to MS Excel"));
@@ -288,7 +291,7 @@ bool TF_ExportExcel::SaveAs()
     request.filter = QStringLiteral("Tab delimited text file (*.txt);;Comma separated values "
                                     "file (*.csv);;HTML file (*.html);;Excel workbook (*.xlsx)");
     request.defaultSuffix = QStringLiteral("txt");
-    const QString path = FileDialogs().saveFile(this, request);
+    const QString path = AskSaveFileOfType(this, request).path;
     if (path.isEmpty())
         return false;
     m_lastPath = QFileInfo(path).absolutePath();
@@ -330,11 +333,7 @@ void TF_ExportExcel::readSettings()
     TExtRegistry store;
     store.OpenKey(QString(), true);
     const QString &p = ExportExcelPrefix;
-    const int x = store.ReadInteger(p + QStringLiteral("_X1"), 100);
-    const int y = store.ReadInteger(p + QStringLiteral("_Y1"), 100);
-    const int w = store.ReadInteger(p + QStringLiteral("_X2"), width());
-    const int h = store.ReadInteger(p + QStringLiteral("_Y2"), height());
-    setGeometry(x, y, std::max(w, 200), std::max(h, 150));
+    ReadWindowBounds(this, store, p);
     m_lastPath = store.ReadString(p + QStringLiteral("_LastPath"), GetDataFolder());
     CB_Integers->setChecked(store.ReadBool(p + QStringLiteral("_Integers"), false));
     TB_Zoom->setValue(store.ReadInteger(p + QStringLiteral("_Zoom"), 30));
@@ -355,10 +354,7 @@ void TF_ExportExcel::writeSettings()
     TExtRegistry store;
     store.OpenKey(QString(), true);
     const QString &p = ExportExcelPrefix;
-    store.WriteInteger(p + QStringLiteral("_X1"), x());
-    store.WriteInteger(p + QStringLiteral("_Y1"), y());
-    store.WriteInteger(p + QStringLiteral("_X2"), width());
-    store.WriteInteger(p + QStringLiteral("_Y2"), height());
+    WriteWindowBounds(this, store, p);
     store.WriteString(p + QStringLiteral("_LastPath"), m_lastPath);
     store.WriteBool(p + QStringLiteral("_Integers"), CB_Integers->isChecked());
     store.WriteInteger(p + QStringLiteral("_Zoom"), TB_Zoom->value());

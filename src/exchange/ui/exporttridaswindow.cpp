@@ -12,6 +12,7 @@
 #include "widgets/recordlistview.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -278,11 +279,7 @@ void TF_ExportTridas::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    const int x = store.ReadInteger(QStringLiteral("ExportTridas_X1"), 100);
-    const int y = store.ReadInteger(QStringLiteral("ExportTridas_Y1"), 100);
-    const int w = store.ReadInteger(QStringLiteral("ExportTridas_X2"), width());
-    const int h = store.ReadInteger(QStringLiteral("ExportTridas_Y2"), height());
-    setGeometry(x, y, std::max(w, 200), std::max(h, 150));
+    ReadWindowBounds(this, store, QStringLiteral("ExportTridas"));
     m_lastPath = store.ReadString(QStringLiteral("ExportTridas_LastPath"), GetDataFolder());
     CB_ExportDynMeanContent->setChecked(
         store.ReadBool(QStringLiteral("ExportTridasExportDynMeanContent"), false));
@@ -293,10 +290,7 @@ void TF_ExportTridas::writeSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    store.WriteInteger(QStringLiteral("ExportTridas_X1"), x());
-    store.WriteInteger(QStringLiteral("ExportTridas_Y1"), y());
-    store.WriteInteger(QStringLiteral("ExportTridas_X2"), width());
-    store.WriteInteger(QStringLiteral("ExportTridas_Y2"), height());
+    WriteWindowBounds(this, store, QStringLiteral("ExportTridas"));
     store.WriteString(QStringLiteral("ExportTridas_LastPath"), m_lastPath);
     store.WriteBool(QStringLiteral("ExportTridasExportDynMeanContent"),
                     CB_ExportDynMeanContent->isChecked());

@@ -12,6 +12,7 @@
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistview.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +33,10 @@
 
 #include <algorithm>
 
+// A tool window of the main window: records are dragged into it from a project's record
+// tree, so a press in the tree must not send it behind the main window.
 TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_prefix(prefix)
+    : QWidget(parent, Qt::Tool), m_prefix(prefix)
 {
     CloseOnEscape(this);
     auto *layout = new QVBoxLayout(this);
@@ -258,11 +261,7 @@ void TExportWindow::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    const int x = store.ReadInteger(m_prefix + QStringLiteral("_X1"), 100);
-    const int y = store.ReadInteger(m_prefix + QStringLiteral("_Y1"), 100);
-    const int w = store.ReadInteger(m_prefix + QStringLiteral("_X2"), width());
-    const int h = store.ReadInteger(m_prefix + QStringLiteral("_Y2"), height());
-    setGeometry(x, y, std::max(w, 200), std::max(h, 150));
+    ReadWindowBounds(this, store, m_prefix);
     m_lastPath = store.ReadString(m_prefix + QStringLiteral("_LastPath"), GetDataFolder());
     CB_ExportDynMeanContent->setChecked(
         store.ReadBool(m_prefix + QStringLiteral("ExportDynMeanContent"), false));
@@ -274,10 +273,7 @@ void TExportWindow::writeSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    store.WriteInteger(m_prefix + QStringLiteral("_X1"), x());
-    store.WriteInteger(m_prefix + QStringLiteral("_Y1"), y());
-    store.WriteInteger(m_prefix + QStringLiteral("_X2"), width());
-    store.WriteInteger(m_prefix + QStringLiteral("_Y2"), height());
+    WriteWindowBounds(this, store, m_prefix);
     store.WriteString(m_prefix + QStringLiteral("_LastPath"), m_lastPath);
     store.WriteBool(m_prefix + QStringLiteral("ExportDynMeanContent"),
                     CB_ExportDynMeanContent->isChecked());

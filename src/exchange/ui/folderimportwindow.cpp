@@ -6,6 +6,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -88,11 +89,7 @@ void TFolderImportWindow::showEvent(QShowEvent *event)
     TExtRegistry store;
     store.OpenKey(QString(), true);
     const QString &p = m_values.prefix;
-    const int x = store.ReadInteger(p + QStringLiteral("_X1"), 100);
-    const int y = store.ReadInteger(p + QStringLiteral("_Y1"), 100);
-    const int w = store.ReadInteger(p + QStringLiteral("_X2"), m_values.width);
-    const int h = store.ReadInteger(p + QStringLiteral("_Y2"), m_values.height);
-    setGeometry(x, y, std::max(w, 200), std::max(h, 150));
+    ReadWindowBounds(this, store, p, QSize(m_values.width, m_values.height));
     PlaceFolderPanel(m_splitter, store.ReadInteger(m_values.dirWidthName, m_values.dirWidth));
     const int type = store.ReadInteger(p + QStringLiteral("_LastFileType"), 0);
     FCB_Mask->setCurrentIndex(std::clamp(type, 0, FCB_Mask->count() - 1));
@@ -111,10 +108,7 @@ void TFolderImportWindow::closeEvent(QCloseEvent *event)
         TExtRegistry store;
         store.OpenKey(QString(), true);
         const QString &p = m_values.prefix;
-        store.WriteInteger(p + QStringLiteral("_X1"), x());
-        store.WriteInteger(p + QStringLiteral("_Y1"), y());
-        store.WriteInteger(p + QStringLiteral("_X2"), width());
-        store.WriteInteger(p + QStringLiteral("_Y2"), height());
+        WriteWindowBounds(this, store, p);
         store.WriteString(p + QStringLiteral("_LastPath"), m_lastPath);
         store.WriteInteger(m_values.dirWidthName, m_splitter->sizes().value(0));
         store.WriteInteger(p + QStringLiteral("_LastFileType"), FCB_Mask->currentIndex());

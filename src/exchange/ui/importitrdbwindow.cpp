@@ -17,6 +17,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,6 +42,13 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// ITRDB_X1 holds the top and ITRDB_Y1 the left, as they always have.
+TWindowBoundsNames itrdbBoundsNames()
+{
+    return {QStringLiteral("ITRDB_Y1"), QStringLiteral("ITRDB_X1"), QStringLiteral("ITRDB_X2"),
+            QStringLiteral("ITRDB_Y2")};
+}
 
 // What a row of the file list stands for.
 constexpr int DatabankUrlRole = Qt::UserRole + 1;
@@ -522,12 +530,7 @@ void TF_ImportITRDB::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    // ITRDB_X1 holds the top and ITRDB_Y1 the left, as they always have.
-    const int top = store.ReadInteger(QStringLiteral("ITRDB_X1"), 100);
-    const int left = store.ReadInteger(QStringLiteral("ITRDB_Y1"), 100);
-    const int w = store.ReadInteger(QStringLiteral("ITRDB_X2"), 640);
-    const int h = store.ReadInteger(QStringLiteral("ITRDB_Y2"), 480);
-    setGeometry(left, top, std::max(w, 640), std::max(h, 480));
+    ReadWindowBounds(this, store, itrdbBoundsNames(), QSize(640, 480));
     CB_ForceChrono->setChecked(store.ReadBool(QStringLiteral("ITRDB_ForceChrono"), false));
     CB_BCSeries->setChecked(store.ReadBool(QStringLiteral("ITRDB_BCSeries"), false));
     store.CloseKey();
@@ -537,10 +540,7 @@ void TF_ImportITRDB::writeSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    store.WriteInteger(QStringLiteral("ITRDB_X1"), y());
-    store.WriteInteger(QStringLiteral("ITRDB_Y1"), x());
-    store.WriteInteger(QStringLiteral("ITRDB_X2"), width());
-    store.WriteInteger(QStringLiteral("ITRDB_Y2"), height());
+    WriteWindowBounds(this, store, itrdbBoundsNames());
     store.WriteBool(QStringLiteral("ITRDB_ForceChrono"), CB_ForceChrono->isChecked());
     store.WriteBool(QStringLiteral("ITRDB_BCSeries"), CB_BCSeries->isChecked());
     store.CloseKey();

@@ -14,6 +14,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -488,11 +489,7 @@ void TF_ImportTellervo::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    const int x = store.ReadInteger(QStringLiteral("TellervoImport_X1"), 100);
-    const int y = store.ReadInteger(QStringLiteral("TellervoImport_Y1"), 100);
-    const int w = store.ReadInteger(QStringLiteral("TellervoImport_X2"), width());
-    const int h = store.ReadInteger(QStringLiteral("TellervoImport_Y2"), height());
-    setGeometry(x, y, std::max(w, 300), std::max(h, 200));
+    ReadWindowBounds(this, store, QStringLiteral("TellervoImport"));
     store.CloseKey();
 }
 
@@ -500,10 +497,7 @@ void TF_ImportTellervo::writeSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    store.WriteInteger(QStringLiteral("TellervoImport_X1"), x());
-    store.WriteInteger(QStringLiteral("TellervoImport_Y1"), y());
-    store.WriteInteger(QStringLiteral("TellervoImport_X2"), width());
-    store.WriteInteger(QStringLiteral("TellervoImport_Y2"), height());
+    WriteWindowBounds(this, store, QStringLiteral("TellervoImport"));
     store.CloseKey();
     store.Flush();
 }

@@ -18,6 +18,7 @@
 #include "storage/extregistry.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -294,11 +295,7 @@ void TF_ImportTridas::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    const int x = store.ReadInteger(QStringLiteral("TridasImport_X1"), 100);
-    const int y = store.ReadInteger(QStringLiteral("TridasImport_Y1"), 100);
-    const int w = store.ReadInteger(QStringLiteral("TridasImport_X2"), width());
-    const int h = store.ReadInteger(QStringLiteral("TridasImport_Y2"), height());
-    setGeometry(x, y, std::max(w, 200), std::max(h, 150));
+    ReadWindowBounds(this, store, QStringLiteral("TridasImport"));
     m_lastPath = store.ReadString(QStringLiteral("TridasImport_LastPath"), GetDataFolder());
     PlaceFolderPanel(m_splitter, store.ReadInteger(QStringLiteral("TridasImport_DirWidth"), -1));
     const int type = store.ReadInteger(QStringLiteral("TridasImport_LastFileType"), 0);
@@ -310,10 +307,7 @@ void TF_ImportTridas::writeSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    store.WriteInteger(QStringLiteral("TridasImport_X1"), x());
-    store.WriteInteger(QStringLiteral("TridasImport_Y1"), y());
-    store.WriteInteger(QStringLiteral("TridasImport_X2"), width());
-    store.WriteInteger(QStringLiteral("TridasImport_Y2"), height());
+    WriteWindowBounds(this, store, QStringLiteral("TridasImport"));
     store.WriteString(QStringLiteral("TridasImport_LastPath"), m_lastPath);
     store.WriteInteger(QStringLiteral("TridasImport_DirWidth"), m_splitter->sizes().value(0));
     store.WriteInteger(QStringLiteral("TridasImport_LastFileType"), FCB_Mask->currentIndex());

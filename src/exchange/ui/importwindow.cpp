@@ -19,6 +19,7 @@
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -486,11 +487,7 @@ void TImportWindow::readSettings()
     TExtRegistry store;
     store.OpenKey(QString(), true);
     const QString p = m_traits.prefix;
-    const int x = store.ReadInteger(p + QStringLiteral("_X1"), 100);
-    const int y = store.ReadInteger(p + QStringLiteral("_Y1"), 100);
-    const int w = store.ReadInteger(p + QStringLiteral("_X2"), m_traits.defaultSize.width());
-    const int h = store.ReadInteger(p + QStringLiteral("_Y2"), m_traits.defaultSize.height());
-    setGeometry(x, y, std::max(w, 200), std::max(h, 150));
+    ReadWindowBounds(this, store, p, m_traits.defaultSize);
     m_lastPath = store.ReadString(p + QStringLiteral("_LastPath"), GetDataFolder());
     PlaceFolderPanel(m_splitter, store.ReadInteger(m_traits.dirWidthName, -1));
     // The stored filter is read, but the window always starts with the first entry.
@@ -505,10 +502,7 @@ void TImportWindow::writeSettings()
     TExtRegistry store;
     store.OpenKey(QString(), true);
     const QString p = m_traits.prefix;
-    store.WriteInteger(p + QStringLiteral("_X1"), x());
-    store.WriteInteger(p + QStringLiteral("_Y1"), y());
-    store.WriteInteger(p + QStringLiteral("_X2"), width());
-    store.WriteInteger(p + QStringLiteral("_Y2"), height());
+    WriteWindowBounds(this, store, p);
     store.WriteString(p + QStringLiteral("_LastPath"), m_lastPath);
     store.WriteInteger(m_traits.dirWidthName, m_splitter->sizes().value(0));
     store.WriteInteger(p + QStringLiteral("_LastFileType"), FCB_Mask->currentIndex());

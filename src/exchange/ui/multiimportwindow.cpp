@@ -15,6 +15,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/windowbounds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -369,11 +370,7 @@ void TF_MultiImport::showEvent(QShowEvent *event)
     m_settingsRead = true;
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    const int x = store.ReadInteger(QStringLiteral("MultiImport_X1"), 100);
-    const int y = store.ReadInteger(QStringLiteral("MultiImport_Y1"), 100);
-    const int w = store.ReadInteger(QStringLiteral("MultiImport_X2"), width());
-    const int h = store.ReadInteger(QStringLiteral("MultiImport_Y2"), height());
-    setGeometry(x, y, std::max(w, 300), std::max(h, 200));
+    ReadWindowBounds(this, store, QStringLiteral("MultiImport"));
     if (m_preset.isEmpty())
         CB_FileType->setCurrentIndex(
             std::clamp(store.ReadInteger(QStringLiteral("MultiImport_FileType"), 0), 0, 2));
@@ -399,10 +396,7 @@ void TF_MultiImport::done(int result)
             m_lastPath = VET->folders()->filePath(current);
         TExtRegistry store;
         store.OpenKey(QString(), true);
-        store.WriteInteger(QStringLiteral("MultiImport_X1"), x());
-        store.WriteInteger(QStringLiteral("MultiImport_Y1"), y());
-        store.WriteInteger(QStringLiteral("MultiImport_X2"), width());
-        store.WriteInteger(QStringLiteral("MultiImport_Y2"), height());
+        WriteWindowBounds(this, store, QStringLiteral("MultiImport"));
         store.WriteInteger(QStringLiteral("MultiImport_FileType"), CB_FileType->currentIndex());
         store.WriteString(QStringLiteral("MultiImport_LastPath"), m_lastPath);
         store.WriteBool(QStringLiteral("MultiImport_NewFiles"), CB_New->isChecked());

@@ -7,6 +7,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
+#include "widgets/windowbounds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -242,11 +243,7 @@ void TQRVFileWindow::showEvent(QShowEvent *event)
     m_settingsRead = true;
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    const int x = store.ReadInteger(QStringLiteral("QRVImport_X1"), 100);
-    const int y = store.ReadInteger(QStringLiteral("QRVImport_Y1"), 100);
-    const int w = store.ReadInteger(QStringLiteral("QRVImport_X2"), width());
-    const int h = store.ReadInteger(QStringLiteral("QRVImport_Y2"), height());
-    setGeometry(x, y, std::max(w, 200), std::max(h, 150));
+    ReadWindowBounds(this, store, QStringLiteral("QRVImport"));
     m_lastPath = store.ReadString(QStringLiteral("QRVImport_LastPath"), GetDataFolder());
     PlaceFolderPanel(m_splitter, store.ReadInteger(QStringLiteral("QRVImport_DirWidth"), -1));
     const int type = store.ReadInteger(QStringLiteral("QRVImport_LastFileType"), 0);
@@ -264,10 +261,7 @@ void TQRVFileWindow::done(int result)
     if (m_settingsRead) {
         TExtRegistry store;
         store.OpenKey(QString(), true);
-        store.WriteInteger(QStringLiteral("QRVImport_X1"), x());
-        store.WriteInteger(QStringLiteral("QRVImport_Y1"), y());
-        store.WriteInteger(QStringLiteral("QRVImport_X2"), width());
-        store.WriteInteger(QStringLiteral("QRVImport_Y2"), height());
+        WriteWindowBounds(this, store, QStringLiteral("QRVImport"));
         store.WriteString(QStringLiteral("QRVImport_LastPath"), m_lastPath);
         store.WriteInteger(QStringLiteral("QRVImport_DirWidth"), m_splitter->sizes().value(0));
         store.WriteInteger(QStringLiteral("QRVImport_LastFileType"), FCB_Mask->currentIndex());

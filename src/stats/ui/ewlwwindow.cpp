@@ -6,6 +6,7 @@
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistview.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -291,17 +292,7 @@ void TF_EWLW::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    const bool placed = store.ValueExists(QStringLiteral("DeriveEWLW_X1"));
-    const int x = store.ReadInteger(QStringLiteral("DeriveEWLW_X1"), 100);
-    const int y = store.ReadInteger(QStringLiteral("DeriveEWLW_Y1"), 100);
-    const int w = store.ReadInteger(QStringLiteral("DeriveEWLW_X2"), width());
-    const int h = store.ReadInteger(QStringLiteral("DeriveEWLW_Y2"), height());
-    resize(std::max(w, 300), std::max(h, 250));
-    // The first time it opens over the middle of the main window.
-    if (placed || !parentWidget())
-        move(x, y);
-    else
-        move(parentWidget()->window()->geometry().center() - rect().center());
+    ReadWindowBounds(this, store, QStringLiteral("DeriveEWLW"));
     for (size_t k = 0; k < CB_Create.size(); ++k) {
         const EWLWKindDesign &d = EWLWKindDesigns[k];
         CB_Create[k]->setChecked(store.ReadBool(QLatin1String(d.setting), false));
@@ -322,10 +313,7 @@ void TF_EWLW::writeSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    store.WriteInteger(QStringLiteral("DeriveEWLW_X1"), x());
-    store.WriteInteger(QStringLiteral("DeriveEWLW_Y1"), y());
-    store.WriteInteger(QStringLiteral("DeriveEWLW_X2"), width());
-    store.WriteInteger(QStringLiteral("DeriveEWLW_Y2"), height());
+    WriteWindowBounds(this, store, QStringLiteral("DeriveEWLW"));
     for (size_t k = 0; k < CB_Create.size(); ++k) {
         const EWLWKindDesign &d = EWLWKindDesigns[k];
         store.WriteBool(QLatin1String(d.setting), CB_Create[k]->isChecked());

@@ -15,6 +15,7 @@
 #include "widgets/recordtreemodel.h"
 #include "widgets/selectcolor.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 #include "widgets/windowhelpers.h"
 
 #include <QAction>
@@ -103,15 +104,13 @@ TF_CGMV::TF_CGMV(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOn
     setObjectName(QStringLiteral("F_CGMV"));
     setWindowTitle(QStringLiteral("Check group mean value"));
     setMinimumSize(200, 320);
-    const TGlobalSettings &g = Globals().Settings;
-    setGeometry(g.CGMVLeft, g.CGMVTop, std::max(200, g.CGMVWidth), std::max(320, g.CGMVHeight));
 
     SB_Refresh = groupCheckButton("SB_Refresh", QStringLiteral("Refresh"),
                                   QStringLiteral("Refresh values"), false);
     SB_DisplayAllRecords = groupCheckButton(
         "SB_DisplayAllRecords", QStringLiteral("All"),
         QStringLiteral("List all records in the selected group"), true);
-    SB_DisplayAllRecords->setChecked(g.CGMVDisplayAllRecords);
+    SB_DisplayAllRecords->setChecked(Globals().Settings.CGMVDisplayAllRecords);
     SB_ActiveGroup = groupCheckButton("SB_ActiveGroup", QStringLiteral("Active group"),
                                       QStringLiteral("Lock to Active group"), true);
     connect(SB_Refresh, &QToolButton::clicked, this, [this] { Update(true, true); });
@@ -639,6 +638,13 @@ QString TF_CGMV::resultsText() const
 
 void TF_CGMV::showEvent(QShowEvent *event)
 {
+    // Placed when first shown: the window is made before the main window has its place.
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        TGlobalSettings &g = Globals().Settings;
+        RestoreWindowBounds(this,
+                            {&g.CGMVLeft, &g.CGMVTop, &g.CGMVWidth, &g.CGMVHeight, "CGMVLeft"});
+    }
     QWidget::showEvent(event);
     QFont font(RecManFontFamily());
     font.setPointSize(Globals().Settings.clampedRecManFontSize());
@@ -680,10 +686,7 @@ void TF_CGMV::closeEvent(QCloseEvent *event)
 void TF_CGMV::storeBounds()
 {
     TGlobalSettings &g = Globals().Settings;
-    const QRect r = geometry();
-    g.CGMVLeft = r.left();
-    g.CGMVTop = r.top();
-    g.CGMVWidth = r.width();
-    g.CGMVHeight = r.height();
+    if (m_placed)
+        StoreWindowBounds(this, {&g.CGMVLeft, &g.CGMVTop, &g.CGMVWidth, &g.CGMVHeight, "CGMVLeft"});
     g.CGMVDisplayAllRecords = SB_DisplayAllRecords->isChecked();
 }

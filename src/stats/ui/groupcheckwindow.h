@@ -120,6 +120,7 @@ private:
     std::vector<TMemberCheck> m_checks;
     std::uint64_t m_runGroupSerial = 0;
     QTimer *m_poll = nullptr;
+    bool m_placed = false;
     bool m_running = false;
     bool m_queued = false;
     int m_maxConcurrent = 0;

@@ -16,6 +16,7 @@
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/windowbounds.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -216,12 +217,8 @@ void TF_MissingRings::FormShow()
     m_guid = NewGUIDString();
     m_session = std::make_unique<TMissingRingSession>(m_guid);
     TExtRegistry store;
-    const int x = store.ReadInteger(QStringLiteral("EditMissingRings_X1"), 100);
-    const int y = store.ReadInteger(QStringLiteral("EditMissingRings_Y1"), 100);
-    const int w = store.ReadInteger(QStringLiteral("EditMissingRings_X2"), MissingRingsDesignWidth);
-    const int h =
-        store.ReadInteger(QStringLiteral("EditMissingRings_Y2"), MissingRingsDesignHeight);
-    setGeometry(x, y, std::max(200, w), std::max(200, h));
+    ReadWindowBounds(this, store, QStringLiteral("EditMissingRings"),
+                     QSize(MissingRingsDesignWidth, MissingRingsDesignHeight));
     RecordsChanged = false;
     CursorSet = false;
     QList<const TTreeNode *> rows;
@@ -366,9 +363,5 @@ void TF_MissingRings::closeEvent(QCloseEvent *event)
 void TF_MissingRings::storeBounds()
 {
     TExtRegistry store;
-    const QRect r = geometry();
-    store.WriteInteger(QStringLiteral("EditMissingRings_X1"), r.left());
-    store.WriteInteger(QStringLiteral("EditMissingRings_Y1"), r.top());
-    store.WriteInteger(QStringLiteral("EditMissingRings_X2"), r.width());
-    store.WriteInteger(QStringLiteral("EditMissingRings_Y2"), r.height());
+    WriteWindowBounds(this, store, QStringLiteral("EditMissingRings"));
 }

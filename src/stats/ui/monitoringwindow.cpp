@@ -10,6 +10,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -212,25 +213,27 @@ void TF_Monitoring::removeSelectedPairs()
     fillList();
 }
 
+TWindowBoundsFields TF_Monitoring::boundsFields()
+{
+    TGlobalSettings &s = Globals().Settings;
+    return {&s.MonitoringLeft, &s.MonitoringTop, &s.MonitoringWidth, &s.MonitoringHeight,
+            "MonitoringLeft"};
+}
+
 void TF_Monitoring::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_boundsRead) {
         m_boundsRead = true;
-        const TGlobalSettings &s = Globals().Settings;
-        setGeometry(s.MonitoringLeft, s.MonitoringTop, std::max(240, s.MonitoringWidth),
-                    std::max(120, s.MonitoringHeight));
+        RestoreWindowBounds(this, boundsFields());
     }
     UpdateMonitoring();
 }
 
 void TF_Monitoring::hideEvent(QHideEvent *event)
 {
-    TGlobalSettings &s = Globals().Settings;
-    s.MonitoringLeft = geometry().x();
-    s.MonitoringTop = geometry().y();
-    s.MonitoringWidth = width();
-    s.MonitoringHeight = height();
+    if (m_boundsRead)
+        StoreWindowBounds(this, boundsFields());
     QWidget::hideEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QMenu;
+struct TWindowBoundsFields;
 class QToolButton;
 class QTreeWidget;
 class TRecord;
@@ -41,6 +42,7 @@ protected:
 private:
     void fillList();
     void removeSelectedPairs();
+    static TWindowBoundsFields boundsFields();
 
     TMonitorList m_list;
     bool m_boundsRead = false;

@@ -18,6 +18,8 @@
 #include "stats/multisyncengine.h"
 #include "stats/referencesample.h"
 #include "stats/ui/recordtreecopymodel.h"
+#include "storage/extregistry.h"
+#include "widgets/columnwidths.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistlook.h"
 #include "widgets/selectgroup.h"
@@ -28,6 +30,7 @@
 #include "widgets/sharedwindows.h"
 #include "widgets/textviewer.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,8 +86,7 @@ TF_Multisync::TF_Multisync(IProjectWindow *projectWindow, int mode, QWidget *par
     setObjectName(QStringLiteral("TF_Multisync"));
     setWindowTitle(QStringLiteral("MultiSync"));
     setMinimumSize(640, 479);
-    const TGlobalSettings &g = Globals().Settings;
-    setGeometry(g.MSyncLeft, g.MSyncTop, std::max(640, g.MSyncWidth), std::max(479, g.MSyncHeight));
+    RestoreWindowBounds(this, boundsFields());
 
     L_Title = new QLabel;
     L_Title->setObjectName(QStringLiteral("L_Title"));
@@ -343,6 +345,10 @@ void TF_Multisync::buildResultsPage()
     const int order[] = {0, 1, 12, 2, 3, 4, 5, 10, 11, 6, 7, 8, 9};
     for (int visual = 0; visual < ColumnCount; ++visual)
         header->moveSection(header->visualIndex(order[visual]), visual);
+    {
+        TExtRegistry store;
+        m_fitColumns = !ReadColumnWidths(VST_MultiSync, store, QStringLiteral("MSyncColWidth"));
+    }
     connect(m_result, &QStandardItemModel::itemChanged, this, &TF_Multisync::resultItemChanged);
     connect(VST_MultiSync->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TF_Multisync::resultSelectionChanged);
@@ -679,6 +685,7 @@ void TF_Multisync::finishRun()
     progressSink().Finish();
     removeRowsWithoutResult();
     m_running = false;
+    fitResultColumns();
     updateActions();
     emit Finished();
 }
@@ -728,18 +735,30 @@ void TF_Multisync::computeInPlace()
             refreshRow(row);
     }
     progress.Finish();
+    fitResultColumns();
     updateActions();
     emit Finished();
 }
 
-void TF_Multisync::storeSettings()
+void TF_Multisync::fitResultColumns()
+{
+    // Once, for the first results, unless widths were kept from an earlier run.
+    if (!m_fitColumns || m_result->rowCount() == 0)
+        return;
+    m_fitColumns = false;
+    FitColumnsToContents(VST_MultiSync);
+}
+
+TWindowBoundsFields TF_Multisync::boundsFields()
 {
     TGlobalSettings &g = Globals().Settings;
-    const QRect r = geometry();
-    g.MSyncLeft = r.left();
-    g.MSyncTop = r.top();
-    g.MSyncWidth = r.width();
-    g.MSyncHeight = r.height();
+    return {&g.MSyncLeft, &g.MSyncTop, &g.MSyncWidth, &g.MSyncHeight, "MSyncLeft"};
+}
+
+void TF_Multisync::storeSettings()
+{
+    StoreWindowBounds(this, boundsFields());
+    TGlobalSettings &g = Globals().Settings;
     TThresholds &t = Globals().MultiSyncThresholdSet;
     t.Thres_Olap = int(std::nearbyint(FE_Olap->value()));
     t.Thres_TTestBP = FE_TBP->value();
@@ -767,5 +786,8 @@ void TF_Multisync::closeEvent(QCloseEvent *event)
     m_pairs.clear();
     m_roots.clear();
     storeSettings();
+    TExtRegistry store;
+    WriteColumnWidths(VST_MultiSync, store, QStringLiteral("MSyncColWidth"));
+    store.Flush();
     event->accept();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QAction;
+struct TWindowBoundsFields;
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -161,6 +162,10 @@ private:
     QString cellText(const TXDatePair *pair, int column) const;
     TXDatePair *pairAt(const QModelIndex &index) const;
     void storeSettings();
+    static TWindowBoundsFields boundsFields();
+    // The result columns fit their first results when no widths were kept.
+    void fitResultColumns();
+    bool m_fitColumns = false;
     void purgeDeleted();
     IProgress &progressSink();
 

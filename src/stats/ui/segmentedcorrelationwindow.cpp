@@ -13,6 +13,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/windowbounds.h"
 #include "widgets/windowhelpers.h"
 
 #include <QAction>
@@ -67,6 +68,7 @@ TF_QualAss::TF_QualAss(IProjectWindow *project, TRecord *meanValue,
     setObjectName(QStringLiteral("TF_QualAss"));
     setWindowTitle(QStringLiteral("Segmented correlation"));
     resize(800, 450);
+    PlaceOnFirstShow(this);
     if (project && meanValue)
         if (const TTreeNode *node = project->Project()->Tree().GetNode(meanValue))
             m_meanSerial = node->serial;
@@ -378,14 +380,12 @@ void TF_QualAss::saveAs()
     request.filter = QStringLiteral(
         "Text format (*.txt);;Rich Text Format (*.rtf);;HTML format (*.html)");
     request.defaultSuffix = QStringLiteral("txt");
-    const QString fileName = FileDialogs().saveFile(DialogParent(this), request);
+    const TSaveFileChoice choice = AskSaveFileOfType(DialogParent(this), request);
+    const QString &fileName = choice.path;
     if (fileName.isEmpty())
         return;
-    // The chosen filter shows in the name's suffix.
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    const int format = suffix == QLatin1String("rtf")                                  ? 1
-                       : suffix == QLatin1String("html") || suffix == QLatin1String("htm") ? 2
-                                                                                           : 0;
+    // The file types in the order of the filters: text, RTF, HTML.
+    const int format = choice.type;
     if (!saveTable(fileName, format))
         Questions().error(QStringLiteral("Error writing file %1").arg(fileName));
 }

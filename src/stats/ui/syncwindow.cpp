@@ -12,6 +12,7 @@
 #include "stats/crossdateseries.h"
 #include "stats/referencesample.h"
 #include "storage/recordcolumns.h"
+#include "widgets/columnwidths.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 #include "widgets/flowlayout.h"
@@ -20,6 +21,7 @@
 #include "widgets/settingsopener.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/windowbounds.h"
 #include "widgets/windowhelpers.h"
 
 #include <QAction>
@@ -85,8 +87,8 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     CloseOnEscape(this);
     setObjectName(QStringLiteral("F_Sync"));
     setMinimumSize(400, 200);
+    RestoreWindowBounds(this, boundsFields());
     const TGlobalSettings &s = Globals().Settings;
-    setGeometry(s.SyncLeft, s.SyncTop, std::max(400, s.SyncWidth), std::max(200, s.SyncHeight));
     m_sortColumn = std::clamp(s.SyncSortColumn, 0, 10);
 
     auto *bar = new QToolBar(this);
@@ -118,7 +120,7 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
         request.defaultSuffix = QStringLiteral("html");
         request.start = Globals().DataFolderPath;
         const TDialogCaller caller(this);
-        const QString path = FileDialogs().saveFile(this, request);
+        const QString path = AskSaveFileOfType(this, request).path;
         if (!path.isEmpty() && !exportList(path))
             Questions().error(QStringLiteral("An error occured while saving to ") + path);
     });
@@ -254,21 +256,17 @@ bool TF_Sync::eventFilter(QObject *watched, QEvent *event)
 void TF_Sync::ReadRegistry()
 {
     TExtRegistry store;
-    for (int c = 0; c < 11; ++c) {
-        VST1->setColumnWidth(c, store.ReadInteger(QStringLiteral("Sync1ColWidth%1").arg(c),
-                                                  VST1->columnWidth(c)));
-        VST2->setColumnWidth(c, store.ReadInteger(QStringLiteral("Sync2ColWidth%1").arg(c),
-                                                  VST2->columnWidth(c)));
-    }
+    // Without kept widths the lists fit their columns to the first results.
+    const bool first = ReadColumnWidths(VST1, store, QStringLiteral("Sync1ColWidth"));
+    const bool second = ReadColumnWidths(VST2, store, QStringLiteral("Sync2ColWidth"));
+    m_fitColumns = !first || !second;
 }
 
 void TF_Sync::WriteRegistry() const
 {
     TExtRegistry store;
-    for (int c = 0; c < 11; ++c) {
-        store.WriteInteger(QStringLiteral("Sync1ColWidth%1").arg(c), VST1->columnWidth(c));
-        store.WriteInteger(QStringLiteral("Sync2ColWidth%1").arg(c), VST2->columnWidth(c));
-    }
+    WriteColumnWidths(VST1, store, QStringLiteral("Sync1ColWidth"));
+    WriteColumnWidths(VST2, store, QStringLiteral("Sync2ColWidth"));
     store.Flush();
 }
 
@@ -393,6 +391,12 @@ void TF_Sync::finishScan()
         fillFirstList();
         fillSecondList();
         fillStatus();
+        if (m_fitColumns && !m_listed.empty()) {
+            m_fitColumns = false;
+            // The first list's empty column 9 keeps its width.
+            FitColumnsToContents(VST1, {9});
+            FitColumnsToContents(VST2);
+        }
         if (!m_listed.empty())
             SelectFirstResult();
         if (fReference && fSample)
@@ -686,15 +690,15 @@ void TF_Sync::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+TWindowBoundsFields TF_Sync::boundsFields()
+{
+    TGlobalSettings &s = Globals().Settings;
+    return {&s.SyncLeft, &s.SyncTop, &s.SyncWidth, &s.SyncHeight, "SyncLeft"};
+}
+
 void TF_Sync::storeBounds() const
 {
-    // The bounds as the window is placed again at creation (without the frame).
-    const QRect r = geometry();
-    TGlobalSettings &s = Globals().Settings;
-    s.SyncTop = r.top();
-    s.SyncLeft = r.left();
-    s.SyncWidth = r.width();
-    s.SyncHeight = r.height();
+    StoreWindowBounds(this, boundsFields());
 }
 
 void TF_Sync::resizeEvent(QResizeEvent *event)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+struct TWindowBoundsFields;
 class QLabel;
 class QStackedWidget;
 class QStandardItemModel;
@@ -98,6 +99,7 @@ private:
     bool passes(const TStatisticsResult &r, int column) const;
     void showWarning(const QString &text);
     void storeBounds() const;
+    static TWindowBoundsFields boundsFields();
     IProgress &progressSink();
 
     TProject *m_project;
@@ -105,6 +107,8 @@ private:
     TRecord *fSample = nullptr;
     TRecord *fReference = nullptr;
     bool m_calculating = false;
+    // No column widths were kept: the lists fit them to the first results.
+    bool m_fitColumns = false;
     QString m_pendingWarning;
 
     // The running scan.

@@ -366,6 +366,40 @@ TEST(ExportExcel, SaveAsWritesTheTypeTheFileNameSays)
     f.window.close();
 }
 
+TEST(ExportExcel, ANameWithoutExtensionGetsTheTypeTheUserPicked)
+{
+    ExportExcelFixture f;
+    f.window.show();
+    f.dropBoth();
+    struct Case
+    {
+        const char *name;
+        const char *filter;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"exp_alge", "Excel workbook (*.xlsx)", "exp_alge.xlsx"},
+        {"exp_csv", "Comma separated values file (*.csv)", "exp_csv.csv"},
+        {"exp_html", "HTML file (*.html)", "exp_html.html"},
+        // A name with one of the offered extensions keeps it, whatever filter is shown.
+        {"named.csv", "Excel workbook (*.xlsx)", "named.csv"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.answers.files.answers.push_back(f.dir.filePath(QLatin1String(c.name)));
+        f.answers.files.chosenFilters.push_back(QLatin1String(c.filter));
+        ASSERT_TRUE(f.window.SaveAs());
+        const QString written = f.dir.filePath(QLatin1String(c.written));
+        ASSERT_TRUE(QFileInfo::exists(written));
+        EXPECT_FALSE(QFileInfo::exists(f.dir.filePath(QLatin1String(c.name) + ".txt")));
+    }
+    EXPECT_TRUE(fileBytes(f.dir.filePath("exp_alge.xlsx")).startsWith("PK"));
+    EXPECT_TRUE(fileBytes(f.dir.filePath("exp_csv.csv")).contains("12.5,20\r\n"));
+    EXPECT_TRUE(fileBytes(f.dir.filePath("exp_html.html")).contains("<tr>"));
+    EXPECT_TRUE(fileBytes(f.dir.filePath("named.csv")).contains("12.5,20\r\n"));
+    f.window.close();
+}
+
 TEST(ExportExcel, ExportWritesAWorkbookAndOpensIt)
 {
     ExportExcelFixture f;

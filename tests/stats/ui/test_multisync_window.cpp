@@ -12,6 +12,7 @@
 #include "stats/ui/recordtreecopymodel.h"
 #include "storage/recordcolumns.h"
 #include "stats/ui/syncwindow.h"
+#include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
 #include "widgets/selectcolor.h"
 #include "widgets/treelines.h"
@@ -736,4 +737,57 @@ TEST(MultiSyncWindow, ResultRowsShowIconsAndColourBoxes)
 
     EXPECT_EQ(ms->VST_MultiSync->palette().color(QPalette::Active, QPalette::HighlightedText),
               QColor(0, 255, 0));
+}
+
+// With no widths kept, the first results fit the columns: long key codes show whole, the
+// icon and colour columns take no more than they need, every caption is uncut; the widths
+// are kept when the window closes.
+TEST(MultiSyncWindow, TheFirstResultsFitTheColumns)
+{
+    Fixture f;
+    {
+        TExtRegistry store;
+        store.OpenKey(QString(), true);
+        for (const QString &name : store.GetValueNames())
+            if (name.startsWith(QLatin1String("MSyncColWidth")))
+                store.DeleteValue(name);
+        store.Flush();
+    }
+    for (TRecord *r : f.refs)
+        r->Keycode = QStringLiteral("CASTELMONTE_") + r->Keycode;
+    for (TRecord *r : f.sams)
+        r->Keycode = QStringLiteral("CASTELMONTE_") + r->Keycode;
+    auto ms = f.open(TF_Multisync::ManyToMany);
+    ms->show();
+    ms->selectRecords(ms->VST_References, f.refs);
+    ms->selectRecords(ms->VST_Samples, f.sams);
+    QTest::mouseClick(ms->B_Continue, Qt::LeftButton);
+    ms->CB_UseThresholds->setChecked(false);
+    QTest::mouseClick(ms->B_Continue, Qt::LeftButton);
+    ms->waitForRun();
+
+    QTreeView *tree = ms->VST_MultiSync;
+    const QHeaderView *header = tree->header();
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        SCOPED_TRACE(c);
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
+    }
+    const QModelIndex root = tree->model()->index(0, 1);
+    const QModelIndex child = tree->model()->index(0, 1, tree->model()->index(0, 0));
+    for (const QModelIndex &name : {root, child}) {
+        const QString text = name.data().toString();
+        ASSERT_TRUE(text.startsWith(QLatin1String("CASTELMONTE_"))) << text.toStdString();
+        EXPECT_GE(tree->visualRect(name).width(), tree->fontMetrics().horizontalAdvance(text))
+            << text.toStdString();
+    }
+    EXPECT_LT(header->sectionSize(0), 60);
+    EXPECT_LT(header->sectionSize(12), 60);
+
+    const int fitted = header->sectionSize(1);
+    ms->close();
+    TExtRegistry store;
+    store.OpenKey(QString(), false);
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("MSyncColWidth1"), -1), fitted);
 }

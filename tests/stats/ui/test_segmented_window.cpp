@@ -88,6 +88,36 @@ TEST(SegmentedCorrelationWindow, ShowsEachMemberBySegment)
               QStringLiteral("1500\n1539"));
 }
 
+// Saved under a name without extension, the table is written as the type picked.
+TEST(SegmentedCorrelationWindow, SaveWritesTheTypeThePickedFilterGives)
+{
+    Fixture f(4, 120);
+    TF_QualAss *w = openFor(f);
+    ASSERT_NE(w, nullptr);
+    w->waitForRun();
+    TScriptedFileDialogs files;
+    SetFileDialogs(&files);
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *filter;
+        const char *written;
+        const char *start;
+    };
+    const Case cases[] = {{"Rich Text Format (*.rtf)", "seg.rtf", "{\\rtf"},
+                          {"HTML format (*.html)", "seg.html", "<"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.filter);
+        files.answers.push_back(dir.filePath(QStringLiteral("seg")));
+        files.chosenFilters.push_back(QLatin1String(c.filter));
+        w->findChild<QAction *>(QStringLiteral("A_SaveAs"))->trigger();
+        QFile file(dir.filePath(QLatin1String(c.written)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().trimmed().startsWith(c.start));
+    }
+    SetFileDialogs(nullptr);
+}
+
 // Closing while the workers run stops and waits for them; the project forgets the window
 // and the marked years.
 TEST(SegmentedCorrelationWindow, ClosingWhileTheWorkersRunWaitsForThem)

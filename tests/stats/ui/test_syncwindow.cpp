@@ -7,9 +7,12 @@
 #include "model/wincolor.h"
 #include "stats/referencesample.h"
 #include "stats/ui/syncwindow.h"
+#include "storage/extregistry.h"
 #include "workspace/projectwindow.h"
+#include "widgets/filedialogs.h"
 #include "workspace/recordmanager.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QAction>
 #include <QFile>
@@ -93,23 +96,35 @@ struct PairWindow
     }
 };
 
+// A shown project window with the pair as its reference and sample.
+struct ShownPair
+{
+    TF_Project w{1};
+    TRecord *ref = nullptr;
+    TRecord *sam = nullptr;
+    ShownPair()
+    {
+        w.resize(1000, 700);
+        w.show();
+        Pair pair;
+        ref = pair.reference.get();
+        sam = pair.sample.get();
+        w.AddItem(nullptr, std::move(pair.reference));
+        w.AddItem(nullptr, std::move(pair.sample));
+        SetProjectReference(*w.Project(), w, ref);
+        SetProjectSample(*w.Project(), w, sam);
+    }
+};
+
 } // namespace
 
 TEST(SyncWindow, EndToEndFindsTheTruePositionAndMovesTheSample)
 {
     Answers answers;
     Globals().reset();
-    TF_Project w(1);
-    w.resize(1000, 700);
-    w.show();
-    Pair pair;
-    TRecord *ref = pair.reference.get();
-    TRecord *sam = pair.sample.get();
-    w.AddItem(nullptr, std::move(pair.reference));
-    w.AddItem(nullptr, std::move(pair.sample));
-
-    SetProjectReference(*w.Project(), w, ref);
-    SetProjectSample(*w.Project(), w, sam);
+    ShownPair shown;
+    TF_Project &w = shown.w;
+    TRecord *sam = shown.sam;
     EXPECT_EQ(w.Project()->Sample, sam);
     // The panel compares them where they stand: a poor fit at the wrong date.
     EXPECT_TRUE(w.RecMan->L_TBP->text().startsWith(QStringLiteral("TBP: ")));
@@ -146,6 +161,17 @@ TEST(SyncWindow, EndToEndFindsTheTruePositionAndMovesTheSample)
     const QByteArray head = f.readLine();
     // The columns as shown: the empty tree column and the unused dating index left out.
     EXPECT_EQ(head.trimmed(), QByteArray("Date ,TBP,THO,CC,GL,GL marks,GlSig,NumPtr,Overlap"));
+
+    // Saved under a name without extension: the type picked in the dialog.
+    TScriptedFileDialogs files;
+    SetFileDialogs(&files);
+    files.answers.push_back(tmp.filePath(QStringLiteral("picked")));
+    files.chosenFilters.push_back(QStringLiteral("Rich Text Format files (*.rtf)"));
+    w.Sync->findChild<QAction *>(QStringLiteral("A_Save"))->trigger();
+    SetFileDialogs(nullptr);
+    QFile rtf(tmp.filePath(QStringLiteral("picked.rtf")));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(rtf.readAll().startsWith("{\\rtf"));
 }
 
 TEST(SyncWindow, WarningsForAMissingOrIdenticalPair)
@@ -413,4 +439,50 @@ TEST(SyncWindow, QualityMarksHighlightedWithoutColouredResults)
     // The t-value beside it passes its threshold but stays plain without coloured results.
     EXPECT_EQ(highlighted(best->index(0, 1, best->index(0, 0))), 0);
     EXPECT_EQ(highlighted(plain), 0);
+}
+
+// Opened at its default size with no widths kept, the lists fit their columns to the first
+// results: every column of the positions list shows, each caption uncut; the widths are
+// kept when the window closes.
+TEST(SyncWindow, TheFirstResultsFitTheColumnsAtTheDefaultSize)
+{
+    Answers answers;
+    Globals().reset();
+    {
+        TExtRegistry store;
+        store.OpenKey(QString(), true);
+        for (const QString &name : store.GetValueNames())
+            if (name.startsWith(QLatin1String("Sync1ColWidth")) ||
+                name.startsWith(QLatin1String("Sync2ColWidth")))
+                store.DeleteValue(name);
+        store.Flush();
+    }
+    ShownPair shown;
+    TF_Project &w = shown.w;
+    TSilentProgress progress;
+    w.Sync->setProgress(&progress);
+    w.Sync->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.Sync));
+    EXPECT_EQ(w.Sync->size(), QSize(610, 306));
+    w.Sync->StartSync();
+    w.Sync->waitForScan();
+    ASSERT_FALSE(w.Sync->listed().empty());
+
+    QTreeView *list = w.Sync->VST1;
+    const QHeaderView *header = list->header();
+    int right = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        SCOPED_TRACE(c);
+        right = std::max(right, header->sectionViewportPosition(c) + header->sectionSize(c));
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
+    }
+    EXPECT_LE(right, list->viewport()->width());
+
+    const int fitted = list->columnWidth(8);
+    w.Sync->close();
+    TExtRegistry store;
+    store.OpenKey(QString(), false);
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("Sync1ColWidth8"), -1), fitted);
 }

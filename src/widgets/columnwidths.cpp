@@ -1,0 +1,43 @@
+#include "widgets/columnwidths.h"
+
+#include "storage/extregistry.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <algorithm>
+
+void FitColumnsToContents(QTreeView *view, const QList<int> &keep, int maxWidth)
+{
+    QHeaderView *header = view->header();
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c) || keep.contains(c))
+            continue;
+        // The view's fit takes the rows it shows and the caption.
+        view->resizeColumnToContents(c);
+        const int wanted = std::max(header->sectionSize(c), header->sectionSizeHint(c));
+        header->resizeSection(c, std::min(wanted, maxWidth));
+    }
+}
+
+bool ReadColumnWidths(QTreeView *view, TExtRegistry &store, const QString &prefix)
+{
+    bool any = false;
+    for (int c = 0; c < view->header()->count(); ++c) {
+        const QString name = prefix + QString::number(c);
+        if (!store.ValueExists(name))
+            continue;
+        any = true;
+        const int width = store.ReadInteger(name, view->columnWidth(c));
+        // A damaged or empty width leaves the column as it is.
+        if (width > 0 && width <= 4000)
+            view->setColumnWidth(c, width);
+    }
+    return any;
+}
+
+void WriteColumnWidths(const QTreeView *view, TExtRegistry &store, const QString &prefix)
+{
+    for (int c = 0; c < view->header()->count(); ++c)
+        store.WriteInteger(prefix + QString::number(c), view->columnWidth(c));
+}

@@ -1,0 +1,217 @@
+// Windows that keep their place, opened and closed as a user does under a real window
+// manager: they come back where they were, and a place off the screen comes back onto it.
+#include "x11support.h"
+
+#include "exchange/ui/exportexcelwindow.h"
+#include "exchange/ui/exportfhwindow.h"
+#include "exchange/ui/exporthemmenhofenwindow.h"
+#include "exchange/ui/exporttridaswindow.h"
+#include "exchange/ui/exporttucsonwindow.h"
+#include "exchange/ui/importtucsonwindow.h"
+#include "model/globals.h"
+#include "model/record.h"
+#include "shell/dorvamain.h"
+#include "shell/projectbrowser.h"
+#include "shell/startupwindows.h"
+#include "storage/extregistry.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
+
+#include <QAction>
+#include <QWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The window manager has framed the window.
+bool framed(QWidget *w)
+{
+    return w->isVisible() && w->windowHandle() && !w->windowHandle()->frameMargins().isNull();
+}
+
+// Where the window manager shows the window's frame.
+QPoint frameCorner(QWidget *w)
+{
+    const QMargins m = w->windowHandle()->frameMargins();
+    return w->geometry().topLeft() - QPoint(m.left(), m.top());
+}
+
+QRect visibleArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+void storeBounds(TExtRegistry &store, const QString &left, const QString &top,
+                 const QString &width, const QString &height, const QRect &r)
+{
+    store.OpenKey(QString(), true);
+    store.WriteInteger(left, r.x());
+    store.WriteInteger(top, r.y());
+    store.WriteInteger(width, r.width());
+    store.WriteInteger(height, r.height());
+    store.CloseKey();
+    store.Flush();
+}
+
+// The main window with the shared windows, as the program starts it.
+struct Program
+{
+    TF_DORVAMain main;
+    TSharedWindows shared;
+    Program()
+    {
+        Globals().reset();
+        main.LoadSettingsOnShow = false;
+        CreateSharedWindows(shared, &main, {});
+        SetSharedWindows(&shared);
+    }
+    ~Program() { SetSharedWindows(nullptr); }
+};
+
+// Opens the Tucson import window from the main window's menu, waits until the window
+// manager has framed it, and gives back the frame's top-left corner; then closes it.
+QPoint openAndCloseTucsonImport(TF_DORVAMain &main, QPoint expected)
+{
+    main.findChild<QAction *>(QStringLiteral("A_ImportTucson"))->trigger();
+    QPointer<TF_ImportTucson> window = main.findChild<TF_ImportTucson *>();
+    if (!window)
+        return QPoint(-9999, -9999);
+    if (!x11::waitFor([&] { return framed(window); }))
+        return QPoint(-9999, -9999);
+    // Where the window manager has put it once it stops moving.
+    x11::waitFor([&] { return frameCorner(window) == expected; }, 2000);
+    const QPoint corner = frameCorner(window);
+    window->close();
+    x11::waitFor([&] { return window.isNull(); });
+    return corner;
+}
+
+} // namespace
+
+TEST(WindowPlacesX11, TheTucsonImportWindowOpensWhereItWasClosedTenTimesOver)
+{
+    const QRect area = visibleArea();
+    const QRect kept(area.left() + 120, area.top() + 120, 640, 480);
+    {
+        TExtRegistry store;
+        storeBounds(store, QStringLiteral("TucsonImport_X1"), QStringLiteral("TucsonImport_Y1"),
+                    QStringLiteral("TucsonImport_X2"), QStringLiteral("TucsonImport_Y2"), kept);
+    }
+    Program program;
+    ASSERT_TRUE(x11::showActive(&program.main));
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(openAndCloseTucsonImport(program.main, kept.topLeft()), kept.topLeft());
+    }
+    TExtRegistry store;
+    store.OpenKey(QString(), false);
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("TucsonImport_X1"), -1), kept.x());
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("TucsonImport_Y1"), -1), kept.y());
+}
+
+TEST(WindowPlacesX11, AnImportWindowKeptOffTheScreenOpensWithItsTitleBarOnIt)
+{
+    const QRect area = visibleArea();
+    {
+        TExtRegistry store;
+        storeBounds(store, QStringLiteral("TucsonImport_X1"), QStringLiteral("TucsonImport_Y1"),
+                    QStringLiteral("TucsonImport_X2"), QStringLiteral("TucsonImport_Y2"),
+                    QRect(area.left() - 300, area.top() - 100, 640, 480));
+    }
+    Program program;
+    ASSERT_TRUE(x11::showActive(&program.main));
+    const QPoint corner = openAndCloseTucsonImport(program.main, area.topLeft());
+    EXPECT_GE(corner.x(), area.left());
+    EXPECT_GE(corner.y(), area.top());
+}
+
+TEST(WindowPlacesX11, TheLoadProjectDialogOpensWhereItWasClosedTenTimesOver)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+    const QRect area = visibleArea();
+    const QRect kept(area.left() + 150, area.top() + 90, 640, 480);
+    {
+        TExtRegistry store(settings);
+        storeBounds(store, QStringLiteral("ImportD4P_X1"), QStringLiteral("ImportD4Pt_Y1"),
+                    QStringLiteral("ImportD4P_X2"), QStringLiteral("ImportD4P_Y2"), kept);
+    }
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        TF_LoadProject dialog;
+        dialog.SettingsFile = settings;
+        dialog.show();
+        ASSERT_TRUE(x11::waitFor([&] { return framed(&dialog); }));
+        x11::waitFor([&] { return frameCorner(&dialog) == kept.topLeft(); }, 2000);
+        ASSERT_EQ(frameCorner(&dialog), kept.topLeft());
+        dialog.reject();
+    }
+    TExtRegistry store(settings);
+    store.OpenKey(QString(), false);
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("ImportD4Pt_Y1"), -1), kept.y());
+}
+
+// Records are dragged from a project's record tree into the export windows: pressing the
+// mouse in the tree of a maximised main window must leave them in front.
+TEST(WindowPlacesX11, ExportWindowsStayInFrontWhenTheRecordTreeIsPressed)
+{
+    Program program;
+    program.main.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program.main, 10000));
+    TF_Project *project = program.main.NewProjectWindow();
+    ASSERT_TRUE(project);
+    for (int i = 0; i < 3; ++i) {
+        auto r = std::make_unique<TRecord>();
+        r->Keycode = QStringLiteral("R%1").arg(i);
+        for (int y = 0; y < 20; ++y)
+            r->AddYear(100 + y, 1, 0, 0, QString(), true);
+        project->AddItem(nullptr, std::move(r));
+    }
+    QTreeView *tree = project->RecMan->VST_Records;
+    ASSERT_TRUE(x11::waitFor([&] { return tree->isVisible() && tree->viewport()->height() > 40; }));
+
+    struct Case
+    {
+        const char *action;
+        std::function<QWidget *()> window;
+    };
+    TF_DORVAMain &main = program.main;
+    const Case cases[] = {
+        {"A_ExportFH", [&] { return main.findChild<TF_ExportFH *>(); }},
+        {"A_ExportTucson", [&] { return main.findChild<TF_ExportTucson *>(); }},
+        {"A_ExportHemmenhofen", [&] { return main.findChild<TF_ExportHemmenhofen *>(); }},
+        {"A_ExportExcel", [&] { return main.findChild<TF_ExportExcel *>(); }},
+        {"A_ExportTridas", [&] { return main.findChild<TF_ExportTridas *>(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        main.findChild<QAction *>(QLatin1String(c.action))->trigger();
+        QPointer<QWidget> window = c.window();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(x11::waitFor([&] { return framed(window); }));
+        // Clear of the tree, so that the press lands on it.
+        const QRect treeArea(tree->viewport()->mapToGlobal(QPoint(0, 0)), tree->viewport()->size());
+        window->move(treeArea.right() + 40, treeArea.top());
+        const QPoint press = tree->viewport()->mapToGlobal(QPoint(20, 8));
+        ASSERT_TRUE(x11::waitFor([&] { return !window->frameGeometry().contains(press); }));
+        ASSERT_TRUE(x11::waitFor([&] { return x11::stackedAbove(window, &main); }));
+
+        ASSERT_TRUE(x11::xdotool({QStringLiteral("mousemove"), QString::number(press.x()),
+                                  QString::number(press.y()), QStringLiteral("mousedown"),
+                                  QStringLiteral("1"), QStringLiteral("mouseup"),
+                                  QStringLiteral("1")}));
+        // The window manager raises what it focuses on a press before it reports the window
+        // active, so the stacking is settled once it reports the main window.
+        ASSERT_TRUE(x11::waitFor([&] { return x11::activeWindowId() == main.winId(); }));
+        EXPECT_TRUE(x11::stackedAbove(window, &main));
+        window->close();
+        x11::waitFor([&] { return window.isNull() || !window->isVisible(); });
+    }
+}
