@@ -87,7 +87,6 @@ const QList<THelpTopic> &topics()
         // Measuring.
         {"TRingAcquisitionWindow", 0, "measuring.html"},
         {"TF_Vantrel", 4001, "measuring.html#table"},
-        {"TVantrelSetupDialog", 0, "measuring.html#table"},
         {"TF_QuadraCheck", 4001, "measuring.html#quadracheck"},
         {"TF_Mitutoyo", 4002, "measuring.html#mitutoyo"},
         {"TSerialPortDialog", 0, "measuring.html#serial"},

@@ -6,7 +6,6 @@
 #include "devices/ui/quadracheckwindow.h"
 #include "devices/ui/recordnoteswindow.h"
 #include "devices/ui/serialsettingspanel.h"
-#include "devices/ui/vantrelsetupdialog.h"
 #include "devices/ui/vantrelwindow.h"
 #include "exchange/ui/assigntoqrvwindow.h"
 #include "exchange/ui/checkforupdateswindow.h"
@@ -242,7 +241,6 @@ TEST(WindowSizes, EveryWindowFitsALaptopScreen)
         {"TF_Mitutoyo", onRecord<TF_Mitutoyo>()},
         {"TF_RecordNotes", plain<TF_RecordNotes>()},
         {"TSerialPortDialog", plain<TSerialPortDialog>()},
-        {"TVantrelSetupDialog", plain<TVantrelSetupDialog>()},
     };
     for (const auto &[name, make] : windows) {
         SCOPED_TRACE(name);
