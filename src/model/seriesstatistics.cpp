@@ -1,5 +1,6 @@
 #include "model/seriesstatistics.h"
 
+#include "base/quickselect.h"
 #include "model/dendrodata.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
@@ -264,81 +265,11 @@ void CalcMeanSensitivity(const TDendroData *version, TMeanSensitivity &result)
     }
 }
 
-namespace {
-
-// Moves the values below `pivot` to the front of [lo, hi) and returns where they end.
-// Written without branches on the data: ring widths give the branch predictor nothing
-// to learn, and the median runs for every version after every edit.
-int partitionBelow(float *a, int lo, int hi, float pivot)
-{
-    int j = lo;
-    for (int i = lo; i < hi; ++i) {
-        const float x = a[i];
-        const int smaller = x < pivot;
-        a[i] = a[j];
-        a[j] = x;
-        j += smaller;
-    }
-    return j;
-}
-
-int partitionNotAbove(float *a, int lo, int hi, float pivot)
-{
-    int j = lo;
-    for (int i = lo; i < hi; ++i) {
-        const float x = a[i];
-        const int notAbove = x <= pivot;
-        a[i] = a[j];
-        a[j] = x;
-        j += notAbove;
-    }
-    return j;
-}
-
-// Puts the k-th smallest value at a[k], the smaller ones before it and the others after
-// it: a quickselect with a median-of-three pivot. Values equal to a pivot that is the
-// smallest of the stretch are split off, so that runs of equal values (common in ring
-// widths) cannot make it quadratic.
-void selectKth(float *a, int n, int k)
-{
-    int lo = 0;
-    int hi = n;
-    while (hi - lo > 1) {
-        const float x = a[lo];
-        const float y = a[lo + (hi - lo) / 2];
-        const float z = a[hi - 1];
-        const float pivot = std::max(std::min(x, y), std::min(std::max(x, y), z));
-        const int below = partitionBelow(a, lo, hi, pivot);
-        if (k < below) {
-            hi = below; // the pivot itself is not below it, so this shrinks
-        } else if (below > lo) {
-            lo = below;
-        } else {
-            // Nothing lies below the pivot: split off the values equal to it.
-            const int equalEnd = partitionNotAbove(a, lo, hi, pivot);
-            // equalEnd == lo only for a pivot that equals nothing, a NaN from a damaged
-            // list: stop rather than loop for ever.
-            if (k < equalEnd || equalEnd == lo)
-                return;
-            lo = equalEnd;
-        }
-    }
-}
-
-} // namespace
-
 float MedianInPlace(float *values, int n)
 {
     if (n < 6)
         return 0;
-    const int k = (n - 1) / 2;
-    selectKth(values, n, k);
-    if (n % 2 == 1)
-        return values[k];
-    float upper = values[k + 1];
-    for (int i = k + 2; i < n; ++i)
-        upper = std::min(upper, values[i]);
-    return float((double(values[k]) + double(upper)) / 2);
+    return float(quickselect::middleOf(values, n));
 }
 
 float CalcMedian(const TDendroData *version)
