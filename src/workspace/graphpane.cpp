@@ -4,11 +4,11 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
-TGraph::TGraph(TF_Project *owner, QWidget *parent)
-    : QWidget(parent), m_owner(owner)
+TGraph::TGraph(TF_Project *owner, QWidget *parent) : QWidget(parent), m_owner(owner)
 {
     setMinimumHeight(100);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -37,11 +37,15 @@ void TGraph::SetGraphType(int type)
     SB_Y->setEnabled(type == 1 || type == 2);
 }
 
-void TGraph::paintEvent(QPaintEvent *)
+void TGraph::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, Image);
+    // White only where the picture does not reach, and of the picture only what changed.
+    const QRegion uncovered = event->region() - QRect(QPoint(), Image.size());
+    for (const QRect &r : uncovered)
+        p.fillRect(r, Qt::white);
+    for (const QRect &r : event->region() & QRect(QPoint(), Image.size()))
+        p.drawImage(r.topLeft(), Image, r);
 }
 
 void TGraph::resizeEvent(QResizeEvent *event)

@@ -231,7 +231,8 @@ void TF_Project::I_MainMouseDown(TGraph *pane, QMouseEvent *event)
         pickRecord(pane, p, chord == Chord::CtrlLeft);
     // The missing-ring editor takes its year from the graph.
     if (chord == Chord::AltLeft) {
-        if (TF_MissingRings *editor = SharedWindow<TF_MissingRings>(QStringLiteral("F_MissingRings"));
+        if (TF_MissingRings *editor =
+                SharedWindow<TF_MissingRings>(QStringLiteral("F_MissingRings"));
             editor && editor->shownFor(this)) {
             editor->setEditYear(yearUnderPoint(pane, p).x());
             Draw();
@@ -324,7 +325,8 @@ void TF_Project::I_MainMouseMove(TGraph *pane, QMouseEvent *event)
                                               : QString::number(CursorPos));
     }
 
-    bool redraw = currentSettings().DS.DisplayYearCursor;
+    // Only the cursors follow a plain move: they go over the panes as last drawn.
+    bool redraw = false;
     const int dx = p.x() - mx;
     const int dy = p.y() - my;
     TCoordinateSystem &cs = currentSettings().current();
@@ -368,6 +370,8 @@ void TF_Project::I_MainMouseMove(TGraph *pane, QMouseEvent *event)
     }
     if (redraw)
         Draw();
+    else if (currentSettings().DS.DisplayYearCursor)
+        DrawCursors();
 }
 
 void TF_Project::I_MainMouseUp(TGraph *pane, QMouseEvent *event)
