@@ -8,7 +8,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
-TGraph::TGraph(TF_Project *owner, QWidget *parent) : QWidget(parent), m_owner(owner)
+TGraph::TGraph(TF_Project *owner, QWidget *parent)
+    : QWidget(parent), m_owner(owner)
 {
     setMinimumHeight(100);
     setAttribute(Qt::WA_OpaquePaintEvent);

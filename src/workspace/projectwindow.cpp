@@ -583,7 +583,9 @@ void TF_Project::SB_XChange(int value)
 {
     if (!CurrentGraph)
         return;
-    const auto apply = [value](TGraphSettings &g) { g.current().XPos = value; };
+    const auto apply = [value](TGraphSettings &g) {
+        g.current().XPos = value;
+    };
     if (LinkedAbszissa) {
         for (TGraphSettings &g : m_project->Graphs)
             apply(g);
@@ -657,8 +659,8 @@ void TF_Project::closeEvent(QCloseEvent *event)
     if (notes && notes->isBoundTo(m_project.get()))
         notes->commitNotes();
     if (m_project->Tree().root()->childCount() > 0 && Changed) {
-        const TModalResult answer =
-            Questions().askYesNoCancel(QStringLiteral("Save project %1?").arg(m_project->Name));
+        const TModalResult answer = Questions().askYesNoCancel(
+            QStringLiteral("Save project %1?").arg(m_project->Name));
         if (answer == TModalResult::Cancel) {
             event->ignore();
             return;

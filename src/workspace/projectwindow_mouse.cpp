@@ -231,8 +231,7 @@ void TF_Project::I_MainMouseDown(TGraph *pane, QMouseEvent *event)
         pickRecord(pane, p, chord == Chord::CtrlLeft);
     // The missing-ring editor takes its year from the graph.
     if (chord == Chord::AltLeft) {
-        if (TF_MissingRings *editor =
-                SharedWindow<TF_MissingRings>(QStringLiteral("F_MissingRings"));
+        if (TF_MissingRings *editor = SharedWindow<TF_MissingRings>(QStringLiteral("F_MissingRings"));
             editor && editor->shownFor(this)) {
             editor->setEditYear(yearUnderPoint(pane, p).x());
             Draw();

@@ -499,19 +499,40 @@ TEST(SeriesStatisticsText, BlocksAndVerdicts)
 
 TEST(SeriesStatisticsText, JarqueBeraAtTheCriticalValuePasses)
 {
-    // n/6 * skew^2 = 5.991 with n = 6 and unbiased kurtosis 0.
+    // With n = 6 and the unbiased kurtosis, JB = skew^2 + kurtosis^2 / 4. The skewness is
+    // set just below the root of the critical value, and the kurtosis to the
+    // single-precision number that makes JB the critical value exactly; then to the next
+    // ones up, until JB passes it.
     auto r = recordOf(wavy(6, 100));
     RecalcStatistics(r.get(), TStatSettings());
     TDendroData *v = r->DData();
-    v->Skew = std::sqrt(5.991f);
-    v->Kurtosis = 0;
-    const float jb = CalcJarqueBera(r.get(), 0, TStatSettings());
-    QStringList lines;
-    StatisticsToText(r.get(), 0, lines, true, false, TStatSettings());
-    const int at = int(lines.indexOf("Normality testing"));
-    ASSERT_GT(at, 0);
-    EXPECT_EQ(lines[at + 2], jb <= JarqueBeraCritical ? " -> PASSED" : " -> FAILED");
-    EXPECT_TRUE(lines[at + 1].startsWith("Jarque Bera estimator:"));
+    ASSERT_EQ(v->DataLength, 6);
+    v->Skew = std::nextafter(std::sqrt(JarqueBeraCritical), 0.0f);
+    const auto jbOf = [&](float kurtosis) {
+        v->Kurtosis = kurtosis;
+        return CalcJarqueBera(r.get(), 0, TStatSettings());
+    };
+    float atCritical =
+        float(2 * std::sqrt(double(JarqueBeraCritical) - double(v->Skew) * double(v->Skew)));
+    for (int step = 0; step < 64 && jbOf(atCritical) != JarqueBeraCritical; ++step)
+        atCritical =
+            std::nextafter(atCritical, jbOf(atCritical) < JarqueBeraCritical ? 10.0f : 0.0f);
+    ASSERT_EQ(jbOf(atCritical), JarqueBeraCritical);
+    float above = atCritical;
+    while (jbOf(above) <= JarqueBeraCritical)
+        above = std::nextafter(above, 10.0f);
+
+    const std::pair<float, const char *> cases[] = {{atCritical, " -> PASSED"},
+                                                    {above, " -> FAILED"}};
+    for (const auto &[kurtosis, verdict] : cases) {
+        v->Kurtosis = kurtosis;
+        QStringList lines;
+        StatisticsToText(r.get(), 0, lines, true, false, TStatSettings());
+        const int at = int(lines.indexOf("Normality testing"));
+        ASSERT_GT(at, 0);
+        EXPECT_TRUE(lines[at + 1].startsWith("Jarque Bera estimator:"));
+        EXPECT_EQ(lines[at + 2].toStdString(), verdict) << lines[at + 1].toStdString();
+    }
 }
 
 TEST(SeriesStatisticsText, ShowsYearsAcrossYearZero)

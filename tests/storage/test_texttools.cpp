@@ -16,15 +16,12 @@ TEST(SplitToListTest, Table)
         QStringList expected;
     };
     const Case cases[] = {
-        {QStringLiteral("a;;b"),
-         QStringLiteral(";"),
+        {QStringLiteral("a;;b"), QStringLiteral(";"),
          {QStringLiteral("a"), QString(), QStringLiteral("b")}},
         {QStringLiteral("a;"), QStringLiteral(";"), {QStringLiteral("a")}},
         {QString(), QStringLiteral(";"), {}},
         {QStringLiteral(";"), QStringLiteral(";"), {QString()}},
-        {QStringLiteral("x||y||"),
-         QStringLiteral("||"),
-         {QStringLiteral("x"), QStringLiteral("y")}},
+        {QStringLiteral("x||y||"), QStringLiteral("||"), {QStringLiteral("x"), QStringLiteral("y")}},
         {QStringLiteral("abc"), QString(), {QStringLiteral("abc")}}, // no endless loop
     };
     for (const Case &c : cases) {
@@ -120,9 +117,7 @@ TEST(Base64, WindowsTextRoundTripAndErrors)
 
 TEST(Windows1252, DecodeAuto)
 {
-    EXPECT_EQ(windows1252::decodeAuto("\xEF\xBB\xBF"
-                                      "caf\xC3\xA9"),
-              QStringLiteral("café"));
+    EXPECT_EQ(windows1252::decodeAuto("\xEF\xBB\xBF" "caf\xC3\xA9"), QStringLiteral("café"));
     EXPECT_EQ(windows1252::decodeAuto("caf\xC3\xA9"), QStringLiteral("café"));
     EXPECT_EQ(windows1252::decodeAuto("caf\xE9"), QStringLiteral("café"));
     EXPECT_EQ(windows1252::encode(QStringLiteral("Ω")), QByteArray("?"));
