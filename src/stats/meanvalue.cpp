@@ -216,34 +216,37 @@ std::vector<double> yearMedians(const std::vector<MedianSource> &sources, int ye
         mediansOfYears(sources, 0, years, medians.data());
         return medians;
     }
-    // A few chunks a worker, so that a worker that starts late still gets its share.
+    // A few chunks a thread, taken in turn by the workers and by this thread, which thus
+    // never waits for a worker that the machine is slow to run.
     const int chunks = std::min(workers * 4, years / 32);
     const int chunkYears = (years + chunks - 1) / chunks;
-    auto range = [&](int chunk) {
-        return std::pair{chunk * chunkYears, std::min(years, (chunk + 1) * chunkYears)};
+    std::atomic<int> next{0};
+    std::vector<char> done(size_t(chunks), 0); // each entry written by the one thread that did it
+    auto work = [&] {
+        for (int chunk = next++; chunk < chunks; chunk = next++) {
+            mediansOfYears(sources, chunk * chunkYears, std::min(years, (chunk + 1) * chunkYears),
+                           medians.data());
+            done[size_t(chunk)] = 1;
+        }
     };
     TWorkerPool pool;
     pool.start(
-        chunks,
-        [&](int chunk, const std::atomic<bool> &) {
+        workers - 1,
+        [&](int, const std::atomic<bool> &) {
             try {
-                const auto [from, to] = range(chunk);
-                mediansOfYears(sources, from, to, medians.data());
-                return true;
+                work();
             } catch (...) {
-                return false; // done again below, on this thread
+                // The chunk it failed on is done again below, on this thread.
             }
+            return true;
         },
-        workers);
+        workers - 1);
+    work();
     pool.wait();
-    std::vector<bool> done(size_t(chunks), false);
-    for (const int chunk : pool.takeFinished())
-        done[size_t(chunk)] = true;
     for (int chunk = 0; chunk < chunks; ++chunk) {
-        if (!done[size_t(chunk)]) {
-            const auto [from, to] = range(chunk);
-            mediansOfYears(sources, from, to, medians.data());
-        }
+        if (!done[size_t(chunk)])
+            mediansOfYears(sources, chunk * chunkYears, std::min(years, (chunk + 1) * chunkYears),
+                           medians.data());
     }
     return medians;
 }
