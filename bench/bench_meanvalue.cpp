@@ -7,9 +7,12 @@
 #include <random>
 #include <vector>
 
+namespace {
+
 // A group mean over many members, as the record manager rebuilds it after each change:
-// members of `rings` rings spread over `years` years, with a few missing rings.
-static void BM_BuildMeanValue(benchmark::State &state)
+// members of `rings` rings spread over `years` years, with a few missing rings. The
+// median mean shares its years over `workers` threads.
+void buildMeanValue(benchmark::State &state, int workers)
 {
     const int memberCount = int(state.range(0));
     const int years = int(state.range(1));
@@ -31,15 +34,34 @@ static void BM_BuildMeanValue(benchmark::State &state)
     }
     TRecord mean;
     mean.IsMedian = median;
+    TMeanValueSettings settings = CurrentMeanValueSettings();
+    if (workers > 0)
+        settings.Workers = workers;
     for (auto _ : state) {
-        const int length = BuildMeanValue(list, &mean, true, nullptr, false);
+        const int length = BuildMeanValue(list, &mean, true, nullptr, false, settings);
         benchmark::DoNotOptimize(length);
     }
     state.counters["members"] = memberCount;
     state.counters["years"] = years;
+    state.counters["workers"] = settings.Workers;
     state.SetItemsProcessed(state.iterations() * rings);
+}
+
+} // namespace
+
+// With as many workers as the settings allow by default.
+static void BM_BuildMeanValue(benchmark::State &state)
+{
+    buildMeanValue(state, 0);
 }
 BENCHMARK(BM_BuildMeanValue)
     ->Args({1000, 3000, 0})
     ->Args({1000, 3000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The median mean on the calling thread alone.
+static void BM_BuildMeanValueOneWorker(benchmark::State &state)
+{
+    buildMeanValue(state, 1);
+}
+BENCHMARK(BM_BuildMeanValueOneWorker)->Args({1000, 3000, 1})->Unit(benchmark::kMillisecond);

@@ -62,10 +62,11 @@ struct PaneWorkload
         return true;
     }
 
-    [[gnu::noinline]] void move(QPoint to, Qt::KeyboardModifiers mods)
+    [[gnu::noinline]] void move(QPoint to, Qt::KeyboardModifiers mods,
+                                Qt::MouseButtons buttons = Qt::LeftButton)
     {
         QMouseEvent e(QEvent::MouseMove, QPointF(to), QPointF(pane->mapToGlobal(to)), Qt::NoButton,
-                      Qt::LeftButton, mods);
+                      buttons, mods);
         QApplication::sendEvent(pane, &e);
         // The paints and whatever else the step queued.
         QApplication::processEvents();
@@ -160,3 +161,27 @@ static void BM_PaneWheelZoomStep(benchmark::State &state)
     workload(state, work);
 }
 BENCHMARK(BM_PaneWheelZoomStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The mouse moved over the pane without a button, the year cursor on (as it is by
+// default): the cursor follows it, two years a step at the zoom of 50.
+static void BM_PaneCursorMove(benchmark::State &state)
+{
+    PaneWorkload work;
+    if (!work.load()) {
+        state.SkipWithError("big600.rwl cannot be read");
+        return;
+    }
+    if (!work.window->currentSettings().DS.DisplayYearCursor) {
+        state.SkipWithError("the year cursor is off");
+        return;
+    }
+    const QPoint start(800, 400);
+    work.move(start, Qt::NoModifier, Qt::NoButton);
+    bool right = true;
+    for (auto _ : state) {
+        work.move(start + QPoint(right ? 10 : 0, 0), Qt::NoModifier, Qt::NoButton);
+        right = !right;
+    }
+    workload(state, work);
+}
+BENCHMARK(BM_PaneCursorMove)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

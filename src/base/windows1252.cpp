@@ -59,16 +59,21 @@ bool canEncode(QChar ch)
 
 QString decode(const QByteArray &bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && b < 0xA0) {
-            const char16_t u = kHigh[b - 0x80];
+    // Windows-1252 is Latin-1 but for 0x80..0x9F: the fast conversion, then those mended.
+    QString out = QString::fromLatin1(bytes);
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n && !(b[i] >= 0x80 && b[i] < 0xA0))
+        ++i;
+    if (i == n)
+        return out;
+    char16_t *u = reinterpret_cast<char16_t *>(out.data());
+    for (; i < n; ++i) {
+        if (b[i] >= 0x80 && b[i] < 0xA0) {
             // Unassigned bytes map to the C1 control of the same value, as Windows does.
-            out.append(QChar(u ? u : char16_t(b)));
-        } else {
-            out.append(QChar(char16_t(b)));
+            const char16_t mapped = kHigh[b[i] - 0x80];
+            u[i] = mapped ? mapped : char16_t(b[i]);
         }
     }
     return out;

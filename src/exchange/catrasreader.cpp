@@ -164,12 +164,13 @@ int ReadCatrasData(TRecord *record, const QByteArray &bytes, const QString &file
 
     TRingBuilder rings;
     rings.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
+    if (!withMembers) {
+        const std::span<double> values = rings.addPlain(size_t(count));
+        for (int i = 0; i < count; ++i)
+            values[size_t(i)] = file.value16(CatrasHeadSize + 2 * i);
+    }
+    for (int i = 0; withMembers && i < count; ++i) {
         const double value = file.value16(CatrasHeadSize + 2 * i);
-        if (!withMembers) {
-            rings.add(value, 1, 1);
-            continue;
-        }
         const int members = std::max(1, file.value16(membersAt + 2 * i));
         // The first year has no year before it to rise from: all its members count.
         const int ascending = (!withAscending || i == 0)

@@ -3,6 +3,25 @@
 #include "model/dendrodata.h"
 
 #include <cmath>
+#include <cstring>
+
+namespace {
+
+// Grows a list of counts to n entries of 1, four at a time (a plain fill of ints is not
+// vectorised at our optimisation level, and every single series has two such lists).
+void growWithOnes(std::vector<int32_t> &list, size_t n)
+{
+    static constexpr int32_t ones[4] = {1, 1, 1, 1};
+    size_t i = list.size();
+    list.resize(n);
+    int32_t *p = list.data();
+    for (; i + 4 <= n; i += 4)
+        std::memcpy(p + i, ones, sizeof ones);
+    for (; i < n; ++i)
+        p[i] = 1;
+}
+
+} // namespace
 
 void TRingBuilder::clear()
 {
@@ -26,12 +45,21 @@ void TRingBuilder::add(double value, int members, int ascending, QString info)
         m_info.emplace_back(int(m_data.size()) - 1, std::move(info));
 }
 
+std::span<double> TRingBuilder::addPlain(size_t count)
+{
+    const size_t at = m_data.size();
+    m_data.resize(at + count);
+    if (!m_members.empty())
+        materializeCounts();
+    return {m_data.data() + at, count};
+}
+
 void TRingBuilder::addCounts(int members, int ascending)
 {
     // The ring's value is in m_data already; the rings before it get their counts.
     if (m_members.size() + 1 < m_data.size()) {
-        m_members.resize(m_data.size() - 1, 1);
-        m_ascending.resize(m_data.size() - 1, 1);
+        growWithOnes(m_members, m_data.size() - 1);
+        growWithOnes(m_ascending, m_data.size() - 1);
     }
     m_members.push_back(members);
     m_ascending.push_back(ascending);
@@ -40,8 +68,8 @@ void TRingBuilder::addCounts(int members, int ascending)
 void TRingBuilder::materializeCounts()
 {
     if (m_members.size() < m_data.size()) {
-        m_members.resize(m_data.size(), 1);
-        m_ascending.resize(m_data.size(), 1);
+        growWithOnes(m_members, m_data.size());
+        growWithOnes(m_ascending, m_data.size());
     }
 }
 

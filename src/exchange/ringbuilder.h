@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
         addCounts(members, ascending);
     }
     void add(double value, int members, int ascending, QString info);
+    // Room for `count` more rings of one member each, rising, whose values the caller
+    // writes into the span returned (every one of them).
+    std::span<double> addPlain(size_t count);
     int size() const { return int(m_data.size()); }
     double lastValue() const { return m_data.back(); }
     void removeLast();

@@ -13,6 +13,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Byte classes of the line splitter: plain text, line ends, bytes above ASCII, and
@@ -43,9 +47,7 @@ TTextFile::~TTextFile() = default;
 bool TTextFile::load(const QString &fileName, TFormatError *error)
 {
     m_fileName = QFileInfo(fileName).fileName();
-    m_mapped.reset();
-    auto mapped = std::make_unique<QFile>(fileName);
-    QFile &file = *mapped;
+    QFile file(fileName);
     if (!file.exists()) {
         if (error)
             *error = TFormatError(m_fileName, 0, QStringLiteral("The file does not exist."));
@@ -58,16 +60,9 @@ bool TTextFile::load(const QString &fileName, TFormatError *error)
                              QStringLiteral("The file cannot be read: %1").arg(file.errorString()));
         return false;
     }
-    // A mapped file is parsed where it lies, without copying it first.
-    const qint64 size = file.size();
-    if (size > 0 && size < std::numeric_limits<int>::max()) {
-        if (uchar *bytes = file.map(0, size)) {
-            m_mapped = std::move(mapped);
-            return setData(
-                QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), qsizetype(size)),
-                fileName, error);
-        }
-    }
+    // Read in one go rather than mapped: a mapping costs a page fault every few pages and
+    // a flush of the address translations when it goes, which here takes longer than
+    // copying the whole file.
     return setData(file.readAll(), fileName, error);
 }
 
@@ -132,7 +127,6 @@ bool TTextFile::holdOneBytePerCharacter(QString text)
         }
         units.append(char(0x80 + (it - letters.begin())));
     }
-    m_mapped.reset();
     m_bytes = std::move(units);
     m_letters = std::move(letters);
     m_encoding = Encoding::CharacterBytes;
@@ -148,7 +142,20 @@ bool TTextFile::splitLines(TFormatError *error, bool *hasHighBytes)
     m_lines.reserve(size_t(n / 40 + 1));
     int lineStart = pos;
     while (pos < n) {
-        // Eight plain bytes at a time: none below a blank and none above ASCII.
+        // Many plain bytes at a time: none below a blank and none above ASCII.
+#if defined(__SSE2__)
+        // As signed bytes, those above ASCII are negative: one comparison finds both.
+        const __m128i blank = _mm_set1_epi8(' ');
+        while (pos + 16 <= n) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + pos));
+            const int special = _mm_movemask_epi8(_mm_cmplt_epi8(bytes, blank));
+            if (special != 0) {
+                pos += __builtin_ctz(unsigned(special));
+                break;
+            }
+            pos += 16;
+        }
+#else
         while (pos + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, data + pos, 8);
@@ -158,6 +165,7 @@ bool TTextFile::splitLines(TFormatError *error, bool *hasHighBytes)
                 break;
             pos += 8;
         }
+#endif
         while (pos < n && kByteClass[data[pos]] == Plain)
             ++pos;
         if (pos >= n)

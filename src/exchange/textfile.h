@@ -3,11 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
 #include <string_view>
 #include <vector>
-
-class QFile;
 
 class TFormatError;
 
@@ -53,8 +50,6 @@ private:
         int begin;
         int end;
     };
-    // The open file while its bytes are mapped into memory.
-    std::unique_ptr<QFile> m_mapped;
     QByteArray m_bytes;
     std::vector<Bounds> m_lines;
     QString m_fileName;

@@ -249,6 +249,15 @@ template <bool XMajor> void walkAxis(const Walk &w, bool antialiased, bool trans
             const long long last = ((w.fixed + w.slope * (w.steps - 1)) >> 16) - w.minorLo;
             const long long limit = (long long)w.minorLimit;
             if (std::min(first, last) >= 0 && std::max(first, last) + 1 < limit) {
+#if defined(DORVA_AVX2_WALK)
+                // Clipped segments are as steep as the others: most of a dense pane's
+                // pixels lie on segments that run off its top or bottom.
+                if (w.minorLo + std::max(first, last) + 1 < 32768 &&
+                    g_wideVectors.load(std::memory_order_relaxed) && hasAvx2()) {
+                    walkSteepInsideAvx2(w);
+                    return;
+                }
+#endif
                 walkSteepInside(w);
                 return;
             }

@@ -17,8 +17,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -33,8 +35,7 @@ void walk(TTreeNode *node, const std::function<bool(TTreeNode *)> &visit)
     }
 }
 
-bool passesCurrentGroupFilter(const TRecordTree &tree, const TRecord *r,
-                              const TGroup *currentGroup)
+bool passesCurrentGroupFilter(const TRecordTree &tree, const TRecord *r, const TGroup *currentGroup)
 {
     if (!currentGroup || !currentGroup->Node)
         return true;
@@ -76,8 +77,8 @@ std::vector<TPaneEntry> PaneDrawOrder(TProject &project, const TGraphSettings &p
             TRecord *r = GetNodeObjectAs<TRecord>(node);
             if (!r)
                 return true;
-            r->BoundsRect[size_t(type)] = QRect(QPoint(kNoBounds, kNoBounds),
-                                                QPoint(kNoBounds, kNoBounds));
+            r->BoundsRect[size_t(type)] =
+                QRect(QPoint(kNoBounds, kNoBounds), QPoint(kNoBounds, kNoBounds));
             r->Selected = node->selected;
             bool members = true;
             bool drawn = true;
@@ -99,8 +100,7 @@ std::vector<TPaneEntry> PaneDrawOrder(TProject &project, const TGraphSettings &p
                 drawn = false;
             if (drawn) {
                 list.push_back(r);
-                if (r == project.Reference && drawDuplicateSample && project.Sample &&
-                    type == 1)
+                if (r == project.Reference && drawDuplicateSample && project.Sample && type == 1)
                     list.push_back(project.Sample);
             }
             return members;
@@ -174,57 +174,69 @@ QString ProjectCaption(const TProject &project, bool displayFilename)
 
 namespace {
 
-void drawYearCursor(QPainter &p, const QImage &image, const TCoordinateSystem &cs,
-                    const TPaneDrawState &state, const TDrawSettings &settings, bool withBox)
+// Where the year cursor of a pane stands and what goes around it: the line, the label box
+// below the axis and the statistics box above it.
+struct YearCursorLayout
 {
-    const int year = (!state.useYearZero && state.cursorPos < 0) ? state.cursorPos + 1
-                                                                 : state.cursorPos;
-    const int x = cs.xOffset(year);
-    if (x <= cs.LeftMargin)
-        return;
-    const int height = image.height();
-    const QColor axis = wincolor::toQColor(Globals().ProgramColors[ColorRole::Axes]);
-    const QColor background = wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]);
-    QFont small(drawFontFamily(settings.CS_FontName), std::max(1, settings.CS_FontSize - 2));
-    const int h = QFontMetrics(small).height();
-    const int base = height - cs.BottomMargin;
-    p.setPen(axis);
-    if (withBox) {
-        p.drawLine(x, cs.TopMargin, x, base - 3 * h);
-        p.drawLine(x, base, x, base + 7);
-    } else {
-        p.drawLine(x, cs.TopMargin, x, base + 7);
-    }
-    QFont font(drawFontFamily(settings.CS_FontName), std::max(1, settings.CS_FontSize));
-    p.setFont(font);
-    const QString text = QString::number(state.cursorPos);
-    const QFontMetrics fm(font);
-    const int w = fm.horizontalAdvance(text);
-    const int th = fm.height();
-    const QRect box(QPoint(x - w / 2 - 5, base + 7), QPoint(x + w / 2 + 5, base + th + 3));
-    p.fillRect(box, background);
-    p.setPen(axis);
-    p.drawRect(box);
-    p.drawText(QPoint(x - w / 2, base + 5 + fm.ascent()), text);
+    int x = 0;
+    int base = 0; // the line of the abscissa: image height less the bottom margin
+    QFont font;   // of the label
+    QFont small;  // of the statistics box
+    int smallHeight = 0;
+    int labelWidth = 0;
+    QRect label;
+    QRect statBox;
+    QString text;
+};
+
+std::optional<YearCursorLayout> yearCursorLayout(int imageHeight, const TCoordinateSystem &cs,
+                                                 const TPaneDrawState &state,
+                                                 const TDrawSettings &settings)
+{
+    const int year =
+        (!state.useYearZero && state.cursorPos < 0) ? state.cursorPos + 1 : state.cursorPos;
+    YearCursorLayout l;
+    l.x = cs.xOffset(year);
+    if (l.x <= cs.LeftMargin)
+        return std::nullopt;
+    l.base = imageHeight - cs.BottomMargin;
+    l.small = QFont(drawFontFamily(settings.CS_FontName), std::max(1, settings.CS_FontSize - 2));
+    const QFontMetrics smallMetrics(l.small);
+    l.smallHeight = smallMetrics.height();
+    const int w = smallMetrics.horizontalAdvance(QStringLiteral(" 000100 "));
+    l.statBox = QRect(QPoint(l.x - w / 2 - 5, l.base - 3 * l.smallHeight),
+                      QPoint(l.x + w / 2 + 5, l.base + 1));
+    l.font = QFont(drawFontFamily(settings.CS_FontName), std::max(1, settings.CS_FontSize));
+    l.text = QString::number(state.cursorPos);
+    const QFontMetrics fm(l.font);
+    l.labelWidth = fm.horizontalAdvance(l.text);
+    l.label = QRect(QPoint(l.x - l.labelWidth / 2 - 5, l.base + 7),
+                    QPoint(l.x + l.labelWidth / 2 + 5, l.base + fm.height() + 3));
+    return l;
 }
 
-void drawYearStatBox(QPainter &p, const QImage &image, const TCoordinateSystem &cs,
-                     const TPaneDrawState &state, const TDrawSettings &settings)
+void drawYearCursor(QPainter &p, const YearCursorLayout &l, const TCoordinateSystem &cs,
+                    bool withBox)
 {
-    const int year = (!state.useYearZero && state.cursorPos < 0) ? state.cursorPos + 1
-                                                                 : state.cursorPos;
-    const int x = cs.xOffset(year);
-    if (x <= cs.LeftMargin)
-        return;
-    QFont small(drawFontFamily(settings.CS_FontName), std::max(1, settings.CS_FontSize - 2));
-    const QFontMetrics fm(small);
-    const int w = fm.horizontalAdvance(QStringLiteral(" 000100 "));
-    const int h = fm.height();
-    const int base = image.height() - cs.BottomMargin;
-    const QRect box(QPoint(x - w / 2 - 5, base - 3 * h), QPoint(x + w / 2 + 5, base + 1));
-    p.fillRect(box, QColor(255, 255, 0, 90));
-    p.setPen(QColor(128, 128, 128));
-    p.drawRect(box);
+    const QColor axis = wincolor::toQColor(Globals().ProgramColors[ColorRole::Axes]);
+    const QColor background = wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]);
+    p.setPen(axis);
+    if (withBox) {
+        p.drawLine(l.x, cs.TopMargin, l.x, l.base - 3 * l.smallHeight);
+        p.drawLine(l.x, l.base, l.x, l.base + 7);
+    } else {
+        p.drawLine(l.x, cs.TopMargin, l.x, l.base + 7);
+    }
+    p.setFont(l.font);
+    p.fillRect(l.label, background);
+    p.setPen(axis);
+    p.drawRect(l.label);
+    p.drawText(QPoint(l.x - l.labelWidth / 2, l.base + 5 + QFontMetrics(l.font).ascent()), l.text);
+}
+
+// The three lines of the statistics box, by `ExtendedYearCursor`.
+QStringList yearStatLines(const TPaneDrawState &state)
+{
     float inc = 0;
     float dec = 0;
     int count = 0;
@@ -246,21 +258,49 @@ void drawYearStatBox(QPainter &p, const QImage &image, const TCoordinateSystem &
         count = y.DS_CurrentGroupChecked;
         break;
     }
-    p.setFont(small);
-    p.setPen(wincolor::toQColor(Globals().ProgramColors[ColorRole::Axes]));
     const auto pct = [](float v) { return QString::number(double(v), 'f', 1); };
-    p.drawText(QPoint(x - w / 2, base - 3 * h + fm.ascent()),
-               QStringLiteral("\u2191 ") + pct(inc) + QStringLiteral("%"));
-    p.drawText(QPoint(x - w / 2, base - 2 * h + fm.ascent()),
-               QStringLiteral("\u2193 ") + pct(dec) + QStringLiteral("%"));
-    p.drawText(QPoint(x - w / 2, base - h + fm.ascent()),
-               QStringLiteral("\u03a3 ") + QString::number(count));
+    return {QStringLiteral("\u2191 ") + pct(inc) + QStringLiteral("%"),
+            QStringLiteral("\u2193 ") + pct(dec) + QStringLiteral("%"),
+            QStringLiteral("\u03a3 ") + QString::number(count)};
+}
+
+void drawYearStatBox(QPainter &p, const YearCursorLayout &l, const TPaneDrawState &state)
+{
+    p.fillRect(l.statBox, QColor(255, 255, 0, 90));
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(l.statBox);
+    p.setFont(l.small);
+    p.setPen(wincolor::toQColor(Globals().ProgramColors[ColorRole::Axes]));
+    const int ascent = QFontMetrics(l.small).ascent();
+    const int left = l.statBox.left() + 5;
+    const QStringList lines = yearStatLines(state);
+    for (int k = 0; k < 3; ++k)
+        p.drawText(QPoint(left, l.base - (3 - k) * l.smallHeight + ascent), lines[k]);
+}
+
+// The column of the missing-ring editor's year, when its cursor shows.
+std::optional<int> missingRingColumn(const TCoordinateSystem &cs, const TPaneDrawState &state)
+{
+    if (!state.missingRingCursor)
+        return std::nullopt;
+    const int year = (!state.useYearZero && state.missingRingYear < 0) ? state.missingRingYear + 1
+                                                                       : state.missingRingYear;
+    const int x = cs.xOffset(year);
+    if (x <= cs.LeftMargin)
+        return std::nullopt;
+    return x;
+}
+
+bool showsYearStatBox(const TGraphSettings &pane, const TPaneDrawState &state)
+{
+    return state.extendedYearCursor > 0 && state.isCurrentGraph && pane.DS.DisplayYearCursor;
 }
 
 } // namespace
 
-TPaneDrawResult DrawPane(QImage &image, TProject &project, TGraphSettings &pane,
-                         const TPaneDrawState &state, const TDrawSettings &settings)
+TPaneDrawResult DrawPaneBase(QImage &image, TProject &project, TGraphSettings &pane,
+                             const TPaneDrawState &state, const TDrawSettings &settings)
+
 {
     TPaneDrawResult result;
     const uint64_t start = ReadTimeStampCounter();
@@ -339,55 +379,99 @@ TPaneDrawResult DrawPane(QImage &image, TProject &project, TGraphSettings &pane,
 
     cs.Draw(image, pane.DS, settings);
 
-    p.begin(&image);
-    const bool statBox = state.extendedYearCursor > 0 && state.isCurrentGraph &&
-                         pane.DS.DisplayYearCursor;
-    if (pane.DS.DisplayYearCursor)
-        drawYearCursor(p, image, cs, state, settings, statBox);
-    if (state.missingRingCursor) {
-        const int year = (!state.useYearZero && state.missingRingYear < 0)
-                             ? state.missingRingYear + 1
-                             : state.missingRingYear;
-        const int x = cs.xOffset(year);
-        if (x > cs.LeftMargin) {
-            p.setPen(QColor(Qt::red));
-            p.drawLine(x, cs.TopMargin, x, image.height() - cs.BottomMargin + 7);
-        }
+    result.leftMarkers = context.LeftMarkerList;
+    result.rightMarkers = context.RightMarkerList;
+    const uint64_t elapsed = ReadTimeStampCounter() - start;
+    result.elapsedMs =
+        state.ticksPerMillisecond > 0 ? double(elapsed) / state.ticksPerMillisecond : 0;
+    result.slow = result.elapsedMs > 300;
+    return result;
+}
+
+void DrawPaneOverlays(QImage &image, const TGraphSettings &pane, const TPaneDrawState &state,
+                      const TDrawSettings &settings, const TPaneDrawResult &drawn,
+                      const QRegion &clip)
+{
+    const int type = std::clamp(pane.GraphType, 0, 4);
+    const TCoordinateSystem &cs = pane.current();
+    QPainter p(&image);
+    if (!clip.isEmpty())
+        p.setClipRegion(clip);
+    const bool statBox = showsYearStatBox(pane, state);
+    const std::optional<YearCursorLayout> cursor =
+        pane.DS.DisplayYearCursor ? yearCursorLayout(image.height(), cs, state, settings)
+                                  : std::nullopt;
+    if (cursor)
+        drawYearCursor(p, *cursor, cs, statBox);
+    if (const std::optional<int> x = missingRingColumn(cs, state)) {
+        p.setPen(QColor(Qt::red));
+        p.drawLine(*x, cs.TopMargin, *x, image.height() - cs.BottomMargin + 7);
     }
-    if (statBox)
-        drawYearStatBox(p, image, cs, state, settings);
+    if (statBox && cursor)
+        drawYearStatBox(p, *cursor, state);
     if (type == 1 || type == 2) {
         QFont f = p.font();
         f.setPointSize(8);
         p.setFont(f);
         p.setPen(wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]));
         const QFontMetrics fm(f);
-        for (int y : context.LeftMarkerList) {
+        for (int y : drawn.leftMarkers) {
             if (y < image.height() - cs.BottomMargin)
                 p.drawText(QPoint(5, y), QStringLiteral("<"));
         }
         const int gx = image.width() - fm.horizontalAdvance(QLatin1Char('>')) - 1;
-        for (int y : context.RightMarkerList)
+        for (int y : drawn.rightMarkers)
             p.drawText(QPoint(gx, y), QStringLiteral(">"));
     }
-    result.leftMarkers = context.LeftMarkerList;
-    result.rightMarkers = context.RightMarkerList;
     if (state.isCurrentGraph) {
         p.setPen(QColor(128, 128, 128));
         p.setBrush(Qt::NoBrush);
         p.drawRect(0, 0, image.width() - 1, image.height() - 1);
     }
-    const uint64_t elapsed = ReadTimeStampCounter() - start;
-    result.elapsedMs = state.ticksPerMillisecond > 0 ? double(elapsed) / state.ticksPerMillisecond
-                                                     : 0;
-    result.slow = result.elapsedMs > 300;
     if (state.displayFrameSpeed) {
         QFont f = p.font();
         f.setPointSize(8);
         p.setFont(f);
         p.setPen(QColor(128, 128, 128));
         p.drawText(QPoint(5, image.height() - 12),
-                   QString::number(result.elapsedMs, 'f', 2) + QStringLiteral(" ms"));
+                   QString::number(drawn.elapsedMs, 'f', 2) + QStringLiteral(" ms"));
     }
+}
+
+QRegion PaneCursorRegion(const QSize &image, const TGraphSettings &pane,
+                         const TPaneDrawState &state, const TDrawSettings &settings)
+{
+    // Whole-height strips: a few pixels to spare beside the lines, boxes and texts, whose
+    // glyphs may reach past the boxes.
+    const TCoordinateSystem &cs = pane.current();
+    QRegion region;
+    const auto strip = [&](int left, int right) {
+        region += QRect(QPoint(left - 4, 0), QPoint(right + 4, image.height() - 1));
+    };
+    if (pane.DS.DisplayYearCursor) {
+        if (const std::optional<YearCursorLayout> l =
+                yearCursorLayout(image.height(), cs, state, settings)) {
+            int left = std::min(l->label.left(), l->x);
+            int right = std::max(l->label.right(), l->x);
+            if (showsYearStatBox(pane, state)) {
+                const QFontMetrics fm(l->small);
+                left = std::min(left, l->statBox.left());
+                right = std::max(right, l->statBox.right());
+                for (const QString &line : yearStatLines(state))
+                    right = std::max(right, l->statBox.left() + 5 + fm.horizontalAdvance(line));
+            }
+            strip(left, right);
+        }
+    }
+    if (const std::optional<int> x = missingRingColumn(cs, state))
+        strip(*x, *x);
+    return region & QRect(QPoint(), image);
+}
+
+TPaneDrawResult DrawPane(QImage &image, TProject &project, TGraphSettings &pane,
+                         const TPaneDrawState &state, const TDrawSettings &settings)
+{
+    const TPaneDrawResult result = DrawPaneBase(image, project, pane, state, settings);
+    DrawPaneOverlays(image, pane, state, settings, result);
     return result;
 }

@@ -3,6 +3,7 @@
 #include "model/statresults.h"
 
 #include <QList>
+#include <QRegion>
 #include <QString>
 
 #include <vector>
@@ -39,7 +40,7 @@ struct TPaneDrawState
     int paneIndex = 0;
     bool isCurrentGraph = false;
     const TGroup *currentGroup = nullptr;
-    int cursorPos = 0;       // year under the mouse (shown year)
+    int cursorPos = 0;          // year under the mouse (shown year)
     int extendedYearCursor = 0; // 0 off, 1 all records, 2 current group, 3 its checked
     TYearStatResult yearStat;
     int catrasMinimum = -100000;
@@ -57,11 +58,11 @@ struct TPaneDrawState
 
 struct TPaneDrawResult
 {
-    int drawn = 0;           // records drawn
+    int drawn = 0; // records drawn
     bool scrollEnabled = false;
-    int scrollMax = 0;       // vertical scroll range (stacked and bar graphs)
+    int scrollMax = 0; // vertical scroll range (stacked and bar graphs)
     double elapsedMs = 0;
-    bool slow = false;       // took more than 300 ms
+    bool slow = false; // took more than 300 ms
     QList<int> leftMarkers;
     QList<int> rightMarkers;
     std::vector<TPaneEntry> order;
@@ -71,6 +72,22 @@ struct TPaneDrawResult
 // Draws the pane into the image (sized by the caller). The pane's coordinate system of
 // the stacked graph gets its fixed ordinate offset; YPos returns to 0 when everything fits.
 TPaneDrawResult DrawPane(QImage &image, TProject &project, TGraphSettings &pane,
+                         const TPaneDrawState &state, const TDrawSettings &settings);
+
+// DrawPane in two halves, so that a window can keep the pane without its overlays and lay
+// the overlays that follow the mouse over it again without drawing the records. The first
+// draws the records, the highlighted year range and the axes.
+TPaneDrawResult DrawPaneBase(QImage &image, TProject &project, TGraphSettings &pane,
+                             const TPaneDrawState &state, const TDrawSettings &settings);
+// The second draws the overlays over it: the year cursor with its label and statistics
+// box, the missing-ring cursor, the row markers and the drawing time of `drawn`, the frame
+// of the current pane. With a clip, only the pixels inside it.
+void DrawPaneOverlays(QImage &image, const TGraphSettings &pane, const TPaneDrawState &state,
+                      const TDrawSettings &settings, const TPaneDrawResult &drawn,
+                      const QRegion &clip = QRegion());
+// Where the year cursor (with its label and box) and the missing-ring cursor lie in an
+// image of the given size: the pixels that change when they move.
+QRegion PaneCursorRegion(const QSize &image, const TGraphSettings &pane,
                          const TPaneDrawState &state, const TDrawSettings &settings);
 
 // The horizontal scroll bar of a pane, in internal years.

@@ -23,28 +23,29 @@ void RecalcVersionStatistics(TDendroData *v, const TStatSettings &settings)
 {
     if (!v)
         return;
-    // The evaluated range is copied once and shared by the moments and the median (which
-    // reorders it, so it comes last); the buffer is kept per thread between calls.
+    // The evaluated range is copied once and shared by the other statistics and the
+    // median (which reorders it, so it comes last); the buffer is kept per thread between
+    // calls.
     thread_local TDynData range;
     int n = 0;
-    guarded([&] {
-        n = GetValidValues(v, range);
-        DescribeRange(v, range.data(), n, settings);
-    });
-    // Without markers the range is the whole series and already at hand in single precision.
-    guarded([&] {
-        v->AutoCorr = n == v->length() ? AutoCorrelationOf(range.data(), n, 1, v->MeanValue)
-                                       : CalcAutoCorrelation(v, 1);
-    });
-    guarded([&] {
-        try {
-            CalcMeanSensitivity(v, v->MeanSensitivity);
-        } catch (const std::exception &) {
-            v->MeanSensitivity.error = true;
-            v->MeanSensitivity.MS1 = -1;
-            v->MeanSensitivity.MS2 = -1;
-        }
-    });
+    guarded([&] { n = GetValidValues(v, range); });
+    if (n == v->length()) {
+        // Without markers the range is the whole series: moments, extremes, AC1 and the
+        // mean sensitivities share two passes over it.
+        guarded([&] { DescribeSeries(v, range.data(), settings); });
+    } else {
+        guarded([&] { DescribeRange(v, range.data(), n, settings); });
+        guarded([&] { v->AutoCorr = CalcAutoCorrelation(v, 1); });
+        guarded([&] {
+            try {
+                CalcMeanSensitivity(v, v->MeanSensitivity);
+            } catch (const std::exception &) {
+                v->MeanSensitivity.error = true;
+                v->MeanSensitivity.MS1 = -1;
+                v->MeanSensitivity.MS2 = -1;
+            }
+        });
+    }
     guarded([&] { v->Med = MedianInPlace(range.data(), n); });
 }
 

@@ -37,6 +37,11 @@ float CalcAutoCorrelation(const TDendroData *version, int lag);
 // The same over values at hand (the whole series in year order).
 float AutoCorrelationOf(const float *values, int n, int lag, float mean);
 
+// Everything the three above compute, for a version whose evaluated range is its whole
+// series (`values`: its rings in single precision, v->length() of them), in two passes
+// over the rings; the results are those of the three, to the last bit.
+void DescribeSeries(TDendroData *version, const float *values, const TStatSettings &settings);
+
 // The two mean sensitivities of the whole series.
 void CalcMeanSensitivity(const TDendroData *version, TMeanSensitivity &result);
 

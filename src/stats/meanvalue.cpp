@@ -2,9 +2,11 @@
 
 #include "base/numeric.h"
 #include "base/progress.h"
+#include "base/quickselect.h"
 #include "model/group.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
+#include "stats/workerpool.h"
 
 #include <algorithm>
 #include <limits>
@@ -153,14 +155,100 @@ void addRings(const TDendroData &v, int lo, int hi, int shift, YearSums &sums)
 // middle values for an even count.
 double medianOf(double *begin, double *end)
 {
-    const size_t n = size_t(end - begin);
-    if (n == 0)
-        return 0;
-    double *middle = begin + n / 2;
-    std::nth_element(begin, middle, end);
-    if (n % 2 == 1)
-        return *middle;
-    return (*std::max_element(begin, middle) + *middle) / 2;
+    const std::ptrdiff_t n = end - begin;
+    return n == 0 ? 0 : quickselect::middleOf(begin, n);
+}
+
+// The rings a member gives the median: year index t of the mean holds data[t - shift],
+// for t in [lo, hi).
+struct MedianSource
+{
+    const double *data;
+    int shift;
+    int lo;
+    int hi;
+};
+
+// Medians of the years [from, to) into medians[t]. Each year's values are gathered from
+// the members a few years at a time, so that every member's rings are read in order and
+// the values of one year lie side by side for the selection; the buffer is kept per
+// thread between builds.
+void mediansOfYears(const std::vector<MedianSource> &sources, int from, int to, double *medians)
+{
+    constexpr int Block = 16;
+    thread_local std::vector<double> buffer;
+    const size_t capacity = sources.size();
+    if (buffer.size() < capacity * Block)
+        buffer.resize(capacity * Block);
+    for (int t0 = from; t0 < to; t0 += Block) {
+        const int t1 = std::min(to, t0 + Block);
+        size_t count[Block] = {};
+        for (const MedianSource &m : sources) {
+            const int lo = std::max(m.lo, t0);
+            const int hi = std::min(m.hi, t1);
+            for (int t = lo; t < hi; ++t) {
+                const double x = m.data[t - m.shift];
+                // Written either way, counted only when present: no branch on the data.
+                const size_t slot = size_t(t - t0);
+                buffer[slot * capacity + count[slot]] = x;
+                count[slot] += !isMissingRing(x);
+            }
+        }
+        for (int t = t0; t < t1; ++t) {
+            double *values = buffer.data() + size_t(t - t0) * capacity;
+            medians[t] = medianOf(values, values + count[t - t0]);
+        }
+    }
+}
+
+// Below this many member rings a median mean is not worth a thread.
+constexpr size_t ParallelMedianRings = 1 << 18;
+
+// The medians of every year of the mean, shared over `workers` threads when the mean is
+// large.
+std::vector<double> yearMedians(const std::vector<MedianSource> &sources, int years, int workers)
+{
+    std::vector<double> medians(size_t(years), 0.0);
+    size_t rings = 0;
+    for (const MedianSource &m : sources)
+        rings += size_t(std::max(0, m.hi - m.lo));
+    if (workers <= 1 || rings < ParallelMedianRings || years < 128) {
+        mediansOfYears(sources, 0, years, medians.data());
+        return medians;
+    }
+    // A few chunks a thread, taken in turn by the workers and by this thread, which thus
+    // never waits for a worker that the machine is slow to run.
+    const int chunks = std::min(workers * 4, years / 32);
+    const int chunkYears = (years + chunks - 1) / chunks;
+    std::atomic<int> next{0};
+    std::vector<char> done(size_t(chunks), 0); // each entry written by the one thread that did it
+    auto work = [&] {
+        for (int chunk = next++; chunk < chunks; chunk = next++) {
+            mediansOfYears(sources, chunk * chunkYears, std::min(years, (chunk + 1) * chunkYears),
+                           medians.data());
+            done[size_t(chunk)] = 1;
+        }
+    };
+    TWorkerPool pool;
+    pool.start(
+        workers - 1,
+        [&](int, const std::atomic<bool> &) {
+            try {
+                work();
+            } catch (...) {
+                // The chunk it failed on is done again below, on this thread.
+            }
+            return true;
+        },
+        workers - 1);
+    work();
+    pool.wait();
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+        if (!done[size_t(chunk)])
+            mediansOfYears(sources, chunk * chunkYears, std::min(years, (chunk + 1) * chunkYears),
+                           medians.data());
+    }
+    return medians;
 }
 
 } // namespace
@@ -356,24 +444,19 @@ int BuildMeanValue(const QList<TRecord *> &members, TRecord *mean, bool asChrono
                 if (!isMissingRing(v->Data.values()[size_t(i)]))
                     mergeInfo(info[v->Offset - first + i], v->Info[i]);
         }
-    // The median needs every year's values: gathered into one buffer, year after year.
-    std::vector<double> medianValues;
-    std::vector<size_t> medianStart;
+    std::vector<double> medians;
     if (mean->IsMedian) {
-        medianStart.assign(size_t(years) + 1, 0);
-        for (int t = 0; t < years; ++t)
-            medianStart[size_t(t) + 1] = medianStart[size_t(t)] + size_t(acc.count[size_t(t)]);
-        medianValues.resize(medianStart.back());
-        std::vector<size_t> fill(medianStart.begin(), medianStart.end() - 1);
+        std::vector<MedianSource> sources;
+        sources.reserve(spans.size());
         for (qsizetype k = 0; k < members.size(); ++k) {
-            const TDendroData *v = members[k]->DData();
             const Span s = spans[size_t(k)];
+            if (s.empty())
+                continue;
+            const TDendroData *v = members[k]->DData();
             const int shift = v->Offset - first;
-            const double *data = v->Data.values().data();
-            for (int i = s.first; i < s.end; ++i)
-                if (!isMissingRing(data[i]))
-                    medianValues[fill[size_t(shift + i)]++] = data[i];
+            sources.push_back({v->Data.values().data(), shift, shift + s.first, shift + s.end});
         }
+        medians = yearMedians(sources, years, settings.Workers);
     }
 
     if (progress) {
@@ -402,8 +485,7 @@ int BuildMeanValue(const QList<TRecord *> &members, TRecord *mean, bool asChrono
             replication = asChronology ? memberCount : 1;
             rising = asChronology ? acc.ascending[u] : 1;
             if (mean->IsMedian)
-                value = medianOf(medianValues.data() + medianStart[u],
-                                 medianValues.data() + medianStart[u + 1]);
+                value = medians[u];
         }
         outData[u] = value;
         target->Members.values()[u] = replication;

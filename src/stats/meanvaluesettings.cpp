@@ -8,5 +8,6 @@ TMeanValueSettings CurrentMeanValueSettings()
     TMeanValueSettings settings;
     settings.AllowSparseMV = s.AllowSparseMV;
     settings.WeiserMinimalReplication = s.clampedWeiserMinimalReplication();
+    settings.Workers = s.clampedThreadMaxCount() + 1;
     return settings;
 }

@@ -9,6 +9,8 @@ struct TMeanValueSettings
     // `WeiserMinimalReplication`: below this replication a year gets no pointer-year
     // percentage.
     int WeiserMinimalReplication = 4;
+    // Threads a large median mean may share its years over (`ThreadMaxCount` + 1).
+    int Workers = 1;
 };
 
 // The values in force now (from the program's global settings).

@@ -12,7 +12,9 @@ void TMultiSyncEngine::start(std::vector<TMultiSyncJob> jobs, const TMultiSyncSe
     m_results.assign(m_jobs.size(), TSyncResult());
     m_pool.start(
         int(m_jobs.size()),
-        [this](int index, const std::atomic<bool> &abort) {
+        [this, starting = m_starting](int index, const std::atomic<bool> &abort) {
+            if (starting)
+                starting(index);
             const TMultiSyncJob &job = m_jobs[size_t(index)];
             bool cancelled = false;
             TSyncResult r = ScanBestPosition(*job.sample, *job.reference, job.referenceDate,

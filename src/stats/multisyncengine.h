@@ -4,6 +4,7 @@
 #include "stats/multisync.h"
 #include "stats/workerpool.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     void abort() { m_pool.abort(); }
     // Blocks until every worker has ended.
     void wait() { m_pool.wait(); }
+    // Runs on the worker as each pair of the runs started from now on begins (tests hold a
+    // run there).
+    void setPairStarting(std::function<void(int index)> hook) { m_starting = std::move(hook); }
     // True while a worker is alive.
     bool running() const { return m_pool.running(); }
 
@@ -57,6 +61,7 @@ public:
 private:
     std::vector<TMultiSyncJob> m_jobs;
     TMultiSyncSettings m_settings;
+    std::function<void(int index)> m_starting;
     std::vector<TSyncResult> m_results;
     // Declared last: destroyed first, so the workers end before what they read goes.
     TWorkerPool m_pool;

@@ -4,7 +4,8 @@
 #include "stats/crossdateseries.h"
 #include "stats/leaveoneout.h"
 
-TSyncScanJob::TSyncScanJob(TRecord *sample, TRecord *reference, const TSyncRunSettings &settings)
+TSyncScanJob::TSyncScanJob(TRecord *sample, TRecord *reference, const TSyncRunSettings &settings,
+                           std::function<void(int done)> step)
 {
     TRecord *replaced = nullptr;
     m_leftOut = LeaveOneOutMean(sample, reference, &replaced);
@@ -15,9 +16,13 @@ TSyncScanJob::TSyncScanJob(TRecord *sample, TRecord *reference, const TSyncRunSe
     const int referenceDate = r->DData()->Date(settings.stat.UseYearZero);
     m_range = ScanPositionRange(referenceDate, m_reference->length(), m_sample->length(),
                                 settings.syncStartYear, settings.syncEndYear);
-    m_worker = std::thread([this, referenceDate, settings] {
+    m_worker = std::thread([this, referenceDate, settings, step = std::move(step)] {
         m_result = RunSyncScan(*m_sample, *m_reference, referenceDate, settings, &m_cancel,
-                               [this](int done) { m_progressDone = done; });
+                               [this, &step](int done) {
+                                   m_progressDone = done;
+                                   if (step)
+                                       step(done);
+                               });
         m_done = true;
     });
 }

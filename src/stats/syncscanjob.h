@@ -3,6 +3,7 @@
 #include "stats/syncscan.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -17,7 +18,10 @@ class TRecord;
 class TSyncScanJob
 {
 public:
-    TSyncScanJob(TRecord *sample, TRecord *reference, const TSyncRunSettings &settings);
+    // `step`, when given, runs on the worker as the scan comes to each position, with the
+    // number of positions so far (tests hold the scan there).
+    TSyncScanJob(TRecord *sample, TRecord *reference, const TSyncRunSettings &settings,
+                 std::function<void(int done)> step = {});
     ~TSyncScanJob();
     TSyncScanJob(const TSyncScanJob &) = delete;
     TSyncScanJob &operator=(const TSyncScanJob &) = delete;

@@ -45,7 +45,10 @@ bool isNumbered(TRtfListStyle style)
     return style >= TRtfListStyle::Decimal;
 }
 
-// Builds the document through one cursor, paragraph by paragraph.
+// Builds the document through one cursor. Text of one format is handed to the document
+// in one insertion, across paragraph ends while the paragraphs keep the block format of
+// the one before: the document makes the blocks of such a run itself, at a fraction of
+// the cost of one insertion per piece.
 class DocumentSink : public IRtfSink
 {
 public:
@@ -55,8 +58,16 @@ public:
 
     void text(const QString &text, const TRtfRun &run) override
     {
-        m_lastFormat = format(run);
-        m_cursor.insertText(text, m_lastFormat);
+        const QTextCharFormat &f = format(run);
+        if (!m_pending.isEmpty() && (run.key < 0 || run.key != m_pendingKey))
+            flush();
+        if (m_pending.isEmpty()) {
+            m_pendingFormat = f;
+            m_pendingKey = run.key;
+        }
+        m_pending += text;
+        m_lastFormat = f;
+        m_lastKey = run.key;
     }
 
     void picture(const TRtfPicture &picture, const TRtfRun &run) override
@@ -77,18 +88,41 @@ public:
             image.setAnchor(true);
             image.setAnchorHref(run.href);
         }
+        flush();
         m_cursor.insertImage(image);
     }
 
     void endParagraph(const TRtfParagraph &paragraph) override
     {
-        apply(paragraph);
-        // The next paragraph most likely has the same properties: it starts with them.
-        m_cursor.insertBlock(m_blockFormat, m_lastFormat);
-        m_newBlockFormat = m_blockFormat;
+        if (paragraph.list != TRtfListStyle::None) {
+            flush();
+            apply(paragraph);
+            // A block made by the document would join the list: this one starts outside.
+            m_cursor.insertBlock(m_blockFormat, m_lastFormat);
+            m_newBlockFormat = m_blockFormat;
+            return;
+        }
+        m_previous = nullptr;
+        m_blockFormat = blockFormatOf(paragraph);
+        if (m_blockFormat != m_newBlockFormat) {
+            flush();
+            m_cursor.setBlockFormat(m_blockFormat);
+            m_newBlockFormat = m_blockFormat;
+        }
+        // The next paragraph most likely has the same properties: it starts with them,
+        // and with the format of the text before it.
+        if (m_pending.isEmpty()) {
+            m_pendingFormat = m_lastFormat;
+            m_pendingKey = m_lastKey;
+        }
+        m_pending += QChar(QChar::ParagraphSeparator);
     }
 
-    void finish(const TRtfParagraph &paragraph) override { apply(paragraph); }
+    void finish(const TRtfParagraph &paragraph) override
+    {
+        flush();
+        apply(paragraph);
+    }
 
 private:
     const QTextCharFormat &format(const TRtfRun &run)
@@ -130,7 +164,15 @@ private:
         return m_single;
     }
 
-    void apply(const TRtfParagraph &p)
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        m_cursor.insertText(m_pending, m_pendingFormat);
+        m_pending.truncate(0);
+    }
+
+    static QTextBlockFormat blockFormatOf(const TRtfParagraph &p)
     {
         QTextBlockFormat block;
         switch (p.align) {
@@ -159,6 +201,13 @@ private:
             block.setTopMargin(p.spaceBefore / TwipsPerPixel);
         if (p.spaceAfter != 0)
             block.setBottomMargin(p.spaceAfter / TwipsPerPixel);
+        return block;
+    }
+
+    // The properties of the paragraph the cursor is in, its list included.
+    void apply(const TRtfParagraph &p)
+    {
+        const QTextBlockFormat block = blockFormatOf(p);
         if (block != m_newBlockFormat)
             m_cursor.setBlockFormat(block);
         m_blockFormat = block;
@@ -197,7 +246,12 @@ private:
     QTextDocument &m_document;
     QTextCursor m_cursor;
     QHash<int, QTextCharFormat> m_formats;
-    QTextCharFormat m_lastFormat;      // of the text inserted last
+    QTextCharFormat m_lastFormat; // of the text handed over last
+    int m_lastKey = -1;
+    // Text not yet inserted, all of one format; paragraph separators end its blocks.
+    QString m_pending;
+    QTextCharFormat m_pendingFormat;
+    int m_pendingKey = -1;
     QTextBlockFormat m_blockFormat;    // of the paragraph ended last, its list left out
     QTextBlockFormat m_newBlockFormat; // of the current block as it was made
     QTextCharFormat m_single;

@@ -56,10 +56,7 @@ TRtfReadReport Parser::run()
                 continue;
             }
             if (dest == Dest::Body && m_skipChars == 0) {
-                qsizetype j = i;
-                while (j < n && data[j] != '\\' && data[j] != '{' && data[j] != '}' &&
-                       data[j] != '\r' && data[j] != '\n')
-                    ++j;
+                const qsizetype j = nextSpecial(data, i, n, true);
                 bodyText(data + i, j - i);
                 i = j;
                 continue;
@@ -488,7 +485,7 @@ void Parser::bodyChar(QChar c)
     }
     if (!m_bytes.isEmpty()) {
         m_text += m_decoders.decode(m_bytes, m_textCodepage);
-        m_bytes.clear();
+        m_bytes.truncate(0); // the buffers keep their room from run to run
     }
     m_text.append(c);
 }
@@ -497,13 +494,13 @@ void Parser::flushText()
 {
     if (!m_bytes.isEmpty()) {
         m_text += m_decoders.decode(m_bytes, m_textCodepage);
-        m_bytes.clear();
+        m_bytes.truncate(0);
     }
     sanitizeText(m_text);
     if (m_text.isEmpty())
         return;
     m_sink.text(m_text, resolveRun(m_textState));
-    m_text.clear();
+    m_text.truncate(0);
 }
 
 void Parser::endParagraph()

@@ -302,9 +302,7 @@ void Parser::pictureKeyword(Kw kw, int param)
 
 qsizetype Parser::pictureHex(const char *data, qsizetype from, qsizetype n)
 {
-    qsizetype end = from;
-    while (end < n && data[end] != '\\' && data[end] != '{' && data[end] != '}')
-        ++end;
+    const qsizetype end = nextSpecial(data, from, n, false);
     if (m_pict.tooLarge)
         return end;
     const std::array<int8_t, 256> &hex = hexTable();
@@ -313,7 +311,18 @@ qsizetype Parser::pictureHex(const char *data, qsizetype from, qsizetype n)
     out.resize(before + (end - from) / 2 + 1);
     char *write = out.data() + before;
     int high = m_pict.high;
-    for (qsizetype j = from; j < end; ++j) {
+    qsizetype j = from;
+    // Whole pairs of digits, as pictures are written, without the bookkeeping below.
+    if (high < 0) {
+        for (; j + 1 < end; j += 2) {
+            const int h = hex[static_cast<unsigned char>(data[j])];
+            const int l = hex[static_cast<unsigned char>(data[j + 1])];
+            if ((h | l) < 0)
+                break;
+            *write++ = char(h * 16 + l);
+        }
+    }
+    for (; j < end; ++j) {
         const int h = hex[static_cast<unsigned char>(data[j])];
         if (h < 0)
             continue; // line breaks and blanks between the digits

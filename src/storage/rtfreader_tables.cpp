@@ -1,6 +1,10 @@
 // The RTF reader's keyword table and its small text helpers.
 #include "storage/rtfreaderparts.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rtfreader_detail {
 
 const std::unordered_map<std::string_view, KwEntry> &keywords()
@@ -180,6 +184,34 @@ void sanitizeText(QString &text)
             clean.append(c);
     }
     text = clean;
+}
+
+qsizetype nextSpecial(const char *data, qsizetype from, qsizetype n, bool lineEnds)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: text and picture data are long runs without any of them.
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i cr = _mm_set1_epi8(lineEnds ? '\r' : '\\');
+    const __m128i lf = _mm_set1_epi8(lineEnds ? '\n' : '\\');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, backslash), _mm_cmpeq_epi8(x, open)),
+                         _mm_or_si128(_mm_cmpeq_epi8(x, close),
+                                      _mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf))));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return i + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    for (; i < n; ++i) {
+        const char c = data[i];
+        if (c == '\\' || c == '{' || c == '}' || (lineEnds && (c == '\r' || c == '\n')))
+            return i;
+    }
+    return n;
 }
 
 bool isAsciiLetter(char c)

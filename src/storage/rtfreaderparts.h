@@ -225,6 +225,9 @@ const std::array<int8_t, 256> &hexTable();
 // Text as a document can hold it (see the definition).
 void sanitizeText(QString &text);
 bool isAsciiLetter(char c);
+// Where the run of plain bytes from `from` ends: the first backslash or brace, or with
+// `lineEnds` also the first CR or LF; n when there is none.
+qsizetype nextSpecial(const char *data, qsizetype from, qsizetype n, bool lineEnds);
 // The Windows code page of an RTF font's \fcharset; 0 for the document's own.
 int codepageOfCharset(int charset);
 

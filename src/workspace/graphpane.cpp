@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -37,11 +38,15 @@ void TGraph::SetGraphType(int type)
     SB_Y->setEnabled(type == 1 || type == 2);
 }
 
-void TGraph::paintEvent(QPaintEvent *)
+void TGraph::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, Image);
+    // White only where the picture does not reach, and of the picture only what changed.
+    const QRegion uncovered = event->region() - QRect(QPoint(), Image.size());
+    for (const QRect &r : uncovered)
+        p.fillRect(r, Qt::white);
+    for (const QRect &r : event->region() & QRect(QPoint(), Image.size()))
+        p.drawImage(r.topLeft(), Image, r);
 }
 
 void TGraph::resizeEvent(QResizeEvent *event)

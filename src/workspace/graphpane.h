@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/panedrawing.h"
+
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 class QScrollBar;
@@ -15,7 +18,16 @@ class TGraph : public QWidget
 public:
     explicit TGraph(TF_Project *owner, QWidget *parent = nullptr);
 
+    // The pane as shown, and as drawn before the overlays that follow the mouse went on:
+    // a move of the year cursor lays them over the second again instead of drawing
+    // every record.
     QImage Image;
+    QImage Base;
+    // What the last full draw found (row markers, drawing time) and the state it drew in,
+    // and where the cursors stand in Image now.
+    TPaneDrawResult Drawn;
+    TPaneDrawState DrawnState;
+    QRegion CursorRegion;
     QScrollBar *SB_Y = nullptr;
     // Where the last draw of a stacked graph put the base of its rows.
     int StackBase = 0;

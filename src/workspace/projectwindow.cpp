@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -39,6 +40,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <utility>
 
 TF_Project::TF_Project(int childNumber, QWidget *parent)
@@ -291,16 +293,9 @@ void TF_Project::Draw()
     }
 }
 
-void TF_Project::DoAlternateDraw(TGraph *pane)
+TPaneDrawState TF_Project::paneDrawState(const TGraph *pane) const
 {
-    if (!m_project || Closing || Loading || m_inDraw || m_holdDrawing || !pane)
-        return;
-    m_inDraw = true;
     const TGlobalSettings &s = Globals().Settings;
-    // The bitmap is drawn over completely: a new one only when the size changed.
-    const QSize size = pane->imageSize();
-    if (pane->Image.size() != size || pane->Image.format() != QImage::Format_ARGB32_Premultiplied)
-        pane->Image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     TPaneDrawState state;
     state.paneIndex = paneIndex(pane);
     state.isCurrentGraph = pane == CurrentGraph;
@@ -322,8 +317,29 @@ void TF_Project::DoAlternateDraw(TGraph *pane)
     state.displayFrameSpeed = s.DisplayFrameSpeed;
     state.useYearZero = s.UseYearZero;
     state.ticksPerMillisecond = Globals().TicksPerMillisecond;
+    return state;
+}
+
+void TF_Project::DoAlternateDraw(TGraph *pane)
+{
+    if (!m_project || Closing || Loading || m_inDraw || m_holdDrawing || !pane)
+        return;
+    m_inDraw = true;
+    // The bitmaps are drawn over completely: new ones only when the size changed.
+    const QSize size = pane->imageSize();
+    for (QImage *image : {&pane->Base, &pane->Image}) {
+        if (image->size() != size || image->format() != QImage::Format_ARGB32_Premultiplied)
+            *image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
+    const TPaneDrawState state = paneDrawState(pane);
     TGraphSettings &g = settingsOf(pane);
-    const TPaneDrawResult r = DrawPane(pane->Image, *m_project, g, state, DrawSettingsFromGlobals());
+    const TDrawSettings settings = DrawSettingsFromGlobals();
+    const TPaneDrawResult r = DrawPaneBase(pane->Base, *m_project, g, state, settings);
+    std::memcpy(pane->Image.bits(), pane->Base.constBits(), size_t(pane->Base.sizeInBytes()));
+    DrawPaneOverlays(pane->Image, g, state, settings, r);
+    pane->Drawn = r;
+    pane->DrawnState = state;
+    pane->CursorRegion = PaneCursorRegion(size, g, state, settings);
     LastDrawSlow = r.slow;
     if (g.GraphType == 1)
         pane->StackBase = r.stackBase;
@@ -339,6 +355,39 @@ void TF_Project::DoAlternateDraw(TGraph *pane)
     updateWindowTitle();
     pane->update();
     m_inDraw = false;
+}
+
+void TF_Project::DrawCursors()
+{
+    if (!m_project || Closing || Loading || m_inDraw || m_holdDrawing)
+        return;
+    for (TGraph *pane : GList) {
+        const TPaneDrawState state = paneDrawState(pane);
+        const TPaneDrawState &drawn = pane->DrawnState;
+        // Whatever else the overlays show must be as the last full draw left it.
+        if (pane->Base.isNull() || pane->Base.size() != pane->imageSize() ||
+            pane->Image.size() != pane->Base.size() ||
+            state.isCurrentGraph != drawn.isCurrentGraph || state.paneIndex != drawn.paneIndex ||
+            state.displayFrameSpeed != drawn.displayFrameSpeed) {
+            DoAlternateDraw(pane);
+            continue;
+        }
+        const TGraphSettings &g = settingsOf(pane);
+        const TDrawSettings settings = DrawSettingsFromGlobals();
+        const QRegion now = PaneCursorRegion(pane->Image.size(), g, state, settings);
+        const QRegion changed = now + pane->CursorRegion;
+        if (changed.isEmpty())
+            continue;
+        {
+            QPainter p(&pane->Image);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect &r : changed)
+                p.drawImage(r.topLeft(), pane->Base, r);
+        }
+        DrawPaneOverlays(pane->Image, g, state, settings, pane->Drawn, changed);
+        pane->CursorRegion = now;
+        pane->update(changed);
+    }
 }
 
 void TF_Project::syncAbscissaBar()

@@ -40,6 +40,7 @@ class TProject;
 class TRecord;
 class TTreeNode;
 struct TGraphSettings;
+struct TPaneDrawState;
 
 // The window of one open project: it owns the project (and with it every group and record
 // of its record tree), its record manager and one to three graph panes stacked vertically.
@@ -113,6 +114,10 @@ public:
     int currentGraphType() const override;
     void markChanged() override { Changed = true; }
     void DoAlternateDraw(TGraph *pane);
+    // Lays the year cursor and the missing-ring cursor of every pane anew over the pane as
+    // last drawn, where only they changed (a mouse move); a pane not drawn yet, or drawn
+    // for another state, is drawn in full.
+    void DrawCursors();
     // Adds a record or group to the record tree (beside a plain record, inside anything
     // else) and hands it over to the project; returns the new node.
     TTreeNode *AddItem(TTreeNode *insertionNode, std::unique_ptr<TRecord> record,
@@ -255,6 +260,7 @@ private:
     void SB_XChange(int value);
     // The horizontal scroll bar from the current pane: range, page and position.
     void syncAbscissaBar();
+    TPaneDrawState paneDrawState(const TGraph *pane) const;
     void updateWindowTitle();
     void setPaneHeight(TGraph *pane, int height);
     // One step of the flick after a drag: the scroll bars move, nothing is drawn yet.

@@ -324,7 +324,8 @@ void TF_Project::I_MainMouseMove(TGraph *pane, QMouseEvent *event)
                                               : QString::number(CursorPos));
     }
 
-    bool redraw = currentSettings().DS.DisplayYearCursor;
+    // Only the cursors follow a plain move: they go over the panes as last drawn.
+    bool redraw = false;
     const int dx = p.x() - mx;
     const int dy = p.y() - my;
     TCoordinateSystem &cs = currentSettings().current();
@@ -368,6 +369,8 @@ void TF_Project::I_MainMouseMove(TGraph *pane, QMouseEvent *event)
     }
     if (redraw)
         Draw();
+    else if (currentSettings().DS.DisplayYearCursor)
+        DrawCursors();
 }
 
 void TF_Project::I_MainMouseUp(TGraph *pane, QMouseEvent *event)

@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <memory>
+
 class GroupTest : public ::testing::Test
 {
 protected:
@@ -82,10 +84,24 @@ TEST_F(GroupTest, CopyGroupPropertiesLeavesTreeAndMean)
     EXPECT_TRUE(b.MeanValue->Keycode.isEmpty());
 }
 
+namespace {
+
+// A record and a group that tell when they go.
+template <typename T> struct Watched : T
+{
+    explicit Watched(bool *gone) : m_gone(gone) {}
+    ~Watched() override { *m_gone = true; }
+    bool *m_gone;
+};
+
+} // namespace
+
 TEST_F(GroupTest, ProjectIndexesButDoesNotOwn)
 {
-    auto group = std::make_unique<TGroup>();
-    auto record = std::make_unique<TRecord>();
+    bool groupGone = false;
+    bool recordGone = false;
+    auto group = std::make_unique<Watched<TGroup>>(&groupGone);
+    auto record = std::make_unique<Watched<TRecord>>(&recordGone);
     {
         TProject p;
         EXPECT_FALSE(p.Saved);
@@ -94,9 +110,12 @@ TEST_F(GroupTest, ProjectIndexesButDoesNotOwn)
         p.RecordList.append(record.get());
     }
     // Both outlive the project: they belong to its window.
-    record->Keycode = QStringLiteral("alive");
-    group->Name = QStringLiteral("alive");
-    SUCCEED();
+    EXPECT_FALSE(groupGone);
+    EXPECT_FALSE(recordGone);
+    group.reset();
+    record.reset();
+    EXPECT_TRUE(groupGone);
+    EXPECT_TRUE(recordGone);
 }
 
 TEST(LightenColorTest, Table)

@@ -213,22 +213,26 @@ TEST(LineRasterizerEdges, StripsDrawTheSamePixels)
     }
 }
 
-// Curves drawn with and without the wide vector unit are the same to the last bit.
+// Curves drawn with and without the wide vector unit are the same to the last bit: one
+// inside the image, and one whose steep segments run off its top and bottom.
 TEST(LineRasterizerEdges, WideVectorsDrawTheSamePixels)
 {
-    std::vector<QPoint> pts;
-    for (int i = 0; i < 120; ++i)
-        pts.emplace_back(2 + i * 2 + i % 3, 70 + int(60 * std::sin(i * 0.9)) + (i % 5) * 4);
-    const QImage background = noiseImage(250, 150, 11);
-    QImage images[2] = {background, background};
-    for (int wide = 0; wide < 2; ++wide) {
-        const bool before = TLineRasterizer::setWideVectors(wide == 1);
-        TLineRasterizer raster(&images[wide]);
-        raster.drawPolyline(pts.data(), int(pts.size()), qRgb(40, 220, 170), true);
-        TLineRasterizer::setWideVectors(before);
+    for (const int amplitude : {60, 140}) {
+        std::vector<QPoint> pts;
+        for (int i = 0; i < 120; ++i)
+            pts.emplace_back(2 + i * 2 + i % 3,
+                             70 + int(amplitude * std::sin(i * 0.9)) + (i % 5) * 4);
+        const QImage background = noiseImage(250, 150, 11);
+        QImage images[2] = {background, background};
+        for (int wide = 0; wide < 2; ++wide) {
+            const bool before = TLineRasterizer::setWideVectors(wide == 1);
+            TLineRasterizer raster(&images[wide]);
+            raster.drawPolyline(pts.data(), int(pts.size()), qRgb(40, 220, 170), true);
+            TLineRasterizer::setWideVectors(before);
+        }
+        EXPECT_EQ(images[0], images[1]) << "amplitude " << amplitude;
+        EXPECT_NE(images[0], background);
     }
-    EXPECT_EQ(images[0], images[1]);
-    EXPECT_NE(images[0], background);
 }
 
 // Vertical lines drawn row by row give what drawing them one after the other gives: also

@@ -61,16 +61,29 @@ TEST(ErrorLog, SaveWritesOneLinePerEntry)
     EXPECT_TRUE(text.startsWith("3\t"));
     EXPECT_TRUE(text.contains("\tfirst\r\n0\t"));
     EXPECT_TRUE(text.endsWith("\ttwo\nlines\r\n")); // inner line breaks kept as they are
-    // Two entries of the same second carry the same stamp.
-    const auto &e = log.model()->entries();
-    if (e[0].ADate.secsTo(e[1].ADate) == 0) {
-        EXPECT_EQ(TErrorLogModel::formatStamp(e[0].ADate),
-                  TErrorLogModel::formatStamp(e[1].ADate));
-    }
+    // The stamp shows the second: entries of one second carry the same one, the next
+    // second's differs, and every line is saved in the order of the log.
+    const QDateTime second(QDate(2024, 3, 5), QTime(14, 7, 9, 100));
+    log.model()->clear();
+    log.model()->append({2, second, QStringLiteral("one")});
+    log.model()->append({3, second.addMSecs(800), QStringLiteral("two")});
+    log.model()->append({0, second.addMSecs(1000), QStringLiteral("three")});
+    const QString stamp = TErrorLogModel::formatStamp(second);
+    EXPECT_EQ(TErrorLogModel::formatStamp(second.addMSecs(800)), stamp);
+    EXPECT_NE(TErrorLogModel::formatStamp(second.addMSecs(1000)), stamp);
+    EXPECT_TRUE(stamp.contains(QStringLiteral("09")));
+    const QString stamped = tmp.path() + QStringLiteral("/stamped.txt");
+    answer.files.answers.push_back(stamped);
+    log.SaveLog();
+    EXPECT_EQ(readAll(stamped),
+              (QStringLiteral("2\t") + stamp + QStringLiteral("\tone\r\n3\t") + stamp +
+               QStringLiteral("\ttwo\r\n0\t") + TErrorLogModel::formatStamp(second.addMSecs(1000)) +
+               QStringLiteral("\tthree\r\n"))
+                  .toUtf8());
 
     // A cancelled dialog writes nothing.
     log.SaveLog();
-    EXPECT_EQ(answer.files.asked.size(), 3u);
+    EXPECT_EQ(answer.files.asked.size(), 4u);
 }
 
 TEST(ErrorLog, ClearAsksFirst)

@@ -404,3 +404,41 @@ TEST_F(MeanValue, BuildAgreesWithYearByYearRules)
         }
     }
 }
+
+// A median mean large enough to be shared over worker threads: every year's median as the
+// sorted values give it, whether the years are worked on one thread or on several. The
+// members are 1- and 2-ring series beside long ones, with missing rings, markers and
+// ring widths from a handful of values, so that most years have ties at the middle.
+TEST_F(MeanValue, LargeMedianMeanAgreesWithTheSortedValuesOnAnyNumberOfWorkers)
+{
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> offset(-200, 200), length(300, 900), pick(0, 5);
+    MeanFixture f;
+    for (int k = 0; k < 600; ++k) {
+        const int n = k % 40 == 0 ? 1 : k % 40 == 1 ? 2 : length(rng);
+        std::vector<double> values(static_cast<size_t>(n));
+        for (double &x : values)
+            x = pick(rng) == 0 ? 0 : 10.0 * pick(rng) + 5; // 0 is a missing ring
+        TRecord *r = f.add(member(offset(rng), values));
+        if (k % 7 == 3)
+            r->DData()->SetFirstAndLastValidRing(11, n - 12);
+    }
+    f.mean.IsMedian = true;
+    TMeanValueSettings settings;
+    settings.AllowSparseMV = true;
+    std::vector<double> first;
+    for (const int workers : {4, 1}) {
+        settings.Workers = workers;
+        const int years = BuildMeanValue(f.list, &f.mean, true, nullptr, false, settings);
+        ASSERT_GT(years, 1000);
+        for (int i = 0; i < years; ++i) {
+            const int year = f.out()->Offset + i;
+            ASSERT_EQ(f.out()->Data[i], oracleYear(f.list, year, true).median)
+                << year << " with " << workers << " workers";
+        }
+        if (first.empty())
+            first = f.out()->Data.values();
+        else
+            EXPECT_EQ(f.out()->Data.values(), first);
+    }
+}

@@ -316,6 +316,76 @@ TEST(SeriesStatisticsEdges, DegenerateSeriesStayFinite)
     EXPECT_EQ(missing->DData()->MeanValue, 0);
 }
 
+// The two passes over a whole series against the stepwise computations, to the last
+// bit, over series that stress the ends and the lanes of the passes: no ring, one and two
+// rings, odd and even lengths, missing rings at the ends and in a row, a constant series
+// with missing rings, widths that single precision cannot hold, and negative widths whose
+// pair sums cancel.
+TEST(SeriesStatisticsEdges, TwoPassesOverTheSeriesGiveTheStepwiseResults)
+{
+    std::vector<std::vector<double>> table = {
+        {},
+        {0},
+        {120},
+        {120, 80},
+        {0, 0},
+        {0, 50},
+        {120, 80, 95},
+        {120, 80, 95, 160, 140},
+        {120, 80, 95, 160, 140, 70},
+        {120, 80, 95, 160, 140, 70, 101},
+        {0, 0, 50, 50, 0, 50, 0, 0},
+        {50, 50, 50, 0, 50},
+        {0.1, 0.2, 0.3, 0.7, 1.1, 0.9, 1.3, 0.35},
+        {30, -30, 20, 40, 10, 5},
+        {-5, 5, 0, 0, 7},
+        wavy(250, 150),
+        wavy(251, 150),
+    };
+    std::vector<double> gappy = wavy(97, 120);
+    for (int i : {0, 1, 2, 40, 41, 96})
+        gappy[size_t(i)] = 0;
+    table.push_back(gappy);
+    for (const auto &x : table) {
+        for (const bool unbiased : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << x.size() << " rings, unbiased " << unbiased);
+            TStatSettings settings;
+            settings.UnbiasedSkew = unbiased;
+            settings.UnbiasedKurtosis = unbiased;
+            auto stepwise = recordOf(x);
+            TDendroData *s = stepwise->DData();
+            TDynData range;
+            const int n = GetValidValues(s, range);
+            DescribeRange(s, range.data(), n, settings);
+            s->AutoCorr = AutoCorrelationOf(range.data(), n, 1, s->MeanValue);
+            CalcMeanSensitivity(s, s->MeanSensitivity);
+
+            auto passes = recordOf(x);
+            TDendroData *p = passes->DData();
+            TDynData values;
+            GetValidValues(p, values);
+            DescribeSeries(p, values.data(), settings);
+
+            EXPECT_EQ(p->AbsLength, s->AbsLength);
+            EXPECT_EQ(p->DataLength, s->DataLength);
+            const std::pair<float, float> fields[] = {
+                {p->MeanValue, s->MeanValue},
+                {p->StdDev, s->StdDev},
+                {p->Skew, s->Skew},
+                {p->Kurtosis, s->Kurtosis},
+                {p->MinVal, s->MinVal},
+                {p->MaxVal, s->MaxVal},
+                {p->AutoCorr, s->AutoCorr},
+                {p->MeanSensitivity.MS1, s->MeanSensitivity.MS1},
+                {p->MeanSensitivity.MS2, s->MeanSensitivity.MS2},
+            };
+            for (size_t k = 0; k < std::size(fields); ++k)
+                EXPECT_EQ(fields[k].first, fields[k].second) << "field " << k;
+            EXPECT_EQ(p->MeanSensitivity.error, s->MeanSensitivity.error);
+        }
+    }
+}
+
 TEST(SeriesStatisticsEdges, MissingRingsInTheMeanSensitivity)
 {
     // A ring next to a missing one adds 1 to the sum of MS1; two missing in a row nothing.
@@ -463,19 +533,40 @@ TEST(SeriesStatisticsText, NumbersWithoutThousandsSeparators)
 
 TEST(SeriesStatisticsText, JarqueBeraAtTheCriticalValuePasses)
 {
-    // n/6 * skew^2 = 5.991 with n = 6 and unbiased kurtosis 0.
+    // With n = 6 and the unbiased kurtosis, JB = skew^2 + kurtosis^2 / 4. The skewness is
+    // set just below the root of the critical value, and the kurtosis to the
+    // single-precision number that makes JB the critical value exactly; then to the next
+    // ones up, until JB passes it.
     auto r = recordOf(wavy(6, 100));
     RecalcStatistics(r.get(), TStatSettings());
     TDendroData *v = r->DData();
-    v->Skew = std::sqrt(5.991f);
-    v->Kurtosis = 0;
-    const float jb = CalcJarqueBera(r.get(), 0, TStatSettings());
-    QStringList lines;
-    StatisticsToText(r.get(), 0, lines, true, false, TStatSettings());
-    const int at = int(lines.indexOf("Normality testing"));
-    ASSERT_GT(at, 0);
-    EXPECT_EQ(lines[at + 2], jb <= JarqueBeraCritical ? " -> PASSED" : " -> FAILED");
-    EXPECT_TRUE(lines[at + 1].startsWith("Jarque Bera estimator:"));
+    ASSERT_EQ(v->DataLength, 6);
+    v->Skew = std::nextafter(std::sqrt(JarqueBeraCritical), 0.0f);
+    const auto jbOf = [&](float kurtosis) {
+        v->Kurtosis = kurtosis;
+        return CalcJarqueBera(r.get(), 0, TStatSettings());
+    };
+    float atCritical =
+        float(2 * std::sqrt(double(JarqueBeraCritical) - double(v->Skew) * double(v->Skew)));
+    for (int step = 0; step < 64 && jbOf(atCritical) != JarqueBeraCritical; ++step)
+        atCritical =
+            std::nextafter(atCritical, jbOf(atCritical) < JarqueBeraCritical ? 10.0f : 0.0f);
+    ASSERT_EQ(jbOf(atCritical), JarqueBeraCritical);
+    float above = atCritical;
+    while (jbOf(above) <= JarqueBeraCritical)
+        above = std::nextafter(above, 10.0f);
+
+    const std::pair<float, const char *> cases[] = {{atCritical, " -> PASSED"},
+                                                    {above, " -> FAILED"}};
+    for (const auto &[kurtosis, verdict] : cases) {
+        v->Kurtosis = kurtosis;
+        QStringList lines;
+        StatisticsToText(r.get(), 0, lines, true, false, TStatSettings());
+        const int at = int(lines.indexOf("Normality testing"));
+        ASSERT_GT(at, 0);
+        EXPECT_TRUE(lines[at + 1].startsWith("Jarque Bera estimator:"));
+        EXPECT_EQ(lines[at + 2].toStdString(), verdict) << lines[at + 1].toStdString();
+    }
 }
 
 TEST(SeriesStatisticsText, ShowsYearsAcrossYearZero)

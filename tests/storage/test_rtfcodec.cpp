@@ -193,6 +193,25 @@ TEST(RtfCodec, SnippetsReadAndWrittenBack)
              EXPECT_EQ(blockAt(d, 4).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
                        Qt::AlignJustify);
          }},
+        {"formats that run on across paragraph ends, and empty paragraphs",
+         "{\\rtf1\\pard one {\\b two}\\par three\\par\\par\\pard\\qc four\\par five "
+         "{\\i six\\par seven}\\par\\pard eight\\par\\par}",
+         QStringLiteral("one two\nthree\n\nfour\nfive six\nseven\neight\n\n"),
+         [](const QTextDocument &d) {
+             const bool centred[] = {false, false, false, true, true, true, false, false, false};
+             ASSERT_EQ(d.blockCount(), int(std::size(centred)));
+             for (int b = 0; b < d.blockCount(); ++b)
+                 EXPECT_EQ((blockAt(d, b).blockFormat().alignment() & Qt::AlignHorizontal_Mask) ==
+                               Qt::AlignHCenter,
+                           centred[b])
+                     << "block " << b;
+             EXPECT_EQ(formatOf(d, "two").fontWeight(), QFont::Bold);
+             EXPECT_NE(formatOf(d, "three").fontWeight(), QFont::Bold);
+             EXPECT_FALSE(formatOf(d, "five").fontItalic());
+             EXPECT_TRUE(formatOf(d, "six").fontItalic());
+             EXPECT_TRUE(formatOf(d, "seven").fontItalic());
+             EXPECT_FALSE(formatOf(d, "eight").fontItalic());
+         }},
         {"bullets as a rich edit control writes them",
          "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
          "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"

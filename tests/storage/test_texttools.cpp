@@ -123,6 +123,30 @@ TEST(Windows1252, DecodeAuto)
     EXPECT_EQ(windows1252::encode(QStringLiteral("Ω")), QByteArray("?"));
 }
 
+// Every byte, alone and within a text: the code page's own letters at 0x80..0x9F, the C1
+// control of the same value at its five unassigned places, Latin-1 everywhere else, and
+// back to the same bytes.
+TEST(Windows1252, DecodesEveryByte)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = windows1252::decode(all);
+    ASSERT_EQ(text.size(), 256);
+    const std::pair<int, char16_t> high[] = {{0x80, 0x20AC}, {0x81, 0x0081}, {0x8A, 0x0160},
+                                             {0x8D, 0x008D}, {0x9F, 0x0178}, {0x9D, 0x009D}};
+    for (const auto &[byte, letter] : high)
+        EXPECT_EQ(text[byte].unicode(), letter) << byte;
+    for (int b = 0; b < 256; ++b) {
+        if (b < 0x80 || b >= 0xA0) {
+            EXPECT_EQ(text[b].unicode(), char16_t(b)) << b;
+        }
+        EXPECT_EQ(windows1252::decode(all.mid(b, 1)), text.mid(b, 1)) << b;
+    }
+    EXPECT_EQ(windows1252::encode(text), all);
+    EXPECT_EQ(windows1252::decode(QByteArray()), QString());
+}
+
 TEST(RtfPlainText, Table)
 {
     struct Case

@@ -301,3 +301,34 @@ TEST(GraphMouse, DisplayThisRecordScrollsThePanesToItAndRedraws)
     EXPECT_LE(f.w.SB_X->minimum(), 1200) << "the scroll bar spans both records";
     EXPECT_GE(f.w.SB_X->maximum(), 1900 - f.w.SB_X->pageStep());
 }
+
+// The cursors follow the mouse over the panes as last drawn: after moves a year on and
+// far away, with and without the year-statistics box, over the YT and the stacked graph
+// (with its row markers), the picture is the one a full draw gives.
+TEST(GraphMouse, YearCursorOverThePaneAsDrawnGivesTheFullPicture)
+{
+    Window f;
+    f.add(QStringLiteral("a"), 1900);
+    f.add(QStringLiteral("b"), 1902);
+    f.add(QStringLiteral("early"), 1850); // beyond the left edge: a row marker
+    for (const int extended : {0, 1}) {
+        for (const int type : {0, 1}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "statistics box " << extended << ", graph " << type);
+            Globals().Settings.ExtendedYearCursor = extended;
+            f.w.setGraphType(type);
+            f.send(QEvent::MouseMove, {Window::xOfYear(1930), 200}, Qt::NoButton, Qt::NoButton);
+            f.w.UpdateAll();
+            ASSERT_TRUE(f.w.currentSettings().DS.DisplayYearCursor);
+            const QImage before = f.pane->Image.copy();
+            for (const int year : {1920, 1921, 1960, 1905})
+                f.send(QEvent::MouseMove, {Window::xOfYear(year), 200}, Qt::NoButton, Qt::NoButton);
+            EXPECT_EQ(f.w.CursorPos, 1905);
+            const QImage moved = f.pane->Image.copy();
+            EXPECT_NE(moved, before);
+            f.w.Draw();
+            EXPECT_TRUE(moved == f.pane->Image);
+        }
+    }
+    Globals().Settings.ExtendedYearCursor = 0;
+}

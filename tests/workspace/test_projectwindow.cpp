@@ -183,7 +183,8 @@ TEST(ProjectWindow, DisplaySwitchesGoThroughTheActions)
     EXPECT_EQ(w.currentSettings().current().logarithmic, 2);
     w.action(QStringLiteral("A_StackedGraph"))->trigger();
     EXPECT_EQ(w.currentSettings().GraphType, 1);
-    EXPECT_TRUE(w.GList.first()->SB_Y->isEnabled() || !w.GList.first()->SB_Y->isEnabled());
+    // The stacked pane of an empty project has no rows beyond its height: nothing to scroll.
+    EXPECT_FALSE(w.GList.first()->SB_Y->isEnabled());
     Globals().reset();
 }
 

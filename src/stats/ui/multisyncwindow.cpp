@@ -621,6 +621,7 @@ void TF_Multisync::compute()
     }
     progress.Reset(QStringLiteral("Calculating Multisync results"), 0, int(jobs.size()));
     m_engine = std::make_unique<TMultiSyncEngine>();
+    m_engine->setPairStarting(m_pairStarting);
     m_running = true;
     m_done = 0;
     m_maxConcurrent = 0;

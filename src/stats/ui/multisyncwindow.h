@@ -6,6 +6,7 @@
 #include <QPersistentModelIndex>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     IProjectWindow *projectWindow() const { return m_pf; }
     // The progress sink of the runs (the shared progress window when none is set).
     void setProgress(IProgress *progress) { m_progress = progress; }
+    // Runs on a worker as each pair of the runs started from now on begins (tests hold a
+    // run there).
+    void setPairStarting(std::function<void(int index)> hook) { m_pairStarting = std::move(hook); }
 
     // Selection in the two choosing trees (tests and "Symmetric").
     void selectRecords(QTreeView *tree, const QList<TRecord *> &records);
@@ -183,6 +187,7 @@ private:
     std::vector<TXDatePair *> m_jobPairs; // job index -> pair (null once removed)
     QTimer *m_poll = nullptr;
     IProgress *m_progress = nullptr;
+    std::function<void(int index)> m_pairStarting;
     bool m_running = false;
     bool m_updatingRows = false;
     int m_maxConcurrent = 0;

@@ -340,7 +340,7 @@ void TF_Sync::StartSync()
 
     ClearWindow();
     m_settings = TSyncRunSettings::current();
-    m_job = std::make_unique<TSyncScanJob>(fSample, fReference, m_settings);
+    m_job = std::make_unique<TSyncScanJob>(fSample, fReference, m_settings, m_scanStep);
     m_calculating = true;
     IProgress &progress = progressSink();
     progress.Reset(QStringLiteral("Synchronizing ") + fReference->Keycode +

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -43,6 +44,9 @@ public:
     void waitForScan();
     // The progress sink of the scans (the shared progress window when none is set).
     void setProgress(IProgress *progress) { m_progress = progress; }
+    // Runs on the scan's worker at each position of the scans started from now on (tests
+    // hold a scan there).
+    void setScanStep(std::function<void(int done)> step) { m_scanStep = std::move(step); }
 
     // Picks the listed position of a row of the first list: the sample moves there.
     void pickPosition(int row);
@@ -116,6 +120,7 @@ private:
     TSyncRunSettings m_settings;
     QTimer *m_poll = nullptr;
     IProgress *m_progress = nullptr;
+    std::function<void(int done)> m_scanStep;
 
     TSyncRunResult m_result;
     std::vector<TStatisticsResult> m_listed; // the first list in its shown order

@@ -28,13 +28,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include <atomic>
 #include <random>
+#include <semaphore>
 
 #include <gtest/gtest.h>
 
@@ -110,14 +113,6 @@ struct Fixture
     }
     TSilentProgress progress;
 };
-
-int childRows(const TF_Multisync &ms)
-{
-    int n = 0;
-    for (const TXDatePair *p : ms.resultRows())
-        n += p && !p->IsRoot;
-    return n;
-}
 
 } // namespace
 
@@ -341,25 +336,56 @@ TEST(MultiSyncWindow, BackCloseAndDeletionDuringARun)
 TEST(MultiSyncWindow, CancelKeepsTheRowsComputedSoFar)
 {
     Fixture f;
+    // One worker: the pairs are scanned one after the other, in list order (the first
+    // reference with each sample, then the next reference).
+    Globals().Settings.ThreadMaxCount = 0;
     auto ms = f.open(TF_Multisync::ManyToMany);
     ms->selectRecords(ms->VST_References, f.refs);
     ms->selectRecords(ms->VST_Samples, f.sams);
     ms->Continue();
     ms->CB_UseThresholds->setChecked(false);
-    // Cancel pressed at once, the question answered Yes twice: nothing new starts and the
-    // rest is stopped; the rows without a result go, the roots stay.
-    f.answers.questions.push(TModalResult::Yes);
-    f.answers.questions.push(TModalResult::Yes);
+
+    // The run held as its third pair begins; Cancel pressed then and answered Yes.
+    std::binary_semaphore release(0);
+    std::atomic<int> heldAt{-1};
+    ms->setPairStarting([&](int index) {
+        if (index == 2) {
+            heldAt = index;
+            release.acquire();
+        }
+    });
+    auto letGo = qScopeGuard([&] {
+        if (heldAt.load() == 2)
+            release.release();
+    });
     ms->Continue();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heldAt.load() == 2; }));
+    f.answers.questions.push(TModalResult::Yes);
     f.progress.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return f.answers.questions.asked.contains(QStringLiteral("Cancel Multisync calculation?"));
+    }));
+    letGo.dismiss();
+    release.release();
     ms->waitForRun();
+    ms->setPairStarting({});
+
+    // No further pair started; the one being scanned ran to its end. The three pairs
+    // computed keep their rows and results, the others' rows went, the roots stay.
     int roots = 0;
+    QList<TRecord *> samples;
     for (const TXDatePair *p : ms->resultRows()) {
-        roots += p->IsRoot;
-        EXPECT_TRUE(p->IsRoot || p->SyncResult.valid);
+        if (p->IsRoot) {
+            ++roots;
+            continue;
+        }
+        EXPECT_EQ(p->RObject, f.refs[0]);
+        ASSERT_TRUE(p->SyncResult.valid);
+        EXPECT_EQ(p->SyncResult.Position, f.truth[int(samples.size())]);
+        samples.append(p->SObject);
     }
     EXPECT_EQ(roots, 3);
-    EXPECT_LE(childRows(*ms), 12);
+    EXPECT_EQ(samples, (QList<TRecord *>{f.sams[0], f.sams[1], f.sams[2]}));
 }
 
 TEST(MultiSyncWindow, ColoursGroupsAndChecksOfTheSelectedRows)

@@ -20,12 +20,16 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
+#include <atomic>
 #include <random>
+#include <semaphore>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -206,15 +210,63 @@ TEST(SyncWindow, CancelAndCloseMidScanLeaveEverythingWhole)
     w->Project()->Reference = ref;
     w->Project()->Sample = sam;
 
-    // Cancel answered Yes: the scan stops, the sample stays where it was.
+    // A whole scan first: the positions it lists. It leaves the sample at the best of them.
     TSilentProgress progress;
     w->Sync->setProgress(&progress);
     w->Sync->StartSync();
+    w->Sync->waitForScan();
+    ASSERT_FALSE(w->Sync->result().cancelled);
+    const std::vector<TStatisticsResult> whole = w->Sync->result().positions;
+    const TScanRange range = w->Sync->result().range;
+    // The scan is held at this many positions: the first 400 bring the sample nowhere near
+    // the reference, the next ones list positions.
+    constexpr int HeldAt = 445;
+    ASSERT_LT(range.first + HeldAt, range.last);
+    ASSERT_GT(range.first, 0); // no year 0 to pass over: the positions visited are consecutive
+
+    // The same scan held at a position while Cancel is pressed and answered Yes.
+    std::binary_semaphore release(0);
+    std::atomic<int> heldAt{0};
+    w->Sync->setScanStep([&](int done) {
+        if (done == HeldAt) {
+            heldAt = done;
+            release.acquire();
+        }
+    });
+    auto letGo = qScopeGuard([&] {
+        if (heldAt.load() == HeldAt)
+            release.release();
+    });
+    const int dateBefore = sam->DData()->Date();
+    w->Sync->StartSync();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heldAt.load() == HeldAt; }));
     progress.cancel();
     answers.questions.push(TModalResult::Yes);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return answers.questions.asked.contains(QStringLiteral("Cancel synchronization?"));
+    }));
+    letGo.dismiss();
+    release.release();
     w->Sync->waitForScan();
+    w->Sync->setScanStep({});
     EXPECT_FALSE(w->Sync->Calculating());
-    EXPECT_TRUE(w->Sync->result().categories.empty() || !w->Sync->result().cancelled);
+    ASSERT_TRUE(w->Sync->result().cancelled);
+    // The positions listed so far stay, none beyond them; the second list stays empty.
+    std::set<int> kept, expected;
+    for (const TStatisticsResult &r : w->Sync->listed())
+        kept.insert(r.SamplePos);
+    for (const TStatisticsResult &r : whole) {
+        if (r.SamplePos < range.first + HeldAt)
+            expected.insert(r.SamplePos);
+    }
+    ASSERT_FALSE(expected.empty());
+    ASSERT_LT(expected.size(), whole.size());
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(w->Sync->result().categories.empty());
+    // The sample stands at the first position listed.
+    ASSERT_FALSE(w->Sync->listed().empty());
+    EXPECT_NE(sam->DData()->Date(), dateBefore);
+    EXPECT_EQ(sam->DData()->Date(), w->Sync->listed().front().SamplePos);
 
     // Closing the window mid-scan waits for the worker and keeps nothing.
     const int before = sam->DData()->Date();
