@@ -46,6 +46,11 @@ QString recordsListFile(int index)
         return QStringLiteral("tree-filter");
     case 31:
         return QStringLiteral("tree-dated");
+    // An imported measurement's image file: found, or not found where it was.
+    case 34:
+        return QStringLiteral("tree-image");
+    case 35:
+        return QStringLiteral("tree-image-missing");
     case 36:
         return QStringLiteral("tree-filter-mixed");
     default:

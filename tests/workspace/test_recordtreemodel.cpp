@@ -163,6 +163,16 @@ TEST(RecordTreeModel, IconsForKindsAndMarks)
     // Several data versions mark the record's picture.
     f.o3->CreateVersionCopy();
     EXPECT_NE(icon(f.o3->Node, 1).pixmap(16).toImage(), icon(f.o2->Node, 1).pixmap(16).toImage());
+    // A measurement imported with its image: the image file found, or missing.
+    EXPECT_TRUE(icon(f.o1->Node, RecordColumn::ImageFile).isNull());
+    f.o1->Imported = 1;
+    f.o1->ImageFileExists = true;
+    f.o2->Imported = 1;
+    const QImage found = icon(f.o1->Node, RecordColumn::ImageFile).pixmap(16).toImage();
+    const QImage missing = icon(f.o2->Node, RecordColumn::ImageFile).pixmap(16).toImage();
+    EXPECT_FALSE(found.isNull());
+    EXPECT_FALSE(missing.isNull());
+    EXPECT_NE(found, missing);
 }
 
 TEST(RecordTreeModel, ColourBoxIsPaintedInItsColumn)
