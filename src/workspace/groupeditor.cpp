@@ -213,6 +213,10 @@ void TF_EditGroup::readStoredValues()
     ReadWindowBounds(this, store, QStringLiteral("EditGroup"));
     FontName = store.ReadString(QStringLiteral("EditGroupFontName"), Globals().DefaultFontName);
     FontSize = store.ReadInteger(QStringLiteral("EditGroup_FontSize"), 3);
+    // The stored default of 3 (and any size below the notes' size field, 6 to 100) would
+    // start the group's notes in unreadable type: begin at the notes editor's size instead.
+    if (FontSize < 6)
+        FontSize = Globals().Settings.clampedEditNotesFontSize();
     FontColor = store.ReadInteger(QStringLiteral("EditGroup_FontColor"), 0);
     store.CloseKey();
 }

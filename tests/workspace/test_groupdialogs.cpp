@@ -107,6 +107,20 @@ TEST(GroupEditorWindow, PlaceSizeAndNotesFontAreStoredByEveryWayOfClosing)
     EXPECT_EQ(notes->FontSize, 16);
     EXPECT_EQ(notes->FontColor, QColor(0, 128, 0));
     next.reject();
+    // The stored default size of 3 starts the notes at the notes editor's readable size.
+    {
+        TExtRegistry store;
+        store.OpenKey(QString(), true);
+        store.WriteInteger(QStringLiteral("EditGroup_FontSize"), 3);
+        store.CloseKey();
+    }
+    {
+        TF_EditGroup fresh(&f.w, {f.pine});
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+        EXPECT_EQ(fresh.RTF_Editor->RTFEditor->FontSize, Globals().Settings.EditNotesFontSize);
+        fresh.reject();
+    }
 }
 
 // The members list shows the mean value's members in the record tree's columns (shown,
