@@ -162,7 +162,9 @@ int ReadCatrasData(TRecord *record, const QByteArray &bytes, const QString &file
     const bool withMembers = record->IsChrono && count > 0 && file.size() >= ascendingAt;
     const bool withAscending = withMembers && file.size() >= ascendingAt + valueBytes;
 
-    TRingBuilder rings;
+    // The builder keeps its room from one file to the next.
+    thread_local TRingBuilder rings;
+    rings.clear();
     rings.reserve(size_t(count));
     if (!withMembers) {
         const std::span<double> values = rings.addPlain(size_t(count));

@@ -117,15 +117,29 @@ void TRingBuilder::scale(double factor)
     }
 }
 
+namespace {
+
+// Hands a list over: copied into the room the version has already, else moved.
+template <typename T> void handOver(std::vector<T> &to, std::vector<T> &from)
+{
+    if (to.capacity() >= from.size())
+        to.assign(from.begin(), from.end());
+    else
+        to = std::move(from);
+}
+
+} // namespace
+
 void TRingBuilder::moveInto(TDendroData *version)
 {
     const size_t n = m_data.size();
     materializeCounts();
-    version->Data.values() = m_data;
-    version->BackupData.values() = std::move(m_data);
-    version->Members.values() = std::move(m_members);
-    version->Ascending.values() = std::move(m_ascending);
-    version->Info = QStringList(qsizetype(n));
+    handOver(version->BackupData.values(), m_data);
+    version->Data.values() = version->BackupData.values();
+    handOver(version->Members.values(), m_members);
+    handOver(version->Ascending.values(), m_ascending);
+    version->Info.clear();
+    version->Info.resize(qsizetype(n));
     for (auto &[index, text] : m_info)
         version->Info[index] = std::move(text);
     version->LateWood.values().assign(n, 0.0);

@@ -24,6 +24,32 @@ void TDendroData::Clear()
     Minimum.Clear();
 }
 
+namespace {
+template <typename List> void takeEmptied(List &to, List &from)
+{
+    from.values().clear();
+    to.values().clear();
+    to.values().swap(from.values());
+}
+} // namespace
+
+void TDendroData::reuseListStorage(TDendroData &from)
+{
+    takeEmptied(Data, from.Data);
+    takeEmptied(BackupData, from.BackupData);
+    takeEmptied(Members, from.Members);
+    takeEmptied(Ascending, from.Ascending);
+    takeEmptied(LateWood, from.LateWood);
+    takeEmptied(Weiser, from.Weiser);
+    takeEmptied(Median, from.Median);
+    takeEmptied(Maximum, from.Maximum);
+    takeEmptied(Minimum, from.Minimum);
+    // A list shared with another copy keeps nothing to reuse; clear() then lets it go.
+    from.Info.clear();
+    Info.clear();
+    Info.swap(from.Info);
+}
+
 void TDendroData::appendRing(double value, int members, int ascending, double lateWood,
                              const QString &info)
 {
