@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -680,6 +681,54 @@ TEST(Median, SelectionMatchesASortedCopy)
 
     std::vector<float> five = {5, 1, 4, 2, 3};
     EXPECT_EQ(MedianInPlace(five.data(), 5), 0);
+}
+
+// Long series: the median is found among the values near the middle only; it must still
+// be the one of a full sort, also where the values picked to bound the middle miss it.
+TEST(Median, LongSeriesMatchASortedCopy)
+{
+    uint32_t state = 29;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    using Pattern = std::function<float(int i, int n)>;
+    const std::vector<std::pair<const char *, Pattern>> patterns{
+        {"whole hundredths", [&](int, int) { return float(next() % 500); }},
+        {"few values", [&](int, int) { return float(next() % 3); }},
+        {"all equal", [](int, int) { return 7.f; }},
+        {"rising", [](int i, int) { return float(i); }},
+        {"falling", [](int i, int n) { return float(n - i); }},
+        {"negative and fine", [&](int, int) { return float(int(next() % 20001) - 10000) / 7; }},
+        {"missing rings", [&](int, int) { return next() % 3 ? float(next() % 300) : 0.f; }},
+        {"infinite ends", [&](int i, int) { return i % 5 == 0 ? (i % 2 ? inf : -inf) : float(next() % 9); }},
+        // Narrow bands, alternately high and low: a sample spread evenly over the series
+        // can see one kind only, and the middle then lies outside what it spans.
+        {"high bands", [](int i, int n) { return (i * 62 / n) % 2 ? 1000.f + i : float(i % 50); }},
+        {"low bands", [](int i, int n) { return (i * 62 / n) % 2 ? float(i % 50) : 1000.f + i; }},
+        {"high fifth", [](int i, int n) { return i > n / 5 && i < n - n / 5 ? 1e6f : float(i); }},
+        {"sawtooth", [](int i, int) { return float((i * 37) % 101); }},
+    };
+    for (const auto &[name, value] : patterns) {
+        for (int n : {149, 150, 151, 152, 153, 400, 401, 999, 1000, 4097}) {
+            std::vector<float> v;
+            for (int i = 0; i < n; ++i)
+                v.push_back(value(i, n));
+            std::vector<float> sorted = v;
+            std::sort(sorted.begin(), sorted.end());
+            const size_t m = sorted.size();
+            const float want =
+                m % 2 ? sorted[m / 2] : float((double(sorted[m / 2 - 1]) + sorted[m / 2]) / 2);
+            EXPECT_EQ(MedianInPlace(v.data(), n), want) << name << " " << n;
+        }
+    }
+    // A value that is not a number among many gives some value, but returns.
+    std::vector<float> v(500);
+    for (int i = 0; i < 500; ++i)
+        v[size_t(i)] = float(i % 37);
+    v[250] = std::numeric_limits<float>::quiet_NaN();
+    MedianInPlace(v.data(), 500);
 }
 
 } // namespace
