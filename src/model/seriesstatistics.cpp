@@ -4,6 +4,7 @@
 #include "model/dendrodata.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
+#include "model/widekernels.h"
 
 #include <algorithm>
 #include <array>
@@ -13,9 +14,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
 #endif
 
 void EvaluatedRange(const TDendroData *v, int &first, int &end)
@@ -490,72 +488,11 @@ void DescribeSeries(TDendroData *v, const float *values, const TStatSettings &se
 #endif
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define DORVA_NARROWED_MEDIAN 1
+#ifdef DORVA_WIDE_KERNELS
 namespace {
 
 // Below this many values a plain selection is as quick as narrowing the range first.
 constexpr int NarrowedMedianFrom = 150;
-
-// For each pattern of eight lanes, the indexes of the lanes set, packed to the front.
-struct LanePacking
-{
-    alignas(64) uint8_t index[256][8];
-};
-constexpr LanePacking makeLanePacking()
-{
-    LanePacking p{};
-    for (int mask = 0; mask < 256; ++mask) {
-        int to = 0;
-        for (int lane = 0; lane < 8; ++lane) {
-            if (mask >> lane & 1)
-                p.index[mask][to++] = uint8_t(lane);
-        }
-    }
-    return p;
-}
-constexpr LanePacking kLanePacking = makeLanePacking();
-
-// Copies the values within [low, high] to `inside` (which has room for n + 8) and counts
-// those below and above; a value that is not a number counts nowhere. Returns how many
-// were copied. Eight values at a time, packed with a lane permutation.
-__attribute__((target("avx2,popcnt"))) int
-gatherBetween(const float *values, int n, float low, float high, float *inside, int &below,
-              int &above)
-{
-    const __m256 lo = _mm256_set1_ps(low);
-    const __m256 hi = _mm256_set1_ps(high);
-    int count = 0, nBelow = 0, nAbove = 0, i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256 x = _mm256_loadu_ps(values + i);
-        const unsigned under = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(x, lo, _CMP_LT_OQ)));
-        const unsigned over = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(x, hi, _CMP_GT_OQ)));
-        const unsigned within = unsigned(_mm256_movemask_ps(
-            _mm256_and_ps(_mm256_cmp_ps(x, lo, _CMP_GE_OQ), _mm256_cmp_ps(x, hi, _CMP_LE_OQ))));
-        const __m256i order = _mm256_cvtepu8_epi32(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i *>(kLanePacking.index[within])));
-        _mm256_storeu_ps(inside + count, _mm256_permutevar8x32_ps(x, order));
-        count += _mm_popcnt_u32(within);
-        nBelow += _mm_popcnt_u32(under);
-        nAbove += _mm_popcnt_u32(over);
-    }
-    for (; i < n; ++i) {
-        const float x = values[i];
-        inside[count] = x;
-        nBelow += x < low;
-        nAbove += x > high;
-        count += (x >= low) & (x <= high);
-    }
-    below = nBelow;
-    above = nAbove;
-    return count;
-}
-
-bool canGatherBetween()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    return avx2;
-}
 
 // The median of a longer series, narrowed first: two bounds taken from a spread sample of
 // the values enclose the middle ones with near certainty; one pass counts the values
@@ -582,7 +519,7 @@ bool narrowedMedian(const float *values, int n, float &median)
         buffer.resize(size_t(n) + 8);
     float *middle = buffer.data();
     int below = 0, above = 0;
-    const int inside = gatherBetween(values, n, low, high, middle, below, above);
+    const int inside = widekernels::gatherBetween(values, n, low, high, middle, below, above);
     const int k = (n - 1) / 2;
     const int last = n % 2 ? k : k + 1;
     if (below + inside + above != n || k < below || last >= below + inside)
@@ -607,9 +544,9 @@ float MedianInPlace(float *values, int n)
 {
     if (n < 6)
         return 0;
-#ifdef DORVA_NARROWED_MEDIAN
+#ifdef DORVA_WIDE_KERNELS
     float median = 0;
-    if (n >= NarrowedMedianFrom && canGatherBetween() && narrowedMedian(values, n, median))
+    if (n >= NarrowedMedianFrom && widekernels::available() && narrowedMedian(values, n, median))
         return median;
 #endif
     return float(quickselect::middleOf(values, n));

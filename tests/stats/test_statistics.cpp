@@ -320,8 +320,8 @@ TEST(SeriesStatisticsEdges, DegenerateSeriesStayFinite)
 // The two passes over a whole series against the stepwise computations, to the last
 // bit, over series that stress the ends and the lanes of the passes: no ring, one and two
 // rings, odd and even lengths, missing rings at the ends and in a row, a constant series
-// with missing rings, widths that single precision cannot hold, and negative widths whose
-// pair sums cancel.
+// with missing rings, widths that single precision cannot hold, negative widths whose
+// pair sums cancel, and widths whose sums depend on the order of the additions.
 TEST(SeriesStatisticsEdges, TwoPassesOverTheSeriesGiveTheStepwiseResults)
 {
     std::vector<std::vector<double>> table = {
@@ -342,6 +342,14 @@ TEST(SeriesStatisticsEdges, TwoPassesOverTheSeriesGiveTheStepwiseResults)
         {-5, 5, 0, 0, 7},
         wavy(250, 150),
         wavy(251, 150),
+        wavy(252, 150),
+        wavy(253, 150),
+        {120, 80, 95, 160, 140, 70, 101, 88, 93},
+        {120, 80, 95, 160, 140, 70, 101, 88, 93, 0},
+        {0, 0, 95, 160, 140, 70, 101, 88, 93, 0, 0},
+        // Widths so far apart that a sum depends on the order of its additions.
+        {0x1p60, 5, 1, 5, -0x1p60, 5, 1, 5, 7},
+        {5, 0x1p60, 5, 1, 5, -0x1p60, 5, 1, 5, 7, 3, 2},
     };
     std::vector<double> gappy = wavy(97, 120);
     for (int i : {0, 1, 2, 40, 41, 96})
