@@ -130,6 +130,23 @@ template <typename T> void handOver(std::vector<T> &to, std::vector<T> &from)
 
 } // namespace
 
+namespace {
+
+// The lists of a version that readers of ring widths never fill: no notes, no late wood,
+// no signature years, no spread of a mean value.
+void clearUnknownLists(TDendroData *version, size_t n)
+{
+    version->Info.clear();
+    version->Info.resize(qsizetype(n));
+    version->LateWood.values().assign(n, 0.0);
+    version->Weiser.values().assign(n, 0);
+    version->Median.values().assign(n, 0.0);
+    version->Maximum.values().assign(n, 0.0);
+    version->Minimum.values().assign(n, 0.0);
+}
+
+} // namespace
+
 void TRingBuilder::moveInto(TDendroData *version)
 {
     const size_t n = m_data.size();
@@ -138,14 +155,19 @@ void TRingBuilder::moveInto(TDendroData *version)
     version->Data.values() = version->BackupData.values();
     handOver(version->Members.values(), m_members);
     handOver(version->Ascending.values(), m_ascending);
-    version->Info.clear();
-    version->Info.resize(qsizetype(n));
+    clearUnknownLists(version, n);
     for (auto &[index, text] : m_info)
         version->Info[index] = std::move(text);
-    version->LateWood.values().assign(n, 0.0);
-    version->Weiser.values().assign(n, 0);
-    version->Median.values().assign(n, 0.0);
-    version->Maximum.values().assign(n, 0.0);
-    version->Minimum.values().assign(n, 0.0);
     clear();
+}
+
+void TRingBuilder::completeSingleSeries(TDendroData *version)
+{
+    const size_t n = version->Data.values().size();
+    version->BackupData.values() = version->Data.values();
+    version->Members.values().clear();
+    growWithOnes(version->Members.values(), n);
+    version->Ascending.values().clear();
+    growWithOnes(version->Ascending.values(), n);
+    clearUnknownLists(version, n);
 }
