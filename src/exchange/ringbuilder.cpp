@@ -128,10 +128,6 @@ template <typename T> void handOver(std::vector<T> &to, std::vector<T> &from)
         to = std::move(from);
 }
 
-} // namespace
-
-namespace {
-
 // The lists of a version that readers of ring widths never fill: no notes, no late wood,
 // no signature years, no spread of a mean value.
 void clearUnknownLists(TDendroData *version, size_t n)

@@ -44,7 +44,7 @@ void TDendroData::reuseListStorage(TDendroData &from)
     takeEmptied(Median, from.Median);
     takeEmptied(Maximum, from.Maximum);
     takeEmptied(Minimum, from.Minimum);
-    // A list shared with another copy keeps nothing to reuse; clear() then lets it go.
+    // clear() keeps the room of a list that this version alone holds.
     from.Info.clear();
     Info.clear();
     Info.swap(from.Info);
