@@ -41,9 +41,22 @@ int GetValidValues(const TDendroData *version, TDynData &values)
     EvaluatedRange(version, first, end);
     if (end <= first)
         return 0;
-    const auto &data = version->Data.values();
-    values.assign(data.begin() + first, data.begin() + end);
-    return end - first;
+    const double *from = version->Data.values().data() + first;
+    const int n = end - first;
+    values.resize(size_t(n));
+    float *to = values.data();
+    int i = 0;
+#if defined(__SSE2__)
+    // Four at a time; each value rounds to single precision as on its own.
+    for (; i + 4 <= n; i += 4) {
+        const __m128 low = _mm_cvtpd_ps(_mm_loadu_pd(from + i));
+        const __m128 high = _mm_cvtpd_ps(_mm_loadu_pd(from + i + 2));
+        _mm_storeu_ps(to + i, _mm_movelh_ps(low, high));
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = float(from[i]);
+    return n;
 }
 
 int GetValidValues(const TRecord *record, int versionIndex, TDynData &values)

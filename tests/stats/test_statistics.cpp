@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -415,6 +416,42 @@ TEST(SeriesStatisticsEdges, EachVersionGetsItsOwnMedian)
     RecalcStatistics(r.get(), TStatSettings());
     EXPECT_FLOAT_EQ(r->version(0)->Med, 40);
     EXPECT_FLOAT_EQ(r->version(1)->Med, 1.05f);
+}
+
+// The evaluated range in single precision: every value rounds as on its own, whatever
+// its place in the range and however long the range is.
+TEST(SeriesStatisticsEdges, EvaluatedRangeRoundsEachValueToSinglePrecision)
+{
+    const std::vector<double> odd = {0.1,
+                                     16777217,
+                                     -0.0,
+                                     1e300,
+                                     -1e300,
+                                     1e-45,
+                                     2.5e-39,
+                                     std::numeric_limits<double>::quiet_NaN(),
+                                     123.456789,
+                                     0,
+                                     -7.3,
+                                     3.4028235677973366e38};
+    for (size_t length = 0; length <= odd.size(); ++length) {
+        for (int first = 0; first < 3; ++first) {
+            std::vector<double> x(odd.begin(), odd.begin() + long(length));
+            auto r = recordOf(x);
+            TDendroData *v = r->DData();
+            v->SetFirstAndLastValidRing(first, int(length) - 1);
+            v->UseMarker = first > 0;
+            TDynData values;
+            const int n = GetValidValues(v, values);
+            const int from = std::min(first, int(length));
+            ASSERT_EQ(n, std::max(0, int(length) - from)) << length << " " << first;
+            for (int i = 0; i < n; ++i) {
+                const float want = float(x[size_t(from + i)]);
+                EXPECT_EQ(std::memcmp(&values[size_t(i)], &want, sizeof want), 0)
+                    << length << " " << first << " ring " << from + i;
+            }
+        }
+    }
 }
 
 TEST(SeriesStatisticsEdges, MarkersOnlyWhenSwitchedOn)
