@@ -35,7 +35,10 @@ constexpr LanePacking kLanePacking = makeLanePacking();
 
 bool available()
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    }();
     return avx2;
 }
 
