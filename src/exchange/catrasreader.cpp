@@ -162,25 +162,29 @@ int ReadCatrasData(TRecord *record, const QByteArray &bytes, const QString &file
     const bool withMembers = record->IsChrono && count > 0 && file.size() >= ascendingAt;
     const bool withAscending = withMembers && file.size() >= ascendingAt + valueBytes;
 
-    TRingBuilder rings;
-    rings.reserve(size_t(count));
-    if (!withMembers) {
-        const std::span<double> values = rings.addPlain(size_t(count));
+    if (withMembers) {
+        TRingBuilder rings;
+        rings.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const double value = file.value16(CatrasHeadSize + 2 * i);
+            const int members = std::max(1, file.value16(membersAt + 2 * i));
+            // The first year has no year before it to rise from: all its members count.
+            const int ascending = (!withAscending || i == 0)
+                                      ? members
+                                      : std::clamp(file.value16(ascendingAt + 2 * i), 0, members);
+            rings.add(value, members, ascending);
+        }
+        rings.moveInto(d);
+        CalcWeiser(d, settings.WeiserMinimalReplication);
+    } else {
+        // A single series, straight into the version (which keeps the room of the series
+        // read into the record before).
+        std::vector<double> &values = d->Data.values();
+        values.resize(size_t(count));
         for (int i = 0; i < count; ++i)
             values[size_t(i)] = file.value16(CatrasHeadSize + 2 * i);
+        TRingBuilder::completeSingleSeries(d);
     }
-    for (int i = 0; withMembers && i < count; ++i) {
-        const double value = file.value16(CatrasHeadSize + 2 * i);
-        const int members = std::max(1, file.value16(membersAt + 2 * i));
-        // The first year has no year before it to rise from: all its members count.
-        const int ascending = (!withAscending || i == 0)
-                                  ? members
-                                  : std::clamp(file.value16(ascendingAt + 2 * i), 0, members);
-        rings.add(value, members, ascending);
-    }
-    rings.moveInto(d);
-    if (withMembers)
-        CalcWeiser(d, settings.WeiserMinimalReplication);
 
     // The file counts years without a year 0 unless the user counts with one.
     const int firstYear = file.head16(FirstYearAt);

@@ -117,21 +117,53 @@ void TRingBuilder::scale(double factor)
     }
 }
 
-void TRingBuilder::moveInto(TDendroData *version)
+namespace {
+
+// Hands a list over: copied into the room the version has already, else moved.
+template <typename T> void handOver(std::vector<T> &to, std::vector<T> &from)
 {
-    const size_t n = m_data.size();
-    materializeCounts();
-    version->Data.values() = m_data;
-    version->BackupData.values() = std::move(m_data);
-    version->Members.values() = std::move(m_members);
-    version->Ascending.values() = std::move(m_ascending);
-    version->Info = QStringList(qsizetype(n));
-    for (auto &[index, text] : m_info)
-        version->Info[index] = std::move(text);
+    if (to.capacity() >= from.size())
+        to.assign(from.begin(), from.end());
+    else
+        to = std::move(from);
+}
+
+// The lists of a version that readers of ring widths never fill: no notes, no late wood,
+// no signature years, no spread of a mean value.
+void clearUnknownLists(TDendroData *version, size_t n)
+{
+    version->Info.clear();
+    version->Info.resize(qsizetype(n));
     version->LateWood.values().assign(n, 0.0);
     version->Weiser.values().assign(n, 0);
     version->Median.values().assign(n, 0.0);
     version->Maximum.values().assign(n, 0.0);
     version->Minimum.values().assign(n, 0.0);
+}
+
+} // namespace
+
+void TRingBuilder::moveInto(TDendroData *version)
+{
+    const size_t n = m_data.size();
+    materializeCounts();
+    handOver(version->BackupData.values(), m_data);
+    version->Data.values() = version->BackupData.values();
+    handOver(version->Members.values(), m_members);
+    handOver(version->Ascending.values(), m_ascending);
+    clearUnknownLists(version, n);
+    for (auto &[index, text] : m_info)
+        version->Info[index] = std::move(text);
     clear();
+}
+
+void TRingBuilder::completeSingleSeries(TDendroData *version)
+{
+    const size_t n = version->Data.values().size();
+    version->BackupData.values() = version->Data.values();
+    version->Members.values().clear();
+    growWithOnes(version->Members.values(), n);
+    version->Ascending.values().clear();
+    growWithOnes(version->Ascending.values(), n);
+    clearUnknownLists(version, n);
 }

@@ -37,6 +37,9 @@ public:
     void scale(double factor);
     // Replaces the ten lists of the version by the collected rings and empties this.
     void moveInto(TDendroData *version);
+    // Completes a version whose Data holds the rings of a single series (one member each,
+    // rising, nothing else known) with the other nine lists, in the room they hold.
+    static void completeSingleSeries(TDendroData *version);
 
 private:
     // Single series have one member rising; their counts are only stored once a ring

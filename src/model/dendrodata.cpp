@@ -24,6 +24,32 @@ void TDendroData::Clear()
     Minimum.Clear();
 }
 
+namespace {
+template <typename List> void takeEmptied(List &to, List &from)
+{
+    from.values().clear();
+    to.values().clear();
+    to.values().swap(from.values());
+}
+} // namespace
+
+void TDendroData::reuseListStorage(TDendroData &from)
+{
+    takeEmptied(Data, from.Data);
+    takeEmptied(BackupData, from.BackupData);
+    takeEmptied(Members, from.Members);
+    takeEmptied(Ascending, from.Ascending);
+    takeEmptied(LateWood, from.LateWood);
+    takeEmptied(Weiser, from.Weiser);
+    takeEmptied(Median, from.Median);
+    takeEmptied(Maximum, from.Maximum);
+    takeEmptied(Minimum, from.Minimum);
+    // clear() keeps the room of a list that this version alone holds.
+    from.Info.clear();
+    Info.clear();
+    Info.swap(from.Info);
+}
+
 void TDendroData::appendRing(double value, int members, int ascending, double lateWood,
                              const QString &info)
 {

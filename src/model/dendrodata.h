@@ -70,6 +70,10 @@ public:
 
     // Empties all ten lists; every other field stays.
     void Clear();
+    // Empties all ten lists and takes over the room that those of `from` hold, so that a
+    // version refilled with a series of similar length allocates nothing; `from` is left
+    // with empty lists.
+    void reuseListStorage(TDendroData &from);
     int length() const { return Data.Count(); }
 
     // Appends one ring to all ten lists.

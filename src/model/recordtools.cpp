@@ -6,7 +6,7 @@
 #include "model/recalcstatistics.h"
 #include "model/record.h"
 
-#include <QUuid>
+#include <QRandomGenerator64>
 
 void CopyDendroData(const TDendroData *source, TDendroData *target)
 {
@@ -88,8 +88,15 @@ void CopyFilterSetting(const TRecord *source, TRecord *target)
 
 void ResetDataVersions(TRecord *record)
 {
+    // A record read again and again (an import window's preview) keeps the room of its
+    // first version's lists for the next series.
+    std::unique_ptr<TDendroData> previous;
+    if (!record->DataList.empty())
+        previous = std::move(record->DataList.front());
     record->DataList.clear();
-    record->addVersion(QStringLiteral("Original Data"));
+    TDendroData *fresh = record->addVersion(QStringLiteral("Original Data"));
+    if (previous)
+        fresh->reuseListStorage(*previous);
     record->ActiveData = 0;
 }
 
@@ -118,7 +125,33 @@ void DivideRecordValuesByTen(TRecord *record)
 
 QString NewGUIDString()
 {
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    // A random (version 4) GUID. Asking the system for randomness costs a call into the
+    // kernel per GUID, and a file of a thousand series wants a thousand of them: each
+    // thread draws from its own generator, seeded once from the system.
+    thread_local QRandomGenerator64 generator = QRandomGenerator64::securelySeeded();
+    quint64 high = generator.generate();
+    quint64 low = generator.generate();
+    high = (high & ~quint64(0xF000)) | 0x4000;                      // version 4
+    low = (low & ~(quint64(0xC) << 60)) | (quint64(0x8) << 60); // RFC 4122 variant
+    static constexpr char16_t hex[] = u"0123456789ABCDEF";
+    QString out(38, Qt::Uninitialized);
+    char16_t *p = reinterpret_cast<char16_t *>(out.data());
+    *p++ = u'{';
+    auto put = [&p](quint64 bits, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            *p++ = hex[(bits >> shift) & 0xF];
+    };
+    put(high >> 32, 8);
+    *p++ = u'-';
+    put(high >> 16, 4);
+    *p++ = u'-';
+    put(high, 4);
+    *p++ = u'-';
+    put(low >> 48, 4);
+    *p++ = u'-';
+    put(low, 12);
+    *p = u'}';
+    return out;
 }
 
 void EnsureRecordGUID(TRecord *record)

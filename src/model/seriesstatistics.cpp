@@ -4,9 +4,13 @@
 #include "model/dendrodata.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
+#include "model/widekernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,9 +41,22 @@ int GetValidValues(const TDendroData *version, TDynData &values)
     EvaluatedRange(version, first, end);
     if (end <= first)
         return 0;
-    const auto &data = version->Data.values();
-    values.assign(data.begin() + first, data.begin() + end);
-    return end - first;
+    const double *from = version->Data.values().data() + first;
+    const int n = end - first;
+    values.resize(size_t(n));
+    float *to = values.data();
+    int i = 0;
+#if defined(__SSE2__)
+    // Four at a time; each value rounds to single precision as on its own.
+    for (; i + 4 <= n; i += 4) {
+        const __m128 low = _mm_cvtpd_ps(_mm_loadu_pd(from + i));
+        const __m128 high = _mm_cvtpd_ps(_mm_loadu_pd(from + i + 2));
+        _mm_storeu_ps(to + i, _mm_movelh_ps(low, high));
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = float(from[i]);
+    return n;
 }
 
 int GetValidValues(const TRecord *record, int versionIndex, TDynData &values)
@@ -484,10 +501,67 @@ void DescribeSeries(TDendroData *v, const float *values, const TStatSettings &se
 #endif
 }
 
+#ifdef DORVA_WIDE_KERNELS
+namespace {
+
+// Below this many values a plain selection is as quick as narrowing the range first.
+constexpr int NarrowedMedianFrom = 150;
+
+// The median of a longer series, narrowed first: two bounds taken from a spread sample of
+// the values enclose the middle ones with near certainty; one pass counts the values
+// below the lower bound and gathers those between the bounds, and the selection then
+// runs over those (about a third) only. The result is the one of a selection over all
+// values. False when the bounds miss the middle or a value is not a number: the caller
+// then selects over all values, which are left as they were.
+bool narrowedMedian(const float *values, int n, float &median)
+{
+    constexpr int SampleSize = 31;
+    constexpr int Margin = 6;
+    std::array<float, SampleSize> sample;
+    for (int s = 0; s < SampleSize; ++s) {
+        sample[size_t(s)] = values[(2 * qint64(s) + 1) * n / (2 * SampleSize)];
+        if (std::isnan(sample[size_t(s)]))
+            return false;
+    }
+    std::sort(sample.begin(), sample.end());
+    const float low = sample[SampleSize / 2 - Margin];
+    const float high = sample[SampleSize / 2 + Margin];
+
+    thread_local std::vector<float> buffer;
+    if (buffer.size() < size_t(n) + 8)
+        buffer.resize(size_t(n) + 8);
+    float *middle = buffer.data();
+    int below = 0, above = 0;
+    const int inside = widekernels::gatherBetween(values, n, low, high, middle, below, above);
+    const int k = (n - 1) / 2;
+    const int last = n % 2 ? k : k + 1;
+    if (below + inside + above != n || k < below || last >= below + inside)
+        return false;
+    const int at = k - below;
+    quickselect::selectKth(middle, inside, at);
+    if (n % 2 == 1) {
+        median = middle[at];
+        return true;
+    }
+    float upper = middle[at + 1];
+    for (int i = at + 2; i < inside; ++i)
+        upper = std::min(upper, middle[i]);
+    median = float((double(middle[at]) + double(upper)) / 2);
+    return true;
+}
+
+} // namespace
+#endif
+
 float MedianInPlace(float *values, int n)
 {
     if (n < 6)
         return 0;
+#ifdef DORVA_WIDE_KERNELS
+    float median = 0;
+    if (n >= NarrowedMedianFrom && widekernels::available() && narrowedMedian(values, n, median))
+        return median;
+#endif
     return float(quickselect::middleOf(values, n));
 }
 

@@ -48,7 +48,7 @@ void CalcMeanSensitivity(const TDendroData *version, TMeanSensitivity &result);
 // Median of the evaluated range, missing rings included; 0 for fewer than six values.
 float CalcMedian(const TRecord *record, int versionIndex);
 float CalcMedian(const TDendroData *version);
-// Median of n values, reordering them; 0 for fewer than six.
+// Median of n values, which it may reorder; 0 for fewer than six.
 float MedianInPlace(float *values, int n);
 
 // Normality test statistics of a version; 0 when it holds no data.

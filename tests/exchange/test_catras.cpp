@@ -7,6 +7,7 @@
 #include "model/recordtools.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,59 @@ TEST(Catras, AChronologyBringsItsSampleDepths)
     ASSERT_EQ(ReadCatrasFile(&curve, reference("catras/dfio-OBL10001.CAT")), 0);
     EXPECT_EQ(curve.DData()->Data.values(), d->Data.values());
     EXPECT_EQ(curve.DData()->Members[5], 1);
+}
+
+// An import window reads file after file into the one record it keeps for its preview:
+// each read must leave exactly what a fresh record gets from that file, whatever the
+// files before it held (depths, notes, late wood, other versions).
+TEST(Catras, ARecordReadAgainHoldsOnlyTheLastFile)
+{
+    QFile chronoFile(reference("catras/dfio-OBL10002.CAT"));
+    ASSERT_TRUE(chronoFile.open(QIODevice::ReadOnly));
+    const QByteArray chrono = chronoFile.readAll();
+    const QByteArray plain = CatrasFixture().int16(44, 7).int16(54, 1900).file(
+        {120, 0, 95, 300, 0, 0, 41});
+    const QByteArray damaged = CatrasFixture().int16(44, 5).file({1, 2, 3});
+
+    auto sameAsFresh = [](const TRecord &reused, const QByteArray &bytes) {
+        TRecord fresh;
+        ReadCatrasData(&fresh, bytes, "case.cat");
+        ASSERT_EQ(reused.versionCount(), 1);
+        const TDendroData *a = reused.DData();
+        const TDendroData *b = fresh.DData();
+        EXPECT_TRUE(a->listsConsistent());
+        EXPECT_EQ(a->Data, b->Data);
+        EXPECT_EQ(a->BackupData, b->BackupData);
+        EXPECT_EQ(a->Info, b->Info);
+        EXPECT_EQ(a->Members, b->Members);
+        EXPECT_EQ(a->Ascending, b->Ascending);
+        EXPECT_EQ(a->LateWood, b->LateWood);
+        EXPECT_EQ(a->Weiser, b->Weiser);
+        EXPECT_EQ(a->Median, b->Median);
+        EXPECT_EQ(a->Maximum, b->Maximum);
+        EXPECT_EQ(a->Minimum, b->Minimum);
+        EXPECT_EQ(a->Offset, b->Offset);
+        EXPECT_EQ(a->Descriptor, b->Descriptor);
+        for (auto [x, y] : {std::pair{a->MeanValue, b->MeanValue}, {a->StdDev, b->StdDev},
+                            {a->Med, b->Med}, {a->AutoCorr, b->AutoCorr},
+                            {a->MinVal, b->MinVal}, {a->MaxVal, b->MaxVal}})
+            EXPECT_EQ(x, y);
+    };
+
+    TRecord record;
+    ASSERT_EQ(ReadCatrasData(&record, chrono, "case.cat"), 0);
+    sameAsFresh(record, chrono);
+    // The user works on the preview: a note, late wood, a second version.
+    record.DData()->Info[2] = QStringLiteral("note");
+    record.DData()->LateWood.PutItem(3, 0.5);
+    record.CreateVersionCopy();
+    ASSERT_EQ(ReadCatrasData(&record, plain, "case.cat"), 0);
+    sameAsFresh(record, plain);
+    EXPECT_EQ(record.DData()->Members.values(), std::vector<int32_t>(7, 1));
+    EXPECT_EQ(ReadCatrasData(&record, damaged, "case.cat"), catrasresult::Unreadable);
+    sameAsFresh(record, damaged);
+    ASSERT_EQ(ReadCatrasData(&record, chrono, "case.cat"), 0);
+    sameAsFresh(record, chrono);
 }
 
 TEST(Catras, HeadFields)

@@ -6,8 +6,12 @@
 #include "model/wincolor.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -261,14 +265,40 @@ TEST_F(RecordTest, BackupDataAndDivision)
 
 TEST(RecordGuid, FormatAndEnsure)
 {
+    // Random GUIDs: version 4, the RFC 4122 variant, in upper case with braces.
+    const QRegularExpression form(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-"
+                                                 "[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}$"));
     const QString guid = NewGUIDString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                                       "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-"
-                                       "[0-9A-F]{12}\\}$"))
-                    .match(guid)
-                    .hasMatch())
-        << guid.toStdString();
+    EXPECT_TRUE(form.match(guid).hasMatch()) << guid.toStdString();
     EXPECT_NE(guid, NewGUIDString());
+    // Unique across threads as well as within one; every hexadecimal digit of the random
+    // part turns up in every place.
+    constexpr int Threads = 4;
+    constexpr int PerThread = 2000;
+    std::vector<QStringList> made(Threads);
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t)
+            threads.emplace_back([&made, t] {
+                for (int i = 0; i < PerThread; ++i)
+                    made[size_t(t)].append(NewGUIDString());
+            });
+        for (auto &t : threads)
+            t.join();
+    }
+    QSet<QString> seen;
+    std::vector<QSet<QChar>> digitsAt(38);
+    for (const QStringList &list : made) {
+        for (const QString &g : list) {
+            ASSERT_TRUE(form.match(g).hasMatch()) << g.toStdString();
+            seen.insert(g);
+            for (int i = 0; i < g.size(); ++i)
+                digitsAt[size_t(i)].insert(g.at(i));
+        }
+    }
+    EXPECT_EQ(seen.size(), Threads * PerThread);
+    for (int i : {1, 8, 10, 16, 21, 25, 36})
+        EXPECT_EQ(digitsAt[size_t(i)].size(), 16) << i;
     TRecord r;
     EnsureRecordGUID(&r);
     const QString first = r.GUID;

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -319,8 +321,8 @@ TEST(SeriesStatisticsEdges, DegenerateSeriesStayFinite)
 // The two passes over a whole series against the stepwise computations, to the last
 // bit, over series that stress the ends and the lanes of the passes: no ring, one and two
 // rings, odd and even lengths, missing rings at the ends and in a row, a constant series
-// with missing rings, widths that single precision cannot hold, and negative widths whose
-// pair sums cancel.
+// with missing rings, widths that single precision cannot hold, negative widths whose
+// pair sums cancel, and widths whose sums depend on the order of the additions.
 TEST(SeriesStatisticsEdges, TwoPassesOverTheSeriesGiveTheStepwiseResults)
 {
     std::vector<std::vector<double>> table = {
@@ -341,6 +343,14 @@ TEST(SeriesStatisticsEdges, TwoPassesOverTheSeriesGiveTheStepwiseResults)
         {-5, 5, 0, 0, 7},
         wavy(250, 150),
         wavy(251, 150),
+        wavy(252, 150),
+        wavy(253, 150),
+        {120, 80, 95, 160, 140, 70, 101, 88, 93},
+        {120, 80, 95, 160, 140, 70, 101, 88, 93, 0},
+        {0, 0, 95, 160, 140, 70, 101, 88, 93, 0, 0},
+        // Widths so far apart that a sum depends on the order of its additions.
+        {0x1p60, 5, 1, 5, -0x1p60, 5, 1, 5, 7},
+        {5, 0x1p60, 5, 1, 5, -0x1p60, 5, 1, 5, 7, 3, 2},
     };
     std::vector<double> gappy = wavy(97, 120);
     for (int i : {0, 1, 2, 40, 41, 96})
@@ -406,6 +416,42 @@ TEST(SeriesStatisticsEdges, EachVersionGetsItsOwnMedian)
     RecalcStatistics(r.get(), TStatSettings());
     EXPECT_FLOAT_EQ(r->version(0)->Med, 40);
     EXPECT_FLOAT_EQ(r->version(1)->Med, 1.05f);
+}
+
+// The evaluated range in single precision: every value rounds as on its own, whatever
+// its place in the range and however long the range is.
+TEST(SeriesStatisticsEdges, EvaluatedRangeRoundsEachValueToSinglePrecision)
+{
+    const std::vector<double> odd = {0.1,
+                                     16777217,
+                                     -0.0,
+                                     1e300,
+                                     -1e300,
+                                     1e-45,
+                                     2.5e-39,
+                                     std::numeric_limits<double>::quiet_NaN(),
+                                     123.456789,
+                                     0,
+                                     -7.3,
+                                     3.4028235677973366e38};
+    for (size_t length = 0; length <= odd.size(); ++length) {
+        for (int first = 0; first < 3; ++first) {
+            std::vector<double> x(odd.begin(), odd.begin() + long(length));
+            auto r = recordOf(x);
+            TDendroData *v = r->DData();
+            v->SetFirstAndLastValidRing(first, int(length) - 1);
+            v->UseMarker = first > 0;
+            TDynData values;
+            const int n = GetValidValues(v, values);
+            const int from = std::min(first, int(length));
+            ASSERT_EQ(n, std::max(0, int(length) - from)) << length << " " << first;
+            for (int i = 0; i < n; ++i) {
+                const float want = float(x[size_t(from + i)]);
+                EXPECT_EQ(std::memcmp(&values[size_t(i)], &want, sizeof want), 0)
+                    << length << " " << first << " ring " << from + i;
+            }
+        }
+    }
 }
 
 TEST(SeriesStatisticsEdges, MarkersOnlyWhenSwitchedOn)
@@ -680,6 +726,54 @@ TEST(Median, SelectionMatchesASortedCopy)
 
     std::vector<float> five = {5, 1, 4, 2, 3};
     EXPECT_EQ(MedianInPlace(five.data(), 5), 0);
+}
+
+// Long series: the median is found among the values near the middle only; it must still
+// be the one of a full sort, also where the values picked to bound the middle miss it.
+TEST(Median, LongSeriesMatchASortedCopy)
+{
+    uint32_t state = 29;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    using Pattern = std::function<float(int i, int n)>;
+    const std::vector<std::pair<const char *, Pattern>> patterns{
+        {"whole hundredths", [&](int, int) { return float(next() % 500); }},
+        {"few values", [&](int, int) { return float(next() % 3); }},
+        {"all equal", [](int, int) { return 7.f; }},
+        {"rising", [](int i, int) { return float(i); }},
+        {"falling", [](int i, int n) { return float(n - i); }},
+        {"negative and fine", [&](int, int) { return float(int(next() % 20001) - 10000) / 7; }},
+        {"missing rings", [&](int, int) { return next() % 3 ? float(next() % 300) : 0.f; }},
+        {"infinite ends", [&](int i, int) { return i % 5 == 0 ? (i % 2 ? inf : -inf) : float(next() % 9); }},
+        // Narrow bands, alternately high and low: a sample spread evenly over the series
+        // can see one kind only, and the middle then lies outside what it spans.
+        {"high bands", [](int i, int n) { return (i * 62 / n) % 2 ? 1000.f + i : float(i % 50); }},
+        {"low bands", [](int i, int n) { return (i * 62 / n) % 2 ? float(i % 50) : 1000.f + i; }},
+        {"high fifth", [](int i, int n) { return i > n / 5 && i < n - n / 5 ? 1e6f : float(i); }},
+        {"sawtooth", [](int i, int) { return float((i * 37) % 101); }},
+    };
+    for (const auto &[name, value] : patterns) {
+        for (int n : {149, 150, 151, 152, 153, 400, 401, 999, 1000, 4097}) {
+            std::vector<float> v;
+            for (int i = 0; i < n; ++i)
+                v.push_back(value(i, n));
+            std::vector<float> sorted = v;
+            std::sort(sorted.begin(), sorted.end());
+            const size_t m = sorted.size();
+            const float want =
+                m % 2 ? sorted[m / 2] : float((double(sorted[m / 2 - 1]) + sorted[m / 2]) / 2);
+            EXPECT_EQ(MedianInPlace(v.data(), n), want) << name << " " << n;
+        }
+    }
+    // A value that is not a number among many gives some value, but returns.
+    std::vector<float> v(500);
+    for (int i = 0; i < 500; ++i)
+        v[size_t(i)] = float(i % 37);
+    v[250] = std::numeric_limits<float>::quiet_NaN();
+    MedianInPlace(v.data(), 500);
 }
 
 } // namespace
