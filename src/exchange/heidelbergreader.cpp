@@ -14,9 +14,11 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
 #include <limits>
-
 #include <optional>
+#include <span>
 
 using fixedcol::isBlank;
 
@@ -343,10 +345,48 @@ bool FHReader::headLine(std::string_view line, int lineIndex)
     return true;
 }
 
+// A line of plain ring values, as nearly every file writes them: whole numbers of up to
+// nine digits, none of them 0, between blanks. Their rings are added in one go; false,
+// with nothing added, for any other line.
+bool addPlainLine(std::string_view line, TRingBuilder &rings)
+{
+    constexpr size_t MaxValues = 64;
+    std::array<double, MaxValues> values;
+    size_t count = 0;
+    const char *s = line.data();
+    const size_t n = line.size();
+    size_t p = 0;
+    for (;;) {
+        while (p < n && isBlank(s[p]))
+            ++p;
+        if (p >= n)
+            break;
+        const size_t start = p;
+        unsigned v = 0;
+        for (; p < n; ++p) {
+            const unsigned d = unsigned(s[p]) - unsigned('0');
+            if (d > 9)
+                break;
+            v = v * 10 + d;
+        }
+        if (p == start || p - start > 9 || v == 0 || count == MaxValues ||
+            (p < n && !isBlank(s[p])))
+            return false;
+        values[count++] = double(v);
+    }
+    if (count > 0) {
+        const std::span<double> out = rings.addPlain(count);
+        std::copy(values.begin(), values.begin() + std::ptrdiff_t(count), out.begin());
+    }
+    return true;
+}
+
 // One line of a tree section: values straight into the rings; a ';' after a value
 // gives that ring its information and ends the line.
 void FHReader::readTreeLine(std::string_view line)
 {
+    if (addPlainLine(line, m_rings))
+        return;
     size_t p = 0;
     const size_t n = line.size();
     ScannedToken scanned;
