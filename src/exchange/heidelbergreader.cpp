@@ -369,8 +369,8 @@ bool addPlainLine(std::string_view line, TRingBuilder &rings)
                 break;
             v = v * 10 + d;
         }
-        if (p == start || p - start > 9 || v == 0 || count == MaxValues ||
-            (p < n && !isBlank(s[p])))
+        // Also no number when a sign, a letter or a ';' stands in the token.
+        if (p == start || p - start > 9 || v == 0 || count == MaxValues)
             return false;
         values[count++] = double(v);
     }

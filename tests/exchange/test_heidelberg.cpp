@@ -82,6 +82,7 @@ TEST(HeidelbergRead, TreeValuesRingInformationAndPadding)
         {"+5 12a 7 -0 1234567890 2147483648 12345678901 8\n",
          {5, 7, 0, 1234567890, 8},
          {"", "", "Ring inserted", "", ""}},
+        {"7 2147483648 12345678901 1234567890\n12a 8;x\n", {7, 1234567890, 8}, {"", "", "x"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.data);

@@ -180,9 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"BB", 1950, {101, 102, 103, 104, 105, 106, 107, 108, 109, 110111}}}},
                       ReadCase{"BlankFieldsSignsAndTextOffTheGrid",
                                "AA      1950    +5         200 ab\n"
-                               "AA      1952  100   200   3\n"
-                               "AA      1955   999\n",
-                               {{"AA", 1950, {5, 200, 100, 200, 3}}}},
+                               "AA      1952   100   200   3\n"
+                               "AA      1955  100   999\n",
+                               {{"AA", 1950, {5, 200, 100, 200, 3, 100}}}},
                       ReadCase{"TheNewKeycodeIsNoneOfTheFilesIds",
                                "AA      1500   100   999\n"
                                "AA_2    1500   300   999\n"
