@@ -346,37 +346,23 @@ bool FHReader::headLine(std::string_view line, int lineIndex)
 }
 
 // A line of plain ring values, as nearly every file writes them: whole numbers of up to
-// nine digits, none of them 0, between blanks. Their rings are added in one go; false,
-// with nothing added, for any other line.
+// nine digits, none of them 0 or negative, between blanks. Their rings are added in one
+// go; false, with nothing added, for any other line.
 bool addPlainLine(std::string_view line, TRingBuilder &rings)
 {
-    constexpr size_t MaxValues = 64;
-    std::array<double, MaxValues> values;
-    size_t count = 0;
-    const char *s = line.data();
-    const size_t n = line.size();
-    size_t p = 0;
-    for (;;) {
-        while (p < n && isBlank(s[p]))
-            ++p;
-        if (p >= n)
-            break;
-        const size_t start = p;
-        unsigned v = 0;
-        for (; p < n; ++p) {
-            const unsigned d = unsigned(s[p]) - unsigned('0');
-            if (d > 9)
-                break;
-            v = v * 10 + d;
-        }
-        // Also no number when a sign, a letter or a ';' stands in the token.
-        if (p == start || p - start > 9 || v == 0 || count == MaxValues)
+    constexpr int MaxValues = 64;
+    std::array<int, MaxValues> values;
+    const int count = fixedcol::plainIntegers(line, values.data(), MaxValues, 9);
+    if (count < 0)
+        return false;
+    for (int k = 0; k < count; ++k) {
+        if (values[size_t(k)] <= 0)
             return false;
-        values[count++] = double(v);
     }
     if (count > 0) {
-        const std::span<double> out = rings.addPlain(count);
-        std::copy(values.begin(), values.begin() + std::ptrdiff_t(count), out.begin());
+        const std::span<double> out = rings.addPlain(size_t(count));
+        for (int k = 0; k < count; ++k)
+            out[size_t(k)] = values[size_t(k)];
     }
     return true;
 }

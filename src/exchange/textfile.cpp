@@ -298,4 +298,111 @@ bool parseInt(std::string_view text, int *value)
     return parseToken(trimmed(text), value);
 }
 
+namespace {
+
+int plainIntegersByByte(std::string_view text, int *values, int maxCount, int maxWidth)
+{
+    const char *s = text.data();
+    const size_t n = text.size();
+    const auto width = size_t(maxWidth);
+    int count = 0;
+    size_t p = 0;
+    for (;;) {
+        while (p < n && isBlank(s[p]))
+            ++p;
+        if (p >= n)
+            return count;
+        const size_t start = p;
+        const bool negative = s[p] == '-';
+        if (negative)
+            ++p;
+        const size_t digits = p;
+        int v = 0;
+        for (; p < n; ++p) {
+            const unsigned d = unsigned(s[p]) - unsigned('0');
+            if (d > 9)
+                break;
+            if (p - start >= width)
+                return -1;
+            v = v * 10 + int(d);
+        }
+        if (p == digits || (p < n && !isBlank(s[p])) || count == maxCount)
+            return -1;
+        values[count++] = negative ? -v : v;
+    }
+}
+
+#if defined(__SSE2__)
+// The same for a text of at most 64 bytes, one bit a byte: where the digits, blanks and
+// minus signs are, then the tokens from their bounds, each converted eight digits at once.
+int plainIntegersByMask(std::string_view text, int *values, int maxCount, int maxWidth)
+{
+    // The text between blanks, so that eight bytes up to any token's end can be read.
+    alignas(16) char buffer[16 + 64 + 16];
+    std::memset(buffer, ' ', sizeof buffer);
+    std::memcpy(buffer + 16, text.data(), text.size());
+    std::uint64_t digits = 0;
+    std::uint64_t blanks = 0;
+    std::uint64_t minus = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i *>(buffer + 16 + 16 * k));
+        // Bytes above ASCII are negative as signed bytes: no digit, no blank.
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)),
+                                            _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
+        const __m128i blank =
+            _mm_cmpeq_epi8(_mm_max_epu8(c, _mm_set1_epi8(' ')), _mm_set1_epi8(' '));
+        const __m128i sign = _mm_cmpeq_epi8(c, _mm_set1_epi8('-'));
+        digits |= std::uint64_t(unsigned(_mm_movemask_epi8(digit))) << (16 * k);
+        blanks |= std::uint64_t(unsigned(_mm_movemask_epi8(blank))) << (16 * k);
+        minus |= std::uint64_t(unsigned(_mm_movemask_epi8(sign))) << (16 * k);
+    }
+    if ((digits | blanks | minus) != ~std::uint64_t(0))
+        return -1;
+    const std::uint64_t inToken = digits | minus;
+    const std::uint64_t starts = inToken & ~(inToken << 1);
+    const std::uint64_t ends = inToken & ~(inToken >> 1);
+    // A sign opens a token and has digits after it.
+    if ((minus & ~starts) != 0 || (minus & ends) != 0)
+        return -1;
+    int count = 0;
+    for (std::uint64_t open = starts; open != 0; open &= open - 1) {
+        const int first = __builtin_ctzll(open);
+        const int last = first + __builtin_ctzll(ends >> first);
+        if (last - first >= maxWidth || count == maxCount)
+            return -1;
+        const bool negative = (minus >> first) & 1;
+        const int digitCount = last - first + 1 - int(negative);
+        std::uint64_t word;
+        std::memcpy(&word, buffer + 16 + last - 7, 8);
+        // Each digit byte its digit, the bytes before the token 0.
+        constexpr std::uint64_t zeros = 0x3030303030303030ULL;
+        const std::uint64_t keep =
+            digitCount >= 8 ? ~std::uint64_t(0) : ~std::uint64_t(0) << (8 * (8 - digitCount));
+        word = (word & keep) - (zeros & keep);
+        // Pairs of digits, then fours, then the eight.
+        word = word * 10 + (word >> 8);
+        word = (((word & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
+                (((word >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >>
+               32;
+        int v = int(word);
+        if (digitCount == 9)
+            v += (buffer[16 + last - 8] - '0') * 100000000;
+        values[count++] = negative ? -v : v;
+    }
+    return count;
+}
+#endif
+
+} // namespace
+
+int plainIntegers(std::string_view text, int *values, int maxCount, int maxWidth)
+{
+    maxWidth = std::min(maxWidth, 9);
+#if defined(__SSE2__)
+    if (text.size() <= 64)
+        return plainIntegersByMask(text, values, maxCount, maxWidth);
+#endif
+    return plainIntegersByByte(text, values, maxCount, maxWidth);
+}
+
 } // namespace fixedcol

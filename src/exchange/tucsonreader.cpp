@@ -49,61 +49,22 @@ struct BodyLine
     std::array<int, MaxValuesPerLine> values{};
 };
 
-// The values of a line as nearly every file writes them: each right-aligned in its
-// six-column field with a blank in front, and nothing but blanks after the last. False,
-// with count unset, for any other layout, which the token reading below then handles.
-bool gridValues(std::string_view line, std::array<int, MaxValuesPerLine> &values, int *count)
-{
-    const char *s = line.data();
-    const size_t n = line.size();
-    size_t p = ValuesColumn;
-    int c = 0;
-    for (; c < MaxValuesPerLine && p + FieldWidth <= n; ++c, p += FieldWidth) {
-        if (!isBlank(s[p]))
-            return false;
-        size_t q = p + 1;
-        const size_t end = p + FieldWidth;
-        while (q < end && isBlank(s[q]))
-            ++q;
-        const bool negative = q < end && s[q] == '-';
-        if (negative)
-            ++q;
-        if (q == end)
-            return false;
-        int v = 0;
-        for (; q < end; ++q) {
-            const unsigned d = unsigned(s[q]) - unsigned('0');
-            if (d > 9)
-                return false;
-            v = v * 10 + int(d);
-        }
-        values[size_t(c)] = negative ? -v : v;
-    }
-    // The last value must end with its field; after ten values the rest is not read.
-    if (c == MaxValuesPerLine) {
-        if (p < n && !isBlank(s[p]))
-            return false;
-    } else {
-        for (; p < n; ++p) {
-            if (!isBlank(s[p]))
-                return false;
-        }
-    }
-    *count = c;
-    return true;
-}
-
 // The values of a data line: at most ten integers from character 13 on. A token that
 // spans more than one six-column field is two values written without a blank between
 // them (values wider than their field), so it is cut at the field bounds.
 int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values,
                bool *firstIsNumber)
 {
-    int count = 0;
-    if (gridValues(line, values, &count)) {
-        *firstIsNumber = count > 0;
-        return count;
+    // Nearly every line holds numbers only, none wider than its field: read in one go.
+    if (line.size() > ValuesColumn) {
+        const int plain = fixedcol::plainIntegers(line.substr(ValuesColumn), values.data(),
+                                                  MaxValuesPerLine, int(FieldWidth));
+        if (plain >= 0) {
+            *firstIsNumber = plain > 0;
+            return plain;
+        }
     }
+    int count = 0;
     bool first = true;
     size_t p = ValuesColumn;
     const size_t n = line.size();
