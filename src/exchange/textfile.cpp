@@ -364,20 +364,23 @@ int plainIntegersByMask(std::string_view text, int *values, int maxCount, int ma
     // A sign opens a token and has digits after it.
     if ((minus & ~starts) != 0 || (minus & ends) != 0)
         return -1;
+    if (__builtin_popcountll(starts) > maxCount)
+        return -1;
     int count = 0;
-    for (std::uint64_t open = starts; open != 0; open &= open - 1) {
+    // Starts and ends pair up in order.
+    for (std::uint64_t open = starts, close = ends; open != 0;
+         open &= open - 1, close &= close - 1) {
         const int first = __builtin_ctzll(open);
-        const int last = first + __builtin_ctzll(ends >> first);
-        if (last - first >= maxWidth || count == maxCount)
+        const int last = __builtin_ctzll(close);
+        if (last - first >= maxWidth)
             return -1;
-        const bool negative = (minus >> first) & 1;
-        const int digitCount = last - first + 1 - int(negative);
+        const int negative = int((minus >> first) & 1);
+        const int digitCount = last - first + 1 - negative;
         std::uint64_t word;
         std::memcpy(&word, buffer + 16 + last - 7, 8);
         // Each digit byte its digit, the bytes before the token 0.
         constexpr std::uint64_t zeros = 0x3030303030303030ULL;
-        const std::uint64_t keep =
-            digitCount >= 8 ? ~std::uint64_t(0) : ~std::uint64_t(0) << (8 * (8 - digitCount));
+        const std::uint64_t keep = ~std::uint64_t(0) << (8 * (8 - std::min(digitCount, 8)));
         word = (word & keep) - (zeros & keep);
         // Pairs of digits, then fours, then the eight.
         word = word * 10 + (word >> 8);
