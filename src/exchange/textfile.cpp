@@ -246,58 +246,6 @@ bool TTextFile::contains(std::string_view needle) const
 
 namespace fixedcol {
 
-std::string_view trimmed(std::string_view text)
-{
-    size_t b = 0;
-    while (b < text.size() && isBlank(text[b]))
-        ++b;
-    size_t e = text.size();
-    while (e > b && isBlank(text[e - 1]))
-        --e;
-    return text.substr(b, e - b);
-}
-
-std::string_view trimmedRight(std::string_view text)
-{
-    size_t e = text.size();
-    while (e > 0 && isBlank(text[e - 1]))
-        --e;
-    return text.substr(0, e);
-}
-
-bool parseToken(std::string_view text, int *value)
-{
-    const size_t n = text.size();
-    if (n == 0)
-        return false;
-    size_t i = 0;
-    bool negative = false;
-    if (text[0] == '-' || text[0] == '+') {
-        negative = text[0] == '-';
-        i = 1;
-        if (n == 1)
-            return false;
-    }
-    if (n - i > 10)
-        return false;
-    long long v = 0;
-    for (; i < n; ++i) {
-        const unsigned d = unsigned(text[i]) - unsigned('0');
-        if (d > 9)
-            return false;
-        v = v * 10 + d;
-    }
-    if (v > std::numeric_limits<int>::max())
-        return false;
-    *value = int(negative ? -v : v);
-    return true;
-}
-
-bool parseInt(std::string_view text, int *value)
-{
-    return parseToken(trimmed(text), value);
-}
-
 namespace {
 
 int plainIntegersByByte(std::string_view text, int *values, int maxCount, int maxWidth)

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <span>
 
 using fixedcol::isBlank;
@@ -47,6 +49,10 @@ struct BodyLine
     bool yearIsNumber = false;
     int count = 0;
     std::array<int, MaxValuesPerLine> values{};
+    // Whether the values hold either stop mark, and whether all of them are rings.
+    bool stopThousandths = false;
+    bool stopHundredths = false;
+    bool allPositive = false;
 };
 
 // The values of a data line: at most ten integers from character 13 on. A token that
@@ -140,6 +146,18 @@ void classify(BodyLine &l, std::string_view text, int lineIndex)
     bool firstIsNumber = false;
     l.count = lineValues(text, l.values, &firstIsNumber);
     l.data = firstIsNumber;
+    int thousandths = 0;
+    int hundredths = 0;
+    int positive = 1;
+    for (int k = 0; k < l.count; ++k) {
+        const int v = l.values[size_t(k)];
+        thousandths |= int(v == StopThousandths);
+        hundredths |= int(v == StopHundredths);
+        positive &= int(v >= 1);
+    }
+    l.stopThousandths = thousandths != 0;
+    l.stopHundredths = hundredths != 0;
+    l.allPositive = positive != 0;
 }
 
 bool sameId(std::string_view seriesId, std::string_view lineId)
@@ -147,6 +165,13 @@ bool sameId(std::string_view seriesId, std::string_view lineId)
     // The width chosen at the series' first line decides; a shorter line matches when
     // the rest of the series' ID is blank.
     const size_t w = seriesId.size();
+    if (w == 8 && lineId.size() == 8) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, seriesId.data(), 8);
+        std::memcpy(&b, lineId.data(), 8);
+        return a == b;
+    }
     const size_t common = std::min(w, lineId.size());
     for (size_t i = 0; i < common; ++i) {
         if (seriesId[i] != lineId[i])
@@ -237,12 +262,9 @@ bool TucsonParser::runThousandths(size_t first, std::string_view id) const
             continue;
         if (!sameId(id, l.id))
             break;
-        for (int k = 0; k < l.count; ++k) {
-            if (l.values[size_t(k)] == StopThousandths)
-                return true;
-            if (l.values[size_t(k)] == StopHundredths)
-                hundredths = true;
-        }
+        if (l.stopThousandths)
+            return true;
+        hundredths = hundredths || l.stopHundredths;
     }
     if (hundredths)
         return false;
@@ -318,12 +340,7 @@ bool TucsonParser::next(Series &series)
         ++m_pos;
         const int n = l.count;
         // Most lines hold rings only: no stop mark, no missing ring, no -1.
-        bool plain = true;
-        for (int k = 0; k < n; ++k) {
-            const int v = l.values[size_t(k)];
-            plain = plain && v >= 1 && v != stop;
-        }
-        if (plain) {
+        if (l.allPositive && !(stop == StopHundredths && l.stopHundredths)) {
             const std::span<double> out = series.rings.addPlain(size_t(n));
             for (int k = 0; k < n; ++k) {
                 const int v = l.values[size_t(k)];
