@@ -346,13 +346,13 @@ bool FHReader::headLine(std::string_view line, int lineIndex)
 }
 
 // A line of plain ring values, as nearly every file writes them: whole numbers of up to
-// nine digits, none of them 0 or negative, between blanks. Their rings are added in one
+// eight digits, none of them 0 or negative, between blanks. Their rings are added in one
 // go; false, with nothing added, for any other line.
 bool addPlainLine(std::string_view line, TRingBuilder &rings)
 {
     constexpr int MaxValues = 64;
     std::array<int, MaxValues> values;
-    const int count = fixedcol::plainIntegers(line, values.data(), MaxValues, 9);
+    const int count = fixedcol::plainIntegers(line, values.data(), MaxValues, 8);
     if (count < 0)
         return false;
     for (int k = 0; k < count; ++k) {

@@ -281,11 +281,39 @@ int plainIntegersByByte(std::string_view text, int *values, int maxCount, int ma
 }
 
 #if defined(__SSE2__)
+// The numbers of the tokens, each from its first digit to its last (eight at most), with a
+// minus sign before the first digit where Signed. False for a token that is too wide.
+template <bool Signed>
+bool convertTokens(const char *bytes, std::uint64_t firstDigits, std::uint64_t ends,
+                   std::uint64_t minus, int maxWidth, int *values)
+{
+    for (; firstDigits != 0; firstDigits &= firstDigits - 1, ends &= ends - 1) {
+        const int first = __builtin_ctzll(firstDigits);
+        const int count = __builtin_ctzll(ends) - first + 1;
+        const int negative = Signed ? int(((minus << 1) >> first) & 1) : 0;
+        if (count + negative > maxWidth)
+            return false;
+        // Eight bytes from the first digit, each byte its digit; what follows the token
+        // (and any borrow from it) is shifted out above, zeros come in below.
+        std::uint64_t word;
+        std::memcpy(&word, bytes + first, 8);
+        word = (word - 0x3030303030303030ULL) << (8 * (8 - count));
+        // Pairs of digits, then fours, then the eight.
+        word = word * 10 + (word >> 8);
+        word = (((word & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
+                (((word >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >>
+               32;
+        const int v = int(word);
+        *values++ = Signed && negative ? -v : v;
+    }
+    return true;
+}
+
 // The same for a text of at most 64 bytes, one bit a byte: where the digits, blanks and
 // minus signs are, then the tokens from their bounds, each converted eight digits at once.
 int plainIntegersByMask(std::string_view text, int *values, int maxCount, int maxWidth)
 {
-    // The text between blanks, so that eight bytes up to any token's end can be read.
+    // The text between blanks, so that eight bytes from any token's start can be read.
     alignas(16) char buffer[16 + 64 + 16];
     std::memset(buffer, ' ', sizeof buffer);
     std::memcpy(buffer + 16, text.data(), text.size());
@@ -306,41 +334,19 @@ int plainIntegersByMask(std::string_view text, int *values, int maxCount, int ma
     }
     if ((digits | blanks | minus) != ~std::uint64_t(0))
         return -1;
-    const std::uint64_t inToken = digits | minus;
-    const std::uint64_t starts = inToken & ~(inToken << 1);
-    const std::uint64_t ends = inToken & ~(inToken >> 1);
-    // A sign opens a token and has digits after it.
-    if ((minus & ~starts) != 0 || (minus & ends) != 0)
+    const std::uint64_t firstDigits = digits & ~(digits << 1);
+    const std::uint64_t ends = digits & ~(digits >> 1);
+    // A sign opens a token, and a digit follows it.
+    if (((minus << 1) & ~digits) != 0 || (minus >> 63) != 0 ||
+        ((minus >> 1) & (digits | minus)) != 0)
         return -1;
-    if (__builtin_popcountll(starts) > maxCount)
+    const int count = __builtin_popcountll(firstDigits);
+    if (count > maxCount)
         return -1;
-    int count = 0;
-    // Starts and ends pair up in order.
-    for (std::uint64_t open = starts, close = ends; open != 0;
-         open &= open - 1, close &= close - 1) {
-        const int first = __builtin_ctzll(open);
-        const int last = __builtin_ctzll(close);
-        if (last - first >= maxWidth)
-            return -1;
-        const int negative = int((minus >> first) & 1);
-        const int digitCount = last - first + 1 - negative;
-        std::uint64_t word;
-        std::memcpy(&word, buffer + 16 + last - 7, 8);
-        // Each digit byte its digit, the bytes before the token 0.
-        constexpr std::uint64_t zeros = 0x3030303030303030ULL;
-        const std::uint64_t keep = ~std::uint64_t(0) << (8 * (8 - std::min(digitCount, 8)));
-        word = (word & keep) - (zeros & keep);
-        // Pairs of digits, then fours, then the eight.
-        word = word * 10 + (word >> 8);
-        word = (((word & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
-                (((word >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >>
-               32;
-        int v = int(word);
-        if (digitCount == 9)
-            v += (buffer[16 + last - 8] - '0') * 100000000;
-        values[count++] = negative ? -v : v;
-    }
-    return count;
+    const bool converted =
+        minus == 0 ? convertTokens<false>(buffer + 16, firstDigits, ends, 0, maxWidth, values)
+                   : convertTokens<true>(buffer + 16, firstDigits, ends, minus, maxWidth, values);
+    return converted ? count : -1;
 }
 #endif
 
@@ -348,7 +354,7 @@ int plainIntegersByMask(std::string_view text, int *values, int maxCount, int ma
 
 int plainIntegers(std::string_view text, int *values, int maxCount, int maxWidth)
 {
-    maxWidth = std::min(maxWidth, 9);
+    maxWidth = std::min(maxWidth, 8);
 #if defined(__SSE2__)
     if (text.size() <= 64)
         return plainIntegersByMask(text, values, maxCount, maxWidth);

@@ -138,7 +138,7 @@ inline bool parseInt(std::string_view text, int *value)
 // The numbers of a text that holds nothing else: tokens of digits, each with an optional
 // leading '-', between blanks. Writes them to values and returns how many there are; -1
 // when the text holds anything else, more than maxCount numbers or a token wider than
-// maxWidth characters (at most 9, so that every number fits an int).
+// maxWidth characters (at most 8).
 int plainIntegers(std::string_view text, int *values, int maxCount, int maxWidth);
 
 } // namespace fixedcol

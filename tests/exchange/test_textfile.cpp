@@ -59,7 +59,7 @@ TEST(PlainIntegers, NumbersBetweenBlanksOrNothing)
         int count; // -1: not a line of plain numbers
         std::vector<int> values;
     };
-    const std::string wide64 = std::string(55, ' ') + "123456789";
+    const std::string wide64 = std::string(56, ' ') + "12345678";
     const std::vector<Case> cases{
         {"", 10, 6, 0, {}},
         {"   \t ", 10, 6, 0, {}},
@@ -69,8 +69,9 @@ TEST(PlainIntegers, NumbersBetweenBlanksOrNothing)
         {"123456 -12345", 10, 6, 2, {123456, -12345}},
         {"1234567", 10, 6, -1, {}},
         {"-123456", 10, 6, -1, {}},
-        {"00000012 999999999", 10, 9, 2, {12, 999999999}},
-        {"1000000000", 10, 9, -1, {}},
+        {"00000012 99999999 -1234567", 10, 8, 3, {12, 99999999, -1234567}},
+        {"123456789", 10, 9, -1, {}},
+        {"-12345678", 10, 9, -1, {}},
         {"1 2 3", 3, 6, 3, {1, 2, 3}},
         {"1 2 3 4", 3, 6, -1, {}},
         {"12a", 10, 6, -1, {}},
@@ -83,9 +84,11 @@ TEST(PlainIntegers, NumbersBetweenBlanksOrNothing)
         {"--5", 10, 6, -1, {}},
         {"12 \xc3\xa4", 10, 6, -1, {}},
         // A token that ends on the last of 64 bytes, and one just beyond them.
-        {wide64, 10, 9, 1, {123456789}},
-        {wide64 + "1", 10, 9, -1, {}},
-        {" " + wide64, 10, 9, 1, {123456789}},
+        {wide64, 10, 8, 1, {12345678}},
+        {wide64 + "1", 10, 8, -1, {}},
+        {" " + wide64, 10, 8, 1, {12345678}},
+        {std::string(63, ' ') + "-", 10, 8, -1, {}},
+        {"-5" + std::string(62, ' '), 10, 8, 1, {-5}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -101,11 +104,11 @@ TEST(PlainIntegers, NumbersBetweenBlanksOrNothing)
 TEST(PlainIntegers, AgreesWithTheTokenRulesOnRandomLines)
 {
     std::mt19937 random(31);
-    const std::string rare = "-a;+.\x80\xc3";
+    const std::string rare = "a;+.\x80\xc3";
     std::vector<int> expected;
     for (int round = 0; round < 20000; ++round) {
         const auto length = size_t(random() % 90);
-        const int maxWidth = 4 + int(random() % 6);
+        const int maxWidth = 4 + int(random() % 5);
         const int maxCount = 1 + int(random() % 40);
         std::string text;
         while (text.size() < length) {
@@ -114,8 +117,10 @@ TEST(PlainIntegers, AgreesWithTheTokenRulesOnRandomLines)
                 text += ' ';
             else if (pick < 43)
                 text += '\t';
-            else if (pick < 97)
+            else if (pick < 94)
                 text += char('0' + random() % 10);
+            else if (pick < 97)
+                text += '-';
             else
                 text += rare[random() % rare.size()];
         }
