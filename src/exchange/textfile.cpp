@@ -282,17 +282,22 @@ int plainIntegersByByte(std::string_view text, int *values, int maxCount, int ma
 
 #if defined(__SSE2__)
 // The numbers of the tokens, each from its first digit to its last (eight at most), with a
-// minus sign before the first digit where Signed. False for a token that is too wide.
+// minus sign before the first digit where Signed; how many, or -1 for more than maxCount
+// or a token that is too wide.
 template <bool Signed>
-bool convertTokens(const char *bytes, std::uint64_t firstDigits, std::uint64_t ends,
-                   std::uint64_t minus, int maxWidth, int *values)
+int convertTokens(const char *bytes, std::uint64_t firstDigits, std::uint64_t ends,
+                  std::uint64_t minus, int maxCount, int maxWidth, int *values)
 {
+    int *const begin = values;
+    int *const end = values + maxCount;
     for (; firstDigits != 0; firstDigits &= firstDigits - 1, ends &= ends - 1) {
+        if (values == end)
+            return -1;
         const int first = __builtin_ctzll(firstDigits);
         const int count = __builtin_ctzll(ends) - first + 1;
         const int negative = Signed ? int(((minus << 1) >> first) & 1) : 0;
         if (count + negative > maxWidth)
-            return false;
+            return -1;
         // Eight bytes from the first digit, each byte its digit; what follows the token
         // (and any borrow from it) is shifted out above, zeros come in below.
         std::uint64_t word;
@@ -306,7 +311,7 @@ bool convertTokens(const char *bytes, std::uint64_t firstDigits, std::uint64_t e
         const int v = int(word);
         *values++ = Signed && negative ? -v : v;
     }
-    return true;
+    return int(values - begin);
 }
 
 // The same for a text of at most 64 bytes, one bit a byte: where the digits, blanks and
@@ -340,13 +345,10 @@ int plainIntegersByMask(std::string_view text, int *values, int maxCount, int ma
     if (((minus << 1) & ~digits) != 0 || (minus >> 63) != 0 ||
         ((minus >> 1) & (digits | minus)) != 0)
         return -1;
-    const int count = __builtin_popcountll(firstDigits);
-    if (count > maxCount)
-        return -1;
-    const bool converted =
-        minus == 0 ? convertTokens<false>(buffer + 16, firstDigits, ends, 0, maxWidth, values)
-                   : convertTokens<true>(buffer + 16, firstDigits, ends, minus, maxWidth, values);
-    return converted ? count : -1;
+    return minus == 0 ? convertTokens<false>(buffer + 16, firstDigits, ends, 0, maxCount,
+                                             maxWidth, values)
+                      : convertTokens<true>(buffer + 16, firstDigits, ends, minus, maxCount,
+                                            maxWidth, values);
 }
 #endif
 
