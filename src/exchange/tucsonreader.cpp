@@ -369,9 +369,12 @@ bool TucsonParser::next(Series &series)
         // Most lines hold rings only: no stop mark, no missing ring, no -1.
         if (l.allPositive && !(stop == StopHundredths && l.stopHundredths)) {
             const std::span<double> out = series.rings.addPlain(size_t(n));
-            for (int k = 0; k < n; ++k) {
-                const int v = l.values[size_t(k)];
-                out[size_t(k)] = series.thousandths ? v / 10.0 : double(v);
+            if (series.thousandths) {
+                for (int k = 0; k < n; ++k)
+                    out[size_t(k)] = l.values[size_t(k)] / 10.0;
+            } else {
+                for (int k = 0; k < n; ++k)
+                    out[size_t(k)] = l.values[size_t(k)];
             }
             expected += n;
             continue;
