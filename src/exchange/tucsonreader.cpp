@@ -45,19 +45,21 @@ constexpr int MaxBlockGap = 50;
 // value is no number (head lines, comments).
 struct BodyLine
 {
-    int lineIndex = 0;
     std::string_view text;
-    std::string_view id; // 7 or 8 characters, as the 8th character decides
+    int lineIndex = 0;
     int year = 0;
-    bool data = false;
-    bool yearIsNumber = false;
-    int count = 0;
     // Two places beyond the ten, so that the values can be looked at four at a time.
     std::array<int, MaxValuesPerLine + 2> values{};
+    std::uint8_t count = 0;
+    std::uint8_t idLength = 0; // 7 or 8 characters, as the 8th character decides
+    bool data = false;
+    bool yearIsNumber = false;
     // Whether the values hold either stop mark, and whether all of them are rings.
     bool stopThousandths = false;
     bool stopHundredths = false;
     bool allPositive = false;
+
+    std::string_view id() const { return text.substr(0, idLength); }
 };
 
 // The values of a data line: at most ten integers from character 13 on. A token that
@@ -142,14 +144,14 @@ void classify(BodyLine &l, std::string_view text, int lineIndex)
     l.lineIndex = lineIndex;
     l.text = text;
     const bool shortId = text.size() > 7 && text[7] == '-';
-    l.id = fixedcol::columns(text, 0, shortId ? 7 : 8);
+    l.idLength = std::uint8_t(std::min<size_t>(text.size(), shortId ? 7 : 8));
     l.yearIsNumber =
         fixedcol::parseInt(fixedcol::columns(text, shortId ? 7 : 8, shortId ? 5 : 4), &l.year);
     if (!l.yearIsNumber)
         return;
     // A data line's first token after the year is a number; a text line's is not.
     bool firstIsNumber = false;
-    l.count = lineValues(text, l.values, &firstIsNumber);
+    l.count = std::uint8_t(lineValues(text, l.values, &firstIsNumber));
     l.data = firstIsNumber;
 #if defined(__SSE2__)
     // Four values at a time; the places beyond the count are left out.
@@ -287,7 +289,7 @@ bool TucsonParser::runThousandths(size_t first, std::string_view id) const
         const BodyLine &l = m_body[i];
         if (!l.data)
             continue;
-        if (!sameId(id, l.id))
+        if (!sameId(id, l.id()))
             break;
         if (l.stopThousandths)
             return true;
@@ -308,7 +310,7 @@ bool TucsonParser::next(Series &series)
     if (m_failed || m_pos >= m_body.size())
         return false;
     const BodyLine &firstLine = m_body[m_pos];
-    const std::string_view id = firstLine.id;
+    const std::string_view id = firstLine.id();
     series.id = m_file.text(fixedcol::trimmedRight(id));
     series.year = firstLine.year;
     series.lineIndex = firstLine.lineIndex;
@@ -330,9 +332,9 @@ bool TucsonParser::next(Series &series)
         if (!l.data) {
             // A comment between the lines of a series is passed over; a line of the
             // series whose year is no number is a fault, not a comment.
-            if (sameId(id, l.id) && !fixedcol::trimmed(l.id).empty()) {
+            if (sameId(id, l.id()) && !fixedcol::trimmed(l.id()).empty()) {
                 const std::string_view yearText =
-                    fixedcol::columns(l.text, l.id.size(), 12 - l.id.size());
+                    fixedcol::columns(l.text, l.id().size(), 12 - l.id().size());
                 QString message;
                 if (!l.yearIsNumber)
                     message = QStringLiteral("The year \"%1\" of series %2 is not a number.")
@@ -350,7 +352,7 @@ bool TucsonParser::next(Series &series)
             ++m_pos;
             continue;
         }
-        if (!sameId(id, l.id))
+        if (!sameId(id, l.id()))
             break;
         if (series.rings.size() > 0 && l.year != expected) {
             // Years that go back start another series of the same ID.
@@ -390,7 +392,7 @@ bool TucsonParser::next(Series &series)
                     size_t j = m_pos;
                     while (j < m_body.size() && !m_body[j].data)
                         ++j;
-                    filler = j < m_body.size() && sameId(id, m_body[j].id) &&
+                    filler = j < m_body.size() && sameId(id, m_body[j].id()) &&
                              m_body[j].year == expected + 1;
                 }
                 if (filler) {
@@ -681,10 +683,10 @@ TTucsonSkippedRings TucsonSkippedRingLines(const QString &fileName,
             continue;
         BodyLine line;
         classify(line, text, i);
-        if (line.data && !fixedcol::trimmed(line.id).empty()) {
+        if (line.data && !fixedcol::trimmed(line.id()).empty()) {
             if (out.ringLines++ == 0) {
                 out.firstRingLine = out.skipped;
-                out.id = file.text(fixedcol::trimmedRight(line.id));
+                out.id = file.text(fixedcol::trimmedRight(line.id()));
                 out.firstYear = line.year;
             }
             out.lastYear = line.year + std::max(0, line.count - 1);
