@@ -103,6 +103,21 @@ TEST(HeidelbergRead, TreeValuesRingInformationAndPadding)
     const TRecordList manyRead = readText("HEADER:\nDATA:Tree\n" + longLine + "\n");
     ASSERT_EQ(manyRead.size(), 1u);
     EXPECT_EQ(manyRead[0]->DData()->Data.values(), many);
+    // A long series of plain lines, one line with ring information amid them: every
+    // value in its place.
+    QByteArray longSeries = "HEADER:\nDATA:Tree\n";
+    std::vector<double> series;
+    for (int line = 0; line < 300; ++line) {
+        for (int k = 1; k <= 10; ++k) {
+            series.push_back(line * 10 + k);
+            longSeries += QByteArray::number(line * 10 + k).rightJustified(6);
+        }
+        longSeries += line == 150 ? ";;note\n" : "\n";
+    }
+    const TRecordList longRead = readText(longSeries);
+    ASSERT_EQ(longRead.size(), 1u);
+    EXPECT_EQ(longRead[0]->DData()->Data.values(), series);
+    EXPECT_EQ(longRead[0]->DData()->Info.at(1509), "note");
     // The stated length keeps missing rings at the end of the series.
     const TRecordList kept = readText("HEADER:\nLength=4\nDATA:Tree\n5 6 0 0 0 0 0 0 0 0\n");
     EXPECT_EQ(kept[0]->DData()->Data.values(), (std::vector<double>{5, 6, 0, 0}));
