@@ -14,9 +14,11 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
 #include <limits>
-
 #include <optional>
+#include <span>
 
 using fixedcol::isBlank;
 
@@ -343,7 +345,29 @@ bool FHReader::headLine(std::string_view line, int lineIndex)
     return true;
 }
 
-// One line of a tree section: values straight into the rings; a ';' after a value
+// A line of plain ring values, as nearly every file writes them: whole numbers of up to
+// eight digits, none of them 0 or negative, between blanks. Their rings are added in one
+// go; false, with nothing added, for any other line.
+bool addPlainLine(std::string_view line, TRingBuilder &rings)
+{
+    constexpr int MaxValues = 64;
+    std::array<int, MaxValues> values;
+    const int count = fixedcol::plainIntegers(line, values.data(), MaxValues, 8);
+    if (count < 0)
+        return false;
+    for (int k = 0; k < count; ++k) {
+        if (values[size_t(k)] <= 0)
+            return false;
+    }
+    if (count > 0) {
+        const std::span<double> out = rings.addPlain(size_t(count));
+        for (int k = 0; k < count; ++k)
+            out[size_t(k)] = values[size_t(k)];
+    }
+    return true;
+}
+
+// Any other line of a tree section: values straight into the rings; a ';' after a value
 // gives that ring its information and ends the line.
 void FHReader::readTreeLine(std::string_view line)
 {
@@ -377,23 +401,33 @@ void FHReader::readTreeLine(std::string_view line)
 int FHReader::readSection(SectionKind kind, int firstLine)
 {
     const int n = m_file.lineCount();
-    int end = firstLine;
-    while (end < n && !isRecordStart(m_file.line(end)))
-        ++end;
     m_rings.clear();
-    m_rings.reserve(size_t(std::min(end - firstLine, 100000)) * 10);
-    std::vector<Token> &tokens = m_tokens;
-    tokens.clear();
     if (kind == SectionKind::Tree) {
-        for (int i = firstLine; i < end; ++i)
-            readTreeLine(m_file.line(i));
+        // Room for the stated length or a few centuries. A line of plain values holds no
+        // "HEADER:": only the other lines may end the section.
+        m_rings.reserve(size_t(std::clamp(m_head.length.value_or(0), 512, 100000)));
+        int i = firstLine;
+        for (; i < n; ++i) {
+            const std::string_view line = m_file.line(i);
+            if (addPlainLine(line, m_rings))
+                continue;
+            if (isRecordStart(line))
+                break;
+            readTreeLine(line);
+        }
         // Trailing zeros are the padding of the last line; the stated length, where
         // there is one, keeps missing rings at the end of the series.
         const int keep = m_head.length.value_or(1);
         while (m_rings.size() > std::max(1, keep) && m_rings.lastValue() == 0)
             m_rings.removeLast();
-        return end;
+        return i;
     }
+    int end = firstLine;
+    while (end < n && !isRecordStart(m_file.line(end)))
+        ++end;
+    m_rings.reserve(size_t(std::min(end - firstLine, 100000)) * 10);
+    std::vector<Token> &tokens = m_tokens;
+    tokens.clear();
     // Chronology values come in groups that some programs spread over several lines,
     // one value with its comment a line, so the groups are read as one stream.
     for (int i = firstLine; i < end; ++i)

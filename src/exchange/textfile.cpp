@@ -246,56 +246,122 @@ bool TTextFile::contains(std::string_view needle) const
 
 namespace fixedcol {
 
-std::string_view trimmed(std::string_view text)
-{
-    size_t b = 0;
-    while (b < text.size() && isBlank(text[b]))
-        ++b;
-    size_t e = text.size();
-    while (e > b && isBlank(text[e - 1]))
-        --e;
-    return text.substr(b, e - b);
-}
+namespace {
 
-std::string_view trimmedRight(std::string_view text)
+int plainIntegersByByte(std::string_view text, int *values, int maxCount, int maxWidth)
 {
-    size_t e = text.size();
-    while (e > 0 && isBlank(text[e - 1]))
-        --e;
-    return text.substr(0, e);
-}
-
-bool parseToken(std::string_view text, int *value)
-{
+    const char *s = text.data();
     const size_t n = text.size();
-    if (n == 0)
-        return false;
-    size_t i = 0;
-    bool negative = false;
-    if (text[0] == '-' || text[0] == '+') {
-        negative = text[0] == '-';
-        i = 1;
-        if (n == 1)
-            return false;
+    const auto width = size_t(maxWidth);
+    int count = 0;
+    size_t p = 0;
+    for (;;) {
+        while (p < n && isBlank(s[p]))
+            ++p;
+        if (p >= n)
+            return count;
+        const size_t start = p;
+        const bool negative = s[p] == '-';
+        if (negative)
+            ++p;
+        const size_t digits = p;
+        int v = 0;
+        for (; p < n; ++p) {
+            const unsigned d = unsigned(s[p]) - unsigned('0');
+            if (d > 9)
+                break;
+            if (p - start >= width)
+                return -1;
+            v = v * 10 + int(d);
+        }
+        if (p == digits || (p < n && !isBlank(s[p])) || count == maxCount)
+            return -1;
+        values[count++] = negative ? -v : v;
     }
-    if (n - i > 10)
-        return false;
-    long long v = 0;
-    for (; i < n; ++i) {
-        const unsigned d = unsigned(text[i]) - unsigned('0');
-        if (d > 9)
-            return false;
-        v = v * 10 + d;
-    }
-    if (v > std::numeric_limits<int>::max())
-        return false;
-    *value = int(negative ? -v : v);
-    return true;
 }
 
-bool parseInt(std::string_view text, int *value)
+#if defined(__SSE2__)
+// The numbers of the tokens, each from its first digit to its last (eight at most), with a
+// minus sign before the first digit where Signed; how many, or -1 for more than maxCount
+// or a token that is too wide.
+template <bool Signed>
+int convertTokens(const char *bytes, std::uint64_t firstDigits, std::uint64_t ends,
+                  std::uint64_t minus, int maxCount, int maxWidth, int *values)
 {
-    return parseToken(trimmed(text), value);
+    int *const begin = values;
+    int *const end = values + maxCount;
+    for (; firstDigits != 0; firstDigits &= firstDigits - 1, ends &= ends - 1) {
+        if (values == end)
+            return -1;
+        const int first = __builtin_ctzll(firstDigits);
+        const int count = __builtin_ctzll(ends) - first + 1;
+        const int negative = Signed ? int(((minus << 1) >> first) & 1) : 0;
+        if (count + negative > maxWidth)
+            return -1;
+        // Eight bytes from the first digit, each byte its digit; what follows the token
+        // (and any borrow from it) is shifted out above, zeros come in below.
+        std::uint64_t word;
+        std::memcpy(&word, bytes + first, 8);
+        word = (word - 0x3030303030303030ULL) << (8 * (8 - count));
+        // Pairs of digits, then fours, then the eight.
+        word = word * 10 + (word >> 8);
+        word = (((word & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
+                (((word >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >>
+               32;
+        const int v = int(word);
+        *values++ = Signed && negative ? -v : v;
+    }
+    return int(values - begin);
+}
+
+// The same for a text of at most 64 bytes, one bit a byte: where the digits, blanks and
+// minus signs are, then the tokens from their bounds, each converted eight digits at once.
+int plainIntegersByMask(std::string_view text, int *values, int maxCount, int maxWidth)
+{
+    // The text between blanks, so that eight bytes from any token's start can be read.
+    alignas(16) char buffer[16 + 64 + 16];
+    std::memset(buffer, ' ', sizeof buffer);
+    std::memcpy(buffer + 16, text.data(), text.size());
+    std::uint64_t digits = 0;
+    std::uint64_t blanks = 0;
+    std::uint64_t minus = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i *>(buffer + 16 + 16 * k));
+        // Bytes above ASCII are negative as signed bytes: no digit, no blank.
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)),
+                                            _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
+        const __m128i blank =
+            _mm_cmpeq_epi8(_mm_max_epu8(c, _mm_set1_epi8(' ')), _mm_set1_epi8(' '));
+        const __m128i sign = _mm_cmpeq_epi8(c, _mm_set1_epi8('-'));
+        digits |= std::uint64_t(unsigned(_mm_movemask_epi8(digit))) << (16 * k);
+        blanks |= std::uint64_t(unsigned(_mm_movemask_epi8(blank))) << (16 * k);
+        minus |= std::uint64_t(unsigned(_mm_movemask_epi8(sign))) << (16 * k);
+    }
+    if ((digits | blanks | minus) != ~std::uint64_t(0))
+        return -1;
+    const std::uint64_t firstDigits = digits & ~(digits << 1);
+    const std::uint64_t ends = digits & ~(digits >> 1);
+    // A sign opens a token, and a digit follows it.
+    if (((minus << 1) & ~digits) != 0 || (minus >> 63) != 0 ||
+        ((minus >> 1) & (digits | minus)) != 0)
+        return -1;
+    return minus == 0 ? convertTokens<false>(buffer + 16, firstDigits, ends, 0, maxCount,
+                                             maxWidth, values)
+                      : convertTokens<true>(buffer + 16, firstDigits, ends, minus, maxCount,
+                                            maxWidth, values);
+}
+#endif
+
+} // namespace
+
+int plainIntegers(std::string_view text, int *values, int maxCount, int maxWidth)
+{
+    maxWidth = std::min(maxWidth, 8);
+#if defined(__SSE2__)
+    if (text.size() <= 64)
+        return plainIntegersByMask(text, values, maxCount, maxWidth);
+#endif
+    return plainIntegersByByte(text, values, maxCount, maxWidth);
 }
 
 } // namespace fixedcol

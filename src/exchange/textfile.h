@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -79,13 +80,65 @@ inline bool isBlank(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-std::string_view trimmed(std::string_view text);
-std::string_view trimmedRight(std::string_view text);
+inline std::string_view trimmed(std::string_view text)
+{
+    size_t b = 0;
+    while (b < text.size() && isBlank(text[b]))
+        ++b;
+    size_t e = text.size();
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    return text.substr(b, e - b);
+}
 
-// A whole integer with optional blanks around it and an optional sign; false for
+inline std::string_view trimmedRight(std::string_view text)
+{
+    size_t e = text.size();
+    while (e > 0 && isBlank(text[e - 1]))
+        --e;
+    return text.substr(0, e);
+}
+
+// A token already cut at blanks as a whole integer with an optional sign; false for
 // anything else, an empty text or a value beyond the 32-bit range.
-bool parseInt(std::string_view text, int *value);
-// The same for a token already cut at blanks.
-bool parseToken(std::string_view text, int *value);
+inline bool parseToken(std::string_view text, int *value)
+{
+    const size_t n = text.size();
+    if (n == 0)
+        return false;
+    size_t i = 0;
+    bool negative = false;
+    if (text[0] == '-' || text[0] == '+') {
+        negative = text[0] == '-';
+        i = 1;
+        if (n == 1)
+            return false;
+    }
+    if (n - i > 10)
+        return false;
+    long long v = 0;
+    for (; i < n; ++i) {
+        const unsigned d = unsigned(text[i]) - unsigned('0');
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    if (v > std::numeric_limits<int>::max())
+        return false;
+    *value = int(negative ? -v : v);
+    return true;
+}
+
+// The same with optional blanks around the integer.
+inline bool parseInt(std::string_view text, int *value)
+{
+    return parseToken(trimmed(text), value);
+}
+
+// The numbers of a text that holds nothing else: tokens of digits, each with an optional
+// leading '-', between blanks. Writes them to values and returns how many there are; -1
+// when the text holds anything else, more than maxCount numbers or a token wider than
+// maxWidth characters (at most 8).
+int plainIntegers(std::string_view text, int *values, int maxCount, int maxWidth);
 
 } // namespace fixedcol

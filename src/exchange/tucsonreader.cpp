@@ -18,6 +18,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using fixedcol::isBlank;
 
@@ -38,22 +45,38 @@ constexpr int MaxBlockGap = 50;
 // value is no number (head lines, comments).
 struct BodyLine
 {
-    int lineIndex = 0;
     std::string_view text;
-    std::string_view id; // 7 or 8 characters, as the 8th character decides
+    int lineIndex = 0;
     int year = 0;
+    // Two places beyond the ten, so that the values can be looked at four at a time.
+    std::array<int, MaxValuesPerLine + 2> values{};
+    std::uint8_t count = 0;
+    std::uint8_t idLength = 0; // 7 or 8 characters, as the 8th character decides
     bool data = false;
     bool yearIsNumber = false;
-    int count = 0;
-    std::array<int, MaxValuesPerLine> values{};
+    // Whether the values hold either stop mark, and whether all of them are rings.
+    bool stopThousandths = false;
+    bool stopHundredths = false;
+    bool allPositive = false;
+
+    std::string_view id() const { return text.substr(0, idLength); }
 };
 
 // The values of a data line: at most ten integers from character 13 on. A token that
 // spans more than one six-column field is two values written without a blank between
 // them (values wider than their field), so it is cut at the field bounds.
-int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values,
+int lineValues(std::string_view line, std::array<int, MaxValuesPerLine + 2> &values,
                bool *firstIsNumber)
 {
+    // Nearly every line holds numbers only, none wider than its field: read in one go.
+    if (line.size() > ValuesColumn) {
+        const int plain = fixedcol::plainIntegers(line.substr(ValuesColumn), values.data(),
+                                                  MaxValuesPerLine, int(FieldWidth));
+        if (plain >= 0) {
+            *firstIsNumber = plain > 0;
+            return plain;
+        }
+    }
     int count = 0;
     bool first = true;
     size_t p = ValuesColumn;
@@ -121,15 +144,49 @@ void classify(BodyLine &l, std::string_view text, int lineIndex)
     l.lineIndex = lineIndex;
     l.text = text;
     const bool shortId = text.size() > 7 && text[7] == '-';
-    l.id = fixedcol::columns(text, 0, shortId ? 7 : 8);
+    l.idLength = std::uint8_t(std::min<size_t>(text.size(), shortId ? 7 : 8));
     l.yearIsNumber =
         fixedcol::parseInt(fixedcol::columns(text, shortId ? 7 : 8, shortId ? 5 : 4), &l.year);
     if (!l.yearIsNumber)
         return;
     // A data line's first token after the year is a number; a text line's is not.
     bool firstIsNumber = false;
-    l.count = lineValues(text, l.values, &firstIsNumber);
+    l.count = std::uint8_t(lineValues(text, l.values, &firstIsNumber));
     l.data = firstIsNumber;
+#if defined(__SSE2__)
+    // Four values at a time; the places beyond the count are left out.
+    __m128i thousandths = _mm_setzero_si128();
+    __m128i hundredths = _mm_setzero_si128();
+    __m128i notPositive = _mm_setzero_si128();
+    for (int k = 0; k < MaxValuesPerLine; k += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&l.values[size_t(k)]));
+        const __m128i in =
+            _mm_cmplt_epi32(_mm_setr_epi32(k, k + 1, k + 2, k + 3), _mm_set1_epi32(l.count));
+        thousandths =
+            _mm_or_si128(thousandths,
+                         _mm_and_si128(in, _mm_cmpeq_epi32(v, _mm_set1_epi32(StopThousandths))));
+        hundredths = _mm_or_si128(
+            hundredths, _mm_and_si128(in, _mm_cmpeq_epi32(v, _mm_set1_epi32(StopHundredths))));
+        notPositive = _mm_or_si128(notPositive,
+                                   _mm_and_si128(in, _mm_cmplt_epi32(v, _mm_set1_epi32(1))));
+    }
+    l.stopThousandths = _mm_movemask_epi8(thousandths) != 0;
+    l.stopHundredths = _mm_movemask_epi8(hundredths) != 0;
+    l.allPositive = _mm_movemask_epi8(notPositive) == 0;
+#else
+    int thousandths = 0;
+    int hundredths = 0;
+    int positive = 1;
+    for (int k = 0; k < l.count; ++k) {
+        const int v = l.values[size_t(k)];
+        thousandths |= int(v == StopThousandths);
+        hundredths |= int(v == StopHundredths);
+        positive &= int(v >= 1);
+    }
+    l.stopThousandths = thousandths != 0;
+    l.stopHundredths = hundredths != 0;
+    l.allPositive = positive != 0;
+#endif
 }
 
 bool sameId(std::string_view seriesId, std::string_view lineId)
@@ -137,6 +194,13 @@ bool sameId(std::string_view seriesId, std::string_view lineId)
     // The width chosen at the series' first line decides; a shorter line matches when
     // the rest of the series' ID is blank.
     const size_t w = seriesId.size();
+    if (w == 8 && lineId.size() == 8) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, seriesId.data(), 8);
+        std::memcpy(&b, lineId.data(), 8);
+        return a == b;
+    }
     const size_t common = std::min(w, lineId.size());
     for (size_t i = 0; i < common; ++i) {
         if (seriesId[i] != lineId[i])
@@ -225,14 +289,11 @@ bool TucsonParser::runThousandths(size_t first, std::string_view id) const
         const BodyLine &l = m_body[i];
         if (!l.data)
             continue;
-        if (!sameId(id, l.id))
+        if (!sameId(id, l.id()))
             break;
-        for (int k = 0; k < l.count; ++k) {
-            if (l.values[size_t(k)] == StopThousandths)
-                return true;
-            if (l.values[size_t(k)] == StopHundredths)
-                hundredths = true;
-        }
+        if (l.stopThousandths)
+            return true;
+        hundredths = hundredths || l.stopHundredths;
     }
     if (hundredths)
         return false;
@@ -249,7 +310,7 @@ bool TucsonParser::next(Series &series)
     if (m_failed || m_pos >= m_body.size())
         return false;
     const BodyLine &firstLine = m_body[m_pos];
-    const std::string_view id = firstLine.id;
+    const std::string_view id = firstLine.id();
     series.id = m_file.text(fixedcol::trimmedRight(id));
     series.year = firstLine.year;
     series.lineIndex = firstLine.lineIndex;
@@ -271,9 +332,9 @@ bool TucsonParser::next(Series &series)
         if (!l.data) {
             // A comment between the lines of a series is passed over; a line of the
             // series whose year is no number is a fault, not a comment.
-            if (sameId(id, l.id) && !fixedcol::trimmed(l.id).empty()) {
+            if (sameId(id, l.id()) && !fixedcol::trimmed(l.id()).empty()) {
                 const std::string_view yearText =
-                    fixedcol::columns(l.text, l.id.size(), 12 - l.id.size());
+                    fixedcol::columns(l.text, l.id().size(), 12 - l.id().size());
                 QString message;
                 if (!l.yearIsNumber)
                     message = QStringLiteral("The year \"%1\" of series %2 is not a number.")
@@ -291,7 +352,7 @@ bool TucsonParser::next(Series &series)
             ++m_pos;
             continue;
         }
-        if (!sameId(id, l.id))
+        if (!sameId(id, l.id()))
             break;
         if (series.rings.size() > 0 && l.year != expected) {
             // Years that go back start another series of the same ID.
@@ -307,6 +368,19 @@ bool TucsonParser::next(Series &series)
         }
         ++m_pos;
         const int n = l.count;
+        // Most lines hold rings only: no stop mark, no missing ring, no -1.
+        if (l.allPositive && !(stop == StopHundredths && l.stopHundredths)) {
+            const std::span<double> out = series.rings.addPlain(size_t(n));
+            if (series.thousandths) {
+                for (int k = 0; k < n; ++k)
+                    out[size_t(k)] = l.values[size_t(k)] / 10.0;
+            } else {
+                for (int k = 0; k < n; ++k)
+                    out[size_t(k)] = l.values[size_t(k)];
+            }
+            expected += n;
+            continue;
+        }
         bool stopped = false;
         for (int k = 0; k < n; ++k) {
             const int v = l.values[size_t(k)];
@@ -318,7 +392,7 @@ bool TucsonParser::next(Series &series)
                     size_t j = m_pos;
                     while (j < m_body.size() && !m_body[j].data)
                         ++j;
-                    filler = j < m_body.size() && sameId(id, m_body[j].id) &&
+                    filler = j < m_body.size() && sameId(id, m_body[j].id()) &&
                              m_body[j].year == expected + 1;
                 }
                 if (filler) {
@@ -609,10 +683,10 @@ TTucsonSkippedRings TucsonSkippedRingLines(const QString &fileName,
             continue;
         BodyLine line;
         classify(line, text, i);
-        if (line.data && !fixedcol::trimmed(line.id).empty()) {
+        if (line.data && !fixedcol::trimmed(line.id()).empty()) {
             if (out.ringLines++ == 0) {
                 out.firstRingLine = out.skipped;
-                out.id = file.text(fixedcol::trimmedRight(line.id));
+                out.id = file.text(fixedcol::trimmedRight(line.id()));
                 out.firstYear = line.year;
             }
             out.lastYear = line.year + std::max(0, line.count - 1);

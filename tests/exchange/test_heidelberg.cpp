@@ -78,6 +78,11 @@ TEST(HeidelbergRead, TreeValuesRingInformationAndPadding)
         {"5 0 7 0 0\n", {5, 0, 7}, {"", "Ring inserted", ""}},
         {"0 0 0\n", {0}, {"Ring inserted"}},
         {"5\tx -3 6\n", {5, 6}, {"", ""}},
+        // Signs, numbers beyond the 32-bit range and tokens that are no numbers.
+        {"+5 12a 7 -0 1234567890 2147483648 12345678901 8\n",
+         {5, 7, 0, 1234567890, 8},
+         {"", "", "Ring inserted", "", ""}},
+        {"7 2147483648 12345678901 1234567890\n12a 8;x\n", {7, 1234567890, 8}, {"", "", "x"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.data);
@@ -88,6 +93,31 @@ TEST(HeidelbergRead, TreeValuesRingInformationAndPadding)
         EXPECT_EQ(records[0]->DData()->Info, c.info);
         EXPECT_TRUE(records[0]->DData()->listsConsistent());
     }
+    // However many values a line holds, each is a ring.
+    QByteArray longLine;
+    std::vector<double> many;
+    for (int v = 1; v <= 150; ++v) {
+        longLine += QByteArray::number(v) + ' ';
+        many.push_back(v);
+    }
+    const TRecordList manyRead = readText("HEADER:\nDATA:Tree\n" + longLine + "\n");
+    ASSERT_EQ(manyRead.size(), 1u);
+    EXPECT_EQ(manyRead[0]->DData()->Data.values(), many);
+    // A long series of plain lines, one line with ring information amid them: every
+    // value in its place.
+    QByteArray longSeries = "HEADER:\nDATA:Tree\n";
+    std::vector<double> series;
+    for (int line = 0; line < 300; ++line) {
+        for (int k = 1; k <= 10; ++k) {
+            series.push_back(line * 10 + k);
+            longSeries += QByteArray::number(line * 10 + k).rightJustified(6);
+        }
+        longSeries += line == 150 ? ";;note\n" : "\n";
+    }
+    const TRecordList longRead = readText(longSeries);
+    ASSERT_EQ(longRead.size(), 1u);
+    EXPECT_EQ(longRead[0]->DData()->Data.values(), series);
+    EXPECT_EQ(longRead[0]->DData()->Info.at(1509), "note");
     // The stated length keeps missing rings at the end of the series.
     const TRecordList kept = readText("HEADER:\nLength=4\nDATA:Tree\n5 6 0 0 0 0 0 0 0 0\n");
     EXPECT_EQ(kept[0]->DData()->Data.values(), (std::vector<double>{5, 6, 0, 0}));

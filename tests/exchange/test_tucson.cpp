@@ -164,6 +164,25 @@ INSTANTIATE_TEST_SUITE_P(
                                "AA      1500   100   110\n"
                                "AA      1900   120   999\n",
                                {{"AA", 1500, {100, 110}}, {"AA_2", 1900, {120}}}},
+                      // Lines off the six-column grid: values run together, fields
+                      // left blank, a sign, text or part of a field at the line's end.
+                      ReadCase{"ValuesWiderThanTheirFieldsAreCutAtTheFieldBounds",
+                               "AA      1950   100123456   200   999\n"
+                               "BB      1950123456   200   999\n",
+                               {{"AA", 1950, {100, 123456, 200}}, {"BB", 1950, {123456, 200}}}},
+                      ReadCase{"TenValuesALineAtMost",
+                               "AA      1950   101   102   103   104   105   106   107   108"
+                               "   109   110   111\n"
+                               "AA      1960   999\n"
+                               "BB      1950   101   102   103   104   105   106   107   108"
+                               "   109   110111\n",
+                               {{"AA", 1950, {101, 102, 103, 104, 105, 106, 107, 108, 109, 110}},
+                                {"BB", 1950, {101, 102, 103, 104, 105, 106, 107, 108, 109, 110111}}}},
+                      ReadCase{"BlankFieldsSignsAndTextOffTheGrid",
+                               "AA      1950    +5         200 ab\n"
+                               "AA      1952   100   200   3\n"
+                               "AA      1955  100   999\n",
+                               {{"AA", 1950, {5, 200, 100, 200, 3, 100}}}},
                       ReadCase{"TheNewKeycodeIsNoneOfTheFilesIds",
                                "AA      1500   100   999\n"
                                "AA_2    1500   300   999\n"
