@@ -193,12 +193,37 @@ steepRow(uchar *base, long long ff, __m128i colour4)
     _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(o, o));
 }
 
-// walkSteepInside for processors with AVX2: the same arithmetic row by row, with the
-// coverages of a row from a table instead of worked out and spread over the lanes, which
-// took more of the vector unit than the blend itself.
+// Two rows of it at once: the row at base with column f0, the next (ms bytes on) with f1,
+// each in one half of the register.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
+steepRows(uchar *base, qsizetype ms, long long f0, long long f1, __m256i colour4)
+{
+    uchar *p0 = base + (f0 >> 16) * qsizetype(sizeof(QRgb));
+    uchar *p1 = base + ms + (f1 >> 16) * qsizetype(sizeof(QRgb));
+    const uchar *table = reinterpret_cast<const uchar *>(g_coverage.lanes);
+    const __m256i cov = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i *>(table + ((f0 >> 4) & 0xFF0)))),
+        _mm_load_si128(reinterpret_cast<const __m128i *>(table + ((f1 >> 4) & 0xFF0))), 1);
+    const __m128i pixels = _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p0))),
+                     reinterpret_cast<const double *>(p1)));
+    const __m256i d = _mm256_cvtepu8_epi16(pixels);
+    const __m256i o = _mm256_add_epi16(
+        d, _mm256_mulhi_epi16(_mm256_sub_epi16(colour4, _mm256_slli_epi16(d, 2)), cov));
+    // Packing works per half: each half's low eight bytes are its row's two pixels.
+    const __m256i out = _mm256_packus_epi16(o, o);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(p0), _mm256_castsi256_si128(out));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(p1), _mm256_extracti128_si256(out, 1));
+}
+
+// walkSteepInside for processors with AVX2: the same arithmetic two rows at a time, with
+// the coverages of a row from a table instead of worked out and spread over the lanes,
+// which took more of the vector unit than the blend itself.
 __attribute__((target("avx2"))) void walkSteepInsideAvx2(const Walk &w)
 {
     const __m128i colour4 = _mm_slli_epi16(w.color16, 2);
+    const __m256i colour4x2 = _mm256_broadcastsi128_si256(colour4);
     const qsizetype ms = w.majorStride;
     const long long slope = w.slope;
     long long f = w.fixed;
@@ -208,10 +233,8 @@ __attribute__((target("avx2"))) void walkSteepInsideAvx2(const Walk &w)
         f += slope;
         base += ms;
     }
-    for (long long i = w.steps >> 1; i > 0; --i, f += 2 * slope, base += 2 * ms) {
-        steepRow(base, f, colour4);
-        steepRow(base + ms, f + slope, colour4);
-    }
+    for (long long i = w.steps >> 1; i > 0; --i, f += 2 * slope, base += 2 * ms)
+        steepRows(base, ms, f, f + slope, colour4x2);
 }
 
 bool hasAvx2()
