@@ -195,6 +195,24 @@ void TCoordinateSystem::Draw(QImage &image, const TDisplaySettings &DS,
              raster.usable() ? &raster : nullptr);
 }
 
+namespace {
+
+QFont screenAxisFont(const TDrawSettings &settings)
+{
+    QFont font(drawFontFamily(settings.CS_FontName));
+    font.setPointSize(std::max(1, settings.CS_FontSize));
+    return font;
+}
+
+} // namespace
+
+QRect TCoordinateSystem::ScreenPlotArea(const QImage &image, const TDrawSettings &settings) const
+{
+    const int bottom = QFontMetrics(screenAxisFont(settings), &image).height() + 5;
+    return QRect(QPoint(LeftMargin, TopMargin),
+                 QPoint(image.width() - RightMargin - 1, image.height() - bottom - 1));
+}
+
 void TCoordinateSystem::Draw(QPainter &painter, int width, int height, const TDisplaySettings &DS,
                              const TDrawSettings &settings)
 {
@@ -212,11 +230,11 @@ void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplay
     const QColor axis = wincolor::toQColor(axisColor);
     const bool useYearZero = Globals().Settings.UseYearZero;
 
-    QFont font(drawFontFamily(printing ? settings.PrintCSFontName : settings.CS_FontName));
-    if (printing)
+    QFont font = screenAxisFont(settings);
+    if (printing) {
+        font = QFont(drawFontFamily(settings.PrintCSFontName));
         font.setPixelSize(PaperPixelSize(settings.PrintCSFontSize));
-    else
-        font.setPointSize(std::max(1, settings.CS_FontSize));
+    }
     painter.setFont(font);
     painter.setBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 #include <algorithm>
 #include <array>
@@ -74,6 +75,9 @@ public:
 
     // Empty graph on the screen bitmap; sets BottomMargin from the axis font.
     void Draw(QImage &image, const TDisplaySettings &DS, const TDrawSettings &settings);
+    // Where the graph on the screen bitmap shows: Draw paints the margins around it over
+    // with the background, with the bottom margin it is about to set.
+    QRect ScreenPlotArea(const QImage &image, const TDrawSettings &settings) const;
     // The same on a printer or vector canvas of the given size.
     void Draw(QPainter &painter, int width, int height, const TDisplaySettings &DS,
               const TDrawSettings &settings);

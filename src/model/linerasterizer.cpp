@@ -163,58 +163,78 @@ template <bool XMajor, bool Antialiased, bool Translucent> void walk(Walk w)
 }
 
 #if defined(DORVA_AVX2_WALK)
-// walkSteepInside for processors with AVX2: four rows per round, their columns and
-// coverages worked out side by side and their pixels blended two rows to a register. The
-// same arithmetic, so the same pixels. Needs columns below 32768 (16.16 in 32 bits).
+// The coverages times 64 of the left and right pixel of a row by the fraction u (0..255) of
+// its column: [64 (256 - u) x4, 64 u x4], as the 16-bit lanes walkSteepInside multiplies.
+struct CoverageTable
+{
+    alignas(16) qint16 lanes[256][8];
+    CoverageTable()
+    {
+        for (int u = 0; u < 256; ++u) {
+            for (int k = 0; k < 4; ++k) {
+                lanes[u][k] = qint16(64 * (256 - u));
+                lanes[u][k + 4] = qint16(64 * u);
+            }
+        }
+    }
+};
+const CoverageTable g_coverage;
+
+// One row of walkSteepInsideAvx2: the pixel pair of column ff (16.16) on the row at base.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
+steepRow(uchar *base, long long ff, __m128i colour4)
+{
+    uchar *p = base + (ff >> 16) * qsizetype(sizeof(QRgb));
+    const __m128i cov = _mm_load_si128(reinterpret_cast<const __m128i *>(
+        reinterpret_cast<const uchar *>(g_coverage.lanes) + ((ff >> 4) & 0xFF0)));
+    const __m128i d = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)));
+    const __m128i o =
+        _mm_add_epi16(d, _mm_mulhi_epi16(_mm_sub_epi16(colour4, _mm_slli_epi16(d, 2)), cov));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(o, o));
+}
+
+// Two rows of it at once: the row at base with column f0, the next (ms bytes on) with f1,
+// each in one half of the register.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
+steepRows(uchar *base, qsizetype ms, long long f0, long long f1, __m256i colour4)
+{
+    uchar *p0 = base + (f0 >> 16) * qsizetype(sizeof(QRgb));
+    uchar *p1 = base + ms + (f1 >> 16) * qsizetype(sizeof(QRgb));
+    const uchar *table = reinterpret_cast<const uchar *>(g_coverage.lanes);
+    const __m256i cov = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i *>(table + ((f0 >> 4) & 0xFF0)))),
+        _mm_load_si128(reinterpret_cast<const __m128i *>(table + ((f1 >> 4) & 0xFF0))), 1);
+    const __m128i pixels = _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p0))),
+                     reinterpret_cast<const double *>(p1)));
+    const __m256i d = _mm256_cvtepu8_epi16(pixels);
+    const __m256i o = _mm256_add_epi16(
+        d, _mm256_mulhi_epi16(_mm256_sub_epi16(colour4, _mm256_slli_epi16(d, 2)), cov));
+    // Packing works per half: each half's low eight bytes are its row's two pixels.
+    const __m256i out = _mm256_packus_epi16(o, o);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(p0), _mm256_castsi256_si128(out));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(p1), _mm256_extracti128_si256(out, 1));
+}
+
+// walkSteepInside for processors with AVX2: the same arithmetic two rows at a time, with
+// the coverages of a row from a table instead of worked out and spread over the lanes,
+// which took more of the vector unit than the blend itself.
 __attribute__((target("avx2"))) void walkSteepInsideAvx2(const Walk &w)
 {
-    const __m256i colour4 = _mm256_slli_epi16(_mm256_broadcastsi128_si256(w.color16), 2);
-    const int slope = int(w.slope);
-    __m128i fixed =
-        _mm_add_epi32(_mm_set1_epi32(int(w.fixed)), _mm_setr_epi32(0, slope, 2 * slope, 3 * slope));
-    const __m128i advance = _mm_set1_epi32(4 * slope);
-    const __m128i mask = _mm_set1_epi32(0x3FC0);
-    const __m128i full = _mm_set1_epi32(16384);
+    const __m128i colour4 = _mm_slli_epi16(w.color16, 2);
+    const __m256i colour4x2 = _mm256_broadcastsi128_si256(colour4);
     const qsizetype ms = w.majorStride;
-    constexpr qsizetype px = qsizetype(sizeof(QRgb));
+    const long long slope = w.slope;
+    long long f = w.fixed;
     uchar *base = w.base;
-    long long i = 0;
-    for (; i + 3 < w.steps; i += 4, base += 4 * ms, fixed = _mm_add_epi32(fixed, advance)) {
-        const __m128i x = _mm_srli_epi32(fixed, 16);
-        uchar *p0 = base + qsizetype(_mm_cvtsi128_si32(x)) * px;
-        uchar *p1 = base + ms + qsizetype(_mm_extract_epi32(x, 1)) * px;
-        uchar *p2 = base + 2 * ms + qsizetype(_mm_extract_epi32(x, 2)) * px;
-        uchar *p3 = base + 3 * ms + qsizetype(_mm_extract_epi32(x, 3)) * px;
-        // Coverages times 64, 16-bit lanes [l0 r0 l1 r1 l2 r2 l3 r3], four lanes per pixel.
-        const __m128i r = _mm_and_si128(_mm_srli_epi32(fixed, 2), mask);
-        const __m128i lr = _mm_or_si128(_mm_sub_epi32(full, r), _mm_slli_epi32(r, 16));
-        const __m128i a = _mm_unpacklo_epi16(lr, lr);
-        const __m128i b = _mm_unpackhi_epi16(lr, lr);
-        const __m256i cov01 = _mm256_setr_m128i(_mm_unpacklo_epi32(a, a), _mm_unpackhi_epi32(a, a));
-        const __m256i cov23 = _mm256_setr_m128i(_mm_unpacklo_epi32(b, b), _mm_unpackhi_epi32(b, b));
-        const __m256i d01 = _mm256_cvtepu8_epi16(
-            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<__m128i *>(p0)),
-                               _mm_loadl_epi64(reinterpret_cast<__m128i *>(p1))));
-        const __m256i d23 = _mm256_cvtepu8_epi16(
-            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<__m128i *>(p2)),
-                               _mm_loadl_epi64(reinterpret_cast<__m128i *>(p3))));
-        const __m256i o01 = _mm256_add_epi16(
-            d01, _mm256_mulhi_epi16(_mm256_sub_epi16(colour4, _mm256_slli_epi16(d01, 2)), cov01));
-        const __m256i o23 = _mm256_add_epi16(
-            d23, _mm256_mulhi_epi16(_mm256_sub_epi16(colour4, _mm256_slli_epi16(d23, 2)), cov23));
-        // Packing works per half: the low half holds rows 0 and 2, the high half 1 and 3.
-        const __m256i out = _mm256_packus_epi16(o01, o23);
-        const __m128i lo = _mm256_castsi256_si128(out);
-        const __m128i hi = _mm256_extracti128_si256(out, 1);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(p0), lo);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(p1), hi);
-        _mm_storeh_pd(reinterpret_cast<double *>(p2), _mm_castsi128_pd(lo));
-        _mm_storeh_pd(reinterpret_cast<double *>(p3), _mm_castsi128_pd(hi));
+    if (w.steps & 1) {
+        steepRow(base, f, colour4);
+        f += slope;
+        base += ms;
     }
-    for (long long f = w.fixed + w.slope * i; i < w.steps; ++i, f += w.slope, base += ms) {
-        const quint32 u = quint32((f >> 8) & 0xFF);
-        blendPair(reinterpret_cast<QRgb *>(base + (f >> 16) * px), w.color16, 256 - u, u);
-    }
+    for (long long i = w.steps >> 1; i > 0; --i, f += 2 * slope, base += 2 * ms)
+        steepRows(base, ms, f, f + slope, colour4x2);
 }
 
 bool hasAvx2()
@@ -239,28 +259,93 @@ void walkShallowInside(Walk w)
 }
 #endif
 
+#if defined(DORVA_AVX2_WALK)
+// walkShallowInside for processors with AVX2: eight columns a round. Each row the eight
+// touch is blended eight pixels at once, the columns that do not reach it with a coverage
+// of 0, which leaves a pixel as it is; so every pixel gets the very blend
+// walkShallowInside gives it, and the rows run along memory.
+__attribute__((target("avx2"))) void walkShallowInsideAvx2(const Walk &w)
+{
+    const qsizetype ms = w.majorStride;
+    const qsizetype rs = w.minorStride;
+    const bool forward = ms > 0;
+    const __m256i colour4 = _mm256_slli_epi16(_mm256_broadcastsi128_si256(w.color16), 2);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi32(16384);
+    const __m256i mask = _mm256_set1_epi32(0x3FC0);
+    const __m256i one = _mm256_set1_epi32(1);
+    // Lane j holds the j-th of the eight pixels in memory, and the step it is of the eight.
+    const __m256i order = forward ? _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)
+                                  : _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256i offsets = _mm256_mullo_epi32(order, _mm256_set1_epi32(int(w.slope)));
+    // A coverage in the low half of each 32-bit lane, spread over the four channels of its
+    // pixel as unpacklo (pixels 0 and 1 of each half) and unpackhi (2 and 3) widen them.
+    const __m256i spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1,
+                                              0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i spreadHi =
+        _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9,
+                         8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const long long slope = w.slope;
+    long long f = w.fixed;
+    uchar *base = w.base;
+    long long i = 0;
+    for (; i + 7 < w.steps; i += 8, f += 8 * slope, base += 8 * ms) {
+        const long long rowFirst = f >> 16;
+        const long long rowLast = (f + 7 * slope) >> 16;
+        const long long rowMin = std::min(rowFirst, rowLast);
+        const int span = int(std::max(rowFirst, rowLast) - rowMin);
+        // Minor coordinates relative to the top row, exact in 32 bits.
+        const __m256i fk = _mm256_add_epi32(_mm256_set1_epi32(int(f - (rowMin << 16))), offsets);
+        const __m256i rel = _mm256_srai_epi32(fk, 16);
+        const __m256i relBelow = _mm256_add_epi32(rel, one);
+        const __m256i lower = _mm256_and_si256(_mm256_srli_epi32(fk, 2), mask);
+        const __m256i upper = _mm256_sub_epi32(full, lower);
+        uchar *p = (forward ? base : base + 7 * ms) + rowMin * rs;
+        for (int j = 0; j <= span + 1; ++j, p += rs) {
+            const __m256i row = _mm256_set1_epi32(j);
+            const __m256i cov =
+                _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi32(rel, row), upper),
+                                _mm256_and_si256(_mm256_cmpeq_epi32(relBelow, row), lower));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+            __m256i lo = _mm256_unpacklo_epi8(d, zero);
+            __m256i hi = _mm256_unpackhi_epi8(d, zero);
+            lo = _mm256_add_epi16(
+                lo, _mm256_mulhi_epi16(_mm256_sub_epi16(colour4, _mm256_slli_epi16(lo, 2)),
+                                       _mm256_shuffle_epi8(cov, spreadLo)));
+            hi = _mm256_add_epi16(
+                hi, _mm256_mulhi_epi16(_mm256_sub_epi16(colour4, _mm256_slli_epi16(hi, 2)),
+                                       _mm256_shuffle_epi8(cov, spreadHi)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), _mm256_packus_epi16(lo, hi));
+        }
+    }
+    Walk rest = w;
+    rest.fixed = f;
+    rest.base = base;
+    rest.steps = w.steps - i;
+    walkShallowInside(rest);
+}
+#endif
+
 template <bool XMajor> void walkAxis(const Walk &w, bool antialiased, bool translucent)
 {
 #if defined(__SSE2__)
-    if constexpr (!XMajor) {
-        if (antialiased && !translucent && w.steps > 0) {
-            // The minor coordinate only moves one way, so its ends bound it.
-            const long long first = (w.fixed >> 16) - w.minorLo;
-            const long long last = ((w.fixed + w.slope * (w.steps - 1)) >> 16) - w.minorLo;
-            const long long limit = (long long)w.minorLimit;
-            if (std::min(first, last) >= 0 && std::max(first, last) + 1 < limit) {
+    if (antialiased && !translucent && w.steps > 0) {
+        // A segment cut at the image's edges whose two pixels of every step lie inside
+        // takes the road of one inside: most of a dense pane's pixels lie on segments that
+        // run off its top or bottom. The minor coordinate only moves one way, so its ends
+        // bound it.
+        const long long first = (w.fixed >> 16) - w.minorLo;
+        const long long last = ((w.fixed + w.slope * (w.steps - 1)) >> 16) - w.minorLo;
+        const long long limit = (long long)w.minorLimit;
+        if (std::min(first, last) >= 0 && std::max(first, last) + 1 < limit) {
 #if defined(DORVA_AVX2_WALK)
-                // Clipped segments are as steep as the others: most of a dense pane's
-                // pixels lie on segments that run off its top or bottom.
-                if (w.minorLo + std::max(first, last) + 1 < 32768 &&
-                    g_wideVectors.load(std::memory_order_relaxed) && hasAvx2()) {
-                    walkSteepInsideAvx2(w);
-                    return;
-                }
-#endif
-                walkSteepInside(w);
+            if (g_wideVectors.load(std::memory_order_relaxed) && hasAvx2()) {
+                XMajor ? walkShallowInsideAvx2(w) : walkSteepInsideAvx2(w);
                 return;
             }
+#endif
+            XMajor ? walkShallowInside(w) : walkSteepInside(w);
+            return;
         }
     }
 #endif
@@ -285,6 +370,8 @@ TLineRasterizer::TLineRasterizer(QImage *image)
     m_height = image->height();
     m_clipX0 = 0;
     m_clipX1 = m_width;
+    m_clipY0 = 0;
+    m_clipY1 = m_height;
 }
 
 bool TLineRasterizer::setWideVectors(bool allowed)
@@ -296,6 +383,12 @@ void TLineRasterizer::setClipColumns(int x0, int x1)
 {
     m_clipX0 = std::clamp(x0, 0, m_width);
     m_clipX1 = std::clamp(x1, m_clipX0, m_width);
+}
+
+void TLineRasterizer::setClipRows(int y0, int y1)
+{
+    m_clipY0 = std::clamp(y0, 0, m_height);
+    m_clipY1 = std::clamp(y1, m_clipY0, m_height);
 }
 
 void TLineRasterizer::drawPolyline(const QPoint *points, int count, QRgb color, bool antialiased)
@@ -329,8 +422,9 @@ void TLineRasterizer::drawPolyline(const QPoint *points, int count, QRgb color, 
             const bool last = i == count - 1;
             const int dx = x1 - x0, dy = y1 - y0;
             const int rows = std::abs(dy), columns = std::abs(dx);
-            const bool inside = narrow && std::min(y0, y1) >= 0 && std::min(x0, x1) >= m_clipX0 &&
-                                std::max(x0, x1) < m_clipX1 && std::max(y0, y1) < m_height;
+            const bool inside = narrow && std::min(y0, y1) >= m_clipY0 &&
+                                std::min(x0, x1) >= m_clipX0 && std::max(x0, x1) < m_clipX1 &&
+                                std::max(y0, y1) < m_clipY1;
             if (inside && rows > columns && std::max(x0, x1) + 1 < m_clipX1) {
                 w.fixed = (long long)x0 << 16;
                 w.slope = (dx * 65536) / rows;
@@ -347,13 +441,19 @@ void TLineRasterizer::drawPolyline(const QPoint *points, int count, QRgb color, 
                 walkSteepInside(w);
                 continue;
             }
-            if (inside && columns >= rows && columns > 0 && std::max(y0, y1) + 1 < m_height) {
+            if (inside && columns >= rows && columns > 0 && std::max(y0, y1) + 1 < m_clipY1) {
                 w.fixed = (long long)y0 << 16;
                 w.slope = (dy * 65536) / columns;
                 w.base = m_bits + qsizetype(x0) * qsizetype(sizeof(QRgb));
                 w.majorStride = dx > 0 ? qsizetype(sizeof(QRgb)) : -qsizetype(sizeof(QRgb));
                 w.minorStride = m_stride;
                 w.steps = columns + (last ? 1 : 0);
+#if defined(DORVA_AVX2_WALK)
+                if (avx2) {
+                    walkShallowInsideAvx2(w);
+                    continue;
+                }
+#endif
                 walkShallowInside(w);
                 continue;
             }
@@ -383,8 +483,8 @@ void TLineRasterizer::drawVerticalLines(const VerticalLine *lines, int count, in
     if (!usable() || count <= 0)
         return;
     clearVectorState();
-    const int top = std::max(0, std::min(y0, y1));
-    const int bottom = std::min(m_height - 1, std::max(y0, y1));
+    const int top = std::max(m_clipY0, std::min(y0, y1));
+    const int bottom = std::min(m_clipY1 - 1, std::max(y0, y1));
     // The lines that show, in the order given: where two share a column, the later one is
     // laid over the earlier one as drawLine would.
     struct Column
@@ -413,7 +513,7 @@ void TLineRasterizer::drawSegment(int x0, int y0, int x1, int y1, bool includeEn
 {
     // Nothing of a segment wholly beside the image can show.
     if ((x0 < m_clipX0 && x1 < m_clipX0) || (x0 >= m_clipX1 && x1 >= m_clipX1) ||
-        (y0 < 0 && y1 < 0) || (y0 >= m_height && y1 >= m_height))
+        (y0 < m_clipY0 && y1 < m_clipY0) || (y0 >= m_clipY1 && y1 >= m_clipY1))
         return;
     const long long dx = (long long)x1 - x0;
     const long long dy = (long long)y1 - y0;
@@ -438,8 +538,8 @@ void TLineRasterizer::drawSegment(int x0, int y0, int x1, int y1, bool includeEn
             slope = (db * 65536) / steps;
     }
     // Keep the steps on the image.
-    const long long lo = xMajor ? m_clipX0 : 0;
-    const long long hi = (xMajor ? m_clipX1 : m_height) - 1;
+    const long long lo = xMajor ? m_clipX0 : m_clipY0;
+    const long long hi = (xMajor ? m_clipX1 : m_clipY1) - 1;
     long long firstIndex = 0;
     long long lastIndex = count - 1;
     if (step > 0) {
@@ -454,8 +554,8 @@ void TLineRasterizer::drawSegment(int x0, int y0, int x1, int y1, bool includeEn
     Walk w;
     w.fixed = ((long long)b0 << 16) + slope * firstIndex + (m_antialiased ? 0 : 32768);
     w.slope = slope;
-    w.minorLo = xMajor ? 0 : m_clipX0;
-    w.minorLimit = unsigned(xMajor ? m_height : m_clipX1 - m_clipX0);
+    w.minorLo = xMajor ? m_clipY0 : m_clipX0;
+    w.minorLimit = unsigned(xMajor ? m_clipY1 - m_clipY0 : m_clipX1 - m_clipX0);
     w.majorStride = xMajor ? qsizetype(sizeof(QRgb)) * step : m_stride * step;
     w.minorStride = xMajor ? m_stride : qsizetype(sizeof(QRgb));
     const long long firstMajor = a0 + firstIndex * step;

@@ -40,6 +40,8 @@ public:
     // Draws only into the columns [x0, x1) from now on (the whole width by default), so
     // that a pane can be drawn in strips that stay in the processor's cache.
     void setClipColumns(int x0, int x1);
+    // The same for the rows [y0, y1) (the whole height by default).
+    void setClipRows(int y0, int y1);
 
 private:
     void drawSegment(int x0, int y0, int x1, int y1, bool includeEnd);
@@ -50,6 +52,8 @@ private:
     int m_height = 0;
     int m_clipX0 = 0;
     int m_clipX1 = 0;
+    int m_clipY0 = 0;
+    int m_clipY1 = 0;
     QRgb m_color = 0;
     int m_alpha = 256;
     bool m_antialiased = true;

@@ -315,6 +315,7 @@ TPaneDrawResult DrawPaneBase(QImage &image, TProject &project, TGraphSettings &p
     {
         TRecordPainter painter(image, settings, context);
         painter.setDeferredCurves(true);
+        painter.setCurveArea(cs.ScreenPlotArea(image, settings));
         if (pane.DS.DisplayGLBars)
             DrawGleichlaufBars(&project, painter.painter(), image.width(), image.height(), cs,
                                pane.DS);

@@ -89,16 +89,24 @@ void TRecordPainter::finishCurves()
 {
     if (m_deferredLines.empty())
         return;
+    // Only what shows of the curves: the coordinate system's margins are painted over.
+    const QRect area = m_curveArea.isNull() ? QRect(0, 0, m_width, m_height)
+                                            : m_curveArea & QRect(0, 0, m_width, m_height);
+    if (area.isEmpty()) {
+        m_deferredLines.clear();
+        m_deferredPoints.clear();
+        return;
+    }
+    m_raster.setClipRows(area.top(), area.bottom() + 1);
     // Strips of 256 columns, about a megabyte of a full-height pane: narrower strips cut
     // more segments in two, wider ones no longer stay in the processor's cache. Each line
     // keeps a cursor on its points that only moves right, strip after strip.
     constexpr int kStrip = 256;
-    const int width = m_width;
     std::vector<size_t> cursor(m_deferredLines.size());
     for (size_t i = 0; i < m_deferredLines.size(); ++i)
         cursor[i] = m_deferredLines[i].first;
-    for (int x0 = 0; x0 < width; x0 += kStrip) {
-        const int x1 = std::min(width, x0 + kStrip);
+    for (int x0 = area.left(); x0 <= area.right(); x0 += kStrip) {
+        const int x1 = std::min(area.right() + 1, x0 + kStrip);
         m_raster.setClipColumns(x0, x1);
         for (size_t i = 0; i < m_deferredLines.size(); ++i) {
             const DeferredLine &line = m_deferredLines[i];
@@ -121,7 +129,8 @@ void TRecordPainter::finishCurves()
                                   line.antialiased);
         }
     }
-    m_raster.setClipColumns(0, width);
+    m_raster.setClipColumns(0, m_width);
+    m_raster.setClipRows(0, m_height);
     m_deferredLines.clear();
     m_deferredPoints.clear();
 }

@@ -53,6 +53,10 @@ public:
     // image, so that the pixels being blended stay in the processor's cache. The curves
     // then lie above the records' marks and labels; their order among each other stays.
     void setDeferredCurves(bool on) { m_deferCurves = on; }
+    // Where deferred curves can show: the pane's caller paints over the rest afterwards
+    // (the coordinate system's margins), so their pixels there need not be drawn. The
+    // whole image when null.
+    void setCurveArea(const QRect &area) { m_curveArea = area; }
     void finishCurves();
 
     // True when a curve was drawn (YT and stacked graphs only). SlowGo, like the
@@ -143,6 +147,7 @@ private:
         bool antialiased = true;
     };
     bool m_deferCurves = false;
+    QRect m_curveArea;
     // The points of the curve being drawn are known to run left to right.
     bool m_pointsLeftToRight = false;
     std::vector<QPoint> m_deferredPoints;

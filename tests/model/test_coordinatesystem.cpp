@@ -307,6 +307,50 @@ TEST_F(CoordinateSystemTest, ScreenDrawFillsMarginsAndDrawsAxes)
     EXPECT_TRUE(isWhite(plain, xFine, 50));
 }
 
+// The plot area a pane gives before drawing is what the screen draw leaves of the image:
+// every pixel around it painted over, its own edge rows and columns not, for the axis font
+// of any size (the bottom margin follows it, and is not known before the first draw).
+TEST_F(CoordinateSystemTest, ScreenPlotAreaIsWhatTheMarginsLeave)
+{
+    const QRgb marker = qRgb(255, 0, 255);
+    for (const int fontSize : {8, 21}) {
+        TCoordinateSystem cs;
+        cs.LeftMargin = 40;
+        cs.RightMargin = 13;
+        cs.TopMargin = 7;
+        TDrawSettings settings;
+        settings.CS_FontSize = fontSize;
+        TDisplaySettings ds;
+        QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(marker);
+        const QRect area = cs.ScreenPlotArea(image, settings);
+        cs.Draw(image, ds, settings);
+        EXPECT_EQ(area.bottom(), image.height() - cs.BottomMargin - 1) << fontSize;
+        int inside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!area.contains(x, y))
+                    ASSERT_NE(image.pixel(x, y), marker) << fontSize << ": " << x << "," << y;
+                else
+                    inside += image.pixel(x, y) == marker;
+            }
+        }
+        EXPECT_GT(inside, area.width() * area.height() / 2) << fontSize;
+        // Each edge of the area still shows what lay there.
+        const auto showsMarker = [&](QPoint from, QPoint step, int count) {
+            for (int k = 0; k < count; ++k, from += step) {
+                if (image.pixel(from) == marker)
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(showsMarker(area.topLeft(), {1, 0}, area.width())) << fontSize;
+        EXPECT_TRUE(showsMarker(area.bottomLeft(), {1, 0}, area.width())) << fontSize;
+        EXPECT_TRUE(showsMarker(area.topLeft() + QPoint(1, 0), {0, 1}, area.height())) << fontSize;
+        EXPECT_TRUE(showsMarker(area.topRight(), {0, 1}, area.height())) << fontSize;
+    }
+}
+
 // Without a year 0 the label L <= 0 sits on internal year L + 1 and "0" reads "1".
 TEST_F(CoordinateSystemTest, YearTicksFollowTheYearRule)
 {

@@ -1,3 +1,5 @@
+#include "model/coordinatesystem.h"
+#include "model/drawcontext.h"
 #include "model/drawsettings.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
@@ -6,7 +8,9 @@
 #include "model/project.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
+#include "model/recorddrawing.h"
 #include "model/recordtree.h"
+#include "model/wincolor.h"
 
 #include <QImage>
 
@@ -258,4 +262,77 @@ TEST(PaneDrawing, StackedScrollRangeReachesTheLastRow)
         DrawPane(image, project, pane, state, TDrawSettings());
         EXPECT_NE(last->BoundsRect[1].top(), -99999) << "ordinate " << int(ordinate);
     }
+}
+
+// The pane leaves out the curves' pixels in the margins, which the coordinate system
+// paints over: the picture is the one drawing every curve whole gives. The fixture's
+// curves run through all four margins, one with missing rings, one of a single ring and
+// one of two, and a mean value over them.
+TEST(PaneDrawing, CurvesLeftOutOfTheMarginsLookTheSame)
+{
+    Fixture f;
+    const auto fill = [](TRecord *r, int offset, int n, int phase) {
+        TDendroData *d = r->DData();
+        d->Clear();
+        for (int i = 0; i < n; ++i) {
+            const bool missing = phase == 2 && i % 9 == 4;
+            r->AddYear(missing ? 0.0f : float(1 + ((i * 53 + phase * 31) % 7) * 9), 1, 0, 0,
+                       QString(), false);
+        }
+        d->Offset = offset;
+        RecalcStatistics(r);
+    };
+    fill(f.r1, 1850, 160, 0);
+    fill(f.g1, 1880, 90, 1);
+    fill(f.g2, 1860, 140, 2);
+    fill(f.l1, 1930, 1, 3);
+    fill(f.r2, 1990, 2, 4);
+    f.tree.showGroupAs(f.G, true);
+    f.pane.DS.DisplayGLBars = false;
+    for (TCoordinateSystem &cs : f.pane.CS) {
+        cs.XPos = 1880;
+        cs.XMul.fill(40);
+        cs.YMul.fill(28);
+        cs.OrdinateOffset = 45;
+    }
+    TDrawSettings settings;
+    settings.CS_FontSize = 15;
+    const QSize size(420, 260);
+    QImage pane(size, QImage::Format_ARGB32_Premultiplied);
+    TPaneDrawState state;
+    // The first draw sets the bottom margin that maps the rings of the second.
+    DrawPaneBase(pane, f.project, f.pane, state, settings);
+    DrawPaneBase(pane, f.project, f.pane, state, settings);
+
+    // Every curve drawn whole, then the coordinate system over it.
+    TCoordinateSystem &cs = f.pane.current();
+    QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]));
+    TDrawContext context;
+    context.Project = &f.project;
+    {
+        TRecordPainter painter(whole, settings, context);
+        painter.setDeferredCurves(true);
+        for (const TPaneEntry &e : PaneDrawOrder(f.project, f.pane, nullptr, false))
+            painter.Draw(*e.record, cs, f.pane.DS, e.row, false);
+    }
+    const QRect area = cs.ScreenPlotArea(whole, settings);
+    const QImage background = [&] {
+        QImage b(size, QImage::Format_ARGB32_Premultiplied);
+        b.fill(wincolor::toQColor(Globals().ProgramColors[ColorRole::Background]));
+        return b;
+    }();
+    // The curves do cross every margin.
+    EXPECT_NE(whole.copy(0, 0, size.width(), area.top()),
+              background.copy(0, 0, size.width(), area.top()));
+    const int below = area.bottom() + 1;
+    EXPECT_NE(whole.copy(0, below, size.width(), size.height() - below),
+              background.copy(0, below, size.width(), size.height() - below));
+    EXPECT_NE(whole.copy(0, 0, area.left(), size.height()),
+              background.copy(0, 0, area.left(), size.height()));
+    const int right = area.right() + 1;
+    EXPECT_NE(whole.copy(right, 0, size.width() - right, size.height()),
+              background.copy(right, 0, size.width() - right, size.height()));
+    cs.Draw(whole, f.pane.DS, settings);
+    EXPECT_EQ(pane, whole);
 }

@@ -213,26 +213,96 @@ TEST(LineRasterizerEdges, StripsDrawTheSamePixels)
     }
 }
 
-// Curves drawn with and without the wide vector unit are the same to the last bit: one
-// inside the image, and one whose steep segments run off its top and bottom.
+// Curves drawn with and without the wide vector unit are the same to the last bit: steep
+// ones inside the image and running off its top and bottom, and flat ones (eight columns
+// a round there) whose rows change inside a round, run right to left, are shorter than a
+// round, run off the image's sides, or touch its first and last rows.
 TEST(LineRasterizerEdges, WideVectorsDrawTheSamePixels)
 {
-    for (const int amplitude : {60, 140}) {
+    const auto wave = [](int amplitude, int step) {
         std::vector<QPoint> pts;
         for (int i = 0; i < 120; ++i)
-            pts.emplace_back(2 + i * 2 + i % 3,
+            pts.emplace_back(2 + i * step + i % 3,
                              70 + int(amplitude * std::sin(i * 0.9)) + (i % 5) * 4);
+        return pts;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<QPoint> pts;
+        QRect clip; // rows and columns drawn into; null: the whole image
+    };
+    const std::vector<Case> cases = {
+        {"steep", wave(60, 2), {}},
+        {"steep off top and bottom", wave(140, 2), {}},
+        {"flat", wave(6, 17), {}},
+        {"flat, one row a column", {{3, 10}, {40, 47}, {60, 27}, {61, 27}, {90, 28}}, {}},
+        {"flat right to left",
+         {{240, 30}, {200, 52}, {150, 49}, {149, 49}, {100, 20}, {96, 19}},
+         {}},
+        {"flat and short", {{10, 100}, {14, 98}, {21, 104}, {22, 104}, {29, 97}, {36, 97}}, {}},
+        {"flat off the sides", {{-30, 60}, {25, 80}, {200, 70}, {290, 110}}, {}},
+        {"flat on the first and last row", {{5, 0}, {60, 0}, {120, 1}, {130, 149}, {200, 148}}, {}},
+        {"clipped rows and columns", wave(40, 9), QRect(QPoint(31, 40), QPoint(180, 101))},
+    };
+    for (const Case &c : cases) {
         const QImage background = noiseImage(250, 150, 11);
         QImage images[2] = {background, background};
         for (int wide = 0; wide < 2; ++wide) {
             const bool before = TLineRasterizer::setWideVectors(wide == 1);
             TLineRasterizer raster(&images[wide]);
-            raster.drawPolyline(pts.data(), int(pts.size()), qRgb(40, 220, 170), true);
+            if (!c.clip.isNull()) {
+                raster.setClipColumns(c.clip.left(), c.clip.right() + 1);
+                raster.setClipRows(c.clip.top(), c.clip.bottom() + 1);
+            }
+            raster.drawPolyline(c.pts.data(), int(c.pts.size()), qRgb(40, 220, 170), true);
             TLineRasterizer::setWideVectors(before);
         }
-        EXPECT_EQ(images[0], images[1]) << "amplitude " << amplitude;
-        EXPECT_NE(images[0], background);
+        EXPECT_EQ(images[0], images[1]) << c.name;
+        EXPECT_NE(images[0], background) << c.name;
     }
+}
+
+// Rows and columns kept out of a drawing stay as they were, and those inside get what
+// drawing the whole image gives them: the pane leaves out the curves' pixels in the
+// margins it paints over.
+TEST(LineRasterizerEdges, ClipKeepsToItsRowsAndColumns)
+{
+    // A steep curve and a flat one, both crossing every edge of the clip.
+    std::vector<QPoint> steep;
+    for (int i = 0; i < 60; ++i)
+        steep.emplace_back(-20 + i * 5, 50 + int(90 * std::sin(i * 1.7)) + (i % 4) * 3);
+    const std::vector<QPoint> flat = {{-9, 2}, {60, 20}, {120, 4}, {190, 100}, {250, 70}};
+    const QImage background = noiseImage(260, 110, 5);
+    QImage whole = background;
+    TLineRasterizer all(&whole);
+    all.drawPolyline(steep.data(), int(steep.size()), qRgb(10, 30, 250), true);
+    all.drawPolyline(flat.data(), int(flat.size()), qRgb(250, 200, 0), true);
+    const QRect area(QPoint(12, 9), QPoint(230, 87));
+    QImage clipped = background;
+    TLineRasterizer raster(&clipped);
+    raster.setClipRows(area.top(), area.bottom() + 1);
+    raster.setClipColumns(area.left(), area.right() + 1);
+    raster.drawPolyline(steep.data(), int(steep.size()), qRgb(10, 30, 250), true);
+    raster.drawPolyline(flat.data(), int(flat.size()), qRgb(250, 200, 0), true);
+    // A vertical line as the axes draw them keeps to the rows as well.
+    const TLineRasterizer::VerticalLine line{100, qRgb(0, 0, 0), 255};
+    raster.drawVerticalLines(&line, 1, 0, 109);
+    int changed = 0;
+    for (int y = 0; y < background.height(); ++y) {
+        for (int x = 0; x < background.width(); ++x) {
+            const bool inside = area.contains(x, y);
+            const QRgb expected = !inside    ? background.pixel(x, y)
+                                  : x == 100 ? qRgb(0, 0, 0)
+                                             : whole.pixel(x, y);
+            ASSERT_EQ(clipped.pixel(x, y), expected) << x << "," << y;
+            changed += inside && whole.pixel(x, y) != background.pixel(x, y);
+        }
+    }
+    EXPECT_GT(changed, 500);
+    // Outside the area the whole drawing did reach: the clip cut real pixels.
+    EXPECT_NE(whole.copy(0, 0, 260, 9), background.copy(0, 0, 260, 9));
+    EXPECT_NE(whole.copy(0, 88, 260, 22), background.copy(0, 88, 260, 22));
 }
 
 // Vertical lines drawn row by row give what drawing them one after the other gives: also
