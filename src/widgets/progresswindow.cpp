@@ -55,6 +55,19 @@ void TCallerWindow::remember(const QWidget *progress)
     m_window = active != progress ? active : nullptr;
 }
 
+// When the window system handed the keyboard to the caller while the progress window was
+// still modal, no activation follows the progress window's going, and Qt would go on taking
+// the hidden progress window for the active one. Its record is put right here.
+void TCallerWindow::settleActiveWindow(QWidget *window)
+{
+    const QWidget *active = QApplication::activeWindow();
+    if (!window || !window->isVisible() || !active || active == window || active->isVisible())
+        return;
+    const QWindow *focus = QGuiApplication::focusWindow();
+    if (!focus || focus == window->windowHandle() || !focus->isVisible())
+        QApplication::setActiveWindow(window);
+}
+
 void TCallerWindow::giveBack(const QWidget *progress)
 {
     const QPointer<QWidget> window = m_window;
@@ -70,6 +83,7 @@ void TCallerWindow::giveBack(const QWidget *progress)
         return;
     if (window != QApplication::activeWindow())
         window->activateWindow();
+    settleActiveWindow(window);
     // The window manager answers the progress window's going by activating the owner, and
     // that may come after the request above: such a hand-over right afterwards is undone.
     // Focus going anywhere else ends the watch (the user went on elsewhere).
@@ -78,6 +92,7 @@ void TCallerWindow::giveBack(const QWidget *progress)
         return;
     auto *watch = new QObject(window);
     watch->setObjectName(QStringLiteral("ProgressFocusWatch"));
+    QObject::connect(watch, &QObject::destroyed, window, [window] { settleActiveWindow(window); });
     QTimer::singleShot(2000, watch, &QObject::deleteLater);
     QObject::connect(
         qGuiApp, &QGuiApplication::focusWindowChanged, watch,

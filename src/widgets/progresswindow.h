@@ -20,6 +20,8 @@ public:
     void giveBack(const QWidget *progress);
 
 private:
+    static void settleActiveWindow(QWidget *window);
+
     QPointer<QWidget> m_window;
 };
 

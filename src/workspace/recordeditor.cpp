@@ -125,7 +125,6 @@ TWindowBoundsFields TF_EditRecord::boundsFields()
 
 TF_EditRecord::~TF_EditRecord()
 {
-    TGlobalSettings &s = Globals().Settings;
     if (m_shown) {
         StoreWindowBounds(this, boundsFields());
     }

@@ -101,7 +101,13 @@ TEST(ImportWindowX11, KeepsItsPlaceAndTheKeyboardAfterAFileClick)
     ASSERT_TRUE(x11::waitFor([&] {
         return !window->findChild<QObject *>(QStringLiteral("ProgressFocusWatch")) &&
                x11::activeWindowId() == window->winId() && QApplication::activeWindow() == window;
-    }));
+    })) << "active X window " << x11::activeWindowId() << ", import window " << window->winId()
+        << ", main window " << main.winId() << ", progress window " << shared.progress->winId()
+        << ", Qt's active window "
+        << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName())
+                                         : "none")
+        << ", focus window "
+        << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->winId() : 0);
     EXPECT_TRUE(x11::stackedAbove(window, &main));
     KeyWatch keys;
     ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("shift")}));
