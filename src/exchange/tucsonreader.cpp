@@ -22,10 +22,6 @@
 #include <cstring>
 #include <span>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 using fixedcol::isBlank;
 
 namespace {
@@ -48,8 +44,7 @@ struct BodyLine
     std::string_view text;
     int lineIndex = 0;
     int year = 0;
-    // Two places beyond the ten, so that the values can be looked at four at a time.
-    std::array<int, MaxValuesPerLine + 2> values{};
+    std::array<int, MaxValuesPerLine> values{};
     std::uint8_t count = 0;
     std::uint8_t idLength = 0; // 7 or 8 characters, as the 8th character decides
     bool data = false;
@@ -65,7 +60,7 @@ struct BodyLine
 // The values of a data line: at most ten integers from character 13 on. A token that
 // spans more than one six-column field is two values written without a blank between
 // them (values wider than their field), so it is cut at the field bounds.
-int lineValues(std::string_view line, std::array<int, MaxValuesPerLine + 2> &values,
+int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values,
                bool *firstIsNumber)
 {
     // Nearly every line holds numbers only, none wider than its field: read in one go.
@@ -153,40 +148,18 @@ void classify(BodyLine &l, std::string_view text, int lineIndex)
     bool firstIsNumber = false;
     l.count = std::uint8_t(lineValues(text, l.values, &firstIsNumber));
     l.data = firstIsNumber;
-#if defined(__SSE2__)
-    // Four values at a time; the places beyond the count are left out.
-    __m128i thousandths = _mm_setzero_si128();
-    __m128i hundredths = _mm_setzero_si128();
-    __m128i notPositive = _mm_setzero_si128();
-    for (int k = 0; k < MaxValuesPerLine; k += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&l.values[size_t(k)]));
-        const __m128i in =
-            _mm_cmplt_epi32(_mm_setr_epi32(k, k + 1, k + 2, k + 3), _mm_set1_epi32(l.count));
-        thousandths =
-            _mm_or_si128(thousandths,
-                         _mm_and_si128(in, _mm_cmpeq_epi32(v, _mm_set1_epi32(StopThousandths))));
-        hundredths = _mm_or_si128(
-            hundredths, _mm_and_si128(in, _mm_cmpeq_epi32(v, _mm_set1_epi32(StopHundredths))));
-        notPositive = _mm_or_si128(notPositive,
-                                   _mm_and_si128(in, _mm_cmplt_epi32(v, _mm_set1_epi32(1))));
-    }
-    l.stopThousandths = _mm_movemask_epi8(thousandths) != 0;
-    l.stopHundredths = _mm_movemask_epi8(hundredths) != 0;
-    l.allPositive = _mm_movemask_epi8(notPositive) == 0;
-#else
-    int thousandths = 0;
-    int hundredths = 0;
-    int positive = 1;
+    bool thousandths = false;
+    bool hundredths = false;
+    bool positive = true;
     for (int k = 0; k < l.count; ++k) {
         const int v = l.values[size_t(k)];
-        thousandths |= int(v == StopThousandths);
-        hundredths |= int(v == StopHundredths);
-        positive &= int(v >= 1);
+        thousandths |= v == StopThousandths;
+        hundredths |= v == StopHundredths;
+        positive &= v >= 1;
     }
-    l.stopThousandths = thousandths != 0;
-    l.stopHundredths = hundredths != 0;
-    l.allPositive = positive != 0;
-#endif
+    l.stopThousandths = thousandths;
+    l.stopHundredths = hundredths;
+    l.allPositive = positive;
 }
 
 bool sameId(std::string_view seriesId, std::string_view lineId)

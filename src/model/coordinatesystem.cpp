@@ -1,6 +1,7 @@
 #include "model/coordinatesystem.h"
 
 #include "base/numeric.h"
+#include "model/cpufeatures.h"
 #include "model/displaysettings.h"
 #include "model/drawsettings.h"
 #include "model/globals.h"
@@ -94,8 +95,7 @@ namespace {
 
 bool hasAvx2Fma()
 {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
+    return cpu::hasAvx2() && cpu::hasFma();
 }
 
 // Natural logarithms of four positive normal doubles, within about 1e-13 of std::log (the

@@ -1,5 +1,6 @@
 #include "model/linerasterizer.h"
 
+#include "model/cpufeatures.h"
 #include "model/vectorstate.h"
 
 #include <QImage>
@@ -237,11 +238,6 @@ __attribute__((target("avx2"))) void walkSteepInsideAvx2(const Walk &w)
         steepRows(base, ms, f, f + slope, colour4x2);
 }
 
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 // The same for a shallow segment: one column per step, the coverage split between a row
@@ -339,7 +335,7 @@ template <bool XMajor> void walkAxis(const Walk &w, bool antialiased, bool trans
         const long long limit = (long long)w.minorLimit;
         if (std::min(first, last) >= 0 && std::max(first, last) + 1 < limit) {
 #if defined(DORVA_AVX2_WALK)
-            if (g_wideVectors.load(std::memory_order_relaxed) && hasAvx2()) {
+            if (g_wideVectors.load(std::memory_order_relaxed) && cpu::hasAvx2()) {
                 XMajor ? walkShallowInsideAvx2(w) : walkSteepInsideAvx2(w);
                 return;
             }
@@ -414,7 +410,7 @@ void TLineRasterizer::drawPolyline(const QPoint *points, int count, QRgb color, 
         w.color16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(m_color)), _mm_setzero_si128());
         const bool narrow = m_clipX1 < 32768 && m_height < 32768;
 #if defined(DORVA_AVX2_WALK)
-        const bool avx2 = g_wideVectors.load(std::memory_order_relaxed) && hasAvx2();
+        const bool avx2 = g_wideVectors.load(std::memory_order_relaxed) && cpu::hasAvx2();
 #endif
         for (int i = 1; i < count; ++i) {
             const int x0 = points[i - 1].x(), y0 = points[i - 1].y();

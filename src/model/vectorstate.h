@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/cpufeatures.h"
+
 // Qt's raster engine (filling, line drawing) and its start-up run AVX code that can leave
 // the upper halves of the vector registers in use. Every SSE instruction after that pays a
 // transition penalty, and on some processors a loop of plain SSE arithmetic then runs tens
@@ -13,8 +15,7 @@ __attribute__((target("avx"))) inline void zeroUpperVectorRegisters()
 
 inline void clearVectorState()
 {
-    static const bool hasAvx = __builtin_cpu_supports("avx");
-    if (hasAvx)
+    if (cpu::hasAvx())
         zeroUpperVectorRegisters();
 }
 #else

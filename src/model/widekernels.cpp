@@ -1,5 +1,7 @@
 #include "model/widekernels.h"
 
+#include "model/cpufeatures.h"
+
 #ifdef DORVA_WIDE_KERNELS
 
 #include <immintrin.h>
@@ -35,11 +37,7 @@ constexpr LanePacking kLanePacking = makeLanePacking();
 
 bool available()
 {
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    }();
-    return avx2;
+    return cpu::hasAvx2() && cpu::hasPopcnt();
 }
 
 __attribute__((target("avx2,popcnt"))) int gatherBetween(const float *values, int n, float low,

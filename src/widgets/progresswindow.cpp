@@ -92,8 +92,10 @@ void TCallerWindow::giveBack(const QWidget *progress)
         return;
     auto *watch = new QObject(window);
     watch->setObjectName(QStringLiteral("ProgressFocusWatch"));
-    QObject::connect(watch, &QObject::destroyed, window, [window] { settleActiveWindow(window); });
-    QTimer::singleShot(2000, watch, &QObject::deleteLater);
+    QTimer::singleShot(2000, watch, [watch, window] {
+        settleActiveWindow(window);
+        watch->deleteLater();
+    });
     QObject::connect(
         qGuiApp, &QGuiApplication::focusWindowChanged, watch,
         [watch, window, owner = QPointer<QWidget>(owner), questionShown](QWindow *focus) {
