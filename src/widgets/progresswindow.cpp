@@ -53,6 +53,8 @@ void TCallerWindow::remember(const QWidget *progress)
 {
     QWidget *active = QApplication::activeWindow();
     m_window = active != progress ? active : nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    m_focus = m_window && focus && focus->window() == m_window ? focus : nullptr;
 }
 
 // When the window system handed the keyboard to the caller while the progress window was
@@ -71,7 +73,9 @@ void TCallerWindow::settleActiveWindow(QWidget *window)
 void TCallerWindow::giveBack(const QWidget *progress)
 {
     const QPointer<QWidget> window = m_window;
+    const QPointer<QWidget> focus = m_focus;
     m_window = nullptr;
+    m_focus = nullptr;
     if (!window || !window->isVisible())
         return;
     // A question shown meanwhile keeps the keyboard.
@@ -84,6 +88,9 @@ void TCallerWindow::giveBack(const QWidget *progress)
     if (window != QApplication::activeWindow())
         window->activateWindow();
     settleActiveWindow(window);
+    // The control the user worked in, too: the modal progress window took its focus.
+    if (focus && focus->window() == window && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
     // The window manager answers the progress window's going by activating the owner, and
     // that may come after the request above: such a hand-over right afterwards is undone.
     // Focus going anywhere else ends the watch (the user went on elsewhere).

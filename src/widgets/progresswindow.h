@@ -10,7 +10,7 @@ class QProgressBar;
 class QPushButton;
 
 // The window the user worked in when a progress window came up. It gets the activation (and
-// so the keyboard) back when the progress window goes; the window manager would hand them to
+// so the keyboard, in the control that had it) back when the progress window goes; the window manager would hand them to
 // the progress window's owner, the main window. For a moment afterwards an object named
 // "ProgressFocusWatch" below that window undoes a late hand-over.
 class TCallerWindow
@@ -23,6 +23,7 @@ private:
     static void settleActiveWindow(QWidget *window);
 
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
 };
 
 // The shared progress window of long loops on the user-interface thread. Modal while

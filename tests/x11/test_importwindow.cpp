@@ -109,6 +109,9 @@ TEST(ImportWindowX11, KeepsItsPlaceAndTheKeyboardAfterAFileClick)
         << ", focus window "
         << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->winId() : 0);
     EXPECT_TRUE(x11::stackedAbove(window, &main));
+    // The folder tree that was clicked has the keyboard again, so the arrow keys go on
+    // from the file just read.
+    EXPECT_TRUE(window->VET->hasFocus());
     KeyWatch keys;
     ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("shift")}));
     ASSERT_TRUE(x11::waitFor([&] { return !keys.windows.isEmpty(); }));
