@@ -8,7 +8,6 @@
 #include "exchange/formaterror.h"
 #include "exchange/ringbuilder.h"
 #include "exchange/textfile.h"
-#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 
@@ -499,7 +498,6 @@ void FHReader::finishRecord(SectionKind kind)
         d->Dated = *m_head.dated;
     d->Offset = internalEnd - length + 1;
     d->OriginalDate = d->Date(m_settings.UseYearZero);
-    RecalcStatistics(r);
 }
 
 } // namespace

@@ -15,7 +15,8 @@ class TRecord;
 // A file that cannot be read leaves the list as it was before the call, apart from the
 // records read before the fault, and fills the error with the file and line. The records
 // whose head states the unit of their values ("Unit=") are added to unitStated: their
-// values are in hundredths already and must not be scaled again.
+// values are in hundredths already and must not be scaled again. The records' statistics
+// are not computed here: an import computes them for each record it takes, after scaling.
 int ReadFHFile(const QString &fileName, TRecordList &list, bool append, IProgress &progress,
                const TExchangeSettings &settings = {}, TFormatError *error = nullptr,
                QSet<const TRecord *> *unitStated = nullptr);

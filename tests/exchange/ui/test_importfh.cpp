@@ -146,6 +146,9 @@ TEST(ImportFH, ThousandthsAreDividedByTenAndMarkThePrecision)
     const TRecord *k = f.target.Project()->Tree().allRecords().last();
     EXPECT_NEAR(k->DData()->Data[0], 123.4, 1e-4);
     EXPECT_TRUE(k->Precision);
+    // The statistics are those of the values taken, not of the file's.
+    EXPECT_NEAR(k->DData()->MeanValue, (123.4 + 100) / 2, 1e-3);
+    EXPECT_NEAR(k->DData()->MaxVal, 123.4, 1e-3);
     // The preview keeps the file's values.
     EXPECT_NEAR(f.window.previewRecords()[0]->DData()->Data[0], 1234, 1e-4);
 }
