@@ -1,10 +1,12 @@
 #include "widgets/progresswindow.h"
 
 #include "widgets/dialogparent.h"
+#include "widgets/windowsystem.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,6 +21,11 @@ TF_Progress::TF_Progress(QWidget *parent)
     MarkTransientWindow(this);
     setObjectName(QStringLiteral("F_Progress"));
     setWindowModality(Qt::ApplicationModal);
+    // The window system is asked to leave the keyboard with the window the user works in, so
+    // that it need not be handed back (and keys typed at once are not lost on the way);
+    // Escape there still cancels (see eventFilter).
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setFixedSize(477, 102);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -47,6 +54,10 @@ TF_Progress::TF_Progress(QWidget *parent)
     layout->addWidget(BB_Cancel, 0, Qt::AlignHCenter);
 
     connect(BB_Cancel, &QPushButton::clicked, this, &TF_Progress::BB_CancelClick);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+        if ((!focus || focus == windowHandle()) && !isVisible())
+            TCallerWindow::lateHandOver(this);
+    });
 }
 
 void TCallerWindow::remember(const QWidget *progress)
@@ -114,20 +125,56 @@ void TCallerWindow::giveBack(const QWidget *progress)
         });
 }
 
+// The X server may tell of the progress window's getting the keyboard only after it has
+// gone, or not tell of its giving the keyboard back while the progress window was still up.
+// Qt would then send every key to the hidden window, or to none. Where one of the program's
+// windows really has the keyboard, Qt is told so again.
+void TCallerWindow::lateHandOver(const QWidget *progress)
+{
+    QWidget *focused = X11FocusedWindow();
+    if (focused && focused != progress && focused->isVisible() &&
+        QGuiApplication::focusWindow() != focused->windowHandle())
+        X11ResendFocusIn(focused);
+}
+
 void TF_Progress::showEvent(QShowEvent *event)
 {
     m_tag = 0;
     L_Action2->clear();
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         m_caller.remember(this);
+        qApp->installEventFilter(this);
+    }
     QDialog::showEvent(event);
 }
 
 void TF_Progress::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        qApp->removeEventFilter(this);
         m_caller.giveBack(this);
+        const QWindow *focus = QGuiApplication::focusWindow();
+        if (!focus || focus == windowHandle())
+            TCallerWindow::lateHandOver(this);
+    }
+}
+
+// Escape pressed in the window that keeps the keyboard cancels, unless a question shown
+// meanwhile is the one the user answers. That window's own Escape (closing a tool window)
+// does not run under a progress window.
+bool TF_Progress::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        watched->isWidgetType() && isVisible() && QApplication::activeModalWidget() == this) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            BB_CancelClick();
+            key->accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TF_Progress::reject()

@@ -9,15 +9,18 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The window the user worked in when a progress window came up. It gets the activation (and
-// so the keyboard, in the control that had it) back when the progress window goes; the window manager would hand them to
-// the progress window's owner, the main window. For a moment afterwards an object named
-// "ProgressFocusWatch" below that window undoes a late hand-over.
+// The window the user worked in when a progress window came up. The progress window does
+// not take the keyboard, but a window manager may still hand it over; then that window gets
+// the activation (and the keyboard, in the control that had it) back when the progress
+// window goes, not the progress window's owner, the main window. For a moment afterwards an
+// object named "ProgressFocusWatch" below that window undoes a late hand-over.
 class TCallerWindow
 {
 public:
     void remember(const QWidget *progress);
     void giveBack(const QWidget *progress);
+    // Qt's focus went to the hidden progress window, or nowhere, after the progress window went.
+    static void lateHandOver(const QWidget *progress);
 
 private:
     static void settleActiveWindow(QWidget *window);
@@ -53,6 +56,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void reject() override; // Esc and the close button cancel like the button
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BB_CancelClick();

@@ -2,11 +2,13 @@
 #include "base/questions.h"
 #include "widgets/busywindow.h"
 #include "widgets/progresswindow.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/yesnodadialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -83,6 +85,30 @@ TEST(ProgressWindow, CancelStaysOpenAndRangesNeverEmpty)
     progress.Info(QStringLiteral("item"));
     EXPECT_EQ(progress.L_Action2->text(), QStringLiteral("item"));
     progress.Finish();
+}
+
+// The progress window leaves the keyboard with the window the user works in: Escape typed
+// there cancels the work, and that window's own Escape (closing it) does not run meanwhile.
+TEST(ProgressWindow, EscapeInTheWindowWithTheKeyboardCancels)
+{
+    QWidget tool;
+    auto *field = new QLineEdit(&tool);
+    CloseOnEscape(&tool);
+    tool.show();
+    TF_Progress progress;
+    progress.Reset(QStringLiteral("Work"), 0, 10);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(progress.Tag(), -1);
+    EXPECT_TRUE(tool.isVisible());
+    QTest::keyClick(field, Qt::Key_Escape, Qt::ShiftModifier); // only a plain Escape
+    EXPECT_TRUE(tool.isVisible());
+    progress.Finish();
+
+    // Once the progress window has gone, Escape is the window's own again.
+    progress.SetTag(0);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(progress.Tag(), 0);
+    EXPECT_FALSE(tool.isVisible());
 }
 
 TEST(BusyWindow, CancelSetsTag)

@@ -76,6 +76,15 @@ inline WId activeWindowId()
     return m.hasMatch() ? WId(m.captured().toULongLong(nullptr, 16)) : 0;
 }
 
+// The window that has the X server's keyboard focus (0 when none).
+inline WId inputFocusId()
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")});
+    p.waitForFinished(10000);
+    return WId(QString::fromLatin1(p.readAllStandardOutput()).trimmed().toULongLong());
+}
+
 // Whether the window manager stacks `upper` above `lower`.
 inline bool stackedAbove(QWidget *upper, QWidget *lower)
 {

@@ -1,5 +1,7 @@
 #include "devices/ui/pointertrap.h"
 
+#include "widgets/windowsystem.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -7,22 +9,10 @@
 #include <xcb/xcb.h>
 #endif
 
-namespace {
-
-#ifdef DORVA_HAVE_XCB
-xcb_connection_t *x11Connection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-#endif
-
-} // namespace
-
 bool TPointerTrap::supported()
 {
 #ifdef DORVA_HAVE_XCB
-    return x11Connection() != nullptr;
+    return X11Connection() != nullptr;
 #else
     return false;
 #endif
@@ -34,7 +24,7 @@ bool TPointerTrap::confine(QWidget *widget)
     if (!widget || !widget->isVisible())
         return false;
 #ifdef DORVA_HAVE_XCB
-    xcb_connection_t *connection = x11Connection();
+    xcb_connection_t *connection = X11Connection();
     if (!connection)
         return false;
     // The widget needs a window of its own to confine the pointer to.
@@ -65,7 +55,7 @@ void TPointerTrap::release()
     m_active = false;
     m_widget.clear();
 #ifdef DORVA_HAVE_XCB
-    if (xcb_connection_t *connection = x11Connection()) {
+    if (xcb_connection_t *connection = X11Connection()) {
         xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
         xcb_flush(connection);
     }

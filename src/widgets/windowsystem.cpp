@@ -1,0 +1,58 @@
+#include "widgets/windowsystem.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <cstdlib>
+
+#ifdef DORVA_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+xcb_connection_t *X11Connection()
+{
+#ifdef DORVA_HAVE_XCB
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+QWidget *X11FocusedWindow()
+{
+#ifdef DORVA_HAVE_XCB
+    xcb_connection_t *connection = X11Connection();
+    if (!connection)
+        return nullptr;
+    xcb_get_input_focus_reply_t *reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    free(reply);
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return nullptr;
+    QWidget *widget = QWidget::find(WId(focus));
+    return widget ? widget->window() : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+void X11ResendFocusIn(QWidget *window)
+{
+#ifdef DORVA_HAVE_XCB
+    xcb_connection_t *connection = X11Connection();
+    if (!connection || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    xcb_focus_in_event_t event{};
+    event.response_type = XCB_FOCUS_IN;
+    event.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    event.event = xcb_window_t(window->winId());
+    event.mode = XCB_NOTIFY_MODE_NORMAL;
+    xcb_send_event(connection, 0, event.event, XCB_EVENT_MASK_FOCUS_CHANGE,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+#endif
+}

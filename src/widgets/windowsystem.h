@@ -1,0 +1,19 @@
+#pragma once
+
+// What the program asks the window system itself, where Qt has no word for it.
+
+class QWidget;
+struct xcb_connection_t;
+
+// The program's connection to the X server, or null on other window systems (and offscreen).
+xcb_connection_t *X11Connection();
+
+// The program's top-level window that has the X server's keyboard focus, or null (no X
+// server, or the keyboard is with another program or nowhere).
+QWidget *X11FocusedWindow();
+
+// Tells Qt again, through the X server, that `window` has the keyboard: a focus-in event as
+// the server sends when it hands a window the keyboard. Qt takes the server's word for where
+// the keys go; when the server moved the keyboard while Qt could not follow (a modal window
+// was up), this puts Qt right. Does nothing without an X server.
+void X11ResendFocusIn(QWidget *window);
