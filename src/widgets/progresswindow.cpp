@@ -54,10 +54,8 @@ TF_Progress::TF_Progress(QWidget *parent)
     layout->addWidget(BB_Cancel, 0, Qt::AlignHCenter);
 
     connect(BB_Cancel, &QPushButton::clicked, this, &TF_Progress::BB_CancelClick);
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
-        if ((!focus || focus == windowHandle()) && !isVisible())
-            TCallerWindow::lateHandOver(this);
-    });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &TF_Progress::reclaimStrandedFocus);
 }
 
 void TCallerWindow::remember(const QWidget *progress)
@@ -129,11 +127,14 @@ void TCallerWindow::giveBack(const QWidget *progress)
 // gone, or not tell of its giving the keyboard back while the progress window was still up.
 // Qt would then send every key to the hidden window, or to none. Where one of the program's
 // windows really has the keyboard, Qt is told so again.
-void TCallerWindow::lateHandOver(const QWidget *progress)
+void TF_Progress::reclaimStrandedFocus()
 {
+    const QWindow *focus = QGuiApplication::focusWindow();
+    if (isVisible() || (focus && focus != windowHandle()))
+        return;
     QWidget *focused = X11FocusedWindow();
-    if (focused && focused != progress && focused->isVisible() &&
-        QGuiApplication::focusWindow() != focused->windowHandle())
+    if (focused && focused != this && focused->isVisible() &&
+        focus != focused->windowHandle())
         X11ResendFocusIn(focused);
 }
 
@@ -154,9 +155,7 @@ void TF_Progress::hideEvent(QHideEvent *event)
     if (!event->spontaneous()) {
         qApp->removeEventFilter(this);
         m_caller.giveBack(this);
-        const QWindow *focus = QGuiApplication::focusWindow();
-        if (!focus || focus == windowHandle())
-            TCallerWindow::lateHandOver(this);
+        reclaimStrandedFocus();
     }
 }
 

@@ -19,8 +19,6 @@ class TCallerWindow
 public:
     void remember(const QWidget *progress);
     void giveBack(const QWidget *progress);
-    // Qt's focus went to the hidden progress window, or nowhere, after the progress window went.
-    static void lateHandOver(const QWidget *progress);
 
 private:
     static void settleActiveWindow(QWidget *window);
@@ -61,6 +59,8 @@ protected:
 private:
     void BB_CancelClick();
     void processEvents();
+    // After the window went: Qt's focus left on it, or nowhere, goes where the keyboard is.
+    void reclaimStrandedFocus();
     int m_tag = 0;
     TCallerWindow m_caller;
 };
