@@ -177,7 +177,6 @@ void tokenizeLine(const TTextFile &file, std::string_view line, std::vector<Toke
     }
 }
 
-
 // Whether a chronology block spreads its groups over the line ends, as programs do that
 // write each value with its comment on a line of its own, the counts on the next: then
 // every line that begins inside a group (read as one stream) holds less than a group and

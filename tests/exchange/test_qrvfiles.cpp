@@ -309,8 +309,8 @@ TEST_F(QrvReRead, RecordTakesTheChangedPathAndKeepsItsDateAndIndexFunction)
 TEST_F(QrvReRead, AProjectFileReadKeepsItsResolutionToTheNextStart)
 {
     const QString project = writeProject(projectXml(QStringLiteral("DPI=\"2400\"")));
-    const QString unnamed = writeProject(projectXml(QStringLiteral("DPI=\"0\"")),
-                                         QStringLiteral("unnamed.qrv4"));
+    const QString unnamed =
+        writeProject(projectXml(QStringLiteral("DPI=\"0\"")), QStringLiteral("unnamed.qrv4"));
     QrvFixture fx;
     fx.resolution(300).point(0, 0, 0, 1).point(1, 12, 0, 1);
     const QString measured = fx.write(dir, QStringLiteral("ash.qrv"));

@@ -232,7 +232,7 @@ TEST(TridasWriter, ValuesUnitsAndYears)
         QString unitElement;
         QString unit;
         QStringList values;
-        QString dating; // the dating type, empty for none
+        QString dating;    // the dating type
         QString firstYear; // "number suffix"
         QString lastYear;
     };

@@ -160,8 +160,8 @@ int TF_ImportQRV::Import()
                 }
                 const int dpi = resolutionFor(project.dpi);
                 KeepQRVProjectResolution(project, dpi);
-                records = QRV4FileRecords(path, project, dpi, options,
-                                          CB_ImportNotes->isChecked(), wanted);
+                records = QRV4FileRecords(path, project, dpi, options, CB_ImportNotes->isChecked(),
+                                          wanted);
                 import.askDuplicates = options.usePathName != 0;
             } else {
                 continue;
