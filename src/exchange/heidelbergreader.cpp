@@ -177,6 +177,25 @@ void tokenizeLine(const TTextFile &file, std::string_view line, std::vector<Toke
     }
 }
 
+// Whether a chronology block spreads its groups over the line ends, as programs do that
+// write each value with its comment on a line of its own, the counts on the next: then
+// every line that begins inside a group (read as one stream) holds less than a group and
+// only carries the group on. A line that begins inside a group and holds a whole one
+// starts its own groups: the line before it was short of a field, and the block keeps
+// to lines of whole groups.
+bool groupsGoOnOverLines(const std::vector<size_t> &lineStarts, size_t tokenCount, size_t group)
+{
+    bool spread = false;
+    for (size_t l = 0; l < lineStarts.size(); ++l) {
+        const size_t stop = l + 1 < lineStarts.size() ? lineStarts[l + 1] : tokenCount;
+        if (lineStarts[l] % group == 0 || stop == lineStarts[l])
+            continue;
+        if (stop - lineStarts[l] >= group)
+            return false;
+        spread = true;
+    }
+    return spread;
+}
 
 // Head facts of the record being read, applied once its rings are known.
 struct HeadState
@@ -232,6 +251,8 @@ private:
     HeadState m_head;
     TRingBuilder m_rings;
     std::vector<Token> m_tokens;
+    // Where each line of a chronology block begins in m_tokens.
+    std::vector<size_t> m_lineStarts;
     bool m_hadData = false;
     bool m_failed = false;
     int m_read = 0;
@@ -427,14 +448,16 @@ int FHReader::readSection(SectionKind kind, int firstLine)
     m_rings.reserve(size_t(std::min(end - firstLine, 100000)) * 10);
     std::vector<Token> &tokens = m_tokens;
     tokens.clear();
-    // Chronology values come in groups that some programs spread over several lines,
-    // one value with its comment a line, so the groups are read as one stream.
-    for (int i = firstLine; i < end; ++i)
+    std::vector<size_t> &lineStarts = m_lineStarts;
+    lineStarts.clear();
+    for (int i = firstLine; i < end; ++i) {
+        lineStarts.push_back(tokens.size());
         tokenizeLine(m_file, m_file.line(i), tokens);
+    }
     const size_t group = kind == SectionKind::Chrono ? 4 : 2;
-    for (size_t g = 0; g < tokens.size(); g += group) {
+    auto addGroup = [&](size_t g, size_t stop) {
         auto field = [&](size_t k) {
-            return g + k < tokens.size() && tokens[g + k].number ? tokens[g + k].value : 0;
+            return g + k < stop && tokens[g + k].number ? tokens[g + k].value : 0;
         };
         const int value = std::max(0, field(0));
         int members = field(1);
@@ -448,9 +471,20 @@ int FHReader::readSection(SectionKind kind, int firstLine)
             ascending = members;
         // The information may follow any field of the group.
         QString info;
-        for (size_t k = 0; k < group && g + k < tokens.size() && info.isEmpty(); ++k)
+        for (size_t k = 0; k < group && g + k < stop && info.isEmpty(); ++k)
             info = std::move(tokens[g + k].info);
         m_rings.add(value, members, ascending, std::move(info));
+    };
+    if (groupsGoOnOverLines(lineStarts, tokens.size(), group)) {
+        for (size_t g = 0; g < tokens.size(); g += group)
+            addGroup(g, tokens.size());
+    } else {
+        // Each line holds whole groups; a field missing at its end reads as 0.
+        for (size_t l = 0; l < lineStarts.size(); ++l) {
+            const size_t stop = l + 1 < lineStarts.size() ? lineStarts[l + 1] : tokens.size();
+            for (size_t g = lineStarts[l]; g < stop; g += group)
+                addGroup(g, stop);
+        }
     }
     // A value of 0 pads the last line; inside the series it is a year without data.
     const int keep = m_head.length.value_or(0);

@@ -169,6 +169,8 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
     const int end = number + 1 < seriesCount() ? m_heads[size_t(number + 1)] : m_file.lineCount();
     const int group = record->IsChrono ? 4 : 1;
     std::vector<double> values;
+    // Where each width below 0 stands: its ring and its line.
+    std::vector<std::pair<int, int>> belowZero;
     for (int i = headIndex + 1; i < end; ++i) {
         const std::string_view line = m_file.line(i);
         size_t p = 0;
@@ -187,6 +189,8 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
                          .arg(m_file.text(line.substr(start, p - start))));
                 continue;
             }
+            if (v < 0 && values.size() % size_t(group) == 0)
+                belowZero.emplace_back(int(values.size()) / group, i);
             values.push_back(v);
         }
     }
@@ -204,17 +208,38 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
             --rings;
     }
 
+    // No ring is narrower than nothing: a width below 0 keeps its place as a missing ring,
+    // so that the rings after it stay in their years.
+    std::erase_if(belowZero, [rings](const std::pair<int, int> &at) { return at.first >= rings; });
+    if (!belowZero.empty()) {
+        const auto [ring, line] = belowZero.front();
+        const QString width = QString::number(values[size_t(ring * group)]);
+        const int year = yearrule::shownFromInternal(firstYear + ring, settings.UseYearZero);
+        note(error, line,
+             belowZero.size() == 1
+                 ? QStringLiteral("The ring width %1 of %2 in the year %3 is below 0 and is read "
+                                  "as a missing ring.")
+                       .arg(width, record->Keycode)
+                       .arg(year)
+                 : QStringLiteral("%1 ring widths of %2 are below 0 and are read as missing "
+                                  "rings, the first %3 in the year %4.")
+                       .arg(belowZero.size())
+                       .arg(record->Keycode, width)
+                       .arg(year));
+    }
+
     TRingBuilder builder;
     builder.reserve(size_t(rings));
     for (int r = 0; r < rings; ++r) {
         const size_t at = size_t(r * group);
+        const double width = std::max(values[at], MissingRingValue);
         if (group == 1) {
-            builder.add(values[at], 1, 1);
+            builder.add(width, 1, 1);
             continue;
         }
         const int members = countOf(values[at + 1], 1, std::numeric_limits<int>::max());
         const int ascending = r == 0 ? members : countOf(values[at + 2], 0, members);
-        builder.add(values[at], members, ascending);
+        builder.add(width, members, ascending);
     }
     if (thousandths) {
         builder.scale(0.1);

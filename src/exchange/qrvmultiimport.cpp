@@ -105,6 +105,7 @@ TRecordList QRVImportFileRecords(const QString &fileName,
     if (IsQRV4ProjectFile(fileName)) {
         const TQRV4Project project = ReadQRV4Project(fileName);
         const int dpi = resolution(project.dpi);
+        KeepQRVProjectResolution(project, dpi);
         if (dpi > 0)
             records = QRV4FileRecords(fileName, project, dpi, options, true);
     } else if (IsQRVMeasuringFile(fileName)) {

@@ -98,6 +98,12 @@ TRecordList QRV4FileRecords(const QString &fileName, const TQRV4Project &project
     return records;
 }
 
+void KeepQRVProjectResolution(const TQRV4Project &project, int dpi)
+{
+    if (dpi > 0 && (project.error.isEmpty() || !project.paths.empty()))
+        Globals().Settings.QRVDPI = dpi;
+}
+
 int ReReadQRVRecord(TRecord &record, const TQRVReReadHooks &hooks)
 {
     IQuestions &questions = hooks.questions ? *hooks.questions : Questions();
@@ -136,6 +142,7 @@ int ReReadQRVRecord(TRecord &record, const TQRVReReadHooks &hooks)
         const int dpi = resolution(project.dpi);
         if (dpi <= 0)
             return -1;
+        KeepQRVProjectResolution(project, dpi);
         TRecordList records = QRV4FileRecords(file, project, dpi, hooks.options, false,
                                               [index](int k) { return k == index; });
         loaded = std::move(records.front());

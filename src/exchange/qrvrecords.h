@@ -40,6 +40,12 @@ TRecordList QRV4FileRecords(const QString &fileName, const TQRV4Project &project
                             const TQRVRecordOptions &options, bool withNotes,
                             const std::function<bool(int pathIndex)> &wanted = {});
 
+// The resolution a companion project file was read at (its own, or the one the user gave
+// it) becomes the one the program keeps (QRVDPI, stored with the settings, so the next
+// start offers it again). A file that could not be read at all, or a resolution of 0 or
+// less, changes nothing. A binary measuring file's resolution is its own and never kept.
+void KeepQRVProjectResolution(const TQRV4Project &project, int dpi);
+
 // What re-reading a record may ask of the user.
 struct TQRVReReadHooks
 {

@@ -9,6 +9,7 @@
 #include "model/recordtree.h"
 #include "model/windowinterfaces.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -22,6 +23,11 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
     QStringList keycodes;
     tree.GetKeycodeList(&keycodes);
     TTreeNode *insertion = tree.GetInsertionPoint();
+    // Records are found by their GUID: a copy whose GUID the project already holds (the
+    // same preview record loaded again) gets a new one.
+    QSet<QString> guids;
+    for (const TRecord *r : tree.allRecords())
+        guids.insert(r->GUID);
     const auto keepGoing = [&import] { return !import.keepGoing || import.keepGoing(); };
 
     progress.Reset(import.progressTitle, 0, int(sources.size()));
@@ -61,7 +67,10 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
                 record->Header.append(import.headerLine(*source));
             else if (!import.headerKey.isEmpty())
                 record->Header.append(import.headerKey + QLatin1Char('=') + import.path);
+            if (guids.contains(record->GUID))
+                record->GUID.clear();
             EnsureRecordGUID(record.get());
+            guids.insert(record->GUID);
             RecalcStatistics(record.get());
             if (!result.earliest || record->DData()->Offset < result.earliest->DData()->Offset)
                 result.earliest = record.get();

@@ -49,8 +49,9 @@ struct TRecordImportResult
 // Adds copies of the source records to the project window's record tree at its insertion
 // point, in order. A key code the project already holds asks "Load anyway" / "Skip record"
 // / "Cancel", with "Apply to all future issues" for the rest of this import. Each copy gets
-// a GUID and fresh statistics. The progress can be cancelled between records (after asking
-// "Cancel importing data?"). The caller marks the project changed and redraws.
+// a GUID (a new one when the project already holds the source's) and fresh statistics.
+// The progress can be cancelled between records (after asking "Cancel importing data?").
+// The caller marks the project changed and redraws.
 TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<const TRecord *> &sources,
                                   const TRecordImport &import, IQuestions &questions,
                                   IProgress &progress);

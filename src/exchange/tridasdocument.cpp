@@ -95,8 +95,10 @@ std::optional<int> TridasInternalYear(const QString &year, const QString &suffix
     return std::nullopt;
 }
 
-TTridasYearText TridasYearText(int internalYear)
+TTridasYearText TridasYearText(int internalYear, bool calendar)
 {
+    if (!calendar)
+        return {QString::number(internalYear), QStringLiteral("relative")};
     if (internalYear >= 1)
         return {QString::number(internalYear), QStringLiteral("AD")};
     return {QString::number(1 - qint64(internalYear)), QStringLiteral("BC")};

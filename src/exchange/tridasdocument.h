@@ -121,13 +121,16 @@ struct TTridasDocument
 // no integer, an unknown suffix, or AD or BC with a number below 1.
 std::optional<int> TridasInternalYear(const QString &year, const QString &suffix);
 
-// The year text and suffix that write an internal year: AD from year 1 on, BC before.
+// The year text and suffix that write an internal year. A calendar year is AD from year 1
+// on, BC before. A year of a floating series is "relative" and written as the internal
+// year itself: a relative count has no gap at 0, so first and last year span exactly the
+// rings, and reading it back (TridasInternalYear) gives the same position.
 struct TTridasYearText
 {
     QString year;
     QString suffix;
 };
-TTridasYearText TridasYearText(int internalYear);
+TTridasYearText TridasYearText(int internalYear, bool calendar = true);
 
 // True when a presence attribute says the part is there: "present", or for the pith and
 // the sapwood "complete" or "incomplete".

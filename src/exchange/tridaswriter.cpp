@@ -155,12 +155,12 @@ void WriteTridasInterpretation(QXmlStreamWriter &xml, const TDendroData &data)
 {
     TridasOut out(xml);
     out.start("interpretation");
-    if (data.Dated)
-        out.empty("dating", "type", QStringLiteral("absolute"));
+    out.empty("dating", "type",
+              data.Dated ? QStringLiteral("absolute") : QStringLiteral("relative"));
     if (data.length() > 0) {
         // The years of the rings written, whatever the valid-ring markers say.
-        const TTridasYearText first = TridasYearText(data.Offset);
-        const TTridasYearText last = TridasYearText(data.Offset + data.length() - 1);
+        const TTridasYearText first = TridasYearText(data.Offset, data.Dated);
+        const TTridasYearText last = TridasYearText(data.Offset + data.length() - 1, data.Dated);
         out.start("firstYear");
         out.attribute("suffix", first.suffix);
         xml.writeCharacters(first.year);

@@ -49,8 +49,9 @@ QByteArray WriteTridasDocument(const TTridasProjectFields &fields,
 // method "unknown", the interpretation and the values.
 void WriteTridasMeasurementSeries(QXmlStreamWriter &xml, const TRecord &record,
                                   const QString &identifierDomain);
-// The interpretation: the dating "absolute" for a dated version, and the years of its
-// first and last ring, AD or BC.
+// The interpretation: the dating, "absolute" for a dated version and "relative" for a
+// floating one, and the years of its first and last ring, AD or BC when dated, relative
+// otherwise.
 void WriteTridasInterpretation(QXmlStreamWriter &xml, const TDendroData &data);
 // The values block with the ring widths: whole hundredths of a millimetre in
 // "1/100th millimetres", finer values in "micrometres"; index values (a version made by

@@ -252,6 +252,64 @@ TEST(HeidelbergRead, ChronologySections)
     EXPECT_TRUE(growing[0]->IsChrono);
 }
 
+// Chronology lines hold whole groups, and a line short of its last field reads it as 0;
+// only a block whose groups go on over the line ends is read as one stream.
+TEST(HeidelbergRead, ChronologyLinesAndGroupsSpreadOverLines)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+        std::vector<double> rings;
+        std::vector<int32_t> members;
+        std::vector<int32_t> ascending;
+        QStringList info;
+    };
+    const std::vector<Case> cases{
+        {"a line short of its last field",
+         "DATA:Chrono\n100 3 0\n200 4 3 1\n",
+         {100, 200},
+         {3, 4},
+         {3, 3},
+         {"", ""}},
+        {"a short line between full ones",
+         "DATA:Chrono\n100 5 0 0 110 6 4 2 120 6 3\n130 7 5 2\n",
+         {100, 110, 120, 130},
+         {5, 6, 6, 7},
+         {5, 4, 3, 5},
+         {"", "", "", ""}},
+        {"a half-chronology line short of its members",
+         "DATA:HalfChrono\n100 3 110\n120 2 130 2\n",
+         {100, 110, 120, 130},
+         {3, 1, 2, 2},
+         {3, 1, 1, 1},
+         {"", "", "", ""}},
+        {"each value with its comment on a line of its own",
+         "DATA:Chrono\n100;;crack\n5 0 0\n110;;frost\n6 4 2\n",
+         {100, 110},
+         {5, 6},
+         {5, 4},
+         {"crack", "frost"}},
+        {"one field a line",
+         "DATA:Quad\n100\n5\n0\n0\n110\n6\n4\n2\n",
+         {100, 110},
+         {5, 6},
+         {5, 4},
+         {"", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRecordList records = readText("HEADER:\nKeycode=C\n" + c.data);
+        ASSERT_EQ(records.size(), 1u);
+        const TDendroData *d = records[0]->DData();
+        EXPECT_EQ(d->Data.values(), c.rings);
+        EXPECT_EQ(d->Members.values(), c.members);
+        EXPECT_EQ(d->Ascending.values(), c.ascending);
+        EXPECT_EQ(d->Info, c.info);
+        EXPECT_TRUE(records[0]->IsChrono);
+    }
+}
+
 TEST(HeidelbergRead, TheLastLineOfTheFileIsRead)
 {
     const TRecordList records = readText("HEADER:\nKeycode=A\nDATA:Tree\n1 2\n"

@@ -92,7 +92,6 @@ TEST(Hemmenhofen, WrittenAndReadBackIdentical)
     const std::vector<SeriesSpec> specs{
         {"across0", -5, {120, 130, 140, 150, 160, 170, 180, 190, 200, 210, 220}},
         {"missing", 1950, {0, 120, 0, 0, 130, 0}},
-        {"negative", 1950, {-5, 47, 0}},
         {"wide", 1950, {12345, 9999, 10000, 1, 123456}},
         {"one", 2001, {77}},
         {"long", 1, ramp(3000)},
@@ -242,7 +241,9 @@ TEST(Hemmenhofen, HeadsOfOtherWriters)
     };
     TFormatError error;
     const TRecordList records = readLines(lines, &error);
-    EXPECT_FALSE(error.isError()) << error.text().toStdString();
+    // The width below 0 is the only fault of the file.
+    EXPECT_EQ(error.text(), "case.m, line 5: The ring width -5 of Site T8 in the year 1952 "
+                            "is below 0 and is read as a missing ring.");
     ASSERT_EQ(records.size(), 3u);
     EXPECT_TRUE(records[0]->IsChrono);
     EXPECT_EQ(records[0]->Keycode, "ABC T7");
@@ -253,12 +254,12 @@ TEST(Hemmenhofen, HeadsOfOtherWriters)
     EXPECT_EQ(GetHeaderValue(records[0]->Header, "KeyNo"), "12");
     EXPECT_FALSE(records[1]->IsChrono);
     EXPECT_EQ(records[1]->Keycode, "Site T8");
-    EXPECT_EQ(records[1]->DData()->Data.values(), (std::vector<double>{123, 0, -5, 47}));
+    EXPECT_EQ(records[1]->DData()->Data.values(), (std::vector<double>{123, 0, 0, 47}));
     EXPECT_TRUE(records[1]->DData()->Pith);
     EXPECT_EQ(records[1]->DData()->SapWood, 2);
     EXPECT_TRUE(records[1]->Waldkante.isEmpty());
     // With a ring count, the count says which values are rings.
-    EXPECT_EQ(records[2]->DData()->Data.values(), (std::vector<double>{123, 0, -5, 47}));
+    EXPECT_EQ(records[2]->DData()->Data.values(), (std::vector<double>{123, 0, 0, 47}));
     EXPECT_EQ(records[2]->DData()->Offset, 1950);
 
     TRecord third;
@@ -267,6 +268,77 @@ TEST(Hemmenhofen, HeadsOfOtherWriters)
     EXPECT_EQ(third.Keycode, "Site T9");
     EXPECT_EQ(ReadHemmenhofenSeries(&third, path, 3), hemmenhofenresult::NoSuchSeries);
     EXPECT_EQ(ReadHemmenhofenSeries(&third, path + "x", 0), hemmenhofenresult::NotRead);
+}
+
+// No ring is narrower than nothing: a width below 0 holds its ring's place as a missing
+// ring, so the rings after it keep their years, and the reader says so.
+TEST(Hemmenhofen, WidthsBelowZeroAreMissingRings)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList lines;
+        bool useYearZero;
+        std::vector<double> rings;
+        std::vector<int> members;
+        const char *note;
+    };
+    const QString tree = at({{1, "."}, {9, "Site"}, {20, "T1"}, {52, "5"}, {55, "-1"}});
+    const QString chrono = at({{1, "."}, {9, "+Site"}, {20, "C1"}, {52, "4"}, {55, "1900"}});
+    const std::vector<Case> cases{
+        {"one below 0 across year 0",
+         {tree, " 100 -12  80  70  60"},
+         false,
+         {100, 0, 80, 70, 60},
+         {1, 1, 1, 1, 1},
+         "case.m, line 2: The ring width -12 of Site T1 in the year -1 is below 0 and is read "
+         "as a missing ring."},
+        {"with year 0",
+         {tree, " 100 -12  80  70  60"},
+         true,
+         {100, 0, 80, 70, 60},
+         {1, 1, 1, 1, 1},
+         "case.m, line 2: The ring width -12 of Site T1 in the year 0 is below 0 and is read "
+         "as a missing ring."},
+        {"several over two lines",
+         {tree, " 100  90", " -3  -4.5  60"},
+         false,
+         {100, 90, 0, 0, 60},
+         {1, 1, 1, 1, 1},
+         "case.m, line 3: 2 ring widths of Site T1 are below 0 and are read as missing rings, "
+         "the first -3 in the year 1."},
+        {"chronology",
+         {chrono, " 100  3  0  0  -7  4  2  1  90  5  3  2  80  5  1  4"},
+         false,
+         {100, 0, 90, 80},
+         {3, 4, 5, 5},
+         "case.m, line 2: The ring width -7 of Site C1 in the year 1901 is below 0 and is "
+         "read as a missing ring."},
+        {"none below 0",
+         {tree, " 100   0  80  70  60"},
+         false,
+         {100, 0, 80, 70, 60},
+         {1, 1, 1, 1, 1},
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TExchangeSettings settings;
+        settings.UseYearZero = c.useYearZero;
+        TRecordList records;
+        TFormatError error;
+        ASSERT_EQ(ReadHemmenhofenData((c.lines.join("\n") + "\n").toLatin1(), "case.m", records,
+                                      settings, &error),
+                  1);
+        const TDendroData *d = records[0]->DData();
+        EXPECT_EQ(d->Data.values(), c.rings);
+        EXPECT_EQ(d->BackupData.values(), c.rings);
+        EXPECT_EQ(d->Members.values(), c.members);
+        EXPECT_TRUE(d->listsConsistent());
+        // The last ring stays in the year the file gives it.
+        EXPECT_EQ(d->Offset + d->length() - 1, c.lines[0].startsWith(tree) ? 3 : 1903);
+        EXPECT_EQ(error.isError() ? error.text() : QString(), QString::fromUtf8(c.note));
+    }
 }
 
 TEST(Hemmenhofen, DamagedSeriesAreNamedAndTheOthersRead)

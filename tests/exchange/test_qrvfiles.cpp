@@ -5,10 +5,13 @@
 #include "base/base64text.h"
 #include "base/questions.h"
 #include "exchange/qrvfiles.h"
+#include "exchange/qrvmultiimport.h"
 #include "exchange/qrvrecords.h"
 #include "model/globals.h"
 #include "model/record.h"
 #include "model/recordtools.h"
+#include "storage/extregistry.h"
+#include "storage/programsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -299,6 +302,62 @@ TEST_F(QrvReRead, RecordTakesTheChangedPathAndKeepsItsDateAndIndexFunction)
     EXPECT_EQ(ReReadQRVRecord(record, hooks), -1);
     EXPECT_TRUE(questions.asked.contains(QStringLiteral("Cannot find path in the QRV file!")));
     EXPECT_NEAR(record.DData()->Data[0], 50.8, 1e-4);
+}
+
+// The resolution a companion project file was read at is the one the program keeps, also
+// for its next start; a binary measuring file's own resolution is never kept.
+TEST_F(QrvReRead, AProjectFileReadKeepsItsResolutionToTheNextStart)
+{
+    const QString project = writeProject(projectXml(QStringLiteral("DPI=\"2400\"")));
+    const QString unnamed =
+        writeProject(projectXml(QStringLiteral("DPI=\"0\"")), QStringLiteral("unnamed.qrv4"));
+    QrvFixture fx;
+    fx.resolution(300).point(0, 0, 0, 1).point(1, 12, 0, 1);
+    const QString measured = fx.write(dir, QStringLiteral("ash.qrv"));
+    // The records to read again are made without reading anything into the settings.
+    const auto reRead = [this](const QString &file) {
+        TRecordList records;
+        if (IsQRV4ProjectFile(file))
+            records = QRV4FileRecords(file, ReadQRV4Project(file), 1200, {}, false);
+        else
+            records.push_back(QRVFileRecord(file, ReadQRVMeasuringFile(file), 1200, {}));
+        TQRVReReadHooks hooks;
+        hooks.questions = &questions;
+        hooks.askDpi = [](const QString &) { return 1500; };
+        return ReReadQRVRecord(*records.front(), hooks);
+    };
+    const auto load = [](const QString &file) {
+        return int(QRVImportFileRecords(file, [](const QString &) { return 1500; }).size());
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<int()> action;
+        int kept;
+    };
+    const std::vector<Case> cases{
+        {"a record read again", [&] { return reRead(project); }, 2400},
+        {"a file that names none, given one", [&] { return reRead(unnamed); }, 1500},
+        {"files loaded by the folder import", [&] { return load(project); }, 2400},
+        {"a measuring file read again", [&] { return reRead(measured); }, 777},
+        {"a measuring file loaded", [&] { return load(measured); }, 777},
+    };
+    const QString store = dir.filePath(QStringLiteral("settings.ini"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Globals().reset();
+        Globals().Settings.QRVDPI = 777;
+        EXPECT_GE(c.action(), 0);
+        EXPECT_EQ(Globals().Settings.QRVDPI, c.kept);
+        {
+            TExtRegistry settings(store);
+            ASSERT_TRUE(SaveProgramSettings(settings, Globals()));
+        }
+        Globals().reset();
+        TExtRegistry settings(store);
+        LoadProgramSettings(settings, Globals());
+        EXPECT_EQ(Globals().Settings.QRVDPI, c.kept);
+    }
 }
 
 TEST_F(QrvReRead, MissingFileIsSearchedForOrLeftAlone)

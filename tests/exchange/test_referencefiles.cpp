@@ -8,6 +8,8 @@
 #include "model/record.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +286,81 @@ TEST(ReferenceFiles, AwkwardPlacesReadRight)
         ASSERT_LT(index, r->DData()->length());
         EXPECT_DOUBLE_EQ(r->DData()->Data[index], s.value);
         EXPECT_EQ(r->DData()->Info.at(index), s.info);
+    }
+}
+
+// The chronologies of the reference files written again in two other layouts: each line
+// short of its last field (the falling count, which no reading uses), and each group
+// spread over two lines, the value on one and its counts on the next. Both give the rings
+// of the file as it is.
+TEST(ReferenceFiles, HeidelbergChronologiesInOtherLayouts)
+{
+    // The file with every data line replaced by the lines `relayout` makes of its fields.
+    const auto relaid = [](const QString &file, int group, const auto &relayout) {
+        QFile in(QDir(testsupport::referenceDataDir()).filePath(file));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QStringList out;
+        bool data = false;
+        for (QString line : QString::fromLatin1(in.readAll()).split(QLatin1Char('\n'))) {
+            line.remove(QLatin1Char('\r'));
+            const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (!data || fields.isEmpty()) {
+                data = data || line.startsWith(QLatin1String("DATA:"), Qt::CaseInsensitive);
+                out.append(line);
+                continue;
+            }
+            EXPECT_EQ(fields.size() % group, 0) << line.toStdString();
+            out += relayout(fields);
+        }
+        return formattest::writeTemp(QFileInfo(file).fileName(), out.join("\r\n").toLatin1());
+    };
+    const auto shortOfTheLastField = [](QStringList fields) {
+        fields.removeLast();
+        return QStringList{fields.join(QLatin1Char(' '))};
+    };
+    const auto spread = [](int group) {
+        return [group](const QStringList &fields) {
+            QStringList lines;
+            for (int at = 0; at < fields.size(); at += group) {
+                lines.append(fields[at]);
+                lines.append(fields.mid(at + 1, group - 1).join(QLatin1Char(' ')));
+            }
+            return lines;
+        };
+    };
+    struct Case
+    {
+        QString file;
+        int group;
+    };
+    const std::vector<Case> cases{
+        {"heidelberg/dfio-SET01CHR.FH", 4},
+        {"heidelberg/dfio-SET123CH.FH", 4},
+        {"heidelberg/dfio-quadchron.fh", 4},
+        {"heidelberg/dfio-UAKK0530.fh", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const TRecordList original = read(c.file);
+        ASSERT_EQ(original.size(), 1u);
+        const TDendroData *o = original[0]->DData();
+        ASSERT_GT(o->length(), 50);
+        std::vector<QString> variants{relaid(c.file, c.group, spread(c.group))};
+        if (c.group == 4)
+            variants.push_back(relaid(c.file, c.group, shortOfTheLastField));
+        for (const QString &path : variants) {
+            TExchangeSettings settings;
+            settings.UseYearZero = true;
+            TFormatError error;
+            const TRecordList back = formattest::readFile(path, settings, &error);
+            EXPECT_FALSE(error.isError()) << error.text().toStdString();
+            ASSERT_EQ(back.size(), 1u);
+            const TDendroData *d = back[0]->DData();
+            EXPECT_EQ(d->Data.values(), o->Data.values());
+            EXPECT_EQ(d->Members.values(), o->Members.values());
+            EXPECT_EQ(d->Ascending.values(), o->Ascending.values());
+            EXPECT_EQ(d->Offset, o->Offset);
+        }
     }
 }
 

@@ -232,39 +232,66 @@ TEST(TridasWriter, ValuesUnitsAndYears)
         QString unitElement;
         QString unit;
         QStringList values;
+        QString dating;    // the dating type
         QString firstYear; // "number suffix"
         QString lastYear;
+    };
+    const auto dated = [](std::unique_ptr<TRecord> r) {
+        r->DData()->Dated = true;
+        return r;
     };
     auto index = makeRecord("I", "X", 1, {98.25, 101.5});
     index->DData()->HasFilter = true;
     std::vector<Case> cases;
-    cases.push_back({"whole hundredths",
-                     makeRecord("H", "X", 1850, {123, 124, 0}),
+    cases.push_back({"dated whole hundredths",
+                     dated(makeRecord("H", "X", 1850, {123, 124, 0})),
                      "unit",
                      "1/100th millimetres",
                      {"123", "124", "0"},
+                     "absolute",
                      "1850 AD",
                      "1852 AD"});
+    // A floating series has no calendar: its years are counted on a relative scale.
+    cases.push_back({"undated whole hundredths",
+                     makeRecord("U", "X", 1850, {123, 124, 0}),
+                     "unit",
+                     "1/100th millimetres",
+                     {"123", "124", "0"},
+                     "relative",
+                     "1850 relative",
+                     "1852 relative"});
     cases.push_back({"finer values in micrometres",
                      makeRecord("M", "X", 1, {123.4, 123.6, 50.04}),
                      "unit",
                      "micrometres",
                      {"1234", "1236", "500"},
-                     "1 AD",
-                     "3 AD"});
+                     "relative",
+                     "1 relative",
+                     "3 relative"});
     // Internal years -2..2 are 3 BC, 2 BC, 1 BC, AD 1, AD 2.
-    cases.push_back({"across year 0",
-                     makeRecord("Z", "X", -2, {1, 2, 3, 4, 5}),
+    cases.push_back({"dated across year 0",
+                     dated(makeRecord("Z", "X", -2, {1, 2, 3, 4, 5})),
                      "unit",
                      "1/100th millimetres",
                      {"1", "2", "3", "4", "5"},
+                     "absolute",
                      "3 BC",
                      "2 AD"});
-    cases.push_back({"before year 0",
-                     makeRecord("B", "X", -1999, {1, 2}),
+    // A relative scale has no gap at 0: the span of the years is the ring count.
+    cases.push_back({"undated across year 0",
+                     makeRecord("Y", "X", -2, {1, 2, 3, 4, 5}),
+                     "unit",
+                     "1/100th millimetres",
+                     {"1", "2", "3", "4", "5"},
+                     "relative",
+                     "-2 relative",
+                     "2 relative"});
+    cases.push_back({"dated before year 0",
+                     dated(makeRecord("B", "X", -1999, {1, 2})),
                      "unit",
                      "1/100th millimetres",
                      {"1", "2"},
+                     "absolute",
                      "2000 BC",
                      "1999 BC"});
     cases.push_back({"index values",
@@ -272,11 +299,14 @@ TEST(TridasWriter, ValuesUnitsAndYears)
                      "unitless",
                      QString(),
                      {"98.25", "101.5"},
-                     "1 AD",
-                     "2 AD"});
+                     "relative",
+                     "1 relative",
+                     "2 relative"});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QDomDocument dom = domOf(exportOf({c.record.get()}));
+        const QByteArray xml = exportOf({c.record.get()});
+        EXPECT_EQ(validationOf(xml, QStringLiteral("years.xml")), QString());
+        QDomDocument dom = domOf(xml);
         const QDomElement series =
             dom.elementsByTagNameNS(tridas::namespace122(), "measurementSeries").at(0).toElement();
         const QDomElement block = series.firstChildElement("values");
@@ -290,12 +320,11 @@ TEST(TridasWriter, ValuesUnitsAndYears)
             written.append(v.attribute("value"));
         EXPECT_EQ(written, c.values);
         const QDomElement interpretation = series.firstChildElement("interpretation");
+        EXPECT_EQ(interpretation.firstChildElement("dating").attribute("type"), c.dating);
         const QDomElement first = interpretation.firstChildElement("firstYear");
         const QDomElement last = interpretation.firstChildElement("lastYear");
         EXPECT_EQ(first.text() + ' ' + first.attribute("suffix"), c.firstYear);
         EXPECT_EQ(last.text() + ' ' + last.attribute("suffix"), c.lastYear);
-        // Undated records state no dating.
-        EXPECT_TRUE(interpretation.firstChildElement("dating").isNull());
     }
 }
 

@@ -158,8 +158,10 @@ int TF_ImportQRV::Import()
                         return CLB_Paths->item(k)->checkState() == Qt::Checked;
                     };
                 }
-                records = QRV4FileRecords(path, project, resolutionFor(project.dpi), options,
-                                          CB_ImportNotes->isChecked(), wanted);
+                const int dpi = resolutionFor(project.dpi);
+                KeepQRVProjectResolution(project, dpi);
+                records = QRV4FileRecords(path, project, dpi, options, CB_ImportNotes->isChecked(),
+                                          wanted);
                 import.askDuplicates = options.usePathName != 0;
             } else {
                 continue;

@@ -213,6 +213,7 @@ void TQRVFileWindow::Examine()
         if (!m_project.error.isEmpty())
             addInfo(QStringLiteral("Error"), m_project.error);
         showResolution(m_project.dpi);
+        KeepQRVProjectResolution(m_project, resolutionFor(m_project.dpi));
         addInfo(QStringLiteral("Number of paths"), QString::number(m_project.paths.size()));
         showPaths(m_project);
         showNotes(m_project.notes);

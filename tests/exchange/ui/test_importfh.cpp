@@ -107,6 +107,39 @@ TEST(ImportFH, OneDuplicateQuestionAnswersTheRestWhenApplyToAllIsTicked)
     EXPECT_EQ(f.target.Project()->RecordList.size(), 6);
 }
 
+// Records are found by their GUID (selection, undo, monitoring, the companion link): a
+// preview record loaded again beside its first copy gets a GUID of its own.
+TEST(ImportFH, ARecordLoadedAgainGetsAGUIDOfItsOwn)
+{
+    ImportFixture f;
+    const QString file = writeFH(f.dir.filePath(QStringLiteral("site.fh")),
+                                 {QStringLiteral("P"), QStringLiteral("Q")});
+    f.window.selectPaths({file});
+    ASSERT_EQ(f.window.VSTP->topLevelItemCount(), 2);
+    QStringList previewGUIDs;
+    for (const auto &r : f.window.previewRecords())
+        previewGUIDs.append(r->GUID);
+
+    EXPECT_EQ(f.window.Import(&f.target), 2);
+    f.answers.questions.push(TModalResult::Yes); // Load anyway
+    f.answers.questions.push(TModalResult::Yes);
+    EXPECT_EQ(f.window.Import(&f.target), 2);
+    EXPECT_EQ(f.answers.questions.asked.size(), 2);
+
+    const QList<TRecord *> records = f.target.Project()->Tree().allRecords();
+    ASSERT_EQ(records.size(), 6);
+    QSet<QString> guids;
+    for (const TRecord *r : records) {
+        EXPECT_FALSE(r->GUID.isEmpty());
+        guids.insert(r->GUID);
+    }
+    EXPECT_EQ(guids.size(), 6);
+    // The first copies keep the GUIDs they were read with.
+    EXPECT_EQ(records[2]->GUID, previewGUIDs[0]);
+    EXPECT_EQ(records[3]->GUID, previewGUIDs[1]);
+    EXPECT_EQ(f.target.Project()->Tree().GetRecordByGUID(previewGUIDs[0]), records[2]);
+}
+
 TEST(ImportFH, CancelKeepsWhatWasImportedAndReadsThePreviewAgain)
 {
     ImportFixture f;

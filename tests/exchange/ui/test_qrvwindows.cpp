@@ -10,10 +10,12 @@
 #include "exchange/ui/assigntoqrvwindow.h"
 #include "exchange/ui/importqrvwindow.h"
 #include "exchange/ui/multiimportwindow.h"
-#include "model/group.h"
 #include "model/globals.h"
+#include "model/group.h"
 #include "model/project.h"
 #include "model/recordtree.h"
+#include "storage/extregistry.h"
+#include "storage/programsettings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,6 +67,23 @@ QStringList infoRows(const QTreeWidget *list)
     return rows;
 }
 
+// The kept resolution after the settings were written and read again, as at the next start.
+int storedAndLoadedQRVDPI(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    {
+        TExtRegistry store(path);
+        EXPECT_TRUE(SaveProgramSettings(store, Globals()));
+    }
+    const TGlobalSettings kept = Globals().Settings;
+    Globals().Settings = TGlobalSettings();
+    TExtRegistry store(path);
+    LoadProgramSettings(store, Globals());
+    const int loaded = Globals().Settings.QRVDPI;
+    Globals().Settings = kept;
+    return loaded;
+}
+
 struct QrvWindowFixture
 {
     QrvWindowFixture()
@@ -98,6 +117,8 @@ TEST(ImportQRV, MeasuringFileWithoutResolutionTakesTheWindowsValue)
     EXPECT_EQ(r->Keycode, QStringLiteral("ash3"));
     ASSERT_EQ(r->DData()->length(), 2);
     EXPECT_NEAR(r->DData()->Data[0], 50.8, 1e-4);
+    // A measuring file's resolution is its own: the kept one stays.
+    EXPECT_EQ(Globals().Settings.QRVDPI, 1200);
     EXPECT_EQ(GetHeaderValue(r->Header, QStringLiteral("DAQ")), QStringLiteral("QRV3"));
     EXPECT_TRUE(f.answers.questions.asked.isEmpty());
 }
@@ -129,20 +150,26 @@ TEST(ImportQRV, ProjectFileImportsTheCheckedPathsAndAsksAboutTakenKeyCodes)
     EXPECT_EQ(r->GUID, QStringLiteral("{G1}"));
     EXPECT_EQ(r->Notes, QStringLiteral("Disc from the barn"));
     EXPECT_NEAR(r->DData()->Data[0], 12.7, 1e-4);
-    // Reading the file left the stored resolution alone.
-    EXPECT_EQ(Globals().Settings.QRVDPI, 999);
+    // The file's resolution is the one kept, to the next start too.
+    EXPECT_EQ(Globals().Settings.QRVDPI, 2400);
+    EXPECT_EQ(storedAndLoadedQRVDPI(f.dir), 2400);
 
     // "Set DPI value" overrides the file's; without notes.
     window.FE_DPI->setValue(1200);
     window.CB_ImportNotes->setChecked(false);
     window.CB_DPI->click();
     EXPECT_TRUE(infoRows(window.LV_Info).contains(QStringLiteral("Assigned DPI=1200")));
+    EXPECT_EQ(Globals().Settings.QRVDPI, 1200);
     window.CLB_Paths->item(0)->setCheckState(Qt::Unchecked);
+    // A value typed without Enter is assigned by the import.
+    window.FE_DPI->setValue(600);
     EXPECT_EQ(window.Import(), 1);
     r = f.target.Project()->Tree().allRecords().last();
     EXPECT_EQ(r->Keycode, QStringLiteral("oak12_south"));
-    EXPECT_NEAR(r->DData()->Data[0], 50.8, 1e-4);
+    EXPECT_NEAR(r->DData()->Data[0], 101.6, 1e-4);
     EXPECT_TRUE(r->Notes.isEmpty());
+    EXPECT_EQ(Globals().Settings.QRVDPI, 600);
+    EXPECT_EQ(storedAndLoadedQRVDPI(f.dir), 600);
 }
 
 TEST(ImportQRV, AFolderOffersTheImportOfItsTree)
