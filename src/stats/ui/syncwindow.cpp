@@ -46,30 +46,22 @@ namespace {
 constexpr int kOrder1[] = {0, 1, 2, 9, 10, 7, 3, 4, 5, 6, 8};
 constexpr int kOrder2[] = {9, 0, 1, 2, 10, 3, 4, 5, 6, 7, 8};
 
-// Every shown column has a caption: the GL marks and the second list's tree column (the
-// tests, with the marks of positions that several tests find best) are named too.
-QStringList captions(bool first, int slotTest)
+// The captions by column index; the GL marks have three blanks over them, the second
+// list's tree column (the tests and their agreement marks) none. The dating index's column
+// is named after the index of each run.
+QStringList captions(bool first)
 {
-    QStringList c{first ? QStringLiteral("Date ") : QStringLiteral("Date"),
-                  QStringLiteral("TBP"),
-                  QStringLiteral("THO"),
-                  QStringLiteral("GL"),
-                  QStringLiteral("GL marks"),
-                  QStringLiteral("GlSig"),
-                  QStringLiteral("NumPtr"),
-                  DatingIndexShortName(slotTest).isEmpty() ? QStringLiteral("Slot")
-                                                           : DatingIndexShortName(slotTest),
-                  QStringLiteral("Overlap"),
-                  first ? QString() : QStringLiteral("Test"),
-                  QStringLiteral("CC")};
-    return c;
-}
-
-// The caption of a category of the second list; the dating index's when none is chosen
-// reads as the status bar has it.
-QString categoryCaption(const QString &caption)
-{
-    return caption.isEmpty() ? QStringLiteral("n/a") : caption;
+    return {first ? QStringLiteral("Date ") : QStringLiteral("Date"),
+            QStringLiteral("TBP"),
+            QStringLiteral("THO"),
+            QStringLiteral("GL"),
+            QStringLiteral("   "),
+            QStringLiteral("GlSig"),
+            QStringLiteral("NumPtr"),
+            QStringLiteral("Slot"),
+            QStringLiteral("Overlap"),
+            QString(),
+            QStringLiteral("CC")};
 }
 
 void setColumnOrder(QTreeView *view, const int (&order)[11])
@@ -162,12 +154,14 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     PCE->setObjectName(QStringLiteral("PCE"));
     PCE->addWidget(VST1);
     PCE->addWidget(VST2);
-    m_model1->setHorizontalHeaderLabels(captions(true, s.SlotTest));
-    m_model2->setHorizontalHeaderLabels(captions(false, s.SlotTest));
+    m_model1->setHorizontalHeaderLabels(captions(true));
+    m_model2->setHorizontalHeaderLabels(captions(false));
     setColumnOrder(VST1, kOrder1);
     setColumnOrder(VST2, kOrder2);
     // Column 9 only carries the second list's tree; in the first it never holds anything.
     VST1->setColumnHidden(9, true);
+    m_settings = TSyncRunSettings::current();
+    UpdateSlotColumns();
     VST1->header()->setSectionsClickable(true);
     connect(VST1->header(), &QHeaderView::sectionClicked, this, &TF_Sync::sortByColumn);
     connect(VST1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -340,6 +334,7 @@ void TF_Sync::StartSync()
 
     ClearWindow();
     m_settings = TSyncRunSettings::current();
+    UpdateSlotColumns();
     m_job = std::make_unique<TSyncScanJob>(fSample, fReference, m_settings, m_scanStep);
     m_calculating = true;
     IProgress &progress = progressSink();
@@ -501,8 +496,15 @@ void TF_Sync::fillFirstList()
         }
         m_model1->appendRow(row);
     }
-    VST1->setColumnHidden(7, m_settings.stat.SlotTest <= 0);
-    VST2->setColumnHidden(7, m_settings.stat.SlotTest <= 0);
+}
+
+void TF_Sync::UpdateSlotColumns()
+{
+    const int slotTest = m_settings.stat.SlotTest;
+    for (QStandardItemModel *model : {m_model1, m_model2})
+        model->setHeaderData(7, Qt::Horizontal, DatingIndexShortName(slotTest));
+    VST1->setColumnHidden(7, slotTest <= 0);
+    VST2->setColumnHidden(7, slotTest <= 0);
 }
 
 void TF_Sync::fillSecondList()
@@ -511,7 +513,7 @@ void TF_Sync::fillSecondList()
     for (const TSyncCategory &c : m_result.categories) {
         QList<QStandardItem *> head;
         for (int col = 0; col < 11; ++col)
-            head.append(new QStandardItem(col == 9 ? categoryCaption(c.caption) : QString()));
+            head.append(new QStandardItem(col == 9 ? c.caption : QString()));
         for (const TStatisticsResult &r : c.best) {
             QList<QStandardItem *> row;
             for (int col = 0; col < 11; ++col) {
@@ -605,7 +607,6 @@ bool TF_Sync::exportList(const QString &path) const
     for (int c : first ? kOrder1 : kOrder2)
         if (!view->isColumnHidden(c))
             order.push_back(c);
-    const QStringList heads = captions(first, m_settings.stat.SlotTest);
     QList<QStringList> rows;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList row;
@@ -622,7 +623,7 @@ bool TF_Sync::exportList(const QString &path) const
     }
     QStringList headRow;
     for (int c : order)
-        headRow.append(heads[c]);
+        headRow.append(model->headerData(c, Qt::Horizontal).toString());
 
     QString out;
     const QString suffix = QFileInfo(path).suffix().toLower();

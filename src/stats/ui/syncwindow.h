@@ -54,6 +54,9 @@ public:
     // may have changed and while the window is shown.
     void AM_SyncUpdate();
     void SelectFirstResult();
+    // The dating index's column of both lists: named after the chosen index, shown only
+    // with one.
+    void UpdateSlotColumns();
     // Sorts the first list by a column (a new column descending, the same one reversed).
     void sortByColumn(int column);
     // Writes the visible list as HTML, RTF or comma-separated text by the file's suffix.

@@ -164,7 +164,7 @@ TEST(SyncWindow, EndToEndFindsTheTruePositionAndMovesTheSample)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray head = f.readLine();
     // The columns as shown: the empty tree column and the unused dating index left out.
-    EXPECT_EQ(head.trimmed(), QByteArray("Date ,TBP,THO,CC,GL,GL marks,GlSig,NumPtr,Overlap"));
+    EXPECT_EQ(head.trimmed(), QByteArray("Date ,TBP,THO,CC,GL,   ,GlSig,NumPtr,Overlap"));
 
     // Saved under a name without extension: the type picked in the dialog.
     TScriptedFileDialogs files;
@@ -344,26 +344,43 @@ TEST(SyncWindow, PointerYearsOfAChronologyReferenceAsWorkedByHand)
     }
 }
 
-TEST(SyncWindow, EveryShownColumnHasACaptionAndTheStatusPanelsWrap)
+// The captions of both lists by column index: the GL marks under three blanks, the second
+// list's tree column without one; the dating index's column and the fourth group of best
+// positions are named after the dating index of each run (nothing without one).
+TEST(SyncWindow, CaptionsOfTheListsAndTheStatusPanelsWrap)
 {
     PairWindow f;
     TF_Project &w = f.w;
-    f.scan();
-
-    for (QTreeView *list : {w.Sync->VST1, w.Sync->VST2}) {
-        for (int c = 0; c < 11; ++c) {
-            if (list->isColumnHidden(c))
-                continue;
-            EXPECT_FALSE(
-                list->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
-                << list->objectName().toStdString() << " column " << c;
-        }
+    const auto captions = [](const QTreeView *list) {
+        QStringList out;
+        for (int c = 0; c < 11; ++c)
+            out.append(list->model()->headerData(c, Qt::Horizontal).toString());
+        return out.join(QLatin1Char('|')).toStdString();
+    };
+    struct Case
+    {
+        int slotTest;
+        QString slotCaption;
+    };
+    for (const Case &c : {Case{1, QStringLiteral("DI1")}, Case{0, QString()},
+                          Case{2, QStringLiteral("DI2")}}) {
+        SCOPED_TRACE(c.slotTest);
+        // Chosen while the window is open, as the settings dialog does.
+        Globals().Settings.SlotTest = c.slotTest;
+        f.scan();
+        const QString slot = c.slotCaption;
+        EXPECT_EQ(captions(w.Sync->VST1),
+                  ("Date |TBP|THO|GL|   |GlSig|NumPtr|" + slot + "|Overlap||CC").toStdString());
+        EXPECT_EQ(captions(w.Sync->VST2),
+                  ("Date|TBP|THO|GL|   |GlSig|NumPtr|" + slot + "|Overlap||CC").toStdString());
+        EXPECT_EQ(w.Sync->VST1->isColumnHidden(7), c.slotTest == 0);
+        const QAbstractItemModel *best = w.Sync->VST2->model();
+        ASSERT_EQ(best->rowCount(), 4);
+        EXPECT_EQ(best->index(0, 9).data().toString(), QStringLiteral("BP"));
+        EXPECT_EQ(best->index(1, 9).data().toString(), QStringLiteral("HO"));
+        EXPECT_EQ(best->index(2, 9).data().toString(), QStringLiteral("GL"));
+        EXPECT_EQ(best->index(3, 9).data().toString(), c.slotCaption);
     }
-    // Every group of the best positions has a caption, the unused dating index too.
-    const QAbstractItemModel *best = w.Sync->VST2->model();
-    ASSERT_EQ(best->rowCount(), 4);
-    EXPECT_EQ(best->index(0, 9).data().toString(), QStringLiteral("BP"));
-    EXPECT_EQ(best->index(3, 9).data().toString(), QStringLiteral("n/a"));
 
     // In a narrow window the six status panels wrap: none overlaps another or is cut off.
     w.Sync->resize(400, 300);
