@@ -392,8 +392,11 @@ void TF_Sync::finishScan()
             FitColumnsToContents(VST1, {9});
             FitColumnsToContents(VST2);
         }
-        if (!m_listed.empty())
+        if (!m_listed.empty()) {
             SelectFirstResult();
+            // The arrow keys pick the next positions here, wherever the run was started.
+            ShowActivated(this);
+        }
         if (fReference && fSample)
             setWindowTitle(QStringLiteral("Synchronizing [") + fReference->Keycode +
                            QStringLiteral(" - ") + fSample->Keycode + QStringLiteral("]"));
