@@ -2,6 +2,7 @@
 // after a Sync run the arrow keys pick positions in the Sync window, and keys typed in the
 // MultiSync window act there, not in the main window underneath.
 #include "x11support.h"
+#include "x11program.h"
 
 #include "model/globals.h"
 #include "model/project.h"
@@ -29,20 +30,7 @@
 
 namespace {
 
-// The main window with the shared windows (the real progress window among them).
-struct Program
-{
-    TF_DORVAMain main;
-    TSharedWindows shared;
-    Program()
-    {
-        Globals().reset();
-        main.LoadSettingsOnShow = false;
-        CreateSharedWindows(shared, &main, {});
-        SetSharedWindows(&shared);
-    }
-    ~Program() { SetSharedWindows(nullptr); }
-};
+using x11::Program;
 
 // A reference of 600 rings ending in 1990 and a sample of 120 of its rings with noise,
 // placed at a wrong date: the Sync list holds many positions.
