@@ -12,6 +12,7 @@
 #include "stats/crossdateseries.h"
 #include "stats/referencesample.h"
 #include "storage/recordcolumns.h"
+#include "widgets/actionbar.h"
 #include "widgets/columnwidths.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
@@ -35,7 +36,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTimer>
-#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -83,28 +84,38 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     const TGlobalSettings &s = Globals().Settings;
     m_sortColumn = std::clamp(s.SyncSortColumn, 0, 10);
 
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ATB_Sync"));
-    A_ReSync = bar->addAction(QStringLiteral("Redo synchronization"), this, &TF_Sync::StartSync);
-    A_ReSync->setObjectName(QStringLiteral("A_ReSync"));
-    A_SyncType = bar->addAction(QStringLiteral("Change Sync result display"), this,
-                                [this] { PCE->setCurrentIndex(1 - PCE->currentIndex()); });
-    A_SyncType->setObjectName(QStringLiteral("A_SyncType"));
-    A_DisplaySample = bar->addAction(QStringLiteral("Follow sample"));
-    A_DisplaySample->setObjectName(QStringLiteral("A_DisplaySample"));
+    // The buttons wrap onto a second row in a narrow window instead of hiding behind an
+    // overflow arrow.
+    auto *bar = new TActionBar(QStringLiteral("ATB_Sync"), this);
+    const auto addAction = [this, bar](const char *name, const QString &hint) {
+        auto *action = new QAction(hint, this);
+        action->setObjectName(QString::fromLatin1(name));
+        bar->addButton(action)->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return action;
+    };
+    A_ReSync = addAction("A_ReSync", QStringLiteral("Redo synchronization"));
+    connect(A_ReSync, &QAction::triggered, this, &TF_Sync::StartSync);
+    A_SyncType = addAction("A_SyncType", QStringLiteral("Change Sync result display"));
+    connect(A_SyncType, &QAction::triggered, this,
+            [this] { PCE->setCurrentIndex(1 - PCE->currentIndex()); });
+    A_DisplaySample = addAction("A_DisplaySample", QStringLiteral("Follow sample"));
     A_DisplaySample->setCheckable(true);
     A_DisplaySample->setChecked(s.SyncFollowSample);
     connect(A_DisplaySample, &QAction::toggled, this,
             [](bool on) { Globals().Settings.SyncFollowSample = on; });
-    A_TestHighLighting = bar->addAction(QStringLiteral("Display statistical test values as bars"));
-    A_TestHighLighting->setObjectName(QStringLiteral("A_TestHighLighting"));
+    A_TestHighLighting =
+        addAction("A_TestHighLighting", QStringLiteral("Display statistical test values as bars"));
     A_TestHighLighting->setCheckable(true);
     A_TestHighLighting->setChecked(s.TestHighLighting);
     connect(A_TestHighLighting, &QAction::toggled, this, [this](bool on) {
         Globals().Settings.TestHighLighting = on;
         fillFirstList();
+        // The marks of the maxima come and go with the bars.
+        if (!m_listed.empty())
+            WidenColumnsToContents(VST1, {9});
     });
-    A_Save = bar->addAction(QStringLiteral("Save results as HTML, RTF or CSV file"), this, [this] {
+    A_Save = addAction("A_Save", QStringLiteral("Save results as HTML, RTF or CSV file"));
+    connect(A_Save, &QAction::triggered, this, [this] {
         TFileDialogRequest request;
         request.caption = QStringLiteral("Export result list");
         request.filter = QStringLiteral(
@@ -116,10 +127,8 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
         if (!path.isEmpty() && !exportList(path))
             Questions().error(QStringLiteral("An error occured while saving to ") + path);
     });
-    A_Save->setObjectName(QStringLiteral("A_Save"));
-    bar->addAction(QStringLiteral("Setup"), this, [] {
-           OpenSettingsPage(QStringLiteral("spStatistics1"));
-       })->setObjectName(QStringLiteral("A_Setup"));
+    connect(addAction("A_Setup", QStringLiteral("Setup")), &QAction::triggered, this,
+            [] { OpenSettingsPage(QStringLiteral("spStatistics1")); });
 
     P_Warning1 = new QWidget(this);
     P_Warning1->setObjectName(QStringLiteral("P_Warning1"));
@@ -386,12 +395,7 @@ void TF_Sync::finishScan()
         fillFirstList();
         fillSecondList();
         fillStatus();
-        if (m_fitColumns && !m_listed.empty()) {
-            m_fitColumns = false;
-            // The first list's empty column 9 keeps its width.
-            FitColumnsToContents(VST1, {9});
-            FitColumnsToContents(VST2);
-        }
+        fitColumns();
         if (!m_listed.empty()) {
             SelectFirstResult();
             // The arrow keys pick the next positions here, wherever the run was started.
@@ -404,6 +408,19 @@ void TF_Sync::finishScan()
     if (!m_pendingWarning.isEmpty())
         showWarning(m_pendingWarning);
     emit Finished();
+}
+
+void TF_Sync::fitColumns()
+{
+    if (m_listed.empty())
+        return;
+    // Without kept widths the first results fit the columns; every run after that widens
+    // the columns its values would not fit. The first list's empty column 9 keeps its
+    // width.
+    const auto fit = m_fitColumns ? &FitColumnsToContents : &WidenColumnsToContents;
+    m_fitColumns = false;
+    fit(VST1, {9}, 400);
+    fit(VST2, {}, 400);
 }
 
 QString TF_Sync::cellText(const TStatisticsResult &r, int column, bool marks) const

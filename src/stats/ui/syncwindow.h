@@ -96,6 +96,8 @@ protected:
 
 private:
     void finishScan();
+    // The columns of both lists after a run: fitted to the first results, widened after.
+    void fitColumns();
     // Moves the sample to a listed position picked in `list`, which then takes the focus.
     void pickFrom(QTreeView *list, int row);
     void pollScan();

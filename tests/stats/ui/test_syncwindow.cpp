@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cuttext.h"
 #include "scriptedanswers.h"
 #include "signaturepair.h"
 
@@ -517,15 +518,7 @@ TEST(SyncWindow, TheFirstResultsFitTheColumnsAtTheDefaultSize)
 {
     Answers answers;
     Globals().reset();
-    {
-        TExtRegistry store;
-        store.OpenKey(QString(), true);
-        for (const QString &name : store.GetValueNames())
-            if (name.startsWith(QLatin1String("Sync1ColWidth")) ||
-                name.startsWith(QLatin1String("Sync2ColWidth")))
-                store.DeleteValue(name);
-        store.Flush();
-    }
+    setKeptColumnWidths({QStringLiteral("Sync1ColWidth"), QStringLiteral("Sync2ColWidth")});
     ShownPair shown;
     TF_Project &w = shown.w;
     TSilentProgress progress;
@@ -554,4 +547,52 @@ TEST(SyncWindow, TheFirstResultsFitTheColumnsAtTheDefaultSize)
     TExtRegistry store;
     store.OpenKey(QString(), false);
     EXPECT_EQ(store.ReadInteger(QStringLiteral("Sync1ColWidth8"), -1), fitted);
+}
+
+// At the default size nothing is cut: after each run every column of both lists is as wide
+// as what it shows (the bold values that pass their thresholds and the marks of the
+// run's maxima included), whether no widths were kept or an earlier run kept narrow ones,
+// and every button of the tool bar shows inside the window.
+TEST(SyncWindow, NothingIsCutAtTheDefaultSize)
+{
+    for (const int keptWidth : {0, 24}) {
+        SCOPED_TRACE(keptWidth);
+        Answers answers;
+        Globals().reset();
+        setKeptColumnWidths({QStringLiteral("Sync1ColWidth"), QStringLiteral("Sync2ColWidth")},
+                            keptWidth, 11);
+        ShownPair shown;
+        TF_Sync *sync = shown.w.Sync;
+        TSilentProgress progress;
+        sync->setProgress(&progress);
+        sync->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sync));
+        ASSERT_EQ(sync->size(), QSize(610, 306));
+        sync->StartSync();
+        sync->waitForScan();
+        ASSERT_FALSE(sync->listed().empty());
+        QApplication::processEvents();
+
+        const auto bold = [](const QModelIndex &index) {
+            return index.data(Qt::UserRole + 11).toBool(); // passes its threshold
+        };
+        EXPECT_EQ(cutCells(sync->VST1, bold).join(QLatin1Char('\n')).toStdString(), "");
+        sync->PCE->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_EQ(cutCells(sync->VST2, bold).join(QLatin1Char('\n')).toStdString(), "");
+
+        const QRect inside = sync->rect();
+        for (QAction *action : sync->findChildren<QAction *>()) {
+            if (!action->objectName().startsWith(QLatin1String("A_")))
+                continue;
+            SCOPED_TRACE(action->objectName().toStdString());
+            QWidget *button = nullptr;
+            for (QObject *o : action->associatedObjects())
+                if (auto *w = qobject_cast<QWidget *>(o); w && w->window() == sync)
+                    button = w;
+            ASSERT_TRUE(button);
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(inside.contains(QRect(button->mapTo(sync, QPoint(0, 0)), button->size())));
+        }
+    }
 }
