@@ -1,8 +1,8 @@
 // The keyboard in the cross-dating tool windows of a project, under a real window manager:
 // after a Sync run the arrow keys pick positions in the Sync window, and keys typed in the
 // MultiSync window act there, not in the main window underneath.
-#include "x11support.h"
 #include "x11program.h"
+#include "x11support.h"
 
 #include "model/globals.h"
 #include "model/project.h"
@@ -114,8 +114,8 @@ TEST(CrossdatingKeysX11, AfterASyncRunTheArrowKeysPickPositions)
     ASSERT_TRUE(x11::waitFor([&] { return button->isEnabled(); }));
     TF_Sync *sync = project->syncWindow();
     ASSERT_TRUE(x11::clickCentre(button));
-    ASSERT_TRUE(x11::waitFor([&] { return sync->isVisible() && !sync->Calculating() &&
-                                          !sync->listed().empty(); }));
+    ASSERT_TRUE(x11::waitFor(
+        [&] { return sync->isVisible() && !sync->Calculating() && !sync->listed().empty(); }));
     QTreeView *list = sync->VST1;
     ASSERT_EQ(list->currentIndex().row(), 0);
     ASSERT_EQ(sample->DData()->Date(), sync->listed()[0].SamplePos);
@@ -147,9 +147,8 @@ TEST(CrossdatingKeysX11, CtrlTabInTheMultiSyncWindowStaysThere)
     addPair(project, reference, sample);
     auto *area = program.main.findChild<QMdiArea *>();
     ASSERT_TRUE(area);
-    ASSERT_TRUE(x11::waitFor([&] {
-        return area->activeSubWindow() && area->activeSubWindow()->widget() == project;
-    }));
+    ASSERT_TRUE(x11::waitFor(
+        [&] { return area->activeSubWindow() && area->activeSubWindow()->widget() == project; }));
 
     ASSERT_TRUE(project->RecMan->trigger(QStringLiteral("A_MultiSync")));
     QPointer<TF_Multisync> ms = project->multiSyncWindow();
@@ -165,8 +164,7 @@ TEST(CrossdatingKeysX11, CtrlTabInTheMultiSyncWindowStaysThere)
         // The main window switches its projects when Ctrl is let go.
         ASSERT_TRUE(x11::waitFor([&] { return releases.count > 0; }));
         QCoreApplication::processEvents();
-        EXPECT_EQ(area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr,
-                  project);
+        EXPECT_EQ(area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr, project);
         EXPECT_EQ(QApplication::activeWindow(), ms.data()) << activeName().toStdString();
     }
     ms->close();
@@ -177,7 +175,6 @@ TEST(CrossdatingKeysX11, CtrlTabInTheMultiSyncWindowStaysThere)
     ControlReleases releases;
     ASSERT_TRUE(key("ctrl+Tab"));
     ASSERT_TRUE(x11::waitFor([&] { return releases.count > 0; }));
-    EXPECT_TRUE(x11::waitFor([&] {
-        return area->activeSubWindow() && area->activeSubWindow()->widget() == other;
-    }));
+    EXPECT_TRUE(x11::waitFor(
+        [&] { return area->activeSubWindow() && area->activeSubWindow()->widget() == other; }));
 }

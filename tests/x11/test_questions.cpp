@@ -8,7 +8,6 @@
 
 #include <QAction>
 
-
 TEST(X11Questions, AQuestionFromTheSyncWindowIsTheActiveWindowAboveIt)
 {
     Globals().reset();

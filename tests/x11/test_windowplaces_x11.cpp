@@ -1,7 +1,7 @@
 // Windows that keep their place, opened and closed as a user does under a real window
 // manager: they come back where they were, and a place off the screen comes back onto it.
-#include "x11support.h"
 #include "x11program.h"
+#include "x11support.h"
 
 #include "exchange/ui/exportexcelwindow.h"
 #include "exchange/ui/exportfhwindow.h"

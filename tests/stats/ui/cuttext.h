@@ -46,8 +46,8 @@ inline QStringList cutCells(const QTreeView *view,
                 opt.features |= QStyleOptionViewItem::HasDisplay;
                 if (index.data(Qt::DecorationRole).isValid()) {
                     opt.features |= QStyleOptionViewItem::HasDecoration;
-                    opt.decorationSize = view->iconSize().isValid() ? view->iconSize()
-                                                                    : QSize(iconSide, iconSide);
+                    opt.decorationSize =
+                        view->iconSize().isValid() ? view->iconSize() : QSize(iconSide, iconSide);
                 }
                 if (index.data(Qt::CheckStateRole).isValid())
                     opt.features |= QStyleOptionViewItem::HasCheckIndicator;

@@ -363,8 +363,8 @@ TEST(SyncWindow, CaptionsOfTheListsAndTheStatusPanelsWrap)
         int slotTest;
         QString slotCaption;
     };
-    for (const Case &c : {Case{1, QStringLiteral("DI1")}, Case{0, QString()},
-                          Case{2, QStringLiteral("DI2")}}) {
+    for (const Case &c :
+         {Case{1, QStringLiteral("DI1")}, Case{0, QString()}, Case{2, QStringLiteral("DI2")}}) {
         SCOPED_TRACE(c.slotTest);
         // Chosen while the window is open, as the settings dialog does.
         Globals().Settings.SlotTest = c.slotTest;
