@@ -331,7 +331,14 @@ TEST(MultiSyncWindow, BackCloseAndDeletionDuringARun)
     treeModel->beginTreeChange();
     f.w->Project()->Tree().takeNode(f.w->Project()->Tree().GetNode(gone));
     treeModel->endTreeChange();
-    QTest::qWait(60);
+    // The window finds out on its next look at the run, however busy the machine is.
+    const auto paired = [&](const TRecord *r) {
+        for (const auto &p : ms->pairs().pairs())
+            if (p->RObject == r || p->SObject == r)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paired(gone); }, 10000));
     ASSERT_TRUE(ms->Calculating());
     EXPECT_FALSE(ms->selectedRecords(ms->VST_Samples).contains(gone));
     for (const auto &p : ms->pairs().pairs())
