@@ -18,6 +18,7 @@
 #include "storage/listfiles.h"
 #include "storage/programsettings.h"
 #include "storage/utilities.h"
+#include "widgets/projectarea.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/editnotes.h"
@@ -57,7 +58,7 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     setWindowTitle(QStringLiteral("DORVA 5"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/dorva5.svg")));
     setMinimumSize(800, 600);
-    m_mdi = new QMdiArea(this);
+    m_mdi = new TProjectArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     setCentralWidget(m_mdi);
     // The notes editor follows the project window the user turns to (the Projects menu, a

@@ -184,7 +184,8 @@ TSyncResult ScanBestPosition(const TCrossdateSeries &sample, const TCrossdateSer
     const TCrossdateScan scan(sample, reference, settings.stat);
     const TPairScanner scanner(scan, settings);
     const TScanRange range = ScanPositionRange(referenceDate, reference.length(), sample.length(),
-                                               settings.syncStartYear, settings.syncEndYear);
+                                               settings.syncStartYear, settings.syncEndYear,
+                                               TSyncIntervalRule::MultiSync);
     const int minOverlap = settings.thresholdsUseInSync
                                ? (settings.syncOverlapActive ? settings.syncOverlapThreshold : 0)
                                : 5;

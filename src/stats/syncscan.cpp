@@ -8,15 +8,25 @@
 #include <algorithm>
 
 TScanRange ScanPositionRange(int referenceDate, int referenceLength, int sampleLength,
-                             int syncStartYear, int syncEndYear)
+                             int syncStartYear, int syncEndYear, TSyncIntervalRule rule)
 {
-    // From the sample's last ring touching the reference's first ring to the sample's first
-    // ring touching the reference's last one, kept inside the sync interval.
     TScanRange r;
     r.first = referenceDate - referenceLength - sampleLength + 1;
     r.last = referenceDate + sampleLength;
-    r.first = std::max(r.first, syncStartYear);
-    r.last = std::min(r.last, syncEndYear);
+    switch (rule) {
+    case TSyncIntervalRule::SyncWindow:
+        if (r.first + sampleLength < syncStartYear)
+            r.first = syncStartYear;
+        if (r.last + sampleLength > syncEndYear)
+            r.last = syncEndYear;
+        break;
+    case TSyncIntervalRule::MultiSync:
+        if (r.first + sampleLength < syncStartYear)
+            r.first = syncStartYear - sampleLength + 1;
+        if (r.last + sampleLength > syncEndYear)
+            r.last = syncEndYear - sampleLength + 1;
+        break;
+    }
     return r;
 }
 
@@ -106,7 +116,8 @@ TSyncRunResult RunSyncScan(const TCrossdateSeries &sample, const TCrossdateSerie
     const TStatSettings &st = settings.stat;
     const TCrossdateScan scan(sample, reference, st);
     result.range = ScanPositionRange(referenceDate, reference.length(), sample.length(),
-                                     settings.syncStartYear, settings.syncEndYear);
+                                     settings.syncStartYear, settings.syncEndYear,
+                                     TSyncIntervalRule::SyncWindow);
     const TThresholds &t = settings.thresholds;
     int done = 0;
     bool any = false;

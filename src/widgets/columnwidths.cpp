@@ -7,16 +7,37 @@
 
 #include <algorithm>
 
+namespace {
+
+// What the view's own fit gives: the rows it shows (in their delegate's size) and the
+// caption.
+int contentWidth(const QTreeView *view, int column)
+{
+    const QAbstractItemView *items = view;
+    return std::max(items->sizeHintForColumn(column), view->header()->sectionSizeHint(column));
+}
+
+} // namespace
+
 void FitColumnsToContents(QTreeView *view, const QList<int> &keep, int maxWidth)
 {
     QHeaderView *header = view->header();
     for (int c = 0; c < header->count(); ++c) {
         if (header->isSectionHidden(c) || keep.contains(c))
             continue;
-        // The view's fit takes the rows it shows and the caption.
-        view->resizeColumnToContents(c);
-        const int wanted = std::max(header->sectionSize(c), header->sectionSizeHint(c));
-        header->resizeSection(c, std::min(wanted, maxWidth));
+        header->resizeSection(c, std::min(contentWidth(view, c), maxWidth));
+    }
+}
+
+void WidenColumnsToContents(QTreeView *view, const QList<int> &keep, int maxWidth)
+{
+    QHeaderView *header = view->header();
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c) || keep.contains(c))
+            continue;
+        const int wanted = std::min(contentWidth(view, c), maxWidth);
+        if (header->sectionSize(c) < wanted)
+            header->resizeSection(c, wanted);
     }
 }
 

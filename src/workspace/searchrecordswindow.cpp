@@ -316,11 +316,7 @@ void TF_SearchRecords::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     fillColours();
-    QList<TIndexFunctionLine> lines;
-    FillIndexFunctionList(lines);
-    CB_IndexList->clear();
-    for (const TIndexFunctionLine &line : std::as_const(lines))
-        CB_IndexList->addItem(line.text, line.number);
+    FillIndexFunctionBox(CB_IndexList);
     CB_IndexList->setCurrentIndex(CB_IndexList->count() > 0 ? 0 : -1);
     m_results.clear();
     fillList();

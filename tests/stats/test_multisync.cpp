@@ -62,6 +62,55 @@ TEST(MultiSyncScan, FindsAPlantedShift)
     EXPECT_FALSE(r.SGrad.isEmpty());
 }
 
+// The sync interval limits MultiSync's scan by its own rule: a first position that
+// leaves the interval's start a sample length or more behind becomes the interval's start
+// less the sample's length plus one, and so does a last position a sample length or more
+// beyond its end. The planted position is 1820 (a sample of 120 rings on a reference of
+// 1401..1900, natural range 1281..2020).
+TEST(MultiSyncScan, SyncIntervalLimitsTheScan)
+{
+    const std::vector<double> base = signal(500, 3);
+    const auto ref = record(base, 1900);
+    const auto sam = record(cut(base, 300, 120, 4), 1500);
+    const TMultiSyncSettings plain = plainSettings();
+    const TCrossdateSeries rs(ref.get(), plain.stat), ss(sam.get(), plain.stat);
+    struct Case
+    {
+        int start, end;
+        int lowest, highest; // the positions the scan may visit
+    };
+    const Case cases[] = {
+        {-9999, 9999, 1281, 2020},
+        {1401, 9999, 1281, 2020}, // 1281 + 120 is not before 1401
+        {1402, 9999, 1283, 2020},
+        {1850, 9999, 1731, 2020}, // 1820 lies before the start, yet is scanned
+        {1939, 9999, 1820, 2020},
+        {1940, 9999, 1821, 2020},
+        {-9999, 2140, 1281, 2020}, // 2020 + 120 does not pass 2140
+        {-9999, 2139, 1281, 2020},
+        {-9999, 1939, 1281, 1820},
+        {-9999, 1938, 1281, 1819},
+        {-9999, 1900, 1281, 1781}, // 1820 lies before the end, yet is not scanned
+        {1850, 1939, 1731, 1820},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " to " << c.end);
+        TMultiSyncSettings s = plain;
+        s.syncStartYear = c.start;
+        s.syncEndYear = c.end;
+        const TSyncResult r = ScanBestPosition(ss, rs, 1900, s);
+        ASSERT_TRUE(r.valid);
+        const TScanRange range =
+            ScanPositionRange(1900, 500, 120, c.start, c.end, TSyncIntervalRule::MultiSync);
+        EXPECT_EQ(range.first, c.lowest);
+        EXPECT_EQ(range.last, c.highest);
+        const bool planted = c.lowest <= 1820 && 1820 <= c.highest;
+        EXPECT_EQ(r.Position == 1820, planted) << r.Position;
+        EXPECT_GE(r.Position, c.lowest);
+        EXPECT_LE(r.Position, c.highest);
+    }
+}
+
 // The best position of every statistic agrees with the Sync window's full list: the first
 // listed position (scan order) with the largest value, with the same values. A reference
 // made of one stretch repeated four times gives exact ties between the repeats.
@@ -472,7 +521,8 @@ TEST(MultiSyncScan, TransformedTValuesMatchTheDirectOnes)
         TLaggedTTests lags;
         ASSERT_TRUE(lags.build(ss, rs, withHO));
         int sure = 0;
-        const TScanRange range = ScanPositionRange(1950, rs.length(), ss.length(), -9999, 9999);
+        const TScanRange range = ScanPositionRange(1950, rs.length(), ss.length(), -9999, 9999,
+                                                   TSyncIntervalRule::MultiSync);
         for (int p = range.first; p <= range.last; ++p) {
             const int offset = scan.sampleOffsetForEndYear(p);
             double bp = 0, ho = 0;

@@ -59,6 +59,53 @@ TEST(SyncScan, PositionRangeAndOverlapGate)
     EXPECT_EQ(r.categories[0].best.size(), 3u);
 }
 
+// The sync interval limits the scan of the Sync window by the rule of its first and last
+// positions: the first moves up to the interval's start only when the first position with
+// any overlap lies before it, and the last becomes the interval's end as soon as a
+// position a sample length later would pass it (even where that lies beyond the natural
+// last position). Reference 1801..1900, sample of 50 rings: natural range 1751..1950.
+TEST(SyncScan, SyncIntervalLimitsTheRange)
+{
+    const auto ref = record(signal(100, 1), 1900, false);
+    const auto sam = record(signal(50, 2), 1500, false);
+    const TCrossdateSeries rs(ref.get(), settings().stat), ss(sam.get(), settings().stat);
+    struct Case
+    {
+        int start, end;
+        int first, last;     // the scanned range
+        int lowest, highest; // the listed positions (the range reversed when none)
+    };
+    const Case cases[] = {
+        {-9999, 9999, 1751, 1950, 1805, 1945},
+        {1790, 9999, 1751, 1950, 1805, 1945}, // the first overlap (1801) is not before 1790
+        {1801, 9999, 1751, 1950, 1805, 1945}, // nor before 1801
+        {1802, 9999, 1802, 1950, 1805, 1945},
+        {1850, 9999, 1850, 1950, 1850, 1945},
+        {-9999, 2000, 1751, 1950, 1805, 1945}, // 1950 + 50 does not pass 2000
+        {-9999, 1999, 1751, 1999, 1805, 1945}, // it passes 1999: the scan runs to 1999
+        {-9999, 1920, 1751, 1920, 1805, 1920},
+        {1850, 1900, 1850, 1900, 1850, 1900},
+        {1960, 9999, 1960, 1950, 1950, 1960}, // nothing to scan
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " to " << c.end);
+        TSyncRunSettings s = settings();
+        s.syncStartYear = c.start;
+        s.syncEndYear = c.end;
+        const TSyncRunResult r = RunSyncScan(ss, rs, 1900, s);
+        EXPECT_EQ(r.range.first, c.first);
+        EXPECT_EQ(r.range.last, c.last);
+        EXPECT_EQ(r.lowest, c.lowest);
+        EXPECT_EQ(r.highest, c.highest);
+        // The worker's job scans the same range.
+        TSyncScanJob job(sam.get(), ref.get(), s);
+        EXPECT_EQ(job.range().first, c.first);
+        EXPECT_EQ(job.range().last, c.last);
+        const TSyncRunResult viaJob = job.takeResult();
+        EXPECT_EQ(viaJob.positions.size(), r.positions.size());
+    }
+}
+
 TEST(SyncScan, OverlapThresholdReplacesTheFiveYearGate)
 {
     const auto ref = record(signal(100, 1), 1900, false);

@@ -3,11 +3,10 @@
 
 #include "model/globals.h"
 #include "stats/ui/syncwindow.h"
+#include "widgets/actionbar.h"
 #include "workspace/projectwindow.h"
 
 #include <QAction>
-#include <QToolBar>
-
 
 TEST(X11Questions, AQuestionFromTheSyncWindowIsTheActiveWindowAboveIt)
 {
@@ -26,7 +25,7 @@ TEST(X11Questions, AQuestionFromTheSyncWindowIsTheActiveWindowAboveIt)
     // The user saves the list from the Sync window; the file cannot be written.
     real.files.answers.push_back(QStringLiteral("/nonexistent-folder/list.html"));
     QWidget *save =
-        sync->findChild<QToolBar *>(QStringLiteral("ATB_Sync"))->widgetForAction(sync->A_Save);
+        sync->findChild<TActionBar *>(QStringLiteral("ATB_Sync"))->buttonFor(sync->A_Save);
     ASSERT_NE(save, nullptr);
     ASSERT_TRUE(x11::waitFor([&] { return save->isVisible(); }));
     x11::BoxOutcome byUser = x11::answerByClick([&] { ASSERT_TRUE(x11::clickCentre(save)); });

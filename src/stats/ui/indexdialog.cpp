@@ -35,8 +35,9 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QValueAxis>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -321,16 +322,25 @@ void TF_Index::showEvent(QShowEvent *event)
     }
 }
 
+void FillIndexFunctionBox(QComboBox *box)
+{
+    box->clear();
+    QList<TIndexFunctionLine> lines;
+    FillIndexFunctionList(lines);
+    auto *model = qobject_cast<QStandardItemModel *>(box->model());
+    for (const TIndexFunctionLine &line : std::as_const(lines)) {
+        box->addItem(line.text, line.number);
+        if (line.number == 0 && model)
+            model->item(box->count() - 1)->setFlags(Qt::NoItemFlags);
+    }
+}
+
 void TF_Index::FormShow()
 {
     m_shown = true;
     m_filling = true;
     PCE_Parameter->setCurrentIndex(0);
-    CB_IndexFunction->clear();
-    QList<TIndexFunctionLine> lines;
-    FillIndexFunctionList(lines);
-    for (const TIndexFunctionLine &line : lines)
-        CB_IndexFunction->addItem(line.text, line.number);
+    FillIndexFunctionBox(CB_IndexFunction);
     CB_TestIndexRecord->clear();
     for (const TRecord *record : std::as_const(EditList))
         CB_TestIndexRecord->addItem(record->Keycode);

@@ -26,6 +26,11 @@ class QStackedWidget;
 class QValueAxis;
 class TRecord;
 
+// Fills a combo box with the selectable index functions, each line carrying its function
+// number. The headings cannot be chosen: the arrow keys and the drop-down list step over
+// them.
+void FillIndexFunctionBox(QComboBox *box);
+
 // The index dialog: the user picks an index function and its parameters for a list of
 // records, previews it on a copy of any one of them (series plot, statistics, histogram)
 // and applies it to all of them, as temporary index values or permanently, optionally as

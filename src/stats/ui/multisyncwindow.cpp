@@ -743,11 +743,13 @@ void TF_Multisync::computeInPlace()
 
 void TF_Multisync::fitResultColumns()
 {
-    // Once, for the first results, unless widths were kept from an earlier run.
-    if (!m_fitColumns || m_result->rowCount() == 0)
+    if (m_result->rowCount() == 0)
         return;
+    // The first results fit the columns unless widths were kept from an earlier window;
+    // every run widens the columns its rows would not fit.
+    const auto fit = m_fitColumns ? &FitColumnsToContents : &WidenColumnsToContents;
     m_fitColumns = false;
-    FitColumnsToContents(VST_MultiSync);
+    fit(VST_MultiSync, {}, 400);
 }
 
 TWindowBoundsFields TF_Multisync::boundsFields()

@@ -30,23 +30,37 @@ void TSyncResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     if (selected && m_firstList)
         opt.palette.setColor(QPalette::HighlightedText,
                              wincolor::toQColor(s.VSTSelectionFontColor));
-    const QColor highlight = wincolor::toQColor(s.VSTHighlightColor);
-    const bool passes = index.data(PassesRole).toBool();
-    if (!m_firstList && index.column() == QualityColumn) {
-        // The marks of a position that several tests find best, whatever the colouring of
-        // the values.
-        if (passes) {
-            opt.font.setBold(true);
-            opt.palette.setColor(QPalette::Text, highlight);
-            opt.palette.setColor(QPalette::HighlightedText, highlight);
-        }
-    } else if (s.ColorSyncResult && passes && (m_firstList || !selected)) {
+    if (highlighted(index, selected)) {
+        const QColor highlight = wincolor::toQColor(s.VSTHighlightColor);
         opt.font.setBold(true);
         opt.palette.setColor(QPalette::Text, highlight);
-        if (m_firstList)
+        if (m_firstList || index.column() == QualityColumn)
             opt.palette.setColor(QPalette::HighlightedText, highlight);
     }
     // The background is ours; the style draws the text (and the selection).
     opt.backgroundBrush = Qt::NoBrush;
     QStyledItemDelegate::paint(painter, opt, index);
+}
+
+bool TSyncResultDelegate::highlighted(const QModelIndex &index, bool selected) const
+{
+    if (!index.data(PassesRole).toBool())
+        return false;
+    // The marks of a position that several tests find best, whatever the colouring of the
+    // values; the values only when the results are coloured, in the second list only in
+    // rows not selected.
+    if (!m_firstList && index.column() == QualityColumn)
+        return true;
+    return Globals().Settings.ColorSyncResult && (m_firstList || !selected);
+}
+
+QSize TSyncResultDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    if (!highlighted(index, false))
+        return QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem bold = option;
+    bold.font.setBold(true);
+    bold.fontMetrics = QFontMetrics(bold.font);
+    return QStyledItemDelegate::sizeHint(bold, index);
 }

@@ -22,7 +22,12 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    // As wide as the text in the font it may be drawn in: a value bold in any row state
+    // is measured bold, so that the columns fitted to it never cut it.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    // The value is drawn bold in the highlight colour (in a row of the given state).
+    bool highlighted(const QModelIndex &index, bool selected) const;
     bool m_firstList;
 };

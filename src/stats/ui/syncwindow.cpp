@@ -12,6 +12,7 @@
 #include "stats/crossdateseries.h"
 #include "stats/referencesample.h"
 #include "storage/recordcolumns.h"
+#include "widgets/actionbar.h"
 #include "widgets/columnwidths.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
@@ -35,7 +36,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTimer>
-#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -46,30 +47,22 @@ namespace {
 constexpr int kOrder1[] = {0, 1, 2, 9, 10, 7, 3, 4, 5, 6, 8};
 constexpr int kOrder2[] = {9, 0, 1, 2, 10, 3, 4, 5, 6, 7, 8};
 
-// Every shown column has a caption: the GL marks and the second list's tree column (the
-// tests, with the marks of positions that several tests find best) are named too.
-QStringList captions(bool first, int slotTest)
+// The captions by column index; the GL marks have three blanks over them, the second
+// list's tree column (the tests and their agreement marks) none. The dating index's column
+// is named after the index of each run.
+QStringList captions(bool first)
 {
-    QStringList c{first ? QStringLiteral("Date ") : QStringLiteral("Date"),
-                  QStringLiteral("TBP"),
-                  QStringLiteral("THO"),
-                  QStringLiteral("GL"),
-                  QStringLiteral("GL marks"),
-                  QStringLiteral("GlSig"),
-                  QStringLiteral("NumPtr"),
-                  DatingIndexShortName(slotTest).isEmpty() ? QStringLiteral("Slot")
-                                                           : DatingIndexShortName(slotTest),
-                  QStringLiteral("Overlap"),
-                  first ? QString() : QStringLiteral("Test"),
-                  QStringLiteral("CC")};
-    return c;
-}
-
-// The caption of a category of the second list; the dating index's when none is chosen
-// reads as the status bar has it.
-QString categoryCaption(const QString &caption)
-{
-    return caption.isEmpty() ? QStringLiteral("n/a") : caption;
+    return {first ? QStringLiteral("Date ") : QStringLiteral("Date"),
+            QStringLiteral("TBP"),
+            QStringLiteral("THO"),
+            QStringLiteral("GL"),
+            QStringLiteral("   "),
+            QStringLiteral("GlSig"),
+            QStringLiteral("NumPtr"),
+            QStringLiteral("Slot"),
+            QStringLiteral("Overlap"),
+            QString(),
+            QStringLiteral("CC")};
 }
 
 void setColumnOrder(QTreeView *view, const int (&order)[11])
@@ -91,28 +84,38 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     const TGlobalSettings &s = Globals().Settings;
     m_sortColumn = std::clamp(s.SyncSortColumn, 0, 10);
 
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("ATB_Sync"));
-    A_ReSync = bar->addAction(QStringLiteral("Redo synchronization"), this, &TF_Sync::StartSync);
-    A_ReSync->setObjectName(QStringLiteral("A_ReSync"));
-    A_SyncType = bar->addAction(QStringLiteral("Change Sync result display"), this,
-                                [this] { PCE->setCurrentIndex(1 - PCE->currentIndex()); });
-    A_SyncType->setObjectName(QStringLiteral("A_SyncType"));
-    A_DisplaySample = bar->addAction(QStringLiteral("Follow sample"));
-    A_DisplaySample->setObjectName(QStringLiteral("A_DisplaySample"));
+    // The buttons wrap onto a second row in a narrow window instead of hiding behind an
+    // overflow arrow.
+    auto *bar = new TActionBar(QStringLiteral("ATB_Sync"), this);
+    const auto addAction = [this, bar](const char *name, const QString &hint) {
+        auto *action = new QAction(hint, this);
+        action->setObjectName(QString::fromLatin1(name));
+        bar->addButton(action)->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return action;
+    };
+    A_ReSync = addAction("A_ReSync", QStringLiteral("Redo synchronization"));
+    connect(A_ReSync, &QAction::triggered, this, &TF_Sync::StartSync);
+    A_SyncType = addAction("A_SyncType", QStringLiteral("Change Sync result display"));
+    connect(A_SyncType, &QAction::triggered, this,
+            [this] { PCE->setCurrentIndex(1 - PCE->currentIndex()); });
+    A_DisplaySample = addAction("A_DisplaySample", QStringLiteral("Follow sample"));
     A_DisplaySample->setCheckable(true);
     A_DisplaySample->setChecked(s.SyncFollowSample);
     connect(A_DisplaySample, &QAction::toggled, this,
             [](bool on) { Globals().Settings.SyncFollowSample = on; });
-    A_TestHighLighting = bar->addAction(QStringLiteral("Display statistical test values as bars"));
-    A_TestHighLighting->setObjectName(QStringLiteral("A_TestHighLighting"));
+    A_TestHighLighting =
+        addAction("A_TestHighLighting", QStringLiteral("Display statistical test values as bars"));
     A_TestHighLighting->setCheckable(true);
     A_TestHighLighting->setChecked(s.TestHighLighting);
     connect(A_TestHighLighting, &QAction::toggled, this, [this](bool on) {
         Globals().Settings.TestHighLighting = on;
         fillFirstList();
+        // The marks of the maxima come and go with the bars.
+        if (!m_listed.empty())
+            WidenColumnsToContents(VST1, {9});
     });
-    A_Save = bar->addAction(QStringLiteral("Save results as HTML, RTF or CSV file"), this, [this] {
+    A_Save = addAction("A_Save", QStringLiteral("Save results as HTML, RTF or CSV file"));
+    connect(A_Save, &QAction::triggered, this, [this] {
         TFileDialogRequest request;
         request.caption = QStringLiteral("Export result list");
         request.filter = QStringLiteral(
@@ -124,10 +127,8 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
         if (!path.isEmpty() && !exportList(path))
             Questions().error(QStringLiteral("An error occured while saving to ") + path);
     });
-    A_Save->setObjectName(QStringLiteral("A_Save"));
-    bar->addAction(QStringLiteral("Setup"), this, [] {
-           OpenSettingsPage(QStringLiteral("spStatistics1"));
-       })->setObjectName(QStringLiteral("A_Setup"));
+    connect(addAction("A_Setup", QStringLiteral("Setup")), &QAction::triggered, this,
+            [] { OpenSettingsPage(QStringLiteral("spStatistics1")); });
 
     P_Warning1 = new QWidget(this);
     P_Warning1->setObjectName(QStringLiteral("P_Warning1"));
@@ -162,12 +163,14 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     PCE->setObjectName(QStringLiteral("PCE"));
     PCE->addWidget(VST1);
     PCE->addWidget(VST2);
-    m_model1->setHorizontalHeaderLabels(captions(true, s.SlotTest));
-    m_model2->setHorizontalHeaderLabels(captions(false, s.SlotTest));
+    m_model1->setHorizontalHeaderLabels(captions(true));
+    m_model2->setHorizontalHeaderLabels(captions(false));
     setColumnOrder(VST1, kOrder1);
     setColumnOrder(VST2, kOrder2);
     // Column 9 only carries the second list's tree; in the first it never holds anything.
     VST1->setColumnHidden(9, true);
+    m_settings = TSyncRunSettings::current();
+    UpdateSlotColumns();
     VST1->header()->setSectionsClickable(true);
     connect(VST1->header(), &QHeaderView::sectionClicked, this, &TF_Sync::sortByColumn);
     connect(VST1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -340,6 +343,7 @@ void TF_Sync::StartSync()
 
     ClearWindow();
     m_settings = TSyncRunSettings::current();
+    UpdateSlotColumns();
     m_job = std::make_unique<TSyncScanJob>(fSample, fReference, m_settings, m_scanStep);
     m_calculating = true;
     IProgress &progress = progressSink();
@@ -391,14 +395,12 @@ void TF_Sync::finishScan()
         fillFirstList();
         fillSecondList();
         fillStatus();
-        if (m_fitColumns && !m_listed.empty()) {
-            m_fitColumns = false;
-            // The first list's empty column 9 keeps its width.
-            FitColumnsToContents(VST1, {9});
-            FitColumnsToContents(VST2);
-        }
-        if (!m_listed.empty())
+        fitColumns();
+        if (!m_listed.empty()) {
             SelectFirstResult();
+            // The arrow keys pick the next positions here, wherever the run was started.
+            ShowActivated(this);
+        }
         if (fReference && fSample)
             setWindowTitle(QStringLiteral("Synchronizing [") + fReference->Keycode +
                            QStringLiteral(" - ") + fSample->Keycode + QStringLiteral("]"));
@@ -406,6 +408,19 @@ void TF_Sync::finishScan()
     if (!m_pendingWarning.isEmpty())
         showWarning(m_pendingWarning);
     emit Finished();
+}
+
+void TF_Sync::fitColumns()
+{
+    if (m_listed.empty())
+        return;
+    // Without kept widths the first results fit the columns; every run after that widens
+    // the columns its values would not fit. The first list's empty column 9 keeps its
+    // width.
+    const auto fit = m_fitColumns ? &FitColumnsToContents : &WidenColumnsToContents;
+    m_fitColumns = false;
+    fit(VST1, {9}, 400);
+    fit(VST2, {}, 400);
 }
 
 QString TF_Sync::cellText(const TStatisticsResult &r, int column, bool marks) const
@@ -501,8 +516,15 @@ void TF_Sync::fillFirstList()
         }
         m_model1->appendRow(row);
     }
-    VST1->setColumnHidden(7, m_settings.stat.SlotTest <= 0);
-    VST2->setColumnHidden(7, m_settings.stat.SlotTest <= 0);
+}
+
+void TF_Sync::UpdateSlotColumns()
+{
+    const int slotTest = m_settings.stat.SlotTest;
+    for (QStandardItemModel *model : {m_model1, m_model2})
+        model->setHeaderData(7, Qt::Horizontal, DatingIndexShortName(slotTest));
+    VST1->setColumnHidden(7, slotTest <= 0);
+    VST2->setColumnHidden(7, slotTest <= 0);
 }
 
 void TF_Sync::fillSecondList()
@@ -511,7 +533,7 @@ void TF_Sync::fillSecondList()
     for (const TSyncCategory &c : m_result.categories) {
         QList<QStandardItem *> head;
         for (int col = 0; col < 11; ++col)
-            head.append(new QStandardItem(col == 9 ? categoryCaption(c.caption) : QString()));
+            head.append(new QStandardItem(col == 9 ? c.caption : QString()));
         for (const TStatisticsResult &r : c.best) {
             QList<QStandardItem *> row;
             for (int col = 0; col < 11; ++col) {
@@ -605,7 +627,6 @@ bool TF_Sync::exportList(const QString &path) const
     for (int c : first ? kOrder1 : kOrder2)
         if (!view->isColumnHidden(c))
             order.push_back(c);
-    const QStringList heads = captions(first, m_settings.stat.SlotTest);
     QList<QStringList> rows;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList row;
@@ -622,7 +643,7 @@ bool TF_Sync::exportList(const QString &path) const
     }
     QStringList headRow;
     for (int c : order)
-        headRow.append(heads[c]);
+        headRow.append(model->headerData(c, Qt::Horizontal).toString());
 
     QString out;
     const QString suffix = QFileInfo(path).suffix().toLower();

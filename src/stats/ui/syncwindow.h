@@ -54,6 +54,9 @@ public:
     // may have changed and while the window is shown.
     void AM_SyncUpdate();
     void SelectFirstResult();
+    // The dating index's column of both lists: named after the chosen index, shown only
+    // with one.
+    void UpdateSlotColumns();
     // Sorts the first list by a column (a new column descending, the same one reversed).
     void sortByColumn(int column);
     // Writes the visible list as HTML, RTF or comma-separated text by the file's suffix.
@@ -93,6 +96,8 @@ protected:
 
 private:
     void finishScan();
+    // The columns of both lists after a run: fitted to the first results, widened after.
+    void fitColumns();
     // Moves the sample to a listed position picked in `list`, which then takes the focus.
     void pickFrom(QTreeView *list, int row);
     void pollScan();

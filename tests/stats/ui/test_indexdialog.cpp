@@ -285,6 +285,41 @@ TEST_F(IndexDialog, OpeningLineAndHeadings)
     EXPECT_EQ(again.CB_IndexFunction->currentIndex(), 0);
 }
 
+// The functions are reached with the arrow keys: Down and Up step over the headings, which
+// cannot be chosen (in the drop-down list neither).
+TEST_F(IndexDialog, ArrowKeysStepOverTheHeadings)
+{
+    IndexFixture f;
+    TF_Index &d = f.open({f.a, f.b}, false);
+    QComboBox *box = d.CB_IndexFunction;
+    ASSERT_EQ(d.chosenFunction(), -1);
+    box->setFocus();
+    const auto press = [&](Qt::Key key, int times) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(box, key);
+        return box->currentText().trimmed().toStdString();
+    };
+    EXPECT_EQ(press(Qt::Key_Down, 1), "Shift mean value");
+    EXPECT_EQ(d.chosenFunction(), 1);
+    EXPECT_EQ(d.PCE_Parameter->currentIndex(), 1); // its page, with its preview
+    EXPECT_EQ(press(Qt::Key_Down, 5), "Divide by value");
+    EXPECT_EQ(press(Qt::Key_Down, 1), "1st deviation");
+    EXPECT_EQ(d.chosenFunction(), 2);
+    EXPECT_EQ(press(Qt::Key_Up, 1), "Divide by value");
+    EXPECT_EQ(press(Qt::Key_End, 1), "Smoothing cubic spline");
+    EXPECT_EQ(press(Qt::Key_Home, 1), "[NO INDEX FUNCTION SELECTED");
+    EXPECT_EQ(press(Qt::Key_Down, 17), "Smoothing cubic spline");
+    EXPECT_EQ(press(Qt::Key_Up, 16), "[NO INDEX FUNCTION SELECTED");
+
+    const auto *model = box->model();
+    for (int row = 0; row < box->count(); ++row) {
+        const bool heading = box->itemData(row).toInt() == 0;
+        const Qt::ItemFlags flags = model->flags(model->index(row, 0));
+        EXPECT_EQ(flags.testFlag(Qt::ItemIsEnabled), !heading) << row;
+        EXPECT_EQ(flags.testFlag(Qt::ItemIsSelectable), !heading) << row;
+    }
+}
+
 // A preview that cannot be computed says why; the records are not touched.
 TEST_F(IndexDialog, PreviewOfAFunctionThatFails)
 {

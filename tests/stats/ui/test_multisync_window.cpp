@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include "colourpicking.h"
+#include "cuttext.h"
 #include "scriptedanswers.h"
 #include "signaturepair.h"
 
@@ -108,6 +109,22 @@ struct Fixture
         ms->Continue();
         ms->CB_UseThresholds->setChecked(false);
         ms->Continue();
+        ms->waitForRun();
+        return ms;
+    }
+    // Every record under a long key code; a shown window runs all references against all
+    // samples without thresholds to its end.
+    std::unique_ptr<TF_Multisync> runWithLongKeycodes()
+    {
+        for (TRecord *r : refs + sams)
+            r->Keycode = QStringLiteral("CASTELMONTE_") + r->Keycode;
+        auto ms = open(TF_Multisync::ManyToMany);
+        ms->show();
+        ms->selectRecords(ms->VST_References, refs);
+        ms->selectRecords(ms->VST_Samples, sams);
+        QTest::mouseClick(ms->B_Continue, Qt::LeftButton);
+        ms->CB_UseThresholds->setChecked(false);
+        QTest::mouseClick(ms->B_Continue, Qt::LeftButton);
         ms->waitForRun();
         return ms;
     }
@@ -314,7 +331,14 @@ TEST(MultiSyncWindow, BackCloseAndDeletionDuringARun)
     treeModel->beginTreeChange();
     f.w->Project()->Tree().takeNode(f.w->Project()->Tree().GetNode(gone));
     treeModel->endTreeChange();
-    QTest::qWait(60);
+    // The window finds out on its next look at the run, however busy the machine is.
+    const auto paired = [&](const TRecord *r) {
+        for (const auto &p : ms->pairs().pairs())
+            if (p->RObject == r || p->SObject == r)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paired(gone); }, 10000));
     ASSERT_TRUE(ms->Calculating());
     EXPECT_FALSE(ms->selectedRecords(ms->VST_Samples).contains(gone));
     for (const auto &p : ms->pairs().pairs())
@@ -771,26 +795,8 @@ TEST(MultiSyncWindow, ResultRowsShowIconsAndColourBoxes)
 TEST(MultiSyncWindow, TheFirstResultsFitTheColumns)
 {
     Fixture f;
-    {
-        TExtRegistry store;
-        store.OpenKey(QString(), true);
-        for (const QString &name : store.GetValueNames())
-            if (name.startsWith(QLatin1String("MSyncColWidth")))
-                store.DeleteValue(name);
-        store.Flush();
-    }
-    for (TRecord *r : f.refs)
-        r->Keycode = QStringLiteral("CASTELMONTE_") + r->Keycode;
-    for (TRecord *r : f.sams)
-        r->Keycode = QStringLiteral("CASTELMONTE_") + r->Keycode;
-    auto ms = f.open(TF_Multisync::ManyToMany);
-    ms->show();
-    ms->selectRecords(ms->VST_References, f.refs);
-    ms->selectRecords(ms->VST_Samples, f.sams);
-    QTest::mouseClick(ms->B_Continue, Qt::LeftButton);
-    ms->CB_UseThresholds->setChecked(false);
-    QTest::mouseClick(ms->B_Continue, Qt::LeftButton);
-    ms->waitForRun();
+    setKeptColumnWidths({QStringLiteral("MSyncColWidth")});
+    auto ms = f.runWithLongKeycodes();
 
     QTreeView *tree = ms->VST_MultiSync;
     const QHeaderView *header = tree->header();
@@ -816,4 +822,26 @@ TEST(MultiSyncWindow, TheFirstResultsFitTheColumns)
     TExtRegistry store;
     store.OpenKey(QString(), false);
     EXPECT_EQ(store.ReadInteger(QStringLiteral("MSyncColWidth1"), -1), fitted);
+}
+
+// A run after an earlier one that kept narrow widths ("Check current positions" of two
+// records without overlap: short names, no marks) cuts nothing: every column takes the
+// width of what the new run shows, its key codes and GL marks included.
+TEST(MultiSyncWindow, ARunAfterAnEarlierOneCutsNothing)
+{
+    Fixture f;
+    setKeptColumnWidths({QStringLiteral("MSyncColWidth")});
+    {
+        auto check = f.open(TF_Multisync::CheckPositions);
+        check->show();
+        check->selectRecords(check->VST_References, {f.refs[0], f.sams[1]});
+        check->Continue();
+        ASSERT_EQ(check->resultRows().size(), 2);
+        ASSERT_EQ(check->resultRows()[1]->SyncResult.Overlap, 0);
+        check->close();
+    }
+    auto ms = f.runWithLongKeycodes();
+    ASSERT_GT(ms->resultRows().size(), 4);
+    QApplication::processEvents();
+    EXPECT_EQ(cutCells(ms->VST_MultiSync).join(QLatin1Char('\n')).toStdString(), "");
 }

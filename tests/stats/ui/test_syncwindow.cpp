@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cuttext.h"
 #include "scriptedanswers.h"
 #include "signaturepair.h"
 
@@ -164,7 +165,7 @@ TEST(SyncWindow, EndToEndFindsTheTruePositionAndMovesTheSample)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray head = f.readLine();
     // The columns as shown: the empty tree column and the unused dating index left out.
-    EXPECT_EQ(head.trimmed(), QByteArray("Date ,TBP,THO,CC,GL,GL marks,GlSig,NumPtr,Overlap"));
+    EXPECT_EQ(head.trimmed(), QByteArray("Date ,TBP,THO,CC,GL,   ,GlSig,NumPtr,Overlap"));
 
     // Saved under a name without extension: the type picked in the dialog.
     TScriptedFileDialogs files;
@@ -344,26 +345,43 @@ TEST(SyncWindow, PointerYearsOfAChronologyReferenceAsWorkedByHand)
     }
 }
 
-TEST(SyncWindow, EveryShownColumnHasACaptionAndTheStatusPanelsWrap)
+// The captions of both lists by column index: the GL marks under three blanks, the second
+// list's tree column without one; the dating index's column and the fourth group of best
+// positions are named after the dating index of each run (nothing without one).
+TEST(SyncWindow, CaptionsOfTheListsAndTheStatusPanelsWrap)
 {
     PairWindow f;
     TF_Project &w = f.w;
-    f.scan();
-
-    for (QTreeView *list : {w.Sync->VST1, w.Sync->VST2}) {
-        for (int c = 0; c < 11; ++c) {
-            if (list->isColumnHidden(c))
-                continue;
-            EXPECT_FALSE(
-                list->model()->headerData(c, Qt::Horizontal).toString().trimmed().isEmpty())
-                << list->objectName().toStdString() << " column " << c;
-        }
+    const auto captions = [](const QTreeView *list) {
+        QStringList out;
+        for (int c = 0; c < 11; ++c)
+            out.append(list->model()->headerData(c, Qt::Horizontal).toString());
+        return out.join(QLatin1Char('|')).toStdString();
+    };
+    struct Case
+    {
+        int slotTest;
+        QString slotCaption;
+    };
+    for (const Case &c :
+         {Case{1, QStringLiteral("DI1")}, Case{0, QString()}, Case{2, QStringLiteral("DI2")}}) {
+        SCOPED_TRACE(c.slotTest);
+        // Chosen while the window is open, as the settings dialog does.
+        Globals().Settings.SlotTest = c.slotTest;
+        f.scan();
+        const QString slot = c.slotCaption;
+        EXPECT_EQ(captions(w.Sync->VST1),
+                  ("Date |TBP|THO|GL|   |GlSig|NumPtr|" + slot + "|Overlap||CC").toStdString());
+        EXPECT_EQ(captions(w.Sync->VST2),
+                  ("Date|TBP|THO|GL|   |GlSig|NumPtr|" + slot + "|Overlap||CC").toStdString());
+        EXPECT_EQ(w.Sync->VST1->isColumnHidden(7), c.slotTest == 0);
+        const QAbstractItemModel *best = w.Sync->VST2->model();
+        ASSERT_EQ(best->rowCount(), 4);
+        EXPECT_EQ(best->index(0, 9).data().toString(), QStringLiteral("BP"));
+        EXPECT_EQ(best->index(1, 9).data().toString(), QStringLiteral("HO"));
+        EXPECT_EQ(best->index(2, 9).data().toString(), QStringLiteral("GL"));
+        EXPECT_EQ(best->index(3, 9).data().toString(), c.slotCaption);
     }
-    // Every group of the best positions has a caption, the unused dating index too.
-    const QAbstractItemModel *best = w.Sync->VST2->model();
-    ASSERT_EQ(best->rowCount(), 4);
-    EXPECT_EQ(best->index(0, 9).data().toString(), QStringLiteral("BP"));
-    EXPECT_EQ(best->index(3, 9).data().toString(), QStringLiteral("n/a"));
 
     // In a narrow window the six status panels wrap: none overlaps another or is cut off.
     w.Sync->resize(400, 300);
@@ -500,15 +518,7 @@ TEST(SyncWindow, TheFirstResultsFitTheColumnsAtTheDefaultSize)
 {
     Answers answers;
     Globals().reset();
-    {
-        TExtRegistry store;
-        store.OpenKey(QString(), true);
-        for (const QString &name : store.GetValueNames())
-            if (name.startsWith(QLatin1String("Sync1ColWidth")) ||
-                name.startsWith(QLatin1String("Sync2ColWidth")))
-                store.DeleteValue(name);
-        store.Flush();
-    }
+    setKeptColumnWidths({QStringLiteral("Sync1ColWidth"), QStringLiteral("Sync2ColWidth")});
     ShownPair shown;
     TF_Project &w = shown.w;
     TSilentProgress progress;
@@ -537,4 +547,52 @@ TEST(SyncWindow, TheFirstResultsFitTheColumnsAtTheDefaultSize)
     TExtRegistry store;
     store.OpenKey(QString(), false);
     EXPECT_EQ(store.ReadInteger(QStringLiteral("Sync1ColWidth8"), -1), fitted);
+}
+
+// At the default size nothing is cut: after each run every column of both lists is as wide
+// as what it shows (the bold values that pass their thresholds and the marks of the
+// run's maxima included), whether no widths were kept or an earlier run kept narrow ones,
+// and every button of the tool bar shows inside the window.
+TEST(SyncWindow, NothingIsCutAtTheDefaultSize)
+{
+    for (const int keptWidth : {0, 24}) {
+        SCOPED_TRACE(keptWidth);
+        Answers answers;
+        Globals().reset();
+        setKeptColumnWidths({QStringLiteral("Sync1ColWidth"), QStringLiteral("Sync2ColWidth")},
+                            keptWidth, 11);
+        ShownPair shown;
+        TF_Sync *sync = shown.w.Sync;
+        TSilentProgress progress;
+        sync->setProgress(&progress);
+        sync->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sync));
+        ASSERT_EQ(sync->size(), QSize(610, 306));
+        sync->StartSync();
+        sync->waitForScan();
+        ASSERT_FALSE(sync->listed().empty());
+        QApplication::processEvents();
+
+        const auto bold = [](const QModelIndex &index) {
+            return index.data(Qt::UserRole + 11).toBool(); // passes its threshold
+        };
+        EXPECT_EQ(cutCells(sync->VST1, bold).join(QLatin1Char('\n')).toStdString(), "");
+        sync->PCE->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_EQ(cutCells(sync->VST2, bold).join(QLatin1Char('\n')).toStdString(), "");
+
+        const QRect inside = sync->rect();
+        for (QAction *action : sync->findChildren<QAction *>()) {
+            if (!action->objectName().startsWith(QLatin1String("A_")))
+                continue;
+            SCOPED_TRACE(action->objectName().toStdString());
+            QWidget *button = nullptr;
+            for (QObject *o : action->associatedObjects())
+                if (auto *w = qobject_cast<QWidget *>(o); w && w->window() == sync)
+                    button = w;
+            ASSERT_TRUE(button);
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(inside.contains(QRect(button->mapTo(sync, QPoint(0, 0)), button->size())));
+        }
+    }
 }
