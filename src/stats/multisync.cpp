@@ -184,8 +184,7 @@ TSyncResult ScanBestPosition(const TCrossdateSeries &sample, const TCrossdateSer
     const TCrossdateScan scan(sample, reference, settings.stat);
     const TPairScanner scanner(scan, settings);
     const TScanRange range = ScanPositionRange(referenceDate, reference.length(), sample.length(),
-                                               settings.syncStartYear, settings.syncEndYear,
-                                               TSyncIntervalRule::MultiSync);
+                                               settings.syncStartYear, settings.syncEndYear);
     const int minOverlap = settings.thresholdsUseInSync
                                ? (settings.syncOverlapActive ? settings.syncOverlapThreshold : 0)
                                : 5;

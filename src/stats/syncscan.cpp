@@ -8,25 +8,15 @@
 #include <algorithm>
 
 TScanRange ScanPositionRange(int referenceDate, int referenceLength, int sampleLength,
-                             int syncStartYear, int syncEndYear, TSyncIntervalRule rule)
+                             int syncStartYear, int syncEndYear)
 {
     TScanRange r;
     r.first = referenceDate - referenceLength - sampleLength + 1;
     r.last = referenceDate + sampleLength;
-    switch (rule) {
-    case TSyncIntervalRule::SyncWindow:
-        if (r.first + sampleLength < syncStartYear)
-            r.first = syncStartYear;
-        if (r.last + sampleLength > syncEndYear)
-            r.last = syncEndYear;
-        break;
-    case TSyncIntervalRule::MultiSync:
-        if (r.first + sampleLength < syncStartYear)
-            r.first = syncStartYear - sampleLength + 1;
-        if (r.last + sampleLength > syncEndYear)
-            r.last = syncEndYear - sampleLength + 1;
-        break;
-    }
+    if (r.first + sampleLength < syncStartYear)
+        r.first = syncStartYear;
+    if (r.last + sampleLength > syncEndYear)
+        r.last = syncEndYear;
     return r;
 }
 
@@ -49,8 +39,7 @@ float chosenCoefficient(const TStatisticsResult &r, bool ccPearson)
     return ccPearson ? r.CCP : r.CCS;
 }
 
-bool passesThresholds(const TStatisticsResult &r, const TThresholds &t, int glOverlap,
-                      int slotTest)
+bool passesThresholds(const TStatisticsResult &r, const TThresholds &t, int glOverlap, int slotTest)
 {
     if (t.ActiveBP && r.TTBP < t.Thres_TTestBP)
         return false;
@@ -116,8 +105,7 @@ TSyncRunResult RunSyncScan(const TCrossdateSeries &sample, const TCrossdateSerie
     const TStatSettings &st = settings.stat;
     const TCrossdateScan scan(sample, reference, st);
     result.range = ScanPositionRange(referenceDate, reference.length(), sample.length(),
-                                     settings.syncStartYear, settings.syncEndYear,
-                                     TSyncIntervalRule::SyncWindow);
+                                     settings.syncStartYear, settings.syncEndYear);
     const TThresholds &t = settings.thresholds;
     int done = 0;
     bool any = false;

@@ -32,25 +32,19 @@ struct TStatisticsResult
 };
 
 // The end years a scan visits: every position from `first` to `last` (shown years). One
-// rule for every scan of the program: from the sample's last ring a sample length before
-// the reference's first ring to the sample's first ring just past the reference's last one,
-// limited by the sync interval.
+// rule for every scan of the program (Sync and MultiSync alike): from the sample's last
+// ring a sample length before the reference's first ring to the sample's first ring just
+// past the reference's last one, limited by the sync interval. The first position moves up
+// to the interval's start when even the first position with any overlap lies before it,
+// and the last becomes the interval's end once the last position plus a sample length
+// passes it, so the positions with an overlap always end inside the interval.
 struct TScanRange
 {
     int first = 0;
     int last = -1;
 };
-// The Sync window and MultiSync keep to the sync interval each in a way of its own.
-// SyncWindow: the first position moves up to the interval's start when even the first
-// position with any overlap lies before it, and the last becomes the interval's end once
-// the last position plus a sample length passes it. The listed positions (those with an
-// overlap) thus always end inside the interval. MultiSync: a first position a sample
-// length or more before the start becomes the start less the sample length plus one, a
-// last position a sample length or more past the end becomes the end less the sample
-// length plus one.
-enum class TSyncIntervalRule { SyncWindow, MultiSync };
 TScanRange ScanPositionRange(int referenceDate, int referenceLength, int sampleLength,
-                             int syncStartYear, int syncEndYear, TSyncIntervalRule rule);
+                             int syncStartYear, int syncEndYear);
 // Whether a scan visits an end year: not the year 0, unless the calendar shows it.
 inline bool ScanVisitsYear(int endYear, bool useYearZero)
 {
@@ -72,7 +66,7 @@ struct TSyncRunSettings
 // The best positions of one test.
 struct TSyncCategory
 {
-    QString caption; // "BP", "HO", "GL" or the dating index's short name
+    QString caption;                     // "BP", "HO", "GL" or the dating index's short name
     std::vector<TStatisticsResult> best; // up to three, best first
 };
 

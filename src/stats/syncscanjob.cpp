@@ -15,8 +15,7 @@ TSyncScanJob::TSyncScanJob(TRecord *sample, TRecord *reference, const TSyncRunSe
     m_reference = std::make_unique<TCrossdateSeries>(r, settings.stat);
     const int referenceDate = r->DData()->Date(settings.stat.UseYearZero);
     m_range = ScanPositionRange(referenceDate, m_reference->length(), m_sample->length(),
-                                settings.syncStartYear, settings.syncEndYear,
-                                TSyncIntervalRule::SyncWindow);
+                                settings.syncStartYear, settings.syncEndYear);
     m_worker = std::thread([this, referenceDate, settings, step = std::move(step)] {
         m_result = RunSyncScan(*m_sample, *m_reference, referenceDate, settings, &m_cancel,
                                [this, &step](int done) {

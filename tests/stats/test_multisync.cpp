@@ -62,10 +62,9 @@ TEST(MultiSyncScan, FindsAPlantedShift)
     EXPECT_FALSE(r.SGrad.isEmpty());
 }
 
-// The sync interval limits MultiSync's scan by its own rule: a first position that
-// leaves the interval's start a sample length or more behind becomes the interval's start
-// less the sample's length plus one, and so does a last position a sample length or more
-// beyond its end. The planted position is 1820 (a sample of 120 rings on a reference of
+// The sync interval limits MultiSync's scan as it limits the Sync window's: the positions
+// are end years of the sample, and a position inside the interval is scanned, one outside
+// it is not. The planted position is 1820 (a sample of 120 rings on a reference of
 // 1401..1900, natural range 1281..2020).
 TEST(MultiSyncScan, SyncIntervalLimitsTheScan)
 {
@@ -80,18 +79,13 @@ TEST(MultiSyncScan, SyncIntervalLimitsTheScan)
         int lowest, highest; // the positions the scan may visit
     };
     const Case cases[] = {
-        {-9999, 9999, 1281, 2020},
-        {1401, 9999, 1281, 2020}, // 1281 + 120 is not before 1401
-        {1402, 9999, 1283, 2020},
-        {1850, 9999, 1731, 2020}, // 1820 lies before the start, yet is scanned
-        {1939, 9999, 1820, 2020},
-        {1940, 9999, 1821, 2020},
-        {-9999, 2140, 1281, 2020}, // 2020 + 120 does not pass 2140
-        {-9999, 2139, 1281, 2020},
-        {-9999, 1939, 1281, 1820},
-        {-9999, 1938, 1281, 1819},
-        {-9999, 1900, 1281, 1781}, // 1820 lies before the end, yet is not scanned
-        {1850, 1939, 1731, 1820},
+        {-9999, 9999, 1281, 2020}, {1401, 9999, 1281, 2020}, // 1281 + 120 is not before 1401
+        {1402, 9999, 1402, 2020},  {1820, 9999, 1820, 2020},
+        {1821, 9999, 1821, 2020},                             // 1820 lies before the start
+        {-9999, 2140, 1281, 2020},                            // 2020 + 120 does not pass 2140
+        {-9999, 2139, 1281, 2139}, {-9999, 1900, 1281, 1900}, // 1820 lies inside the interval
+        {-9999, 1820, 1281, 1820}, {-9999, 1819, 1281, 1819}, // 1820 lies past the end
+        {1800, 1850, 1800, 1850},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " to " << c.end);
@@ -100,8 +94,7 @@ TEST(MultiSyncScan, SyncIntervalLimitsTheScan)
         s.syncEndYear = c.end;
         const TSyncResult r = ScanBestPosition(ss, rs, 1900, s);
         ASSERT_TRUE(r.valid);
-        const TScanRange range =
-            ScanPositionRange(1900, 500, 120, c.start, c.end, TSyncIntervalRule::MultiSync);
+        const TScanRange range = ScanPositionRange(1900, 500, 120, c.start, c.end);
         EXPECT_EQ(range.first, c.lowest);
         EXPECT_EQ(range.last, c.highest);
         const bool planted = c.lowest <= 1820 && 1820 <= c.highest;
@@ -521,8 +514,7 @@ TEST(MultiSyncScan, TransformedTValuesMatchTheDirectOnes)
         TLaggedTTests lags;
         ASSERT_TRUE(lags.build(ss, rs, withHO));
         int sure = 0;
-        const TScanRange range = ScanPositionRange(1950, rs.length(), ss.length(), -9999, 9999,
-                                                   TSyncIntervalRule::MultiSync);
+        const TScanRange range = ScanPositionRange(1950, rs.length(), ss.length(), -9999, 9999);
         for (int p = range.first; p <= range.last; ++p) {
             const int offset = scan.sampleOffsetForEndYear(p);
             double bp = 0, ho = 0;
