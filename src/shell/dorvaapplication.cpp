@@ -1,12 +1,14 @@
 #include "shell/dorvaapplication.h"
 
 #include "base/messagelog.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <exception>
 
 TDorvaApplication::TDorvaApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    TickCheckBoxesWithSpace();
 }
 
 void logUnhandledException(const char *what)

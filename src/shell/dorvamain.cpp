@@ -11,6 +11,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/wincolor.h"
+#include "shell/projectsubwindow.h"
 #include "shell/secretstore.h"
 #include "shell/splash.h"
 #include "storage/datafolder.h"
@@ -148,6 +149,8 @@ void TF_DORVAMain::A_NotesExecute(bool show)
     if (show) {
         notes->setDocked(true);
         notes->show();
+        // Shown to be typed into.
+        notes->takeKeyboard();
     } else {
         notes->setDocked(false);
         notes->hide();
@@ -378,7 +381,14 @@ TF_Project *TF_DORVAMain::NewProjectWindow()
 
 void TF_DORVAMain::showProjectWindow(TF_Project *project)
 {
-    QMdiSubWindow *sub = m_mdi->addSubWindow(project);
+    auto *frame = new TProjectSubWindow;
+    frame->setWidget(project);
+    // Tab goes round the project window and on to the notes docked below it.
+    frame->leave = [](bool forward) {
+        TF_EditNotes *notes = dorvamain_detail::notesEditor();
+        return notes && notes->takeTabFrom(forward);
+    };
+    QMdiSubWindow *sub = m_mdi->addSubWindow(frame);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // Ctrl+W is "Close Project" (with its question); the frame's own close keeps Ctrl+F4,
     // as two actions on one key would leave the key doing nothing.

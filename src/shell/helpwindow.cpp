@@ -2,6 +2,7 @@
 
 #include "shell/helptopics.h"
 #include "storage/extregistry.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +27,7 @@ TF_Help::TF_Help(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("DORVA5 Help"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(780, 620);
+    CloseOnEscape(this);
 
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
@@ -92,6 +95,8 @@ void TF_Help::closeEvent(QCloseEvent *event)
     WriteWindowBounds(this, store, BoundsName);
     store.CloseKey();
     QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }
 
 THelp::THelp(QWidget *mainWindow) : QObject(mainWindow), m_mainWindow(mainWindow)
@@ -106,25 +111,66 @@ THelp::~THelp()
 
 void THelp::show(const QString &page)
 {
+    open(page, QApplication::focusWidget());
+}
+
+void THelp::showFor(QWidget *widget)
+{
+    open(help::pageFor(widget), widget);
+}
+
+QWidget *THelp::ownerFor(QWidget *from) const
+{
     // Over a modal dialog the help must belong to it, or the dialog would block it.
-    QWidget *owner = QApplication::activeModalWidget();
-    if (!owner)
-        owner = m_mainWindow;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget *window = from ? from->window() : nullptr;
+    // A pop-up (a menu, a list that drops down) goes with the window it opened from.
+    while (window && (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip))
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return window && window->isVisible() ? window : m_mainWindow;
+}
+
+void THelp::open(const QString &page, QWidget *from)
+{
+    // Asked from the help itself: it stays where it belongs.
+    const bool fromHelp = m_window && from && from->window() == m_window;
+    if (!fromHelp)
+        m_origin = from;
+    QWidget *owner = fromHelp ? m_window->parentWidget() : ownerFor(from);
     if (m_window && m_window->parentWidget() != owner) {
+        // Replaced, not closed by the user: the keyboard is not handed back.
+        disconnect(m_window, &TF_Help::closed, this, nullptr);
         m_window->close();
         m_window = nullptr;
     }
-    if (!m_window)
+    if (!m_window) {
         m_window = new TF_Help(owner);
+        // Above a window that stays on top only a window that stays on top can be kept.
+        if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            m_window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        connect(m_window, &TF_Help::closed, this, &THelp::giveKeyboardBack);
+    }
     m_window->showPage(page);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
 }
 
-void THelp::showFor(QWidget *widget)
+void THelp::giveKeyboardBack()
 {
-    show(help::pageFor(widget));
+    // Once the help window has gone from the screen, so that nothing hands the keyboard on
+    // after us.
+    QTimer::singleShot(0, this, [this] {
+        QWidget *origin = m_origin.data();
+        if (!origin || !origin->isVisible() || (m_window && m_window->isVisible()))
+            return;
+        QWidget *window = origin->window();
+        window->raise();
+        window->activateWindow();
+        if (origin->isEnabled())
+            origin->setFocus(Qt::ActiveWindowFocusReason);
+    });
 }
 
 bool THelp::eventFilter(QObject *watched, QEvent *event)

@@ -24,13 +24,19 @@ public:
     QToolButton *SB_Forward = nullptr;
     QToolButton *SB_Contents = nullptr;
 
+signals:
+    // The user closed the window.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 };
 
 // The help for the program: F1 anywhere opens the page of the window with the keyboard,
-// the Help menu's entry opens the contents. One help window, kept over the window that
-// asked (over a modal dialog too, where the user can still read it).
+// the Help menu's entry opens the contents. One help window, in front of the window that
+// asked: it belongs to that window (so the window manager keeps it above it, also above a
+// window that stays on top, and over a modal dialog the user can still read it), and when
+// it closes the keyboard goes back to the control it came from.
 class THelp : public QObject
 {
     Q_OBJECT
@@ -41,7 +47,7 @@ public:
 
     // Opens the manual at a page.
     void show(const QString &page);
-    // Opens the manual at the page of the window around `widget`.
+    // Opens the manual at the page of the window around `widget`, in front of that window.
     void showFor(QWidget *widget);
     // The help window once it has been shown.
     TF_Help *window() const { return m_window; }
@@ -50,6 +56,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void open(const QString &page, QWidget *from);
+    // The window the help belongs to when asked from `from`.
+    QWidget *ownerFor(QWidget *from) const;
+    void giveKeyboardBack();
+
     QWidget *m_mainWindow;
     QPointer<TF_Help> m_window;
+    // The control that had the keyboard when the help was asked for.
+    QPointer<QWidget> m_origin;
 };

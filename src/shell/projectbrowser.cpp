@@ -1,6 +1,7 @@
 #include "shell/projectbrowser.h"
 
 #include "base/messagelog.h"
+#include "base/questions.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "storage/projectnotespreview.h"
@@ -223,19 +224,29 @@ void TF_LoadProject::currentChanged()
     VETClick();
 }
 
-void TF_LoadProject::E_PathEnter()
+QString TF_LoadProject::typedPath() const
 {
     QString typed = QDir::fromNativeSeparators(E_Path->text().trimmed());
     if (typed.startsWith(QLatin1String("~/")) || typed == QLatin1String("~"))
         typed = QDir::homePath() + typed.mid(1);
+    return typed.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(typed).absoluteFilePath());
+}
+
+void TF_LoadProject::E_PathEnter()
+{
+    const QString typed = typedPath();
+    if (typed.isEmpty())
+        return;
     const QFileInfo info(typed);
-    if (typed.isEmpty() || !info.exists()) {
+    if (!info.exists()) {
         E_Path->selectAll();
+        Questions().error(QStringLiteral("File ") + QDir::toNativeSeparators(typed) +
+                          QStringLiteral(" cannot be located!"));
         return;
     }
     selectPath(info.absoluteFilePath());
     if (info.isFile())
-        B_LoadClick();
+        loadFile(info.absoluteFilePath());
 }
 
 bool TF_LoadProject::eventFilter(QObject *watched, QEvent *event)
@@ -296,9 +307,19 @@ void TF_LoadProject::VETClick()
 
 void TF_LoadProject::B_LoadClick()
 {
-    const QString path = selectedPath();
-    if (!QFileInfo(path).isFile())
+    // A path typed but not yet followed is what the user means to load, as with Enter.
+    const QString typed = typedPath();
+    if (!typed.isEmpty() && typed != QDir::cleanPath(selectedPath())) {
+        E_PathEnter();
         return;
+    }
+    const QString path = selectedPath();
+    if (QFileInfo(path).isFile())
+        loadFile(path);
+}
+
+void TF_LoadProject::loadFile(const QString &path)
+{
     FileName = path;
     accept();
 }

@@ -51,11 +51,13 @@ public:
     // Selects a file or folder in the tree and scrolls it into view (again as the folders
     // above it are read, until the user picks something else); a folder is opened.
     void selectPath(const QString &path);
-    // The path typed into the path field: its folder, or its project file loaded.
+    // The path typed into the path field: its folder, or its project file loaded; a path
+    // that is not there is said so.
     void E_PathEnter();
     // A click on an item: a project file's notes into the viewer.
     void VETClick();
-    // Double click and "Load": an existing file ends the dialog with OK.
+    // Double click and "Load": an existing file ends the dialog with OK; a path typed into
+    // the path field and not yet followed is followed first, as Enter does.
     void B_LoadClick();
 
 protected:
@@ -64,6 +66,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The path in the path field, whole and absolute (empty when none is typed).
+    QString typedPath() const;
+    // Ends the dialog with OK and the file.
+    void loadFile(const QString &path);
     void FormShow();
     void FormClose();
     void showPendingPath();

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -128,6 +129,28 @@ protected:
             setFocus(Qt::MouseFocusReason);
     }
 
+    // Ctrl+B, Ctrl+I and Ctrl+U do what the tool bar's buttons do.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride &&
+            styleButton(static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        return QTextEdit::event(event);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (QToolButton *button = styleButton(event)) {
+            if (!isReadOnly())
+                button->toggle();
+            event->accept();
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+    }
+
     bool canInsertFromMimeData(const QMimeData *source) const override
     {
         return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
@@ -151,6 +174,22 @@ protected:
     }
 
 private:
+    QToolButton *styleButton(const QKeyEvent *key) const
+    {
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+            return nullptr;
+        switch (key->key()) {
+        case Qt::Key_B:
+            return m_owner->B_Bold;
+        case Qt::Key_I:
+            return m_owner->B_Italic;
+        case Qt::Key_U:
+            return m_owner->B_Underline;
+        default:
+            return nullptr;
+        }
+    }
+
     TRichTextEditor *m_owner;
     QPoint m_pressAt;
 };

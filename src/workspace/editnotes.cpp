@@ -8,13 +8,17 @@
 #include "model/wincolor.h"
 #include "widgets/richtexteditor.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
 #include <QCloseEvent>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QShowEvent>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -57,6 +61,9 @@ TF_EditNotes::TF_EditNotes(QWidget *parent) : QDockWidget(parent)
             [this](bool floating) { Docked = !floating; });
     RTFEditor->Initialize(false);
     RTFEditor->setEnabled(false);
+    // Tab goes on to the next control, as everywhere else: a note has no use for tab
+    // characters, and a key that went in but never out would hold the keyboard here.
+    RTFEditor->Editor->setTabChangesFocus(true);
 }
 
 TF_EditNotes::~TF_EditNotes() = default;
@@ -100,13 +107,29 @@ bool TF_EditNotes::isBoundTo(const TProject *project) const
 QString TF_EditNotes::captionOf(const TObject *object) const
 {
     QString name;
+    // A project is named as its window and its tree node name it.
     if (const auto *project = dynamic_cast<const TProject *>(object))
-        name = project->Name;
+        name = project->ShownName(Globals().Settings.DisplayProjectFilename);
     else if (const auto *group = dynamic_cast<const TGroup *>(object))
         name = group->Name;
     else if (const auto *record = dynamic_cast<const TRecord *>(object))
         name = record->Keycode;
     return QStringLiteral("Edit Notes [%1]").arg(name);
+}
+
+void TF_EditNotes::refreshCaption()
+{
+    if (const TObject *object = boundObject())
+        setWindowTitle(captionOf(object));
+}
+
+void TF_EditNotes::watchNames()
+{
+    disconnect(m_nameWatch);
+    // The window's title follows its project's name and file name.
+    if (TF_Project *window = boundWindow())
+        m_nameWatch = connect(window, &QWidget::windowTitleChanged, this,
+                              &TF_EditNotes::refreshCaption);
 }
 
 void TF_EditNotes::EditObject(TF_Project *window)
@@ -150,6 +173,7 @@ void TF_EditNotes::EditObject(TProject *project, TTreeNode *node)
     UpdateNotes();
     setWindowTitle(captionOf(target));
     RTFEditor->setEnabled(true);
+    watchNames();
 }
 
 void TF_EditNotes::selectionChanged(TProject *project, TTreeNode *single)
@@ -195,6 +219,8 @@ void TF_EditNotes::notesStored(const TObject *object)
     TObject *bound = boundObject();
     if (!object || bound != object)
         return;
+    // The other window may have renamed it too.
+    setWindowTitle(captionOf(bound));
     // Notes the other window left as they were: what is shown (and typed) here stays.
     if (*editnotes_detail::notesOf(bound) == RTFEditor->loadedContent())
         return;
@@ -246,6 +272,7 @@ void TF_EditNotes::forgetProject(const TProject *project)
 
 void TF_EditNotes::unbind()
 {
+    disconnect(m_nameWatch);
     m_form = nullptr;
     m_project = nullptr;
     m_serial = 0;
@@ -277,6 +304,34 @@ void TF_EditNotes::setDocked(bool docked)
     }
     m_floatingBounds = bounds;
     m_docking = false;
+}
+
+bool TF_EditNotes::takeKeyboard()
+{
+    QTextEdit *text = RTFEditor->Editor;
+    if (!isVisible() || !text->isEnabled())
+        return false;
+    text->window()->activateWindow();
+    text->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+bool TF_EditNotes::takeTabFrom(bool forward)
+{
+    if (!isVisible() || isFloating())
+        return false;
+    return FocusFirstTabStop(this, forward);
+}
+
+bool TF_EditNotes::focusNextPrevChild(bool next)
+{
+    // Docked, the round of Tab goes on from here to the project window in front.
+    auto *main = qobject_cast<QMainWindow *>(parentWidget());
+    auto *area = main ? qobject_cast<QMdiArea *>(main->centralWidget()) : nullptr;
+    if (!isFloating() && area && TabLeaves(this, next) &&
+        FocusFirstTabStop(area->activeSubWindow(), next))
+        return true;
+    return QDockWidget::focusNextPrevChild(next);
 }
 
 void TF_EditNotes::applySettings()

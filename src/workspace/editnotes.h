@@ -66,11 +66,17 @@ public:
 
     // Docks the editor into its main window's bottom area, or floats it at its bounds.
     void setDocked(bool docked);
+    // Gives the text the keyboard (when something is bound to edit); false when it cannot.
+    bool takeKeyboard();
+    // Tab or Shift+Tab from the end of a project window's controls: the docked editor takes
+    // the keyboard; false when it is not docked and shown or has nothing to edit.
+    bool takeTabFrom(bool forward);
     // Bounds, visibility, docking and typing font from the global settings, and back.
     void applySettings();
     void storeSettings();
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -83,9 +89,15 @@ private:
     void showNothing();
     TF_Project *boundWindow() const;
     QString captionOf(const TObject *object) const;
+    // The caption names the bound object as it is called now.
+    void refreshCaption();
+    // Follows the names of the bound project window (a project renamed, or saved under
+    // another file name).
+    void watchNames();
 
     QPointer<QObject> m_form; // the project window of the bound project
     QPointer<QObject> m_activated; // the project window last made the active one
+    QMetaObject::Connection m_nameWatch;
     TProject *m_project = nullptr;
     std::uint64_t m_serial = 0; // the bound object's tree node
     const TObject *m_object = nullptr;

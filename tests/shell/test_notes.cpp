@@ -19,11 +19,13 @@
 #include "widgets/richtexteditor.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/editnotes.h"
+#include "workspace/projecteditor.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -237,4 +239,28 @@ TEST(NotesInTheProgram, TurningToAnotherProjectWindowRebindsTheNotesEditor)
     EXPECT_EQ(env.notes->boundObject(), static_cast<TObject *>(second->Project()));
     for (TF_Project *w : {first, second})
         w->Changed = false;
+}
+
+// The caption names the project as it is called now: renamed in the project editor, or saved
+// under another file name (the name the project is shown by, in its window and its tree).
+TEST(NotesInTheProgram, TheCaptionFollowsARenamedProject)
+{
+    Env env;
+    env.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&env.main));
+    TF_Project *w = env.main.NewProjectWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(env.notes->windowTitle(),
+              QStringLiteral("Edit Notes [") + w->Project()->Name + QLatin1Char(']'));
+
+    w->showProjectEditor();
+    ASSERT_TRUE(w->ProjectEditor);
+    w->ProjectEditor->E_ProjectName->setText(QStringLiteral("Oak site"));
+    w->ProjectEditor->BB_OkClick();
+    EXPECT_EQ(env.notes->windowTitle(), QStringLiteral("Edit Notes [Oak site]"));
+
+    env.files.answers.push_back(env.tmp.filePath(QStringLiteral("renamed.d4p")));
+    ASSERT_TRUE(env.main.SaveProjectAs(w));
+    EXPECT_EQ(env.notes->windowTitle(), QStringLiteral("Edit Notes [renamed.d4p]"));
+    EXPECT_EQ(w->windowTitle().section(QLatin1Char(' '), 0, 0), QStringLiteral("renamed.d4p"));
 }

@@ -1,4 +1,5 @@
 #include "base/messagelog.h"
+#include "base/questions.h"
 #include "shell/projectbrowser.h"
 #include "storage/extregistry.h"
 #include "storage/projectfiletext.h"
@@ -175,4 +176,46 @@ TEST(ProjectBrowser, OpensAtTheLastFolderInViewAndTheTypedPathIsFollowed)
     QTest::keyClick(browser.E_Path, Qt::Key_Return);
     EXPECT_EQ(browser.result(), QDialog::Accepted);
     EXPECT_EQ(browser.FileName, project);
+}
+
+// A path typed into the path field and followed by a click on "Load" (not Enter) is what the
+// user means: a project file is loaded, a folder is opened, and a path that is not there is
+// said so; nothing is loaded from the tree's old selection meanwhile.
+TEST(ProjectBrowser, LoadFollowsATypedPath)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    const QString other = writeProject(dir, QStringLiteral("other.d4p"), QString());
+    const QString typed = writeProject(dir, QStringLiteral("sub/typed.d4p"), QString());
+    TScriptedQuestions questions;
+    SetQuestions(&questions);
+    TF_LoadProject browser;
+    browser.SettingsFile = dir.filePath(QStringLiteral("settings.ini"));
+    browser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+    browser.selectPath(other);
+    ASSERT_EQ(browser.selectedPath(), other);
+
+    const auto typeAndLoad = [&](const QString &path) {
+        browser.E_Path->clear();
+        QTest::keyClicks(browser.E_Path, QDir::toNativeSeparators(path));
+        QTest::mouseClick(browser.B_Load, Qt::LeftButton);
+    };
+    // Not there: said, and the dialog stays with what it showed.
+    const QString missing = dir.filePath(QStringLiteral("missing.d4p"));
+    typeAndLoad(missing);
+    EXPECT_TRUE(browser.isVisible());
+    EXPECT_TRUE(browser.FileName.isEmpty());
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_EQ(questions.asked[0], QStringLiteral("File ") + QDir::toNativeSeparators(missing) +
+                                      QStringLiteral(" cannot be located!"));
+    // A folder is opened and the dialog stays.
+    typeAndLoad(dir.filePath(QStringLiteral("sub")));
+    EXPECT_TRUE(browser.isVisible());
+    EXPECT_EQ(browser.selectedPath(), dir.filePath(QStringLiteral("sub")));
+    // A project file is loaded.
+    typeAndLoad(typed);
+    EXPECT_EQ(browser.result(), QDialog::Accepted);
+    EXPECT_EQ(browser.FileName, typed);
+    SetQuestions(nullptr);
 }

@@ -2,8 +2,8 @@
 // user clicks (with the progress window coming and going over the main window) leaves it
 // where it was, above the main window, with the keyboard, and the keys go on working in it.
 #include "x11support.h"
+#include "fhfile.h"
 
-#include "exchange/heidelbergwriter.h"
 #include "exchange/ui/foldertreemodel.h"
 #include "exchange/ui/foldertreeview.h"
 #include "exchange/ui/importfhwindow.h"
@@ -16,28 +16,12 @@
 #include "widgets/progresswindow.h"
 
 #include <QAction>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace {
-
-QString writeFH(const QString &path)
-{
-    TRecord r;
-    r.Keycode = QStringLiteral("K1");
-    for (double w : {120.0, 130.0, 110.0})
-        r.AddYear(float(w), 1, 0, 0, QString(), true);
-    QStringList lines;
-    WriteFHRecord(&r, 0, &lines, {});
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
-    return path;
-}
 
 // Which windows the key presses went to, while it lives.
 struct KeyWatch : QObject
@@ -62,7 +46,7 @@ protected:
     {
         Globals().reset();
         for (const QString &name : names)
-            files.append(writeFH(dir.filePath(name)));
+            files.append(x11::writeFH(dir.filePath(name)));
         {
             TExtRegistry store;
             store.OpenKey(QString(), true);
