@@ -399,6 +399,37 @@ TEST(GridReport, RecordsOfTwoProjectWindowsAreSetInTheirOwnWindows)
     EXPECT_EQ(other.w.Project()->Reference, nullptr);
 }
 
+// A long overlap and a large t-value read as one number each in every locale.
+TEST(GridReport, PickedPairShowsNumbersWithoutThousandsSeparators)
+{
+    const QLocale before;
+    TF_SetRefSam window;
+    TGridResult pair;
+    pair.BP = 1234.5f;
+    pair.HO = 12.25f;
+    pair.GL = 75.5f;
+    pair.CC = 0.5f;
+    pair.OL = 1200;
+    pair.error = false;
+    const struct
+    {
+        QLocale locale;
+        const char *text;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         "Ref = A\nSam = B\nTBP = 1234.50\nTHO = 12.25\nGL =  75.50\nCC =  0.50\nOL = 1200.00"},
+        {QLocale(QLocale::German, QLocale::Germany),
+         "Ref = A\nSam = B\nTBP = 1234,50\nTHO = 12,25\nGL =  75,50\nCC =  0,50\nOL = 1200,00"},
+    };
+    for (const auto &c : cases) {
+        QLocale::setDefault(c.locale);
+        window.showPair(pair, QStringLiteral("A"), QStringLiteral("B"), {}, {}, QPoint(10, 10));
+        EXPECT_EQ(window.L_Info->text().toStdString(), c.text);
+    }
+    window.hide();
+    QLocale::setDefault(before);
+}
+
 TEST(GridReport, ZoomAndSettingsFromRunToRun)
 {
     Environment env;
