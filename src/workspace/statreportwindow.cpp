@@ -12,6 +12,7 @@
 #include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 #include "widgets/windowhelpers.h"
+#include "workspace/reportrecordlist.h"
 #include "workspace/searchrecordswindow.h"
 
 #include <QCloseEvent>
@@ -61,6 +62,7 @@ TF_StatReport::TF_StatReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
     auto *records = new TRecordListBox(
         [this] { return m_activeProject && m_activeProject() != nullptr; }, left);
     VST_Records = records->list;
+    VST_Records->useRecordTreeColumns();
     listActions = records->actions;
     listActions->setFindRecords(
         [this] { OpenSearchRecords(m_activeProject ? m_activeProject() : nullptr); });
@@ -168,6 +170,7 @@ bool TF_StatReport::Save()
 void TF_StatReport::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    CopyActiveTreeColumns(m_activeProject, VST_Records);
     if (m_settingsRead)
         return;
     m_settingsRead = true;

@@ -170,6 +170,40 @@ TEST(GridReport, ListChangesComputeTheMatrixAgain)
     EXPECT_EQ(f.grid.CP_Records->title(), QStringLiteral("Selected records [0]"));
 }
 
+// The list has the active project's record-tree columns, and a click on one of them
+// orders the list and so the grid.
+TEST(GridReport, ListShowsTheRecordTreeColumnsAndItsOrderOrdersTheGrid)
+{
+    GridFixture f;
+    arrangeTreeColumns(f.p);
+    f.grid.setActiveProjectSource([&f] { return &f.p.w; });
+    f.grid.show();
+    expectTreeColumns(f.grid.VST_Records, f.p.w.RecMan->VST_Records);
+
+    ASSERT_TRUE(f.fill(f.p.records));
+    EXPECT_EQ(f.model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("A"));
+    // Mean ring widths: A 107, B 55.7, C 252.5; the first click sorts downwards.
+    clickHeader(f.grid.VST_Records, RecordColumn::Mean);
+    f.grid.waitForGrid();
+    ASSERT_EQ(f.model().rowCount(), 2);
+    EXPECT_EQ(f.model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("C"));
+    EXPECT_EQ(f.model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("A"));
+    EXPECT_EQ(f.model().headerData(0, Qt::Vertical).toString(), QStringLiteral("A"));
+    EXPECT_EQ(f.model().headerData(1, Qt::Vertical).toString(), QStringLiteral("B"));
+    // The pair C-A where C is the reference now: the same statistics as A-C, an empty cell.
+    EXPECT_EQ(f.text(0, 0), QString());
+    clickHeader(f.grid.VST_Records, RecordColumn::Mean);
+    f.grid.waitForGrid();
+    EXPECT_EQ(f.model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("B"));
+    EXPECT_EQ(f.model().headerData(1, Qt::Vertical).toString(), QStringLiteral("C"));
+
+    // Shown again over another layout, the list follows it.
+    f.grid.hide();
+    f.p.w.RecMan->VST_Records->header()->setSectionHidden(RecordColumn::Location, false);
+    f.grid.show();
+    expectTreeColumns(f.grid.VST_Records, f.p.w.RecMan->VST_Records);
+}
+
 namespace {
 
 // Progress whose Cancel the user pressed at once.

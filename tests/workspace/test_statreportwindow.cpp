@@ -52,6 +52,32 @@ TEST(StatReportWindow, TextFollowsTheListAndTheColumns)
     EXPECT_EQ(w.M_StatReport->toPlainText(), QStringLiteral("\n\n"));
 }
 
+// The list has the active project's record-tree columns; sorting by one orders the lines.
+TEST(StatReportWindow, ListShowsTheRecordTreeColumnsAndItsOrderOrdersTheLines)
+{
+    QLocale::setDefault(QLocale::c());
+    Environment env;
+    Project p;
+    arrangeTreeColumns(p);
+    TF_StatReport w;
+    w.setActiveProjectSource([&p] { return &p.w; });
+    w.show();
+    expectTreeColumns(w.VST_Records, p.w.RecMan->VST_Records);
+    ASSERT_TRUE(dropRecords(p, w.VST_Records, p.records));
+    const auto firstFields = [&w] {
+        QStringList codes;
+        for (const QString &line : w.M_StatReport->toPlainText().split('\n').mid(1))
+            codes << line.section(QLatin1Char('\t'), 0, 0);
+        return codes;
+    };
+    EXPECT_EQ(firstFields(), (QStringList{"A", "B", "C"}));
+    // Mean ring widths: A 107, B 55.7, C 252.5; the first click sorts downwards.
+    clickHeader(w.VST_Records, RecordColumn::Mean);
+    EXPECT_EQ(firstFields(), (QStringList{"C", "A", "B"}));
+    clickHeader(w.VST_Records, RecordColumn::Mean);
+    EXPECT_EQ(firstFields(), (QStringList{"B", "A", "C"}));
+}
+
 TEST(StatReportWindow, SavesTheTextAndKeepsColumnsAndFolder)
 {
     QLocale::setDefault(QLocale::c());
