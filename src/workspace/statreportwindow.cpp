@@ -4,6 +4,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
+#include "widgets/dialogunits.h"
 #include "widgets/filedialogs.h"
 #include "widgets/memofontwheel.h"
 #include "widgets/recordlistactions.h"
@@ -17,7 +18,6 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -133,13 +133,19 @@ void TF_StatReport::FillList()
 
 void TF_StatReport::setTabStops()
 {
-    // Ten stops: the first wide enough for a key code, the others for a number each.
-    const qreal ch = QFontMetricsF(M_StatReport->font()).averageCharWidth();
+    // In dialog units, so that the columns keep their places in characters when Ctrl+wheel
+    // changes the font: the key code's column wider than the numbers' columns after it.
+    const int base = HorizontalDialogBaseUnit();
+    const QFont &font = M_StatReport->font();
+    const auto at = [&](int units) { return DialogUnitsToPixels(units / base, font); };
     QList<QTextOption::Tab> tabs;
-    for (int i = 0; i < 10; ++i)
-        tabs.append(QTextOption::Tab(ch * (12 + 10 * i), QTextOption::LeftTab));
+    tabs.append(QTextOption::Tab(at(500), QTextOption::LeftTab));
+    for (int units = 800; units <= 3600; units += 400)
+        tabs.append(QTextOption::Tab(at(units), QTextOption::LeftTab));
     QTextOption option = M_StatReport->document()->defaultTextOption();
     option.setTabs(tabs);
+    // Columns past the last stop go on at the same spacing.
+    option.setTabStopDistance(at(400));
     M_StatReport->document()->setDefaultTextOption(option);
 }
 

@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "wheelevents.h"
+
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -476,11 +478,15 @@ TEST(GridReport, ZoomAndSettingsFromRunToRun)
         EXPECT_TRUE(grid.CB_ExportDynMeanContent->isChecked());
         ASSERT_TRUE(dropRecords(p, grid.VST_Records, p.records));
         grid.waitForGrid();
-        // Ctrl with the wheel: one zoom step a notch.
-        QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 240), Qt::NoButton,
-                          Qt::ControlModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(grid.VST_Grid->viewport(), &wheel);
+        // Ctrl with the wheel: one zoom step a notch; a touchpad's small steps add up.
+        testsupport::ctrlWheel(grid.VST_Grid->viewport(), {240});
         EXPECT_EQ(grid.TB_Zoom->value(), 102);
+        testsupport::ctrlWheel(grid.VST_Grid->viewport(), {40, 40});
+        EXPECT_EQ(grid.TB_Zoom->value(), 102);
+        testsupport::ctrlWheel(grid.VST_Grid->viewport(), {-60});
+        EXPECT_EQ(grid.TB_Zoom->value(), 102) << "turning back drops the forward rest";
+        testsupport::ctrlWheel(grid.VST_Grid->viewport(), {-60});
+        EXPECT_EQ(grid.TB_Zoom->value(), 101);
         grid.TB_Zoom->setValue(40);
         EXPECT_EQ(grid.VST_Grid->horizontalHeader()->sectionSize(0), 40);
         EXPECT_EQ(grid.VST_Grid->verticalHeader()->sectionSize(1), 40);
