@@ -135,9 +135,8 @@ void TRecordListView::useRecordTreeColumns()
     KeepRecordListLook(this, RecordListLook::FontAndColors);
     QHeaderView *columns = header();
     columns->setStretchLastSection(false);
-    const QList<int> shown = {RecordColumn::Object,  RecordColumn::Start,
-                              RecordColumn::Date,    RecordColumn::Length,
-                              RecordColumn::Species, RecordColumn::Location};
+    const QList<int> shown = {RecordColumn::Object, RecordColumn::Start,   RecordColumn::Date,
+                              RecordColumn::Length, RecordColumn::Species, RecordColumn::Location};
     for (int c = 0; c < RecordColumn::Count; ++c)
         columns->setSectionHidden(c, !shown.contains(c));
     for (int i = 0; i < shown.size(); ++i)

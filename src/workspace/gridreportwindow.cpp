@@ -21,9 +21,9 @@
 #include "workspace/gridreportpainter.h"
 #include "workspace/gridreportview.h"
 #include "workspace/gridthresholdspanel.h"
-#include "workspace/setrefsamwindow.h"
 #include "workspace/reportrecordlist.h"
 #include "workspace/searchrecordswindow.h"
+#include "workspace/setrefsamwindow.h"
 
 #include <QAction>
 #include <QApplication>

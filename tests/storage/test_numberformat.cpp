@@ -52,7 +52,7 @@ TEST(NumberFormat, FixedNotationHasNoThousandsSeparator)
         const char *expected; // with "." where the locale's decimal separator goes
     };
     const Case cases[] = {
-        {1240.4, 1, 3, "1240.0"},       // rounded to three significant digits first
+        {1240.4, 1, 3, "1240.0"}, // rounded to three significant digits first
         {123.45, 1, 3, "123.0"},
         {-98765.4, 1, 3, "-98800.0"},
         {1234567.0, 2, 4, "1235000.00"}, // the reports' four digits, two decimals
