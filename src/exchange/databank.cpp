@@ -1,5 +1,6 @@
 #include "exchange/databank.h"
 
+#include "base/numberformat.h"
 #include "exchange/formaterror.h"
 #include "exchange/tucsonchronology.h"
 #include "exchange/tucsonreader.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -99,11 +99,10 @@ void addDatabankEntry(std::vector<TDatabankEntry> &out, const QUrl &folder, QStr
 
 QString FormatByteSize(qint64 bytes)
 {
-    const QLocale locale;
     if (bytes >= 1000000)
-        return locale.toString(double(bytes) / 1000000.0, 'f', 2) + QStringLiteral(" Mb");
+        return formatFixed(double(bytes) / 1000000.0, 2) + QStringLiteral(" Mb");
     if (bytes >= 1000)
-        return locale.toString(double(bytes) / 1000.0, 'f', 2) + QStringLiteral(" Kb");
+        return formatFixed(double(bytes) / 1000.0, 2) + QStringLiteral(" Kb");
     return QString::number(bytes) + QStringLiteral(" bytes");
 }
 

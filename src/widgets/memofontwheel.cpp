@@ -23,11 +23,14 @@ bool TMemoFontWheel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if ((wheel->modifiers() & Qt::ControlModifier) && m_memo->hasFocus()) {
+            const int notches = m_notches.add(wheel);
             QFont font = m_memo->font();
-            const int notches = wheel->angleDelta().y() / 120;
-            font.setPointSize(std::clamp(font.pointSize() - notches, 6, 24));
-            m_memo->setFont(font);
-            emit fontChanged();
+            const int size = std::clamp(font.pointSize() - notches, 6, 24);
+            if (size != font.pointSize()) {
+                font.setPointSize(size);
+                m_memo->setFont(font);
+                emit fontChanged();
+            }
             return true;
         }
     }

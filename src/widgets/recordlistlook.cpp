@@ -36,6 +36,7 @@ public:
         connect(&SettingsEvents(), &TSettingsEvents::settingsApplied, this,
                 [this] { ApplyRecordListLook(m_view, m_look); });
     }
+    void setLook(RecordListLook look) { m_look = look; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -99,6 +100,13 @@ void KeepRecordListLook(QAbstractItemView *view, RecordListLook look)
     if (!view)
         return;
     ApplyRecordListLook(view, look);
+    // A list that changes its look keeps one keeper, with the new look.
+    for (QObject *child : view->children()) {
+        if (auto *keeper = dynamic_cast<TRecordListLookKeeper *>(child)) {
+            keeper->setLook(look);
+            return;
+        }
+    }
     new TRecordListLookKeeper(view, look);
 }
 

@@ -12,7 +12,8 @@ enum class RecordListLook {
 };
 void ApplyRecordListLook(QAbstractItemView *view, RecordListLook look = RecordListLook::Full);
 // Applies the look now, whenever the list is shown again and whenever the settings dialog
-// applies new values: lists of long-lived windows call this once when they are built.
+// applies new values: lists of long-lived windows call this when they are built (a later
+// call replaces the look kept).
 void KeepRecordListLook(QAbstractItemView *view, RecordListLook look);
 // Only the selection colours: the bar in `VSTSelectionBarColor`, focused or not, its text
 // in `VSTSelectionFontColor`.

@@ -8,11 +8,14 @@
 #include "widgets/recordlistlook.h"
 #include "widgets/recordlistmodel.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/recordtreemodeldelegate.h"
 
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
+
+#include <numeric>
 
 TRecordListView::TRecordListView(QWidget *parent)
     : QTreeView(parent), m_model(new TRecordListModel(this)),
@@ -108,6 +111,36 @@ bool TRecordListView::RemoveRecordsFromList(bool selectedOnly, bool ask)
     m_model->removeRows(rows);
     emit recordsChanged();
     return true;
+}
+
+void TRecordListView::selectAll()
+{
+    // The tree view selects the columns between the first and the last in the model's
+    // order as they stand on the screen: with moved and hidden columns that can be none.
+    if (m_model->count() == 0 || m_model->columnCount() == 0)
+        return;
+    const QItemSelection all(m_model->index(0, 0),
+                             m_model->index(m_model->count() - 1, m_model->columnCount() - 1));
+    selectionModel()->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TRecordListView::useRecordTreeColumns()
+{
+    QList<int> all(RecordColumn::Count);
+    std::iota(all.begin(), all.end(), 0);
+    m_model->setColumns(all);
+    m_model->setRecordTreeLook(true);
+    setItemDelegate(new TRecordColourBoxDelegate(this));
+    // Copied widths fit the record tree's font.
+    KeepRecordListLook(this, RecordListLook::FontAndColors);
+    QHeaderView *columns = header();
+    columns->setStretchLastSection(false);
+    const QList<int> shown = {RecordColumn::Object, RecordColumn::Start,   RecordColumn::Date,
+                              RecordColumn::Length, RecordColumn::Species, RecordColumn::Location};
+    for (int c = 0; c < RecordColumn::Count; ++c)
+        columns->setSectionHidden(c, !shown.contains(c));
+    for (int i = 0; i < shown.size(); ++i)
+        columns->moveSection(columns->visualIndex(shown[i]), i);
 }
 
 void TRecordListView::ToggleSortColumn(int schemeColumn)

@@ -39,9 +39,15 @@ public:
     // Removes the selected rows (or all) and frees their copies; with `ask`, only after
     // "Remove selected record?" was answered Yes. Returns whether rows were removed.
     bool RemoveRecordsFromList(bool selectedOnly, bool ask);
+    // Shows every column of the record tree's scheme as the record tree shows it, in its
+    // font, laid out as key code, start, end, length, species and location until
+    // `CopyTreeColumns` gives it the layout of a record tree.
+    void useRecordTreeColumns();
     // Reverses the sort direction and sorts by the scheme column.
     void ToggleSortColumn(int schemeColumn);
     TYearSpan yearSpan() const;
+    // Every row, whatever columns are shown or where they stand.
+    void selectAll() override;
 
 signals:
     // Rows were added, removed or reordered.

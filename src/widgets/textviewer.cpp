@@ -5,11 +5,11 @@
 #include "model/globals.h"
 #include "storage/datafolder.h"
 #include "widgets/filedialogs.h"
+#include "widgets/windowhelpers.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -20,6 +20,8 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 constexpr int kTabStops = 15;
@@ -47,8 +49,7 @@ TF_Report::TF_Report(QWidget *parent)
     M_Info->setObjectName(QStringLiteral("M_Info"));
     M_Info->setTabChangesFocus(false);
     M_Info->setLineWrapMode(QPlainTextEdit::NoWrap);
-    const QString fontName = Globals().DefaultFontName;
-    QFont font(QFontDatabase::hasFamily(fontName) ? fontName : QStringLiteral("Lucida Console"));
+    QFont font(RecManFontFamily());
     font.setStyleHint(QFont::Monospace);
     M_Info->setFont(font);
     M_Info->viewport()->installEventFilter(this);
@@ -131,14 +132,12 @@ bool TF_Report::eventFilter(QObject *watched, QEvent *event)
     if (watched == M_Info->viewport() && event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
-            const int delta = wheel->angleDelta().y();
-            if (delta != 0) {
-                QFont f = M_Info->font();
-                const int size = f.pointSize() + (delta > 0 ? 1 : -1);
-                if (size >= kMinFontSize && size <= kMaxFontSize) {
-                    f.setPointSize(size);
-                    M_Info->setFont(f);
-                }
+            QFont f = M_Info->font();
+            const int size =
+                std::clamp(f.pointSize() + m_notches.add(wheel), kMinFontSize, kMaxFontSize);
+            if (size != f.pointSize()) {
+                f.setPointSize(size);
+                M_Info->setFont(f);
             }
             return true;
         }

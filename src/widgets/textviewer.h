@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/wheelnotches.h"
+
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -40,4 +42,6 @@ protected:
 
 private:
     void applyTabStops();
+
+    TWheelNotches m_notches;
 };

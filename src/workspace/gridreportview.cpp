@@ -136,7 +136,7 @@ void TGridReportView::mouseReleaseEvent(QMouseEvent *event)
 void TGridReportView::wheelEvent(QWheelEvent *event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
-        const int steps = event->angleDelta().y() / 120;
+        const int steps = m_notches.add(event);
         if (steps != 0)
             emit zoomStep(steps);
         event->accept();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/wheelnotches.h"
+
 #include <QHeaderView>
 #include <QTableView>
 
@@ -27,7 +29,7 @@ signals:
     void rowPicked(int row);
     // Ctrl+click above the staircase.
     void pickCleared();
-    // Ctrl+wheel: one step per notch, forward for larger.
+    // Ctrl+wheel: one step per notch (a touchpad's small steps add up), forward for larger.
     void zoomStep(int steps);
 
 protected:
@@ -41,6 +43,7 @@ private:
     TGridReportModel *m_model = nullptr;
     int m_zoom = 100;
     QPoint m_dragFrom;
+    TWheelNotches m_notches;
     bool m_dragging = false;
 };
 

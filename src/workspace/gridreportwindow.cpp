@@ -21,8 +21,9 @@
 #include "workspace/gridreportpainter.h"
 #include "workspace/gridreportview.h"
 #include "workspace/gridthresholdspanel.h"
-#include "workspace/setrefsamwindow.h"
+#include "workspace/reportrecordlist.h"
 #include "workspace/searchrecordswindow.h"
+#include "workspace/setrefsamwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +63,7 @@ TF_GridReport::TF_GridReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
     CP_Records = new TRecordListBox(
         [this] { return m_activeProject && m_activeProject() != nullptr; }, left);
     VST_Records = CP_Records->list;
+    VST_Records->useRecordTreeColumns();
     listActions = CP_Records->actions;
     listActions->setFindRecords(
         [this] { OpenSearchRecords(m_activeProject ? m_activeProject() : nullptr); });
@@ -344,6 +346,7 @@ void TF_GridReport::writeSettings()
 void TF_GridReport::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    CopyActiveTreeColumns(m_activeProject, VST_Records);
     if (m_settingsRead)
         return;
     m_settingsRead = true;

@@ -1,5 +1,6 @@
 #include "workspace/neighbourcheckwindow.h"
 
+#include "base/numberformat.h"
 #include "base/questions.h"
 #include "model/record.h"
 #include "model/statsettings.h"
@@ -18,7 +19,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLocale>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -111,9 +111,8 @@ void TF_CheckNeighbour::RefreshNeighbours()
     for (const TCrossdateSeries &s : series)
         pointers.push_back(&s);
     m_results = CompareNeighbours(pointers, settings);
-    const QLocale locale;
-    const auto fixed = [&locale](double v) {
-        auto *item = new QStandardItem(locale.toString(v, 'f', 2));
+    const auto fixed = [](double v) {
+        auto *item = new QStandardItem(formatFixed(v, 2));
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return item;
     };

@@ -1,5 +1,6 @@
 #include "workspace/setrefsamwindow.h"
 
+#include "base/numberformat.h"
 #include "stats/gridreport.h"
 #include "widgets/dialogparent.h"
 #include "widgets/toolwindowkeys.h"
@@ -7,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -42,8 +42,7 @@ void TF_SetRefSam::showPair(const TGridResult &pair, const QString &referenceCod
 {
     m_reference = reference;
     m_sample = sample;
-    const QLocale locale;
-    const auto fixed = [&locale](double v) { return locale.toString(v, 'f', 2); };
+    const auto fixed = [](double v) { return formatFixed(v, 2); };
     L_Info->setText(QStringList{
         QStringLiteral("Ref = ") + referenceCode, QStringLiteral("Sam = ") + sampleCode,
         QStringLiteral("TBP = ") + fixed(pair.BP), QStringLiteral("THO = ") + fixed(pair.HO),

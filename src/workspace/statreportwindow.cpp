@@ -4,6 +4,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
+#include "widgets/dialogunits.h"
 #include "widgets/filedialogs.h"
 #include "widgets/memofontwheel.h"
 #include "widgets/recordlistactions.h"
@@ -12,11 +13,11 @@
 #include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 #include "widgets/windowhelpers.h"
+#include "workspace/reportrecordlist.h"
 #include "workspace/searchrecordswindow.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +62,7 @@ TF_StatReport::TF_StatReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
     auto *records = new TRecordListBox(
         [this] { return m_activeProject && m_activeProject() != nullptr; }, left);
     VST_Records = records->list;
+    VST_Records->useRecordTreeColumns();
     listActions = records->actions;
     listActions->setFindRecords(
         [this] { OpenSearchRecords(m_activeProject ? m_activeProject() : nullptr); });
@@ -131,13 +133,19 @@ void TF_StatReport::FillList()
 
 void TF_StatReport::setTabStops()
 {
-    // Ten stops: the first wide enough for a key code, the others for a number each.
-    const qreal ch = QFontMetricsF(M_StatReport->font()).averageCharWidth();
+    // In dialog units, so that the columns keep their places in characters when Ctrl+wheel
+    // changes the font: the key code's column wider than the numbers' columns after it.
+    const int base = HorizontalDialogBaseUnit();
+    const QFont &font = M_StatReport->font();
+    const auto at = [&](int units) { return DialogUnitsToPixels(units / base, font); };
     QList<QTextOption::Tab> tabs;
-    for (int i = 0; i < 10; ++i)
-        tabs.append(QTextOption::Tab(ch * (12 + 10 * i), QTextOption::LeftTab));
+    tabs.append(QTextOption::Tab(at(500), QTextOption::LeftTab));
+    for (int units = 800; units <= 3600; units += 400)
+        tabs.append(QTextOption::Tab(at(units), QTextOption::LeftTab));
     QTextOption option = M_StatReport->document()->defaultTextOption();
     option.setTabs(tabs);
+    // Columns past the last stop go on at the same spacing.
+    option.setTabStopDistance(at(400));
     M_StatReport->document()->setDefaultTextOption(option);
 }
 
@@ -168,6 +176,7 @@ bool TF_StatReport::Save()
 void TF_StatReport::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    CopyActiveTreeColumns(m_activeProject, VST_Records);
     if (m_settingsRead)
         return;
     m_settingsRead = true;

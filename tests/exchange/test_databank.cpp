@@ -76,7 +76,8 @@ TEST(Databank, SizesAndFtpAddresses)
 {
     const std::pair<qint64, const char *> sizes[] = {
         {0, "0 bytes"},    {999, "999 bytes"},      {1000, "1.00 Kb"},
-        {1500, "1.50 Kb"}, {999999, "1,000.00 Kb"}, {2500000, "2.50 Mb"},
+        {1500, "1.50 Kb"}, {999999, "1000.00 Kb"}, {2500000, "2.50 Mb"},
+        {1234567890, "1234.57 Mb"}, // no separator between thousands
     };
     for (const auto &[n, text] : sizes)
         EXPECT_EQ(FormatByteSize(n), QString::fromLatin1(text)) << n;

@@ -89,3 +89,20 @@ TEST(StatReport, ColumnChoiceAndRecordsWithoutData)
     EXPECT_EQ(StatReportText({a.get(), empty.get()}, none), QStringLiteral("\n\n"));
     EXPECT_EQ(StatReportText({}, allColumns()), CreateStatLine(nullptr, allColumns(), true));
 }
+
+// Wide rings read as one number in every locale: no separator between thousands.
+TEST(StatReport, RealsWithoutThousandsSeparators)
+{
+    Globals().reset();
+    const QLocale before;
+    auto wide = statRecord(QStringLiteral("W"), 1900, {1240, 3000});
+    TStatReportColumns some{};
+    some[size_t(TStatReportColumn::MinVal)] = true;
+    some[size_t(TStatReportColumn::MaxVal)] = true;
+    some[size_t(TStatReportColumn::Mean)] = true;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(CreateStatLine(wide.get(), some, false).toStdString(), "\t1240.00\t3000.00\t2120.00");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(CreateStatLine(wide.get(), some, false).toStdString(), "\t1240,00\t3000,00\t2120,00");
+    QLocale::setDefault(before);
+}

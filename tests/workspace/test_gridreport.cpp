@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "wheelevents.h"
+
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -168,6 +170,40 @@ TEST(GridReport, ListChangesComputeTheMatrixAgain)
     EXPECT_EQ(f.env.answers.questions.asked.last(), QStringLiteral("Remove selected record?"));
     EXPECT_EQ(f.grid.VST_Records->count(), 0);
     EXPECT_EQ(f.grid.CP_Records->title(), QStringLiteral("Selected records [0]"));
+}
+
+// The list has the active project's record-tree columns, and a click on one of them
+// orders the list and so the grid.
+TEST(GridReport, ListShowsTheRecordTreeColumnsAndItsOrderOrdersTheGrid)
+{
+    GridFixture f;
+    arrangeTreeColumns(f.p);
+    f.grid.setActiveProjectSource([&f] { return &f.p.w; });
+    f.grid.show();
+    expectTreeColumns(f.grid.VST_Records, f.p.w.RecMan->VST_Records);
+
+    ASSERT_TRUE(f.fill(f.p.records));
+    EXPECT_EQ(f.model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("A"));
+    // Mean ring widths: A 107, B 55.7, C 252.5; the first click sorts downwards.
+    clickHeader(f.grid.VST_Records, RecordColumn::Mean);
+    f.grid.waitForGrid();
+    ASSERT_EQ(f.model().rowCount(), 2);
+    EXPECT_EQ(f.model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("C"));
+    EXPECT_EQ(f.model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("A"));
+    EXPECT_EQ(f.model().headerData(0, Qt::Vertical).toString(), QStringLiteral("A"));
+    EXPECT_EQ(f.model().headerData(1, Qt::Vertical).toString(), QStringLiteral("B"));
+    // The pair C-A where C is the reference now: the same statistics as A-C, an empty cell.
+    EXPECT_EQ(f.text(0, 0), QString());
+    clickHeader(f.grid.VST_Records, RecordColumn::Mean);
+    f.grid.waitForGrid();
+    EXPECT_EQ(f.model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("B"));
+    EXPECT_EQ(f.model().headerData(1, Qt::Vertical).toString(), QStringLiteral("C"));
+
+    // Shown again over another layout, the list follows it.
+    f.grid.hide();
+    f.p.w.RecMan->VST_Records->header()->setSectionHidden(RecordColumn::Location, false);
+    f.grid.show();
+    expectTreeColumns(f.grid.VST_Records, f.p.w.RecMan->VST_Records);
 }
 
 namespace {
@@ -399,6 +435,37 @@ TEST(GridReport, RecordsOfTwoProjectWindowsAreSetInTheirOwnWindows)
     EXPECT_EQ(other.w.Project()->Reference, nullptr);
 }
 
+// A long overlap and a large t-value read as one number each in every locale.
+TEST(GridReport, PickedPairShowsNumbersWithoutThousandsSeparators)
+{
+    const QLocale before;
+    TF_SetRefSam window;
+    TGridResult pair;
+    pair.BP = 1234.5f;
+    pair.HO = 12.25f;
+    pair.GL = 75.5f;
+    pair.CC = 0.5f;
+    pair.OL = 1200;
+    pair.error = false;
+    const struct
+    {
+        QLocale locale;
+        const char *text;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         "Ref = A\nSam = B\nTBP = 1234.50\nTHO = 12.25\nGL =  75.50\nCC =  0.50\nOL = 1200.00"},
+        {QLocale(QLocale::German, QLocale::Germany),
+         "Ref = A\nSam = B\nTBP = 1234,50\nTHO = 12,25\nGL =  75,50\nCC =  0,50\nOL = 1200,00"},
+    };
+    for (const auto &c : cases) {
+        QLocale::setDefault(c.locale);
+        window.showPair(pair, QStringLiteral("A"), QStringLiteral("B"), {}, {}, QPoint(10, 10));
+        EXPECT_EQ(window.L_Info->text().toStdString(), c.text);
+    }
+    window.hide();
+    QLocale::setDefault(before);
+}
+
 TEST(GridReport, ZoomAndSettingsFromRunToRun)
 {
     Environment env;
@@ -411,11 +478,15 @@ TEST(GridReport, ZoomAndSettingsFromRunToRun)
         EXPECT_TRUE(grid.CB_ExportDynMeanContent->isChecked());
         ASSERT_TRUE(dropRecords(p, grid.VST_Records, p.records));
         grid.waitForGrid();
-        // Ctrl with the wheel: one zoom step a notch.
-        QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 240), Qt::NoButton,
-                          Qt::ControlModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(grid.VST_Grid->viewport(), &wheel);
+        // Ctrl with the wheel: one zoom step a notch; a touchpad's small steps add up.
+        testsupport::ctrlWheel(grid.VST_Grid->viewport(), {240});
         EXPECT_EQ(grid.TB_Zoom->value(), 102);
+        testsupport::ctrlWheel(grid.VST_Grid->viewport(), {40, 40});
+        EXPECT_EQ(grid.TB_Zoom->value(), 102);
+        testsupport::ctrlWheel(grid.VST_Grid->viewport(), {-60});
+        EXPECT_EQ(grid.TB_Zoom->value(), 102) << "turning back drops the forward rest";
+        testsupport::ctrlWheel(grid.VST_Grid->viewport(), {-60});
+        EXPECT_EQ(grid.TB_Zoom->value(), 101);
         grid.TB_Zoom->setValue(40);
         EXPECT_EQ(grid.VST_Grid->horizontalHeader()->sectionSize(0), 40);
         EXPECT_EQ(grid.VST_Grid->verticalHeader()->sectionSize(1), 40);

@@ -114,6 +114,32 @@ TEST(RecordListLook, AKeptLookFollowsTheSettingsAndEveryShow)
     EXPECT_EQ(tree.header()->height(), 22);
 }
 
+// A list that takes another look later keeps that one alone, and the list and its parts
+// are left as they were.
+TEST(RecordListLook, ALaterKeptLookReplacesTheFirst)
+{
+    Globals().reset();
+    TGlobalSettings &s = Globals().Settings;
+    s.RecManFontSize = 9;
+    TRecordListView list; // keeps the colours only, as every tool window's list
+    const int plainSize = list.font().pointSize();
+    const QObjectList partsBefore = list.children();
+    KeepRecordListLook(&list, RecordListLook::FontAndColors);
+    EXPECT_EQ(list.font().pointSize(), 9);
+    EXPECT_EQ(list.children(), partsBefore) << "no second keeper";
+    for (const QObject *child : list.children())
+        if (const auto *part = qobject_cast<const QWidget *>(child))
+            EXPECT_FALSE(part->paintingActive()) << part->metaObject()->className();
+    s.RecManFontSize = 13;
+    emit SettingsEvents().settingsApplied();
+    EXPECT_EQ(list.font().pointSize(), 13);
+    KeepRecordListLook(&list, RecordListLook::ColorsOnly);
+    list.setFont(QFont());
+    s.RecManFontSize = 15;
+    emit SettingsEvents().settingsApplied();
+    EXPECT_EQ(list.font().pointSize(), plainSize);
+}
+
 // Every list of records the program shows takes the selection bar and text colours of the
 // record tree, not only the record manager.
 TEST(RecordListLook, TheProgramsRecordListsTakeTheSelectionColours)

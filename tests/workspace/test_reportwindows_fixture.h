@@ -18,8 +18,12 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QHeaderView>
 #include <QMimeData>
+#include <QTest>
 #include <QTreeView>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -62,6 +66,48 @@ struct Project
         return codes;
     }
 };
+
+// Lays the record tree's columns out as no list shows them by itself: the mean ring width
+// second and wider, the location hidden.
+inline void arrangeTreeColumns(Project &p)
+{
+    QHeaderView *tree = p.w.RecMan->VST_Records->header();
+    tree->setSectionHidden(RecordColumn::Location, true);
+    tree->setSectionHidden(RecordColumn::Mean, false);
+    tree->resizeSection(RecordColumn::Mean, 77);
+    tree->moveSection(tree->visualIndex(RecordColumn::Mean), 1);
+}
+
+// The list shows the columns the record tree shows, where and as wide as it shows them,
+// under the same captions and in the same font.
+inline void expectTreeColumns(const QTreeView *list, const QTreeView *tree)
+{
+    const QHeaderView *to = list->header();
+    const QHeaderView *from = tree->header();
+    // The widths fit the text in the record tree's font.
+    EXPECT_EQ(list->font().family(), tree->font().family());
+    EXPECT_EQ(list->font().pointSize(), tree->font().pointSize());
+    ASSERT_EQ(to->count(), from->count());
+    for (int c = 0; c < from->count(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(to->isSectionHidden(c), from->isSectionHidden(c));
+        EXPECT_EQ(to->visualIndex(c), from->visualIndex(c));
+        if (!from->isSectionHidden(c))
+            EXPECT_EQ(to->sectionSize(c), from->sectionSize(c));
+        EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(),
+                  tree->model()->headerData(c, Qt::Horizontal).toString());
+    }
+}
+
+// A click on the list's header over a column, as the user sorts by it.
+inline void clickHeader(QTreeView *list, int column)
+{
+    QHeaderView *header = list->header();
+    ASSERT_FALSE(header->isSectionHidden(column));
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
 
 // Delivers a drag and drop on the list as the window system would.
 inline bool dropOn(TRecordListView *list, const QMimeData *data)

@@ -6,13 +6,19 @@
 #include "storage/extregistry.h"
 #include "workspace/statreportwindow.h"
 
+#include "wheelevents.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +58,32 @@ TEST(StatReportWindow, TextFollowsTheListAndTheColumns)
     EXPECT_EQ(w.M_StatReport->toPlainText(), QStringLiteral("\n\n"));
 }
 
+// The list has the active project's record-tree columns; sorting by one orders the lines.
+TEST(StatReportWindow, ListShowsTheRecordTreeColumnsAndItsOrderOrdersTheLines)
+{
+    QLocale::setDefault(QLocale::c());
+    Environment env;
+    Project p;
+    arrangeTreeColumns(p);
+    TF_StatReport w;
+    w.setActiveProjectSource([&p] { return &p.w; });
+    w.show();
+    expectTreeColumns(w.VST_Records, p.w.RecMan->VST_Records);
+    ASSERT_TRUE(dropRecords(p, w.VST_Records, p.records));
+    const auto firstFields = [&w] {
+        QStringList codes;
+        for (const QString &line : w.M_StatReport->toPlainText().split('\n').mid(1))
+            codes << line.section(QLatin1Char('\t'), 0, 0);
+        return codes;
+    };
+    EXPECT_EQ(firstFields(), (QStringList{"A", "B", "C"}));
+    // Mean ring widths: A 107, B 55.7, C 252.5; the first click sorts downwards.
+    clickHeader(w.VST_Records, RecordColumn::Mean);
+    EXPECT_EQ(firstFields(), (QStringList{"C", "A", "B"}));
+    clickHeader(w.VST_Records, RecordColumn::Mean);
+    EXPECT_EQ(firstFields(), (QStringList{"B", "A", "C"}));
+}
+
 TEST(StatReportWindow, SavesTheTextAndKeepsColumnsAndFolder)
 {
     QLocale::setDefault(QLocale::c());
@@ -87,4 +119,105 @@ TEST(StatReportWindow, SavesTheTextAndKeepsColumnsAndFolder)
     EXPECT_EQ(again.lastDirectory(), QDir(dir.path()).absolutePath());
     EXPECT_EQ(again.CLB_Cols->item(3)->checkState(), Qt::Unchecked);
     EXPECT_EQ(again.CLB_Cols->item(2)->checkState(), Qt::Checked);
+}
+
+namespace {
+
+// Where each field after the first starts, line by line, as the memo lays the text out.
+QList<QList<qreal>> fieldStarts(const QPlainTextEdit *memo)
+{
+    QList<QList<qreal>> lines;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0)
+            continue;
+        const QTextLine line = layout->lineAt(0);
+        QList<qreal> starts;
+        const QString text = block.text();
+        const qreal left = line.cursorToX(0);
+        for (int i = 0; i < text.size(); ++i)
+            if (text[i] == QLatin1Char('\t'))
+                starts << line.cursorToX(i + 1) - left;
+        lines << starts;
+    }
+    return lines;
+}
+
+} // namespace
+
+// The table's columns stand at fixed stops in dialog units: 500 divided by the horizontal
+// dialog base unit for the key code, then 800, 1200 ... 3600 so divided; four dialog units
+// make an average character of the memo's font, so the stops grow with it.
+TEST(StatReportWindow, ColumnsStandAtTabStopsInDialogUnits)
+{
+    QLocale::setDefault(QLocale::c());
+    Environment env;
+    Project p;
+    TF_StatReport w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(dropRecords(p, w.VST_Records, p.records));
+    w.M_StatReport->setFocus();
+    const int base = QFontMetrics(QApplication::font()).averageCharWidth();
+    ASSERT_GT(base, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 1) { // six notches back: a larger font
+            testsupport::ctrlWheel(w.M_StatReport->viewport(), {-720});
+            ASSERT_EQ(w.M_StatReport->font().pointSize(), 16);
+        }
+        QApplication::processEvents();
+        const qreal unit = QFontMetricsF(w.M_StatReport->font()).averageCharWidth() / 4;
+        QList<qreal> expected;
+        for (int units = 500; units <= 3600; units = units == 500 ? 800 : units + 400)
+            expected << qreal(units / base) * unit;
+        const qreal spacing = qreal(400 / base) * unit;
+        const QList<QList<qreal>> lines = fieldStarts(w.M_StatReport);
+        ASSERT_EQ(lines.size(), 4);
+        for (const QList<qreal> &starts : lines) {
+            ASSERT_EQ(starts.size(), 10);
+            for (int i = 0; i < 9; ++i)
+                EXPECT_NEAR(starts[i], expected[i], unit + 0.5) << "column " << i + 1;
+            // The last column, past the last stop, keeps to the spacing.
+            EXPECT_GT(starts[9], starts[8] + spacing / 2);
+            EXPECT_LE(starts[9], starts[8] + spacing + unit);
+        }
+    }
+}
+
+// Ctrl with the wheel over the focused memo: one point a notch, smaller forward, within 6 to
+// 24; a touchpad's small steps add up to notches.
+TEST(StatReportWindow, CtrlWheelChangesTheFontANotchAtATime)
+{
+    Environment env;
+    TF_StatReport w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.M_StatReport->setFocus();
+    ASSERT_TRUE(w.M_StatReport->hasFocus());
+    QFont font = w.M_StatReport->font();
+    font.setPointSize(12);
+    w.M_StatReport->setFont(font);
+    const struct
+    {
+        std::initializer_list<int> steps;
+        int size;
+    } cases[] = {
+        {{120}, 11},
+        {{-120, -120}, 13},
+        {{30, 30, 30}, 13}, // three quarters of a notch: nothing yet
+        {{30}, 12},
+        {{-50, -50}, 12},   // turning back drops the forward rest
+        {{-20}, 13},
+        {{-1200}, 23},
+        {{-240}, 24},       // no larger than 24
+        {{120 * 20}, 6},    // no smaller than 6
+    };
+    QWidget *area = w.M_StatReport->viewport();
+    for (const auto &c : cases) {
+        testsupport::ctrlWheel(area, c.steps);
+        EXPECT_EQ(w.M_StatReport->font().pointSize(), c.size) << *c.steps.begin();
+    }
 }

@@ -11,17 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "model/globals.h"
 #include "scriptedanswersui.h"
+#include "wheelevents.h"
 
-namespace {
-void ctrlWheel(QWidget *target, int delta)
-{
-    QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(),
-                  QPoint(0, delta), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
-                  false);
-    QApplication::sendEvent(target, &e);
-}
-} // namespace
+using testsupport::ctrlWheel;
 
 TEST(TextViewer, TabStopsFollowTheTrackBar)
 {
@@ -45,14 +39,58 @@ TEST(TextViewer, CtrlWheelSizeStaysInRange)
     QFont f = viewer.M_Info->font();
     f.setPointSize(127);
     viewer.M_Info->setFont(f);
-    ctrlWheel(viewer.M_Info->viewport(), 120);
+    ctrlWheel(viewer.M_Info->viewport(), {120});
     EXPECT_EQ(viewer.M_Info->font().pointSize(), 127);
-    ctrlWheel(viewer.M_Info->viewport(), -120);
+    ctrlWheel(viewer.M_Info->viewport(), {-120});
     EXPECT_EQ(viewer.M_Info->font().pointSize(), 126);
     f.setPointSize(6);
     viewer.M_Info->setFont(f);
-    ctrlWheel(viewer.M_Info->viewport(), -120);
+    ctrlWheel(viewer.M_Info->viewport(), {-120});
     EXPECT_EQ(viewer.M_Info->font().pointSize(), 6);
+}
+
+// A touchpad's small steps add up to notches: one point for every 120, none before.
+TEST(TextViewer, CtrlWheelCountsATouchpadsSmallStepsAsNotches)
+{
+    TF_Report viewer;
+    QWidget *area = viewer.M_Info->viewport();
+    QFont f = viewer.M_Info->font();
+    f.setPointSize(10);
+    viewer.M_Info->setFont(f);
+    const struct
+    {
+        std::initializer_list<int> steps;
+        int size; // after the steps, from the size before
+    } cases[] = {
+        {{120}, 11},
+        {{30, 30, 30}, 11},     // three quarters of a notch: nothing yet
+        {{30}, 12},             // the fourth quarter makes it whole
+        {{40, 40, 40, 40}, 13}, // a notch and a third
+        {{-40}, 13},            // turning back starts afresh: a third back
+        {{-40, -40}, 12},
+        {{-240}, 10},
+    };
+    for (const auto &c : cases) {
+        ctrlWheel(area, c.steps);
+        EXPECT_EQ(viewer.M_Info->font().pointSize(), c.size) << *c.steps.begin();
+    }
+}
+
+// The text is in the record tree's font when it is installed.
+TEST(TextViewer, TextInTheRecordTreesFont)
+{
+    Globals().reset();
+    Globals().Settings.RecManFontname = QStringLiteral("DejaVu Serif");
+    {
+        TF_Report viewer;
+        EXPECT_EQ(viewer.M_Info->font().family(), QStringLiteral("DejaVu Serif"));
+    }
+    Globals().Settings.RecManFontname = QStringLiteral("No Such Typeface");
+    {
+        TF_Report viewer;
+        EXPECT_EQ(viewer.M_Info->font().family(), QStringLiteral("Lucida Console"));
+    }
+    Globals().reset();
 }
 
 TEST(TextViewer, OpenSaveClearAndClose)
