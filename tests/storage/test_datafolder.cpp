@@ -3,6 +3,7 @@
 #include "model/catalogs.h"
 #include "model/globals.h"
 #include "storage/datafolder.h"
+#include "storage/listfiles.h"
 #include "storage/utilities.h"
 
 #include <QCoreApplication>
@@ -170,6 +171,60 @@ TEST(Catalogues, CheckSpeciesAndLocation)
     EXPECT_FALSE(CheckLocationInList(QStringLiteral("Bern"), true));
     EXPECT_EQ(questions.asked.last(), QStringLiteral("Add Bern to location list?"));
     EXPECT_TRUE(CheckLocationInList(QStringLiteral("BERN"), true));
+    Globals().reset();
+}
+
+// A species or location the user adds while editing a record is in its list file at once:
+// the file the settings name, or the data folder's when they name none (which they then
+// name). A file that holds no list of that kind is not written over: the entry stays in the
+// list, marked unsaved, and the user is told.
+TEST(Catalogues, AddedEntriesAreKeptInTheirListFiles)
+{
+    Globals().reset();
+    QTemporaryDir tmp;
+    Globals().DataFolderPath = tmp.path();
+    const QString species = tmp.filePath(QStringLiteral("my species.xml"));
+    auto oak = std::make_unique<TSpecies>();
+    oak->ShortName = QStringLiteral("QUSP");
+    Globals().SpeciesCatalog.push_back(std::move(oak));
+    ASSERT_EQ(SaveSpeciesList(species, Globals().SpeciesCatalog, ListFileFormat::Xml), 0);
+    Globals().Settings.SpeciesList = species;
+    Globals().Settings.LocationList.clear();
+
+    testsupport::ScriptedQuestions answers;
+    TScriptedQuestions &questions = answers.questions;
+    questions.push(TModalResult::Yes);
+    EXPECT_FALSE(CheckSpeciesInList(QStringLiteral("PCAB"), true));
+    EXPECT_FALSE(Globals().SpeciesCatalogModified);
+    questions.push(TModalResult::Yes);
+    EXPECT_FALSE(CheckLocationInList(QStringLiteral("Bern"), true));
+    EXPECT_FALSE(Globals().LocationCatalogModified);
+    const QString locations = tmp.filePath(QStringLiteral("locations.xml"));
+    EXPECT_EQ(Globals().Settings.LocationList, locations);
+    EXPECT_EQ(questions.asked.size(), 2);
+
+    // What the next start reads.
+    Globals().SpeciesCatalog.clear();
+    Globals().LocationCatalog.clear();
+    ASSERT_EQ(LoadSpeciesList(species), 2);
+    EXPECT_EQ(Globals().SpeciesCatalog.back()->ShortName, QStringLiteral("PCAB"));
+    ASSERT_EQ(LoadLocationList(locations), 1);
+    EXPECT_EQ(Globals().LocationCatalog.front()->DisplayName, QStringLiteral("Bern"));
+
+    const QString notSpecies = tmp.filePath(QStringLiteral("places.xml"));
+    writeFile(notSpecies, "<?xml version=\"1.0\"?><LIST_OF_LOCATIONS/>");
+    Globals().Settings.SpeciesList = notSpecies;
+    questions.push(TModalResult::Yes);
+    EXPECT_FALSE(CheckSpeciesInList(QStringLiteral("ABAL"), true));
+    EXPECT_EQ(Globals().SpeciesCatalog.back()->ShortName, QStringLiteral("ABAL"));
+    EXPECT_TRUE(Globals().SpeciesCatalogModified);
+    ASSERT_EQ(questions.asked.size(), 4);
+    EXPECT_TRUE(questions.asked.last().startsWith(QStringLiteral("Error saving species list to ") +
+                                                  notSpecies))
+        << questions.asked.last().toStdString();
+    QFile kept(notSpecies);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("<?xml version=\"1.0\"?><LIST_OF_LOCATIONS/>"));
     Globals().reset();
 }
 
