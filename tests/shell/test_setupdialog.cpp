@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUrlQuery>
 
 #include <map>
@@ -212,7 +213,10 @@ TEST(SetupDialog, CompanionTokenGoesToTheKeyringAndReopensTheLink)
     EXPECT_FALSE(f.settingsText().contains(QStringLiteral("t0ken-xyz")));
 }
 
-TEST(SetupDialog, ApplyPutsDisplayLimitsRightAndRefusesAPlainHttpDataBank)
+// The data bank is browsed over http and https alike: a lab's own mirror on plain http is
+// taken with the rest of Apply. What is no web address at all is refused, and the whole
+// Apply with it, on the Common page.
+TEST(SetupDialog, ApplyPutsDisplayLimitsRightAndTakesAnyWebAddressForTheDataBank)
 {
     Answers answers;
     SetupFixture f;
@@ -224,12 +228,33 @@ TEST(SetupDialog, ApplyPutsDisplayLimitsRightAndRefusesAPlainHttpDataBank)
     EXPECT_EQ(Globals().Settings.DisplayLimitRight, 9999);
     EXPECT_EQ(f.control<QSpinBox>("FE_DisplayLimitLeft")->value(), -9999);
 
-    f.control<QLineEdit>("E_ITRDB")->setText(QStringLiteral("http://example.org/search"));
+    const QString mirror = QStringLiteral("http://dendro.lab.example/itrdb/search");
+    f.control<QLineEdit>("E_ITRDB")->setText(mirror);
     f.control<QCheckBox>("CB_FastYTDraw")->setChecked(true);
-    EXPECT_FALSE(f.dialog.B_ApplyClick());
-    EXPECT_FALSE(Globals().Settings.FastYTDraw);
-    EXPECT_EQ(f.dialog.PCE->currentIndex(), int(spCommon));
-    ASSERT_EQ(answers.questions.asked.size(), 1);
+    EXPECT_TRUE(f.dialog.B_ApplyClick());
+    EXPECT_EQ(Globals().Settings.ITRDBURL, mirror);
+    EXPECT_TRUE(Globals().Settings.FastYTDraw);
+    EXPECT_TRUE(answers.questions.asked.isEmpty());
+
+    QTreeWidget *pages = f.dialog.TV_Select;
+    for (const char *refused : {"ftp://dendro.lab.example/itrdb/", "file:///tmp/search.html",
+                                "javascript:alert(1)", "http://"}) {
+        SCOPED_TRACE(refused);
+        answers.questions.asked.clear();
+        pages->setCurrentItem(
+            pages->findItems(QStringLiteral("Appearance"), Qt::MatchExactly | Qt::MatchRecursive)
+                .value(0));
+        ASSERT_EQ(f.dialog.PCE->currentIndex(), int(spAppearance));
+        f.control<QLineEdit>("E_ITRDB")->setText(QLatin1String(refused));
+        f.control<QCheckBox>("CB_FastYTDraw")->setChecked(false);
+        EXPECT_FALSE(f.dialog.B_ApplyClick());
+        EXPECT_TRUE(Globals().Settings.FastYTDraw);
+        EXPECT_EQ(Globals().Settings.ITRDBURL, mirror);
+        EXPECT_EQ(f.dialog.PCE->currentIndex(), int(spCommon));
+        ASSERT_EQ(answers.questions.asked.size(), 1);
+        EXPECT_EQ(answers.questions.asked.first(),
+                  QStringLiteral("The ITRDB URL must be an http or https address!"));
+    }
 }
 
 TEST(SetupDialog, CompanionLinkIsReopenedOnlyWhenItsAddressOrPortChanged)
