@@ -7,16 +7,16 @@
 #include <algorithm>
 
 // How a stored setting is read and written. FontName is a text whose default is the
-// program's default font; ProgramFile a text whose default is the named file in the
-// program's folder.
-enum class TSettingKind { Integer, Boolean, Real, Text, FontName, ProgramFile };
+// program's default font; DataFile a text whose default is the named file in the data
+// folder, where the program puts the shipped file of that name on a first start.
+enum class TSettingKind { Integer, Boolean, Real, Text, FontName, DataFile };
 
 using TSettingInteger = int;
 using TSettingBoolean = bool;
 using TSettingReal = double;
 using TSettingText = QString;
 using TSettingFontName = QString;
-using TSettingProgramFile = QString;
+using TSettingDataFile = QString;
 
 // Every scalar setting, declared once: kind, value name (= field name) and default. The
 // struct below and the store's table are both generated from this list, so reading and
@@ -170,9 +170,9 @@ using TSettingProgramFile = QString;
     X(Boolean, EnableStartupBackupProject, true)                                            \
     X(Integer, BackupTimer, 0)                                                              \
     X(Boolean, BackupHistory, false)                                                        \
-    X(ProgramFile, SpeciesList, QStringLiteral("itrdb.xml"))                                \
+    X(DataFile, SpeciesList, QStringLiteral("itrdb.xml"))                                   \
     X(Text, LocationList, QString())                                                        \
-    X(ProgramFile, KeyfieldList, QStringLiteral("keys_zuru30.xml"))                         \
+    X(DataFile, KeyfieldList, QStringLiteral("keys_zuru30.xml"))                            \
     /* the companion program's files */                                                     \
     X(Integer, QRVUsePathName, 0)                                                           \
     X(Text, QRVPathSuffix, QString())                                                       \

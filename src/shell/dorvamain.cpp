@@ -318,13 +318,20 @@ void TF_DORVAMain::A_CheckUpdatesExecute()
 
 void TF_DORVAMain::loadListFiles()
 {
-    // A list file that the settings name but that is missing is said in the log (its
-    // settings page says it too); a broken one is logged and leaves its list as it was.
+    // The lists the settings name by default live in the data folder; a first start puts the
+    // shipped ones there. A list file that the settings name but that is missing is said in
+    // the log (its settings page says it too); a broken one is logged and leaves its list as
+    // it was.
     const TGlobalSettings &s = Globals().Settings;
-    const auto load = [](const QString &path, int (*loader)(const QString &, QString *),
-                         const QString &listName) {
+    const QStringList shipped = ShippedDataFolders();
+    const auto load = [&shipped](const QString &path, int (*loader)(const QString &, QString *),
+                                 const QString &listName) {
         if (path.isEmpty())
             return;
+        QString problem;
+        if (!ProvideShippedFile(path, Globals().DataFolderPath, shipped, &problem) &&
+            !problem.isEmpty())
+            AddLogEntry(TLogType::Notice, problem);
         if (!QFileInfo(path).isFile()) {
             AddLogEntry(TLogType::Notice, MissingListFileMessage(listName, path));
             return;

@@ -4,10 +4,12 @@
 #include "shell/dorvamain.h"
 
 #include "base/questions.h"
+#include "model/globals.h"
 #include "model/project.h"
 #include "shell/errorlog.h"
 #include "shell/mditiling.h"
 #include "shell/projectbrowser.h"
+#include "shell/secretstore.h"
 #include "shell/seriescalculationsdialog.h"
 #include "shell/splash.h"
 #include "shell/treeexport.h"
@@ -27,6 +29,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
@@ -485,5 +488,10 @@ void TF_DORVAMain::A_ResetAllSettingsExecute()
     DeleteAllSettings();
     // Nothing may write the settings back now.
     LoadSettingsOnShow = false;
-    QuitNow();
+    // The passwords and the link's token live in the keyring, which the next start would read
+    // back; the program ends once the keyring has let them go.
+    ForgetPasswords(SecretStore(), Globals().Settings, [window = QPointer(this)](bool) {
+        if (window && window->QuitNow)
+            window->QuitNow();
+    });
 }

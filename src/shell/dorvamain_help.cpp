@@ -3,9 +3,11 @@
 
 #include "shell/helptopics.h"
 #include "shell/helpwindow.h"
+#include "widgets/helpopener.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 
 void TF_DORVAMain::createHelpAction(QMenu *helpMenu)
 {
@@ -14,4 +16,9 @@ void TF_DORVAMain::createHelpAction(QMenu *helpMenu)
     // the menu shows it, and the entry itself opens the contents.
     addMainAction(helpMenu, "A_Help", QStringLiteral("&Help\tF1"), {},
                   [this] { m_help->show(help::ContentsPage); });
+    // The windows' own Help entries open their page.
+    HelpOpener() = [help = QPointer<THelp>(m_help)](QWidget *window) {
+        if (help)
+            help->showFor(window);
+    };
 }

@@ -109,22 +109,44 @@ void LoadPasswords(ISecretStore &store, TGlobalSettings &settings, std::function
     });
 }
 
+namespace {
+
+// Writes the three secrets (an empty one removes its entry); `done` gets whether the keyring
+// took all of them.
+void writeAllSecrets(ISecretStore &store, const QString &password, const QString &proxyPassword,
+                     const QString &token, std::function<void(bool)> done)
+{
+    auto remaining = std::make_shared<int>(3);
+    auto allTaken = std::make_shared<bool>(true);
+    const auto finishOne = [remaining, allTaken, done](bool ok) {
+        *allTaken = *allTaken && ok;
+        if (--*remaining == 0 && done)
+            done(*allTaken);
+    };
+    store.writeSecret(TellervoPasswordKey, password, finishOne);
+    store.writeSecret(ProxyPasswordKey, proxyPassword, finishOne);
+    store.writeSecret(CompanionTokenKey, token, finishOne);
+}
+
+} // namespace
+
 void SavePasswords(ISecretStore &store, const TGlobalSettings &settings,
                    std::function<void(bool)> done)
 {
-    auto remaining = std::make_shared<int>(3);
-    auto allKept = std::make_shared<bool>(true);
-    const auto finishOne = [remaining, allKept, done](bool ok) {
-        *allKept = *allKept && ok;
-        if (--*remaining == 0) {
-            keyringTookPasswords() = *allKept;
-            if (done)
-                done(*allKept);
-        }
-    };
-    store.writeSecret(TellervoPasswordKey, settings.TellervoPassword, finishOne);
-    store.writeSecret(ProxyPasswordKey, settings.TellervoProxyPassword, finishOne);
-    store.writeSecret(CompanionTokenKey, settings.QRVRewire_Token, finishOne);
+    writeAllSecrets(store, settings.TellervoPassword, settings.TellervoProxyPassword,
+                    settings.QRVRewire_Token, [done](bool kept) {
+                        keyringTookPasswords() = kept;
+                        if (done)
+                            done(kept);
+                    });
+}
+
+void ForgetPasswords(ISecretStore &store, TGlobalSettings &settings, std::function<void(bool)> done)
+{
+    settings.TellervoPassword.clear();
+    settings.TellervoProxyPassword.clear();
+    settings.QRVRewire_Token.clear();
+    writeAllSecrets(store, QString(), QString(), QString(), std::move(done));
 }
 
 bool PasswordsInKeyring()

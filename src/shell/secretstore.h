@@ -43,5 +43,11 @@ void LoadPasswords(ISecretStore &store, TGlobalSettings &settings, std::function
 void SavePasswords(ISecretStore &store, const TGlobalSettings &settings,
                    std::function<void(bool kept)> done);
 
+// Removes the Tellervo and proxy passwords and the companion link's token from the keyring
+// and from the settings, as resetting all settings asks; `done` runs once the keyring has
+// answered for all three (false: it did not take every removal).
+void ForgetPasswords(ISecretStore &store, TGlobalSettings &settings,
+                     std::function<void(bool removed)> done);
+
 // Whether the last save reached the keyring (unknown counts as not: session only).
 bool PasswordsInKeyring();

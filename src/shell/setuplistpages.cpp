@@ -277,6 +277,47 @@ std::vector<TCatalogColumn<THeaderProperty>> keyfieldColumns()
     };
 }
 
+// The tree of a list page. Tab and Shift+Tab go along the row being edited, from editable
+// cell to editable cell, as in a table; a tree would go to the next row, whose first cell
+// would take what the user types for this row. After the row's last cell Tab ends the edit.
+class TCatalogTree : public QTreeView
+{
+public:
+    using QTreeView::QTreeView;
+
+    // Takes what the open editor holds, as leaving it would.
+    void finishEdit()
+    {
+        if (state() != EditingState)
+            return;
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const QModelIndex current = currentIndex();
+        if ((action != MoveNext && action != MovePrevious) || !current.isValid())
+            return QTreeView::moveCursor(action, modifiers);
+        const int step = action == MoveNext ? 1 : -1;
+        for (int column = current.column() + step;
+             column >= 0 && column < model()->columnCount(current.parent()); column += step) {
+            const QModelIndex next = current.siblingAtColumn(column);
+            if (!isColumnHidden(column) && (next.flags() & Qt::ItemIsEditable))
+                return next;
+        }
+        return QModelIndex();
+    }
+};
+
+void finishListEdit(QTreeView *tree)
+{
+    static_cast<TCatalogTree *>(tree)->finishEdit();
+}
+
 struct TListPageControls
 {
     QTreeView *tree = nullptr;
@@ -303,7 +344,7 @@ TListPageControls buildListPage(QWidget *page, TCatalogModelBase *model, const c
     c.tools->addWidget(c.edit);
     c.tools->addStretch();
     layout->addLayout(c.tools);
-    c.tree = new QTreeView(page);
+    c.tree = new TCatalogTree(page);
     c.tree->setObjectName(QLatin1String(treeName));
     c.tree->setRootIsDecorated(false);
     c.tree->setModel(model);
@@ -419,6 +460,7 @@ void TSetupListPages::buildSpeciesPage(QWidget *page)
     connect(c.load, &QPushButton::clicked, this, &TSetupListPages::loadSpeciesList);
     connect(c.save, &QPushButton::clicked, this, [this] { saveSpeciesList(); });
     connect(VST_Species, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        finishListEdit(VST_Species);
         QMenu menu;
         menu.setObjectName(QStringLiteral("PM_Species"));
         QAction *add =
@@ -458,6 +500,7 @@ void TSetupListPages::buildLocationPage(QWidget *page)
     connect(c.load, &QPushButton::clicked, this, &TSetupListPages::loadLocationList);
     connect(c.save, &QPushButton::clicked, this, [this] { saveLocationList(); });
     connect(VST_Locations, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        finishListEdit(VST_Locations);
         QMenu menu;
         menu.setObjectName(QStringLiteral("PM_Location"));
         menu.addAction(QStringLiteral("&Insert"), this, &TSetupListPages::insertLocation)
@@ -486,6 +529,7 @@ void TSetupListPages::buildKeyfieldPage(QWidget *page)
     connect(c.save, &QPushButton::clicked, this, [this] { saveKeyfieldList(); });
     connect(VST_Keyfields, &QTreeView::doubleClicked, this, &TSetupListPages::keyfieldProperties);
     connect(VST_Keyfields, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        finishListEdit(VST_Keyfields);
         QMenu menu;
         menu.setObjectName(QStringLiteral("PM_Keyfields"));
         menu.addAction(QStringLiteral("Insert"), this, &TSetupListPages::insertKeyfield)
@@ -546,7 +590,8 @@ void TSetupListPages::insertSpecies()
     const int row = model->insertAfter(selectedRow(VST_Species), std::move(entry));
     const QModelIndex index = model->index(row, 0);
     VST_Species->setCurrentIndex(index);
-    if (model->Editable)
+    // Moving there has started the editor already, unless the new row was current before.
+    if (model->Editable && !VST_Species->indexWidget(index))
         VST_Species->edit(index);
     emit changed();
 }
@@ -557,7 +602,8 @@ void TSetupListPages::insertLocation()
     const int row = model->insertAfter(selectedRow(VST_Locations), std::make_unique<TLocation>());
     const QModelIndex index = model->index(row, 0);
     VST_Locations->setCurrentIndex(index);
-    if (model->Editable)
+    // Moving there has started the editor already, unless the new row was current before.
+    if (model->Editable && !VST_Locations->indexWidget(index))
         VST_Locations->edit(index);
     emit changed();
 }
@@ -664,6 +710,7 @@ QString TSetupListPages::askSavePath(const QString &caption, const QString &filt
 
 bool TSetupListPages::saveSpeciesList()
 {
+    finishListEdit(VST_Species);
     const QString path = askSavePath(
         QStringLiteral("Save species list"),
         QStringLiteral("DORVA species list (*.xml);;Tab delimited ASCII file (*.txt);;Comma "
@@ -693,6 +740,7 @@ void TSetupListPages::listSaved(const QString &path, QString *setting, QLineEdit
 
 bool TSetupListPages::saveLocationList()
 {
+    finishListEdit(VST_Locations);
     const QString path = askSavePath(
         QStringLiteral("Save location list"),
         QStringLiteral("DORVA location list (*.xml);;Tab delimited ASCII file (*.txt);;Comma "
@@ -713,6 +761,7 @@ bool TSetupListPages::saveLocationList()
 
 bool TSetupListPages::saveKeyfieldList()
 {
+    finishListEdit(VST_Keyfields);
     const QString path = askSavePath(QStringLiteral("Save key field list"),
                                      QStringLiteral("DORVA key field list (*.xml)"),
                                      E_KeyFieldListFilename, QStringLiteral("keyfields.xml"));
@@ -738,6 +787,8 @@ void TSetupListPages::openLocationMap()
 
 bool TSetupListPages::askToSaveLists()
 {
+    for (QTreeView *tree : {VST_Species, VST_Locations, VST_Keyfields})
+        finishListEdit(tree);
     struct Step
     {
         bool TGlobals::*modified;

@@ -417,10 +417,14 @@ void TF_Setup::writeVantrelValues(TExtRegistry &store)
 
 bool TF_Setup::validate()
 {
+    // The data bank's pages are browsed over http and https alike (a lab's own mirror may
+    // serve plain http); only the page that "Get URL" asks must be https.
     const auto *itrdb = findChild<QLineEdit *>(QStringLiteral("E_ITRDB"));
     const QUrl url(itrdb->text().trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
-        Questions().error(QStringLiteral("The ITRDB URL must be an https address!"));
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+        Questions().error(QStringLiteral("The ITRDB URL must be an http or https address!"));
         TV_Select->setCurrentItem(m_nodes.value(spCommon));
         return false;
     }

@@ -3,6 +3,7 @@
 #include "base/questions.h"
 #include "model/globals.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,4 +120,59 @@ bool BackupProjectFile(const QString &path, const QString &dataFolder, const QDa
         return true; // a copy of this second is there already; never overwrite it
     // QFile::copy never overwrites, so a copy racing with another one cannot clobber it.
     return QFile::copy(path, target);
+}
+
+QStringList ShippedDataFolders()
+{
+    const QString program =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    QStringList folders;
+    if (!program.isEmpty())
+        folders << QDir::cleanPath(program + QStringLiteral("/../share/dorva5"));
+    folders << QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                         QStringLiteral("dorva5"), QStandardPaths::LocateDirectory);
+    if (!program.isEmpty())
+        folders << program;
+    folders.removeDuplicates();
+    return folders;
+}
+
+QString ShippedDataFile(const QString &name, const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo(path).isFile())
+            return QDir::cleanPath(path);
+    }
+    return QString();
+}
+
+bool ProvideShippedFile(const QString &path, const QString &dataFolder,
+                        const QStringList &shippedFolders, QString *message)
+{
+    const QFileInfo target(path);
+    if (target.exists())
+        return target.isFile();
+    // Only the data folder's own copy is the program's to put in place; a file the user named
+    // elsewhere and that has gone is theirs to look for.
+    if (dataFolder.isEmpty() ||
+        QDir::cleanPath(target.absolutePath()) != QDir::cleanPath(dataFolder))
+        return false;
+    const QString source = ShippedDataFile(target.fileName(), shippedFolders);
+    if (source.isEmpty()) {
+        if (message)
+            *message = QStringLiteral("%1 is not among the files installed with the program")
+                           .arg(target.fileName());
+        return false;
+    }
+    if (!QDir().mkpath(target.absolutePath()) || !QFile::copy(source, path)) {
+        if (message)
+            *message = QStringLiteral("%1 could not be copied to %2")
+                           .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(path));
+        return false;
+    }
+    // The copy keeps the installed file's rights, which may be read-only; it is the user's
+    // list from now on.
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
+    return true;
 }

@@ -14,6 +14,20 @@ QString GetDataFolder();
 // that could not be created.
 QStringList EnsureDataFolders(const QString &dataFolder);
 
+// The folders that hold the data files shipped with the program, in search order:
+// share/dorva5 beside the program's folder (an installed program, and the build tree, which
+// repeats that layout), "dorva5" in each of the desktop's data folders, the program's folder.
+QStringList ShippedDataFolders();
+// The shipped file of that name in the first of the folders that holds it; empty when none.
+QString ShippedDataFile(const QString &name, const QStringList &folders = ShippedDataFolders());
+// A list file that the settings name by default is the data folder's, where the user can
+// change it, and a first start finds none there: when `path` is the data folder's file of a
+// shipped file and is missing, the shipped copy is put there, writable by the user. True
+// when the file is there afterwards. A path elsewhere is never written: true when it exists.
+// False, with the reason, when the file is not there and could not be put there.
+bool ProvideShippedFile(const QString &path, const QString &dataFolder,
+                        const QStringList &shippedFolders, QString *message = nullptr);
+
 // True when the file exists and can be opened for reading while no other program holds
 // a lock on it.
 bool CanOpenFileExclusive(const QString &path);

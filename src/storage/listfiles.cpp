@@ -360,6 +360,31 @@ int SaveKeyfieldList(const QString &path, const TKeyfieldList &list, QString *me
     return result;
 }
 
+namespace {
+
+template <typename T>
+bool holdsListOrNothing(const QString &path, const QString &root, const QString &entry,
+                        const TEntryReader<T> &readEntry)
+{
+    std::vector<std::unique_ptr<T>> list;
+    return !QFileInfo::exists(path) ||
+           readListFile<T>(path, QString(), root, entry, readEntry, list, nullptr) >= 0;
+}
+
+} // namespace
+
+bool HoldsSpeciesListOrNothing(const QString &path)
+{
+    return holdsListOrNothing<TSpecies>(path, QStringLiteral("LIST_OF_SPECIES"),
+                                        QStringLiteral("SPECIES"), readSpecies);
+}
+
+bool HoldsLocationListOrNothing(const QString &path)
+{
+    return holdsListOrNothing<TLocation>(path, QStringLiteral("LIST_OF_LOCATIONS"),
+                                         QStringLiteral("LOCATION"), readLocation);
+}
+
 QString MissingListFileMessage(const QString &listName, const QString &path)
 {
     return QStringLiteral("The %1 file %2 was not found: the %1 is empty until a list is loaded "

@@ -37,6 +37,11 @@ int SaveLocationList(const QString &path, const TLocationList &list, int format,
                      QString *message = nullptr);
 int SaveKeyfieldList(const QString &path, const TKeyfieldList &list, QString *message = nullptr);
 
+// True when writing a list of this kind to the path loses nothing: no file is there, or the
+// file holds a readable list of that kind.
+bool HoldsSpeciesListOrNothing(const QString &path);
+bool HoldsLocationListOrNothing(const QString &path);
+
 // What is said, in the log at start and on the list's settings page, of a list file that
 // the settings name but that is not there ("species list", "location list", "key field list").
 QString MissingListFileMessage(const QString &listName, const QString &path);

@@ -6,10 +6,12 @@
 #include "base/messagelog.h"
 #include "base/texttools.h"
 #include "model/globals.h"
+#include "storage/datafolder.h"
 #include "storage/extregistry.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
@@ -31,6 +33,12 @@ TSettingEntry makeEntry(const QString &name, TSettingKind kind,
     return TSettingEntry{name, kind, std::move(get), std::move(set), std::move(defaultValue)};
 }
 
+// The run's data folder; before the main window has set it, the user's.
+QString dataFolderOf(const TGlobals &g)
+{
+    return g.DataFolderPath.isEmpty() ? GetDataFolder() : g.DataFolderPath;
+}
+
 template <typename T>
 TSettingEntry fieldEntry(const QString &name, TSettingKind kind, T TGlobalSettings::*field)
 {
@@ -40,9 +48,9 @@ TSettingEntry fieldEntry(const QString &name, TSettingKind kind, T TGlobalSettin
     if (kind == TSettingKind::FontName) {
         defaultValue = [](const TGlobals &g) { return QVariant(g.DefaultFontName); };
     } else if constexpr (std::is_same_v<T, QString>) {
-        if (kind == TSettingKind::ProgramFile) {
-            defaultValue = [start](const TGlobals &) {
-                return QVariant(QDir(QCoreApplication::applicationDirPath()).filePath(start));
+        if (kind == TSettingKind::DataFile) {
+            defaultValue = [start](const TGlobals &g) {
+                return QVariant(QDir(dataFolderOf(g)).filePath(start));
             };
         }
     }
@@ -317,7 +325,7 @@ QVariant readValue(TExtRegistry &store, const QString &name, TSettingKind kind,
         return store.ReadFloat(name, defaultValue.toDouble());
     case TSettingKind::Text:
     case TSettingKind::FontName:
-    case TSettingKind::ProgramFile:
+    case TSettingKind::DataFile:
         break;
     }
     return store.ReadString(name, defaultValue.toString());
@@ -347,7 +355,7 @@ void writeValue(TExtRegistry &store, TGlobals &g, const QString &name, TSettingK
         return;
     case TSettingKind::Text:
     case TSettingKind::FontName:
-    case TSettingKind::ProgramFile:
+    case TSettingKind::DataFile:
         break;
     }
     store.WriteString(name, value.toString());
@@ -389,6 +397,17 @@ int loadHeaderTemplates(TExtRegistry &store, TGlobals &g)
     return failures;
 }
 
+// Earlier versions named the list files in the program's folder, which an installed program
+// cannot write and where nothing is installed now; such a value means the default file.
+bool namesProgramFolderCopy(const QString &stored, const QVariant &defaultValue)
+{
+    if (stored.isEmpty() || !QCoreApplication::instance())
+        return false;
+    const QString name = QFileInfo(defaultValue.toString()).fileName();
+    return QDir::cleanPath(stored) ==
+           QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+}
+
 } // namespace
 
 const std::vector<TSettingEntry> &GlobalSettingEntries()
@@ -420,8 +439,12 @@ int LoadProgramSettings(TExtRegistry &store, TGlobals &g)
                                             : QStringLiteral(", the original is kept as ") + copy));
         ++failures;
     }
-    for (const TSettingEntry &e : GlobalSettingEntries())
-        e.Set(g, readRemembering(store, g, e.Name, e.Kind, e.Default(g), &failures));
+    for (const TSettingEntry &e : GlobalSettingEntries()) {
+        QVariant v = readRemembering(store, g, e.Name, e.Kind, e.Default(g), &failures);
+        if (e.Kind == TSettingKind::DataFile && namesProgramFolderCopy(v.toString(), e.Default(g)))
+            v = e.Default(g);
+        e.Set(g, v);
+    }
 
     g.Settings.LastRunBuild = readRemembering(store, g, QStringLiteral("LastRunBuild"),
                                               TSettingKind::Integer, g.ProgramBuild, &failures)

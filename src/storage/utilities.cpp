@@ -2,9 +2,11 @@
 
 #include "base/questions.h"
 #include "model/globals.h"
+#include "storage/listfiles.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -63,11 +65,48 @@ bool GetFileVersionNumbers(const QString &file, TFileVersion *version)
     return true;
 }
 
+namespace utilities_detail {
+
+// An entry the user chose to add is kept in its list file at once, so that the next start
+// has it: the file the settings name, or the data folder's file of that list when they name
+// none (the settings then name it). A file there that holds no list of this kind is not
+// written over. What cannot be kept stays in the list, marked unsaved, which the settings
+// dialog asks about, and the user is told.
+template <typename T>
+void keepAddedEntry(const std::vector<std::unique_ptr<T>> &list, QString &setting, bool &modified,
+                    const QString &listName, const QString &defaultFile,
+                    bool (*holdsListOrNothing)(const QString &),
+                    int (*save)(const QString &, const std::vector<std::unique_ptr<T>> &, int,
+                                QString *))
+{
+    QString path = setting;
+    if (path.isEmpty() || QFileInfo(path).isRelative()) {
+        if (Globals().DataFolderPath.isEmpty()) {
+            modified = true;
+            return;
+        }
+        path = QDir(Globals().DataFolderPath).filePath(defaultFile);
+    }
+    QString reason;
+    if (!holdsListOrNothing(path))
+        reason = QStringLiteral("The file holds no %1.").arg(listName);
+    else if (save(path, list, ListFileFormat::Xml, &reason) == 0) {
+        setting = path;
+        return;
+    }
+    modified = true;
+    Questions().error(QStringLiteral("Error saving %1 to ").arg(listName) + path +
+                      QStringLiteral("\r\n") + reason);
+}
+
+} // namespace utilities_detail
+
 bool CheckSpeciesInList(const QString &name, bool ask)
 {
     if (name.isEmpty())
         return true;
-    auto &catalog = Globals().SpeciesCatalog;
+    TGlobals &g = Globals();
+    auto &catalog = g.SpeciesCatalog;
     for (const auto &s : catalog) {
         if (s->ShortName.compare(name, Qt::CaseInsensitive) == 0)
             return true;
@@ -77,6 +116,10 @@ bool CheckSpeciesInList(const QString &name, bool ask)
         auto entry = std::make_unique<TSpecies>();
         entry->ShortName = name;
         catalog.push_back(std::move(entry));
+        utilities_detail::keepAddedEntry(catalog, g.Settings.SpeciesList, g.SpeciesCatalogModified,
+                                         QStringLiteral("species list"),
+                                         QStringLiteral("species.xml"), &HoldsSpeciesListOrNothing,
+                                         &SaveSpeciesList);
     }
     return false;
 }
@@ -85,7 +128,8 @@ bool CheckLocationInList(const QString &name, bool ask)
 {
     if (name.isEmpty())
         return true;
-    auto &catalog = Globals().LocationCatalog;
+    TGlobals &g = Globals();
+    auto &catalog = g.LocationCatalog;
     for (const auto &l : catalog) {
         if (l->DisplayName.compare(name, Qt::CaseInsensitive) == 0)
             return true;
@@ -95,6 +139,10 @@ bool CheckLocationInList(const QString &name, bool ask)
         auto entry = std::make_unique<TLocation>();
         entry->DisplayName = name;
         catalog.push_back(std::move(entry));
+        utilities_detail::keepAddedEntry(catalog, g.Settings.LocationList,
+                                         g.LocationCatalogModified, QStringLiteral("location list"),
+                                         QStringLiteral("locations.xml"),
+                                         &HoldsLocationListOrNothing, &SaveLocationList);
     }
     return false;
 }

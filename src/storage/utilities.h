@@ -30,6 +30,8 @@ bool GetFileVersionNumbers(const QString &file, TFileVersion *version);
 
 // True when the name is empty or a species (location) of the catalogue, compared without
 // letter case. Otherwise false; with `ask`, the user is asked whether to add it and,
-// unless the answer is No, it is appended (the result stays false).
+// unless the answer is No, it is appended (the result stays false) and the list is saved to
+// its list file (the data folder's "species.xml" or "locations.xml" when the settings name
+// none). A list that cannot be saved there stays marked unsaved, and the user is told.
 bool CheckSpeciesInList(const QString &name, bool ask);
 bool CheckLocationInList(const QString &name, bool ask);

@@ -1,7 +1,10 @@
 // The manual: every page and link is there, every window has its page, F1 opens it.
 #include "shellenv.h"
 
+#include "devices/ui/quadracheckwindow.h"
+#include "devices/ui/vantrelwindow.h"
 #include "exchange/ui/importtucsonwindow.h"
+#include "model/newrecord.h"
 #include "shell/helptopics.h"
 #include "shell/helpwindow.h"
 #include "stats/ui/syncwindow.h"
@@ -143,4 +146,30 @@ TEST(Help, F1OpensThePageOfTheWindowWithTheKeyboardAndTheMenuTheContents)
     menuEntry->trigger();
     EXPECT_EQ(help->window()->currentPage(), QStringLiteral("index.html"));
     help->window()->close();
+}
+
+// "Help" of the measuring windows opens the manual at the window's part of the measuring page.
+TEST(Help, MeasuringWindowsOpenTheirPartOfTheMeasuringPage)
+{
+    shelltest::Env env;
+    env.main.show();
+    TF_Project project(1);
+    auto owned = NewEmptyRecord();
+    TRecord *record = owned.get();
+    project.AddItem(project.Project()->Tree().GetInsertionPoint(), std::move(owned));
+    const auto helpOf = [&](TRingAcquisitionWindow &window) {
+        window.show();
+        EXPECT_TRUE(window.A_Help->isEnabled());
+        window.A_Help->trigger();
+        TF_Help *help = env.main.help()->window();
+        const QString page = help && help->isVisible() ? help->currentPage() : QString();
+        if (help)
+            help->close();
+        window.hide();
+        return page;
+    };
+    TF_Vantrel table(&project, record);
+    EXPECT_EQ(helpOf(table), QStringLiteral("measuring.html#table"));
+    TF_QuadraCheck quadra(&project, record);
+    EXPECT_EQ(helpOf(quadra), QStringLiteral("measuring.html#quadracheck"));
 }

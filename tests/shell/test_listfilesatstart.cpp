@@ -6,10 +6,12 @@
 #include "shell/secretstore.h"
 #include "shell/setupdialog.h"
 #include "shell/setuplistpages.h"
+#include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "storage/programsettings.h"
 #include "widgets/filedialogs.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -75,26 +77,57 @@ struct StartEnv
 
 } // namespace
 
+// A first start finds the species list of the ITRDB's codes and the key-field list in the
+// data folder, copied there from the program's shipped files, and says nothing of missing
+// files; the key-field list there is the user's to change.
+TEST(ListFilesAtStart, AFirstStartHasTheShippedListsInTheDataFolder)
+{
+    StartEnv env;
+    for (const char *name : {"itrdb.xml", "keys_zuru30.xml"})
+        QFile::remove(GetDataFolder() + QLatin1Char('/') + QLatin1String(name));
+    TF_DORVAMain first;
+    first.show();
+    const TGlobalSettings &s = Globals().Settings;
+    EXPECT_EQ(s.SpeciesList, Globals().DataFolderPath + QStringLiteral("/itrdb.xml"));
+    EXPECT_EQ(s.KeyfieldList, Globals().DataFolderPath + QStringLiteral("/keys_zuru30.xml"));
+    EXPECT_GT(Globals().SpeciesCatalog.size(), 250u);
+    EXPECT_GT(Globals().KeyfieldCatalog.size(), 5u);
+    EXPECT_EQ(env.logged(QStringLiteral("was not found")), 0)
+        << env.log.join(QLatin1Char('\n')).toStdString();
+    QFile keys(s.KeyfieldList);
+    EXPECT_TRUE(keys.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(first.close());
+}
+
 TEST(ListFilesAtStart, SavedListsAreLoadedNextTimeAndMissingOnesAreSaid)
 {
     StartEnv env;
+    const QString missing = env.dir.filePath(QStringLiteral("gone/places.xml"));
+    {
+        TExtRegistry store;
+        store.OpenKey(QString(), true);
+        store.WriteString(QStringLiteral("LocationList"), missing);
+        store.CloseKey();
+        store.Flush();
+    }
     {
         TF_DORVAMain first;
         first.show();
-        // The files the settings name at a first start are not there: each is said once.
-        EXPECT_EQ(env.logged(Globals().Settings.SpeciesList), 1);
-        EXPECT_EQ(env.logged(Globals().Settings.KeyfieldList), 1);
+        // A file the settings name that is not there is said once.
+        EXPECT_EQ(env.logged(missing), 1);
 
         TF_Setup setup;
         setup.Secrets = &env.keyring;
-        setup.ActivePage = spSpecies;
+        setup.ActivePage = spLocation;
         setup.show();
         // ... and on its page.
-        const auto *note = setup.findChild<QLabel *>(QStringLiteral("L_SpeciesFileNote"));
+        const auto *note = setup.findChild<QLabel *>(QStringLiteral("L_LocationFileNote"));
         ASSERT_TRUE(note);
         EXPECT_FALSE(note->isHidden());
-        EXPECT_TRUE(note->text().contains(Globals().Settings.SpeciesList));
+        EXPECT_TRUE(note->text().contains(missing));
 
+        Globals().SpeciesCatalog.clear();
+        Globals().KeyfieldCatalog.clear();
         auto species = std::make_unique<TSpecies>();
         species->ShortName = QStringLiteral("QUPE");
         species->LongName = QStringLiteral("Quercus petraea");

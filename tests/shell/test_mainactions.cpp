@@ -4,6 +4,7 @@
 #include "model/recordtree.h"
 #include "shell/dorvamain.h"
 #include "shell/mditiling.h"
+#include "shell/secretstore.h"
 #include "shell/treeexport.h"
 #include "storage/extregistry.h"
 #include "widgets/filedialogs.h"
@@ -16,8 +17,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <map>
@@ -30,6 +34,31 @@
 namespace {
 
 using Answers = testsupport::ScriptedQuestions;
+
+// A keyring in memory that answers when the event loop next runs, as a desktop's does.
+class LaterKeyring : public ISecretStore
+{
+public:
+    std::map<QString, QString> entries;
+    void readSecret(const QString &key, std::function<void(bool, const QString &)> done) override
+    {
+        QTimer::singleShot(0, [this, key, done] {
+            const auto it = entries.find(key);
+            done(it != entries.end(), it == entries.end() ? QString() : it->second);
+        });
+    }
+    void writeSecret(const QString &key, const QString &secret,
+                     std::function<void(bool)> done) override
+    {
+        QTimer::singleShot(0, [this, key, secret, done] {
+            if (secret.isEmpty())
+                entries.erase(key);
+            else
+                entries[key] = secret;
+            done(true);
+        });
+    }
+};
 
 enum class Rule { Always, Project, Unlocked };
 enum class State { NoProject, EmptyProject, WithRecords, Locked };
@@ -309,11 +338,20 @@ TEST(MainActions, ResetAsksAboutUnsavedProjectsFirst)
     ASSERT_EQ(answers.questions.asked.size(), 3);
     EXPECT_TRUE(answers.questions.asked[2].startsWith(QStringLiteral(
         "This will reset all program settings to default values and close the program.")));
-    // Yes: the store goes and the program ends.
+    // Yes: the store goes, and so do the passwords and the link's token in the keyring,
+    // which the next start would read back; the program ends once the keyring has answered.
+    LaterKeyring keyring;
+    for (const char *key : {"TellervoPassword", "TellervoProxyPassword", "QRVRewire_Token"})
+        keyring.entries[QLatin1String(key)] = QStringLiteral("secret");
+    SetSecretStore(&keyring);
+    const auto restore = qScopeGuard([] { SetSecretStore(nullptr); });
+    Globals().Settings.TellervoPassword = QStringLiteral("secret");
     answers.questions.push(TModalResult::No);
     answers.questions.push(TModalResult::Yes);
     window.A_ResetAllSettingsExecute();
-    EXPECT_EQ(quits, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 10000));
+    EXPECT_TRUE(keyring.entries.empty());
+    EXPECT_TRUE(Globals().Settings.TellervoPassword.isEmpty());
     TExtRegistry after;
     after.OpenKey(QString(), false);
     EXPECT_FALSE(after.ValueExists(QStringLiteral("ResetProbe")));

@@ -9,6 +9,7 @@
 #include "widgets/filedialogs.h"
 #include "widgets/sharedwindows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUrlQuery>
 
 #include <map>
@@ -212,7 +214,10 @@ TEST(SetupDialog, CompanionTokenGoesToTheKeyringAndReopensTheLink)
     EXPECT_FALSE(f.settingsText().contains(QStringLiteral("t0ken-xyz")));
 }
 
-TEST(SetupDialog, ApplyPutsDisplayLimitsRightAndRefusesAPlainHttpDataBank)
+// The data bank is browsed over http and https alike: a lab's own mirror on plain http is
+// taken with the rest of Apply. What is no web address at all is refused, and the whole
+// Apply with it, on the Common page.
+TEST(SetupDialog, ApplyPutsDisplayLimitsRightAndTakesAnyWebAddressForTheDataBank)
 {
     Answers answers;
     SetupFixture f;
@@ -224,12 +229,33 @@ TEST(SetupDialog, ApplyPutsDisplayLimitsRightAndRefusesAPlainHttpDataBank)
     EXPECT_EQ(Globals().Settings.DisplayLimitRight, 9999);
     EXPECT_EQ(f.control<QSpinBox>("FE_DisplayLimitLeft")->value(), -9999);
 
-    f.control<QLineEdit>("E_ITRDB")->setText(QStringLiteral("http://example.org/search"));
+    const QString mirror = QStringLiteral("http://dendro.lab.example/itrdb/search");
+    f.control<QLineEdit>("E_ITRDB")->setText(mirror);
     f.control<QCheckBox>("CB_FastYTDraw")->setChecked(true);
-    EXPECT_FALSE(f.dialog.B_ApplyClick());
-    EXPECT_FALSE(Globals().Settings.FastYTDraw);
-    EXPECT_EQ(f.dialog.PCE->currentIndex(), int(spCommon));
-    ASSERT_EQ(answers.questions.asked.size(), 1);
+    EXPECT_TRUE(f.dialog.B_ApplyClick());
+    EXPECT_EQ(Globals().Settings.ITRDBURL, mirror);
+    EXPECT_TRUE(Globals().Settings.FastYTDraw);
+    EXPECT_TRUE(answers.questions.asked.isEmpty());
+
+    QTreeWidget *pages = f.dialog.TV_Select;
+    for (const char *refused : {"ftp://dendro.lab.example/itrdb/", "file:///tmp/search.html",
+                                "javascript:alert(1)", "http://"}) {
+        SCOPED_TRACE(refused);
+        answers.questions.asked.clear();
+        pages->setCurrentItem(
+            pages->findItems(QStringLiteral("Appearance"), Qt::MatchExactly | Qt::MatchRecursive)
+                .value(0));
+        ASSERT_EQ(f.dialog.PCE->currentIndex(), int(spAppearance));
+        f.control<QLineEdit>("E_ITRDB")->setText(QLatin1String(refused));
+        f.control<QCheckBox>("CB_FastYTDraw")->setChecked(false);
+        EXPECT_FALSE(f.dialog.B_ApplyClick());
+        EXPECT_TRUE(Globals().Settings.FastYTDraw);
+        EXPECT_EQ(Globals().Settings.ITRDBURL, mirror);
+        EXPECT_EQ(f.dialog.PCE->currentIndex(), int(spCommon));
+        ASSERT_EQ(answers.questions.asked.size(), 1);
+        EXPECT_EQ(answers.questions.asked.first(),
+                  QStringLiteral("The ITRDB URL must be an http or https address!"));
+    }
 }
 
 TEST(SetupDialog, CompanionLinkIsReopenedOnlyWhenItsAddressOrPortChanged)
@@ -314,6 +340,61 @@ TEST(SetupListPages, InsertIntoAnEmptySpeciesListAppendsAndDeletingAsksFirst)
     ASSERT_EQ(Globals().LocationCatalog.size(), 1u);
     EXPECT_EQ(Globals().LocationCatalog[0]->DisplayName, QStringLiteral("L1"));
     EXPECT_TRUE(Globals().LocationCatalogModified);
+}
+
+// The keyboard road through a new species: Insert, the short name, Tab, the long name. Tab
+// goes on to the next cell of the same row (never to the next species, whose name the long
+// name would replace), and what is typed is kept, also when the list is saved straight away.
+TEST(SetupListPages, TabMovesAlongTheRowAndTypedTextIsKept)
+{
+    FileAnswers files;
+    SetupFixture f;
+    for (const char *name : {"QURO", "ABAL"}) {
+        auto sp = std::make_unique<TSpecies>();
+        sp->ShortName = QLatin1String(name);
+        Globals().SpeciesCatalog.push_back(std::move(sp));
+    }
+    f.show(spSpecies);
+    QApplication::setActiveWindow(&f.dialog);
+    TSetupListPages *lists = f.dialog.Lists;
+    QTreeView *tree = lists->VST_Species;
+    f.control<QToolButton>("SB_EditSpecies")->setChecked(true);
+    const auto type = [](const QString &text) {
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(qobject_cast<QLineEdit *>(editor), nullptr);
+        QTest::keyClicks(editor, text);
+    };
+    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+
+    // Between two species: after the first one.
+    tree->setCurrentIndex(tree->model()->index(0, 0));
+    lists->insertSpecies();
+    type(QStringLiteral("QUPE"));
+    key(Qt::Key_Tab);
+    type(QStringLiteral("Quercus petraea"));
+    key(Qt::Key_Return);
+    // The editor hands its text over once the key is through.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Globals().SpeciesCatalog.size(), 3u);
+    EXPECT_EQ(Globals().SpeciesCatalog[1]->ShortName, QStringLiteral("QUPE"));
+    EXPECT_EQ(Globals().SpeciesCatalog[1]->LongName, QStringLiteral("Quercus petraea"));
+    EXPECT_EQ(Globals().SpeciesCatalog[2]->ShortName, QStringLiteral("ABAL"));
+    EXPECT_TRUE(Globals().SpeciesCatalog[2]->LongName.isEmpty());
+
+    // At the end, saved while the long name is still being typed.
+    tree->setCurrentIndex(tree->model()->index(2, 0));
+    lists->insertSpecies();
+    type(QStringLiteral("PCAB"));
+    key(Qt::Key_Tab);
+    type(QStringLiteral("Picea abies"));
+    const QString path = f.dir.filePath(QStringLiteral("species.xml"));
+    files.dialogs.answers.push_back(path);
+    ASSERT_TRUE(lists->saveSpeciesList());
+    Globals().SpeciesCatalog.clear();
+    ASSERT_EQ(LoadSpeciesList(path), 4);
+    EXPECT_EQ(Globals().SpeciesCatalog[1]->LongName, QStringLiteral("Quercus petraea"));
+    EXPECT_EQ(Globals().SpeciesCatalog[3]->ShortName, QStringLiteral("PCAB"));
+    EXPECT_EQ(Globals().SpeciesCatalog[3]->LongName, QStringLiteral("Picea abies"));
 }
 
 TEST(SetupListPages, SortedSpeciesSaveAsCsvInTheShownOrder)

@@ -3,6 +3,7 @@
 #include "model/catalogs.h"
 #include "model/globals.h"
 #include "storage/datafolder.h"
+#include "storage/listfiles.h"
 #include "storage/utilities.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,80 @@ TEST(DataFolder, PathsAndCreation)
     writeFile(tmp.path() + QStringLiteral("/blocked"), "x");
     const QStringList failed = EnsureDataFolders(tmp.path() + QStringLiteral("/blocked"));
     EXPECT_EQ(failed.size(), 3);
+}
+
+// A list file the settings name by default is the data folder's; on a first start the
+// shipped copy is put there, writable by the user, whatever the installed copy's rights.
+// The user's own file is never replaced, and files elsewhere are left alone.
+TEST(DataFolder, ShippedListFilesReachTheDataFolder)
+{
+    QTemporaryDir tmp;
+    const QString data = tmp.filePath(QStringLiteral("Documents/DORVA5"));
+    ASSERT_TRUE(EnsureDataFolders(data).isEmpty());
+    const QString shipped = tmp.filePath(QStringLiteral("share/dorva5"));
+    ASSERT_TRUE(QDir().mkpath(shipped));
+    const QByteArray list = "<?xml version=\"1.0\"?><LIST_OF_SPECIES/>";
+    writeFile(shipped + QStringLiteral("/itrdb.xml"), list);
+    QFile::setPermissions(shipped + QStringLiteral("/itrdb.xml"),
+                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QStringList folders = {tmp.filePath(QStringLiteral("missing")), shipped};
+    EXPECT_EQ(ShippedDataFile(QStringLiteral("itrdb.xml"), folders),
+              shipped + QStringLiteral("/itrdb.xml"));
+
+    const QString path = data + QStringLiteral("/itrdb.xml");
+    QString message;
+    EXPECT_TRUE(ProvideShippedFile(path, data, folders, &message)) << message.toStdString();
+    QFile copy(path);
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite)) << "the user can change the list";
+    EXPECT_EQ(copy.readAll(), list);
+    copy.close();
+
+    writeFile(path, "mine");
+    EXPECT_TRUE(ProvideShippedFile(path, data, folders));
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("mine"));
+
+    const QString elsewhere = tmp.filePath(QStringLiteral("lab/itrdb.xml"));
+    EXPECT_FALSE(ProvideShippedFile(elsewhere, data, folders));
+    EXPECT_FALSE(QFile::exists(elsewhere));
+    const QString notShipped = data + QStringLiteral("/keys_zuru30.xml");
+    message.clear();
+    EXPECT_FALSE(ProvideShippedFile(notShipped, data, folders, &message));
+    EXPECT_FALSE(QFile::exists(notShipped));
+    EXPECT_TRUE(message.contains(QStringLiteral("keys_zuru30.xml"))) << message.toStdString();
+}
+
+// The lists the program ships: a species list of the ITRDB's species codes and a key-field
+// list, both readable as the lists they are, where the built program looks for them.
+TEST(DataFolder, ShippedListsAreThereAndRead)
+{
+    const QStringList folders = {QStringLiteral(DORVA_SHIPPED_DATA_DIR)};
+    const QString species = ShippedDataFile(QStringLiteral("itrdb.xml"), folders);
+    ASSERT_FALSE(species.isEmpty());
+    Globals().reset();
+    EXPECT_GT(LoadSpeciesList(species), 250);
+    const auto find = [](const QString &code) -> const TSpecies * {
+        for (const auto &s : Globals().SpeciesCatalog)
+            if (s->ShortName == code)
+                return s.get();
+        return nullptr;
+    };
+    for (const char *code : {"PCAB", "QURO", "QUPE", "PISY", "ABAL", "FASY", "LADE", "PSME"}) {
+        const TSpecies *s = find(QLatin1String(code));
+        ASSERT_NE(s, nullptr) << code;
+        EXPECT_FALSE(s->LongName.isEmpty()) << code;
+        EXPECT_EQ(s->Standard, QStringLiteral("ITRDB")) << code;
+    }
+    EXPECT_TRUE(find(QStringLiteral("PCAB"))->LongName.startsWith(QStringLiteral("Picea abies")));
+    QStringList codes;
+    for (const auto &s : Globals().SpeciesCatalog)
+        codes << s->ShortName;
+    EXPECT_EQ(codes.removeDuplicates(), 0);
+    const QString keys = ShippedDataFile(QStringLiteral("keys_zuru30.xml"), folders);
+    ASSERT_FALSE(keys.isEmpty());
+    EXPECT_GT(LoadKeyfieldList(keys), 5);
+    Globals().reset();
 }
 
 TEST(DataFolder, BackupNamesKeepTheWholeFileName)
@@ -170,6 +245,60 @@ TEST(Catalogues, CheckSpeciesAndLocation)
     EXPECT_FALSE(CheckLocationInList(QStringLiteral("Bern"), true));
     EXPECT_EQ(questions.asked.last(), QStringLiteral("Add Bern to location list?"));
     EXPECT_TRUE(CheckLocationInList(QStringLiteral("BERN"), true));
+    Globals().reset();
+}
+
+// A species or location the user adds while editing a record is in its list file at once:
+// the file the settings name, or the data folder's when they name none (which they then
+// name). A file that holds no list of that kind is not written over: the entry stays in the
+// list, marked unsaved, and the user is told.
+TEST(Catalogues, AddedEntriesAreKeptInTheirListFiles)
+{
+    Globals().reset();
+    QTemporaryDir tmp;
+    Globals().DataFolderPath = tmp.path();
+    const QString species = tmp.filePath(QStringLiteral("my species.xml"));
+    auto oak = std::make_unique<TSpecies>();
+    oak->ShortName = QStringLiteral("QUSP");
+    Globals().SpeciesCatalog.push_back(std::move(oak));
+    ASSERT_EQ(SaveSpeciesList(species, Globals().SpeciesCatalog, ListFileFormat::Xml), 0);
+    Globals().Settings.SpeciesList = species;
+    Globals().Settings.LocationList.clear();
+
+    testsupport::ScriptedQuestions answers;
+    TScriptedQuestions &questions = answers.questions;
+    questions.push(TModalResult::Yes);
+    EXPECT_FALSE(CheckSpeciesInList(QStringLiteral("PCAB"), true));
+    EXPECT_FALSE(Globals().SpeciesCatalogModified);
+    questions.push(TModalResult::Yes);
+    EXPECT_FALSE(CheckLocationInList(QStringLiteral("Bern"), true));
+    EXPECT_FALSE(Globals().LocationCatalogModified);
+    const QString locations = tmp.filePath(QStringLiteral("locations.xml"));
+    EXPECT_EQ(Globals().Settings.LocationList, locations);
+    EXPECT_EQ(questions.asked.size(), 2);
+
+    // What the next start reads.
+    Globals().SpeciesCatalog.clear();
+    Globals().LocationCatalog.clear();
+    ASSERT_EQ(LoadSpeciesList(species), 2);
+    EXPECT_EQ(Globals().SpeciesCatalog.back()->ShortName, QStringLiteral("PCAB"));
+    ASSERT_EQ(LoadLocationList(locations), 1);
+    EXPECT_EQ(Globals().LocationCatalog.front()->DisplayName, QStringLiteral("Bern"));
+
+    const QString notSpecies = tmp.filePath(QStringLiteral("places.xml"));
+    writeFile(notSpecies, "<?xml version=\"1.0\"?><LIST_OF_LOCATIONS/>");
+    Globals().Settings.SpeciesList = notSpecies;
+    questions.push(TModalResult::Yes);
+    EXPECT_FALSE(CheckSpeciesInList(QStringLiteral("ABAL"), true));
+    EXPECT_EQ(Globals().SpeciesCatalog.back()->ShortName, QStringLiteral("ABAL"));
+    EXPECT_TRUE(Globals().SpeciesCatalogModified);
+    ASSERT_EQ(questions.asked.size(), 4);
+    EXPECT_TRUE(questions.asked.last().startsWith(QStringLiteral("Error saving species list to ") +
+                                                  notSpecies))
+        << questions.asked.last().toStdString();
+    QFile kept(notSpecies);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("<?xml version=\"1.0\"?><LIST_OF_LOCATIONS/>"));
     Globals().reset();
 }
 

@@ -1,8 +1,10 @@
 #include "base/messagelog.h"
 #include "model/globals.h"
+#include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "storage/programsettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -143,13 +145,46 @@ TEST_F(SettingsTest, EmptyStoreGivesEveryDefault)
     };
     for (const auto &[name, value] : known)
         EXPECT_EQ(valueOf(QLatin1String(name)), value) << name;
-    EXPECT_TRUE(g.Settings.SpeciesList.endsWith(QLatin1String("/itrdb.xml")));
-    EXPECT_TRUE(g.Settings.KeyfieldList.endsWith(QLatin1String("/keys_zuru30.xml")));
     EXPECT_TRUE(g.Settings.LocationList.isEmpty());
     EXPECT_EQ(g.Settings.LastRunBuild, g.ProgramBuild);
     EXPECT_EQ(g.Settings.backupIntervalMs(), 0);
     EXPECT_TRUE(g.HeaderTemplateCatalog.empty());
     EXPECT_TRUE(m_errors.isEmpty());
+}
+
+// The list files the settings name by default are the data folder's, which the user can
+// write (an installed program's folder cannot be). A setting stored with the program folder's
+// file, the default of earlier versions, names the data folder's file again.
+TEST_F(SettingsTest, DefaultListFilesLiveInTheDataFolder)
+{
+    TGlobals &g = Globals();
+    g.DataFolderPath = m_dir.filePath(QStringLiteral("Documents/DORVA5"));
+    load();
+    EXPECT_EQ(g.Settings.SpeciesList, g.DataFolderPath + QStringLiteral("/itrdb.xml"));
+    EXPECT_EQ(g.Settings.KeyfieldList, g.DataFolderPath + QStringLiteral("/keys_zuru30.xml"));
+    EXPECT_TRUE(g.Settings.LocationList.isEmpty());
+
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QString mine = m_dir.filePath(QStringLiteral("lab/species.xml"));
+    {
+        TExtRegistry store(m_path);
+        store.OpenKey(QString(), true);
+        store.WriteString(QStringLiteral("SpeciesList"), mine);
+        store.WriteString(QStringLiteral("KeyfieldList"),
+                          program.filePath(QStringLiteral("keys_zuru30.xml")));
+        store.CloseKey();
+        ASSERT_TRUE(store.Flush());
+    }
+    g.reset();
+    g.DataFolderPath = m_dir.filePath(QStringLiteral("Documents/DORVA5"));
+    load();
+    EXPECT_EQ(g.Settings.SpeciesList, mine);
+    EXPECT_EQ(g.Settings.KeyfieldList, g.DataFolderPath + QStringLiteral("/keys_zuru30.xml"));
+    // Without a data folder of the run yet, the user's is meant.
+    g.reset();
+    TExtRegistry empty(m_dir.filePath(QStringLiteral("empty.ini")));
+    LoadProgramSettings(empty, g);
+    EXPECT_TRUE(g.Settings.SpeciesList.startsWith(GetDataFolder() + QLatin1Char('/')));
 }
 
 // The names other installations and the windows use, with their kinds and defaults.
@@ -226,7 +261,7 @@ TEST_F(SettingsTest, EverySettingSurvivesSaveAndLoad)
             v = installedFont();
             break;
         case TSettingKind::Text:
-        case TSettingKind::ProgramFile:
+        case TSettingKind::DataFile:
             v = QStringLiteral("@Wert, \"%1\"; Größe=ä\\x").arg(n);
             break;
         }

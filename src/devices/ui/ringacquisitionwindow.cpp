@@ -11,6 +11,7 @@
 #include "model/windowinterfaces.h"
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
+#include "widgets/helpopener.h"
 #include "widgets/windowbounds.h"
 
 #include <QAction>
@@ -250,7 +251,11 @@ void TRingAcquisitionWindow::buildActions()
     A_Setup->setObjectName(QStringLiteral("A_Setup"));
     A_Help = MenuBar->addAction(QStringLiteral("Help"));
     A_Help->setObjectName(QStringLiteral("A_Help"));
-    A_Help->setEnabled(false); // there is no help file
+    QObject::connect(A_Help, &QAction::triggered, this, [this] {
+        // The pointer must reach the manual.
+        SetMouseTrigger(false);
+        OpenHelpFor(this);
+    });
 
     QObject::connect(A_ResetRingWidth, &QAction::triggered, this, [this] {
         SetMouseTrigger(false);
