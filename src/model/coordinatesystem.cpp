@@ -214,16 +214,16 @@ QRect TCoordinateSystem::ScreenPlotArea(const QImage &image, const TDrawSettings
 }
 
 void TCoordinateSystem::Draw(QPainter &painter, int width, int height, const TDisplaySettings &DS,
-                             const TDrawSettings &settings)
+                             const TDrawSettings &settings, QList<QRect> *labels)
 {
     painter.save();
-    drawAxes(painter, width, height, DS, settings, nullptr, true);
+    drawAxes(painter, width, height, DS, settings, nullptr, true, labels);
     painter.restore();
 }
 
 void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplaySettings &DS,
                                  const TDrawSettings &settings, TLineRasterizer *raster,
-                                 bool printing)
+                                 bool printing, QList<QRect> *labels)
 {
     const auto &colors = Globals().ProgramColors;
     const int axisColor = colors[ColorRole::Axes];
@@ -277,10 +277,24 @@ void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplay
         painter.setPen(QPen(c, printing ? 1 : 0));
         painter.drawLine(x1, y1, x2, y2);
     };
-    auto labelLeft = [&](int rightEdge, int y, const QString &text) {
+    // Writes a label and notes where it went. Where they are noted (paper), a label that
+    // would lie over one written before is left out: the tick says enough.
+    auto label = [&](const QRect &rect, int flags, const QString &text) {
         painter.setPen(axisPen);
-        painter.drawText(QRect(rightEdge - 1000, y - 500, 1000, 1000),
-                         Qt::AlignRight | Qt::AlignVCenter, text);
+        if (!labels) {
+            painter.drawText(rect, flags, text);
+            return;
+        }
+        const QRect box = painter.boundingRect(rect, flags, text);
+        if (std::any_of(labels->cbegin(), labels->cend(),
+                        [&box](const QRect &r) { return r.intersects(box); }))
+            return;
+        painter.drawText(rect, flags, text);
+        labels->append(box);
+    };
+    auto labelLeft = [&](int rightEdge, int y, const QString &text) {
+        label(QRect(rightEdge - 1000, y - 500, 1000, 1000), Qt::AlignRight | Qt::AlignVCenter,
+              text);
     };
     auto tick = [&](int y, int length) { line(L - length, y, L - 1, y, axis); };
     auto gridLine = [&](int y, const QColor &c) { line(L, y, W - R - 1, y, c); };
@@ -336,10 +350,9 @@ void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplay
             tick(y, 5);
             if (DS.DisplayHorGrid)
                 gridLine(y, grid);
-            painter.setPen(axisPen);
             const int x = L - 20 - fm.horizontalAdvance(QString::number(k));
-            painter.drawText(QRect(x, y - 500, 1000, 1000), Qt::AlignLeft | Qt::AlignVCenter,
-                             QString::number(20 * k));
+            label(QRect(x, y - 500, 1000, 1000), Qt::AlignLeft | Qt::AlignVCenter,
+                  QString::number(20 * k));
         }
     }
 
@@ -363,10 +376,9 @@ void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplay
                 continue;
             }
             line(x, abscissa, x, abscissa + 5, axis);
-            painter.setPen(axisPen);
             const QString text = QString::number((!useYearZero && year == 0) ? 1 : year);
-            painter.drawText(QRect(x - 500, abscissa + 5, 1000, fm.height()),
-                             Qt::AlignHCenter | Qt::AlignTop, text);
+            label(QRect(x - 500, abscissa + 5, 1000, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
+                  text);
         }
     }
 

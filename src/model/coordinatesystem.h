@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 
@@ -68,6 +69,10 @@ public:
                   QPoint *out) const;
     // Pixel row of a value relative to a stacked row's base line.
     int StackOffset(double value) const;
+    // How high the ordinate puts a value above its base, in steps of the vertical zoom:
+    // the value / 5, its logarithm or the logarithm of that (values <= 0 taken as the
+    // ordinate takes them).
+    double ordinateUnits(double value) const;
     // Year at pixel distance aWidth from the left edge.
     int GetXExtent(int aWidth) const;
     // Year step of the abscissa labels for the current zoom.
@@ -78,16 +83,18 @@ public:
     // Where the graph on the screen bitmap shows: Draw paints the margins around it over
     // with the background, with the bottom margin it is about to set.
     QRect ScreenPlotArea(const QImage &image, const TDrawSettings &settings) const;
-    // The same on a printer or vector canvas of the given size.
+    // The same on a printer or vector canvas of the given size; the boxes of the labels
+    // it writes go to `labels` when given.
     void Draw(QPainter &painter, int width, int height, const TDisplaySettings &DS,
-              const TDrawSettings &settings);
+              const TDrawSettings &settings, QList<QRect> *labels = nullptr);
 
     // Shown year (x) and value (y) under a point of a drawing area of the given size.
     QPoint GetCursorPosition(QPoint p, int aWidth, int aHeight) const;
 
 private:
     void drawAxes(QPainter &painter, int width, int height, const TDisplaySettings &DS,
-                  const TDrawSettings &settings, TLineRasterizer *raster, bool printing = false);
+                  const TDrawSettings &settings, TLineRasterizer *raster, bool printing = false,
+                  QList<QRect> *labels = nullptr);
     double ordinateHeight(double value) const;
 };
 
@@ -142,25 +149,33 @@ inline int TCoordinateSystem::xOffset(int year) const
     return coordinatepixels::clampPixel(x);
 }
 
-inline double TCoordinateSystem::ordinateHeight(double value) const
+inline double TCoordinateSystem::ordinateUnits(double value) const
 {
-    const int ym = yMul();
     switch (logarithmic) {
     case 1:
         if (!(value > 0))
             value = 0.001;
-        return std::log(value) * ym;
+        return std::log(value);
     case 2: {
         if (!(value > 0))
             value = 0.001;
         float a = float(std::log(value));
         if (!(a > 0))
             a = 0.001f;
-        return ym * std::log(double(a));
+        return std::log(double(a));
     }
     default:
-        return value * ym / 5.0;
+        return value / 5.0;
     }
+}
+
+inline double TCoordinateSystem::ordinateHeight(double value) const
+{
+    const int ym = yMul();
+    // The linear ordinate multiplies first, as its rows were always rounded that way.
+    if (logarithmic != 1 && logarithmic != 2)
+        return value * ym / 5.0;
+    return ordinateUnits(value) * ym;
 }
 
 inline int TCoordinateSystem::yOffset(double value, int aHeight) const

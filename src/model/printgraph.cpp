@@ -8,10 +8,13 @@
 #include "model/record.h"
 #include "model/recorddrawing.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -29,6 +32,77 @@ void setTenthsOfMillimetre(int &field, double cm, int minimum)
 int graphPixels(int tenthsOfMillimetre)
 {
     return std::max(1, int(std::lround(tenthsOfMillimetre * double(PaperDpi) / 254.0)));
+}
+
+// The print window's limits of the vertical zoom and shift.
+constexpr int kMinYMul = 2;
+constexpr int kMaxYMul = 100;
+constexpr int kMaxShift = 1000;
+// Pixels kept free between a label and what it stands beside.
+constexpr int kLabelGap = 3;
+
+QFont paperFont(const QString &name, int pointSize)
+{
+    QFont font(drawFontFamily(name));
+    font.setPixelSize(PaperPixelSize(pointSize));
+    return font;
+}
+
+// The print margins: left 65 for the YT graph and 15 for the others, right 5, top 5,
+// bottom 15 (until the axes measure it).
+void setMarginsOfPrint(TCoordinateSystem &cs)
+{
+    cs.LeftMargin = cs.graphType() == 0 ? 65 : 15;
+    cs.RightMargin = 5;
+    cs.TopMargin = 5;
+    cs.BottomMargin = 15;
+}
+
+// The vertical zoom and shift of the ordinate with which the records' ring values lie
+// between the axes of a graph of height H, half a label above and below them kept free so
+// that the labels written beside the curves stay inside too.
+void fitOrdinate(TCoordinateSystem &cs, const QList<TRecord *> &records,
+                 const TDrawSettings &settings, int H)
+{
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (const TRecord *r : records) {
+        const TDendroData *d = r && r->versionCount() > 0 ? r->DData() : nullptr;
+        if (!d)
+            continue;
+        for (double v : d->Data.values()) {
+            if (isMissingRing(v) || !(v > 0) || !std::isfinite(v))
+                continue;
+            const double u = cs.ordinateUnits(v);
+            lo = std::min(lo, u);
+            hi = std::max(hi, u);
+        }
+    }
+    if (!(lo <= hi))
+        return;
+    const bool linear = cs.logarithmic != 1 && cs.logarithmic != 2;
+    if (linear)
+        lo = std::min(lo, 0.0); // a linear ordinate counts from 0
+    // The axes measure their bottom margin by the axis font; the labels by theirs.
+    const QFontMetrics axisFont(paperFont(settings.PrintCSFontName, settings.PrintCSFontSize));
+    const QFontMetrics labelFont(paperFont(settings.PrintFontName, settings.PrintFontSize));
+    const int B = axisFont.height() + 5;
+    const int pad = (labelFont.height() + 1) / 2 + 2;
+    const int base = H - B;
+    const int top = cs.TopMargin + pad;
+    const int bottom = base - pad;
+    if (bottom <= top)
+        return;
+    const double span = hi - lo;
+    const int ym = std::clamp(span > 0 ? int(std::floor((bottom - top) / span)) : kMaxYMul,
+                              kMinYMul, kMaxYMul);
+    // Rows are base - height + shift: the lowest value no lower than bottom, the highest
+    // no higher than top, the curves in the middle of what is left.
+    const double lowest = bottom - base + std::floor(lo * ym);
+    const double highest = top - base + std::ceil(hi * ym);
+    const int shift = int(std::floor((lowest + highest) / 2));
+    cs.YMul[size_t(std::min<int>(cs.logarithmic, TCoordinateSystem::GraphTypeCount - 1))] = ym;
+    cs.OrdinateOffset = std::clamp(shift, -kMaxShift, kMaxShift);
 }
 
 } // namespace
@@ -65,11 +139,39 @@ QRectF TPrintGraph::pageRectMm() const
 
 void TPrintGraph::setPrintMargins()
 {
-    TCoordinateSystem &cs = Graph.current();
-    cs.LeftMargin = Graph.GraphType == 0 ? 65 : 15;
-    cs.RightMargin = 5;
-    cs.TopMargin = 5;
-    cs.BottomMargin = 15;
+    setMarginsOfPrint(Graph.current());
+}
+
+int TPrintGraph::autoZoom(const QList<TRecord *> &records, const TDrawSettings &settings)
+{
+    setPrintMargins();
+    const TCoordinateSystem &cs = Graph.current();
+    return PrintZoomToShowAll(PrintYearSpan(records), cs, pixelSize().width(),
+                              PrintLabelRoom(records, cs, settings));
+}
+
+int TPrintGraph::autoFirstYear(const QList<TRecord *> &records, const TDrawSettings &settings)
+{
+    setPrintMargins();
+    const TCoordinateSystem &cs = Graph.current();
+    return PrintFirstYearToShowAll(PrintYearSpan(records), cs,
+                                   PrintLabelRoom(records, cs, settings));
+}
+
+void TPrintGraph::fitToRecords(const QList<TRecord *> &records, const TDrawSettings &settings)
+{
+    const TPrintYearSpan span = PrintYearSpan(records);
+    if (span.empty)
+        return;
+    const QSize size = pixelSize();
+    for (int type = 0; type < TCoordinateSystem::GraphTypeCount; ++type) {
+        TCoordinateSystem &cs = Graph.CS[size_t(type)];
+        setMarginsOfPrint(cs);
+        const TPrintLabelRoom room = PrintLabelRoom(records, cs, settings);
+        cs.XMul[size_t(cs.graphType())] = PrintZoomToShowAll(span, cs, size.width(), room);
+        cs.XPos = PrintFirstYearToShowAll(span, cs, room);
+    }
+    fitOrdinate(Graph.CS[0], records, settings, size.height());
 }
 
 void TPrintGraph::render(QPainter &painter, const TPrintGraphContent &content)
@@ -87,13 +189,15 @@ void TPrintGraph::render(QPainter &painter, const TPrintGraphContent &content)
         const QPoint frame[4] = {{1, 1}, {W - 1, 1}, {W - 1, H - 1}, {1, H - 1}};
         painter.drawPolygon(frame, 4);
     }
-    cs.Draw(painter, W, H, Graph.DS, content.settings);
+    m_labels.clear();
+    cs.Draw(painter, W, H, Graph.DS, content.settings, &m_labels);
     if (Graph.DS.DisplayGLBars)
         DrawGleichlaufBarsCanvas(content.reference, content.sample, painter, W, H, cs);
     {
         TDrawContext context;
         context.Project = content.project;
         context.PrintBlackWhite = content.blackWhite;
+        context.PaperLabels = &m_labels;
         TRecordPainter records(painter, size, content.settings, context);
         const int type = cs.graphType();
         const bool rows = type == 1 || type == 2;
@@ -160,11 +264,47 @@ std::pair<int, int> PrintScrollRange(const TPrintYearSpan &span)
     return {span.first - 300, span.last + 300};
 }
 
-int PrintZoomToShowAll(const TPrintYearSpan &span, const TCoordinateSystem &cs, int pixelWidth)
+TPrintLabelRoom PrintLabelRoom(const QList<TRecord *> &records, const TCoordinateSystem &cs,
+                               const TDrawSettings &settings)
+{
+    TPrintLabelRoom room;
+    if (!cs.DisplayKeycode && !cs.DisplayDate)
+        return room;
+    const QFontMetrics fm(paperFont(settings.PrintFontName, settings.PrintFontSize));
+    for (const TRecord *r : records) {
+        const TDendroData *d = r && r->versionCount() > 0 ? r->DData() : nullptr;
+        if (!d || d->length() == 0)
+            continue;
+        // As the record drawing writes them: the key code 5 pixels before the first ring,
+        // the end year and waney edge 5 pixels after the last.
+        if (cs.DisplayKeycode)
+            room.left = std::max(room.left, fm.horizontalAdvance(r->Keycode) + 5 + kLabelGap);
+        if (cs.DisplayDate) {
+            const QString text = QString::number(d->Date()) + QLatin1Char(' ') + r->Waldkante;
+            room.right = std::max(room.right, fm.horizontalAdvance(text) + 5 + kLabelGap);
+        }
+    }
+    return room;
+}
+
+int PrintZoomToShowAll(const TPrintYearSpan &span, const TCoordinateSystem &cs, int pixelWidth,
+                       TPrintLabelRoom room)
 {
     if (span.empty)
         return std::clamp(cs.xMul(), 1, 250);
     const long long years = static_cast<long long>(span.last) - span.first + 1 + 20;
-    const long long width = std::max(0, pixelWidth - cs.LeftMargin - cs.RightMargin);
+    const long long width =
+        std::max(0, pixelWidth - cs.LeftMargin - cs.RightMargin - room.left - room.right);
     return int(std::clamp<long long>(width * 10 / years, 1, 250));
+}
+
+int PrintFirstYearToShowAll(const TPrintYearSpan &span, const TCoordinateSystem &cs,
+                            TPrintLabelRoom room)
+{
+    if (span.empty)
+        return cs.XPos;
+    const int xm = std::max(1, cs.xMul());
+    const long long labelYears =
+        (static_cast<long long>(std::max(0, room.left)) * 10 + xm - 1) / xm;
+    return span.first - int(std::min<long long>(10 + labelYears, 300));
 }

@@ -60,6 +60,24 @@ public:
     // graph and 15 for the others, right 5, top 5, bottom 15 (until the axes measure it).
     void setPrintMargins();
 
+    // Lays the graph out for the records it is to show: on every coordinate system the
+    // horizontal zoom and first year with which all their years, with their key codes
+    // before and their end years after them, lie between the axes; on the YT graph's the
+    // vertical zoom and shift with which their ring values fill the height between the
+    // axes, with room for the labels written beside the curves.
+    void fitToRecords(const QList<TRecord *> &records, const TDrawSettings &settings);
+
+    // The automatic values of the current graph type for the records: the horizontal
+    // zoom with which they show whole and the first year shown (PrintZoomToShowAll,
+    // PrintFirstYearToShowAll), their labels' room included; the values in use when no
+    // record has rings.
+    int autoZoom(const QList<TRecord *> &records, const TDrawSettings &settings);
+    int autoFirstYear(const QList<TRecord *> &records, const TDrawSettings &settings);
+
+    // The boxes of the labels the last render wrote (the axes' and the records'), in the
+    // graph's pixels.
+    const QList<QRect> &labelRects() const { return m_labels; }
+
     // Draws the graph into the area (0, 0, pixelSize()) of the painter's coordinates: the
     // current coordinate system gets the print margins, then the frame (unless printing),
     // the axes, the Gleichläufigkeit bars and the records. The rows of the stacked and bar
@@ -74,6 +92,9 @@ public:
     // paper is given in millimetres; width and height are swapped first where they do not
     // match the orientation.
     void fitToPage(QSizeF paperMm, bool landscape);
+
+private:
+    QList<QRect> m_labels;
 };
 
 // The years of the listed records' active versions: the earliest start and the latest end
@@ -90,7 +111,23 @@ TPrintYearSpan PrintYearSpan(const QList<TRecord *> &records);
 // side, or beyond the display limits of ±9900 when there are none.
 std::pair<int, int> PrintScrollRange(const TPrintYearSpan &span);
 
+// The room the records' labels take beside their curves on paper, in the graph's pixels,
+// gap included: the widest key code before the first ring and the widest end-year text
+// after the last ring, each only where the coordinate system writes it.
+struct TPrintLabelRoom
+{
+    int left = 0;
+    int right = 0;
+};
+TPrintLabelRoom PrintLabelRoom(const QList<TRecord *> &records, const TCoordinateSystem &cs,
+                               const TDrawSettings &settings);
+
 // The horizontal zoom (tenths of a pixel per year) with which the span, with ten years to
-// spare on either side, fills the drawing width of the coordinate system in a graph of the
-// given pixel width; within 1..250.
-int PrintZoomToShowAll(const TPrintYearSpan &span, const TCoordinateSystem &cs, int pixelWidth);
+// spare on either side and the labels' room beyond them, fills the drawing width of the
+// coordinate system in a graph of the given pixel width; within 1..250.
+int PrintZoomToShowAll(const TPrintYearSpan &span, const TCoordinateSystem &cs, int pixelWidth,
+                       TPrintLabelRoom room = {});
+// The first year shown (XPos) at the coordinate system's zoom: ten years before the span,
+// and as many more as the labels' room before it takes, up to 300 years.
+int PrintFirstYearToShowAll(const TPrintYearSpan &span, const TCoordinateSystem &cs,
+                            TPrintLabelRoom room = {});

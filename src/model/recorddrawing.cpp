@@ -152,6 +152,43 @@ void TRecordPainter::setLabelFont(int pointSize)
     m_fontSize = pointSize;
 }
 
+QRect TRecordPainter::labelBox(int x, int y, int width, bool before) const
+{
+    if (!m_paper) // centred in a tall box, as the screen always wrote them
+        return QRect(before ? x - 5 - width : x + 5, y - 500, width, 1000);
+    const int h = m_painter.fontMetrics().height();
+    return QRect(before ? x - 5 - width : x + 5, y - h / 2, width, h);
+}
+
+void TRecordPainter::drawRecordLabel(QRect box, int flags, const QString &text, int top, int bottom)
+{
+    QList<QRect> *taken = m_paper ? m_context.PaperLabels : nullptr;
+    if (taken) {
+        const auto clear = [taken](const QRect &r) {
+            const QRect apart = r.adjusted(-1, -1, 1, 1);
+            return std::none_of(taken->cbegin(), taken->cend(),
+                                [&apart](const QRect &t) { return t.intersects(apart); });
+        };
+        if (!clear(box)) {
+            // Up or down by a third of a line at a time, as far as three lines.
+            const int step = std::max(1, box.height() / 3);
+            bool placed = false;
+            for (int dy = step; dy <= 3 * box.height() && !placed; dy += step) {
+                for (const int sign : {-1, 1}) {
+                    const QRect moved = box.translated(0, sign * dy);
+                    if (moved.top() >= top && moved.bottom() <= bottom && clear(moved)) {
+                        box = moved;
+                        placed = true;
+                        break;
+                    }
+                }
+            }
+        }
+        taken->append(box);
+    }
+    m_painter.drawText(box, flags, text);
+}
+
 int TRecordPainter::labelFontSize() const
 {
     return m_paper ? m_settings.PrintFontSize : m_settings.Draw_FontSize;
@@ -503,16 +540,16 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
         if (j == 0 && cs.DisplayKeycode && x > L) {
             const int w = textWidth(record.Keycode);
             m_painter.setPen(main);
-            m_painter.drawText(QRect(x - 5 - w, y - 500, w, 1000),
-                               Qt::AlignRight | Qt::AlignVCenter, record.Keycode);
+            drawRecordLabel(labelBox(x, y, w, true), Qt::AlignRight | Qt::AlignVCenter,
+                            record.Keycode, cs.TopMargin, H - cs.BottomMargin);
             bounds.setLeft(x - w - 5);
         }
         if (j == n - 1 && cs.DisplayDate && x + 5 < W - R) {
             const QString text = QString::number(d.Date()) + QLatin1Char(' ') + record.Waldkante;
             const int w = textWidth(text);
             m_painter.setPen(main);
-            m_painter.drawText(QRect(x + 5, y - 500, w + 1, 1000), Qt::AlignLeft | Qt::AlignVCenter,
-                               text);
+            drawRecordLabel(labelBox(x, y, w + 1, false), Qt::AlignLeft | Qt::AlignVCenter, text,
+                            cs.TopMargin, H - cs.BottomMargin);
             bounds.setRight(x + w);
         }
         drawRingMarks(d, cs, DS, j, QPoint(x, y), meanY, true, c);
@@ -626,16 +663,16 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
         if (j == 0 && cs.DisplayKeycode) {
             const int w = textWidth(record.Keycode);
             m_painter.setPen(main);
-            m_painter.drawText(QRect(x - 5 - w, m - 500, w, 1000),
-                               Qt::AlignRight | Qt::AlignVCenter, record.Keycode);
+            drawRecordLabel(labelBox(x, m, w, true), Qt::AlignRight | Qt::AlignVCenter,
+                            record.Keycode, 0, H);
             bounds.setLeft(bounds.left() - w);
         }
         if (j == n - 1 && cs.DisplayDate) {
             const QString text = QString::number(d.Date()) + QLatin1Char(' ') + record.Waldkante;
             const int w = textWidth(text);
             m_painter.setPen(main);
-            m_painter.drawText(QRect(x + 5, m - 500, w + 1, 1000), Qt::AlignLeft | Qt::AlignVCenter,
-                               text);
+            drawRecordLabel(labelBox(x, m, w + 1, false), Qt::AlignLeft | Qt::AlignVCenter, text, 0,
+                            H);
             bounds.setRight(bounds.right() + w);
         }
         drawRingMarks(d, cs, DS, j, QPoint(x, y), m, y > 4 && y < H - 4, c);

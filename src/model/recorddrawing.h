@@ -120,6 +120,14 @@ private:
                        const TDisplaySettings &DS, int j, QPoint p, int missingY, bool pithFits,
                        const Colors &c);
     void drawValidRingMarks(const TDendroData &d, int j, int x, int y, const QColor &main);
+    // Writes a record's key code or end year, aligned by `flags` in the box of its text
+    // (the screen: vertically centred on the box's middle row, as ever). On paper the
+    // box first moves up or down, within the rows top..bottom, to the nearest place clear
+    // of the labels already written, and joins them.
+    void drawRecordLabel(QRect box, int flags, const QString &text, int top, int bottom);
+    // The box of a label of that width beside x, vertically centred on y: before x (the
+    // key code, 5 pixels off) or after it (the end year).
+    QRect labelBox(int x, int y, int width, bool before) const;
     void setLabelFont(int pointSize);
     // The point size of the record labels: the screen's or the print font's.
     int labelFontSize() const;

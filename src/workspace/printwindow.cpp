@@ -374,7 +374,8 @@ QWidget *TF_PrintEx::createGraphControls(QWidget *parent)
     horRow->addWidget(B_AutoXPos);
     auto [ver, verRow] = group(QStringLiteral("Vertical"), "GB_Vertical");
     GB_Vertical = ver;
-    SE_VShift = printSpinEdit(ver, "SE_VShift", 2, 1000);
+    // Either way: a fitted graph may need its curves moved up as well as down.
+    SE_VShift = printSpinEdit(ver, "SE_VShift", -1000, 1000);
     verRow->addWidget(SE_VShift);
     for (QWidget *box : {GB_HX, GB_VX, GB_Distance, GB_Horizontal, GB_Vertical})
         grid->addWidget(box);
@@ -393,29 +394,22 @@ QWidget *TF_PrintEx::createGraphControls(QWidget *parent)
 
     for (QSpinBox *e : {SE_HX, SE_VX, SE_Spc, SE_VShift}) {
         connect(e, &QSpinBox::valueChanged, this, &TF_PrintEx::ControlsToGraph);
-        e->installEventFilter(this);
+        watchWheel(e);
     }
     connect(SB_XPos, &QScrollBar::valueChanged, this, &TF_PrintEx::ControlsToGraph);
-    SB_XPos->installEventFilter(this);
+    watchWheel(SB_XPos);
     connect(E_XPos, &QLineEdit::returnPressed, this, [this] {
         bool ok = false;
         const int year = E_XPos->text().trimmed().toInt(&ok);
         if (ok)
             SB_XPos->setValue(year);
     });
+    // The automatic values leave room for the key codes and end years beside the curves.
     connect(B_AutoXPos, &QPushButton::clicked, this, [this] {
-        const TPrintYearSpan span = PrintYearSpan(VST->records());
-        if (!span.empty)
-            SB_XPos->setValue(span.first - 10);
+        SB_XPos->setValue(PrintGraph.autoFirstYear(VST->records(), content().settings));
     });
-    connect(B_AutoHX, &QPushButton::clicked, this, [this] {
-        const TPrintYearSpan span = PrintYearSpan(VST->records());
-        if (span.empty)
-            return;
-        PrintGraph.setPrintMargins();
-        SE_HX->setValue(PrintZoomToShowAll(span, PrintGraph.Graph.current(),
-                                           PrintGraph.pixelSize().width()));
-    });
+    connect(B_AutoHX, &QPushButton::clicked, this,
+            [this] { SE_HX->setValue(PrintGraph.autoZoom(VST->records(), content().settings)); });
     return w;
 }
 
@@ -480,7 +474,7 @@ void TF_PrintEx::createPanels()
             ApplyPositionEdits();
             RefreshPreview();
         });
-        edits[i].second->installEventFilter(this);
+        watchWheel(edits[i].second);
     }
     B_PageMax = new QPushButton(QStringLiteral("Page max."), CP_Size);
     B_PageMax->setObjectName(QStringLiteral("B_PageMax"));
@@ -522,9 +516,12 @@ void TF_PrintEx::createPanels()
     PP->setContextMenuPolicy(Qt::ActionsContextMenu);
     PP->addAction(action(QStringLiteral("A_CopyGraph")));
     connect(PP, &QPrintPreviewWidget::paintRequested, this, &TF_PrintEx::paintPage);
-    // The preview's view takes the mouse: its viewport reports to this window.
+    // The preview's view takes the mouse, and records dropped on the page: its viewport
+    // reports to this window.
+    PP->setAcceptDrops(true);
     for (QWidget *child : PP->findChildren<QWidget *>()) {
         child->setMouseTracking(true);
+        child->setAcceptDrops(true);
         child->installEventFilter(this);
     }
     // The panels scroll where the window is lower than they are tall (a small screen).

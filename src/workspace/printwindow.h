@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -170,7 +171,16 @@ private:
     void selectPrinter(const QString &name);
     void chooseFont(bool coordinateSystem);
     void previewMouse(QObject *watched, QEvent *event);
-    bool wheelOnControls(QObject *watched, QWheelEvent *event);
+    // The wheel over a control of the panels: it takes it only when the user gave it the
+    // keyboard (a click, a key, Tab), else the panel scrolls. The focus the mouse gives a
+    // panel's first control on its way over it does not count.
+    void watchWheel(QWidget *control);
+    // The watched control (or its inner edit) that decides on the wheel, or null.
+    QWidget *wheelControl(QObject *watched) const;
+    bool wheelEventFilter(QWidget *control, QEvent *event);
+    bool wheelOnControls(QWidget *control, QWheelEvent *event);
+    // Records dragged from a record tree and dropped on the preview join the list.
+    bool previewDrop(QEvent *event);
     // Template actions of the list's pop-up menu.
     void setSelectedTemplate();
     void createTemplate();
@@ -178,6 +188,8 @@ private:
     void updateSelectedTemplate();
     void renameSelectedTemplate();
     int selectedTemplateRow() const;
+    // While the layout is the program's: the graph is laid out again for its records.
+    void followRecords();
     // The first selected record becomes the print sample or reference, or stops being it.
     void toggleListMark(TRecord *&mark);
 
@@ -190,6 +202,14 @@ private:
     QPointF m_mousePage;   // and on the paper, in the printer's dots
     bool m_dragging = false;
     bool m_shownOnce = false;
+    // The record list held nothing at its last change.
+    bool m_listEmpty = true;
+    // The program, not the user, has set the graph's zoom, shift and first year: the graph
+    // follows its records, its size, fonts and ordinate (followRecords).
+    bool m_autoLayout = false;
+    QList<QWidget *> m_wheelControls;
+    // Of them, those the user chose: they take the wheel while they keep the keyboard.
+    QSet<const QWidget *> m_wheelChosen;
     // The templates file could not be read: it is not written over until the templates
     // change, so that a damaged file can still be mended by hand.
     bool m_templatesUnreadable = false;

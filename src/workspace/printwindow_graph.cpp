@@ -4,21 +4,23 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "widgets/recordlistview.h"
+#include "widgets/recordtreemodel.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/graphactions.h"
 #include "workspace/projectwindow.h"
 
-#include <QListWidget>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QDropEvent>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -60,6 +62,7 @@ void TF_PrintEx::ControlsToGraph()
     using namespace graphactions;
     TGraphSettings &g = PrintGraph.Graph;
     TCoordinateSystem &cs = g.current();
+    const TCoordinateSystem before = cs;
     cs.XPos = SB_XPos->value();
     E_XPos->setText(QString::number(SB_XPos->value()));
     if (SpinEditHasValue(SE_HX))
@@ -70,6 +73,10 @@ void TF_PrintEx::ControlsToGraph()
         cs.OrdinateOffset = SE_VShift->value();
     if (SpinEditHasValue(SE_Spc))
         cs.StackSpace = SE_Spc->value();
+    // The user has set the layout: the graph no longer follows its records.
+    if (cs.XPos != before.XPos || cs.XMul != before.XMul || cs.YMul != before.YMul ||
+        cs.OrdinateOffset != before.OrdinateOffset || cs.StackSpace != before.StackSpace)
+        m_autoLayout = false;
     for (const auto &t : kCsToggles) {
         if (QAction *a = action(QLatin1String(t.name)))
             cs.*t.field = a->isChecked();
@@ -153,6 +160,7 @@ void TF_PrintEx::changeGraphType()
 void TF_PrintEx::setOrdinateType(int type)
 {
     PrintGraph.Graph.current().logarithmic = uint8_t(std::clamp(type, 0, 2));
+    followRecords();
     UpdateGraphControls();
     RefreshPreview();
 }
@@ -163,6 +171,7 @@ void TF_PrintEx::ApplyPositionEdits()
     PrintGraph.setTop(E_Top->value());
     PrintGraph.setWidth(E_Width->value());
     PrintGraph.setHeight(E_Height->value());
+    followRecords();
 }
 
 void TF_PrintEx::PageMax()
@@ -170,6 +179,7 @@ void TF_PrintEx::PageMax()
     const QPageLayout layout = m_printer->pageLayout();
     PrintGraph.fitToPage(layout.pageSize().size(QPageSize::Millimeter),
                          layout.orientation() == QPageLayout::Landscape);
+    followRecords();
     UpdateGraphControls();
     RefreshPreview();
 }
@@ -255,8 +265,8 @@ bool TF_PrintEx::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (event->type() == QEvent::Wheel && wheelOnControls(watched, static_cast<QWheelEvent *>(event)))
-        return true;
+    if (QWidget *control = wheelControl(watched))
+        return wheelEventFilter(control, event);
     if (watched == VST && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & Qt::AltModifier) {
@@ -276,6 +286,10 @@ bool TF_PrintEx::eventFilter(QObject *watched, QEvent *event)
     }
     if (auto *w = qobject_cast<QWidget *>(watched); w && PP->isAncestorOf(w)) {
         switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return previewDrop(event);
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
@@ -349,10 +363,12 @@ void TF_PrintEx::previewMouse(QObject *watched, QEvent *event)
                                        6000);
         PrintGraph.fHeight = std::clamp(PrintGraph.fHeight + int(std::lround(pageTravel.y())),
                                         100, 6000);
+        followRecords();
     } else if (mods & Qt::ShiftModifier) {
         PrintGraph.fx = std::clamp(PrintGraph.fx + int(std::lround(pageTravel.x())), 0, 6000);
         PrintGraph.fy = std::clamp(PrintGraph.fy + int(std::lround(pageTravel.y())), 0, 6000);
     } else if (mods & Qt::AltModifier) {
+        m_autoLayout = false;
         const TDisplaySettings &DS = PrintGraph.Graph.DS;
         if (!DS.HLock)
             cs.XMul[size_t(cs.graphType())] = std::clamp(cs.xMul() + travel.x(), 1, 250);
@@ -360,28 +376,118 @@ void TF_PrintEx::previewMouse(QObject *watched, QEvent *event)
             cs.YMul[size_t(std::min<int>(cs.logarithmic, 4))] =
                 std::clamp(cs.yMul() + travel.y(), 2, 100);
     } else {
+        m_autoLayout = false;
         cs.XPos = std::clamp(cs.XPos - travel.x(), -9999, 9999);
-        cs.OrdinateOffset = std::clamp(cs.OrdinateOffset - travel.y(), 2, 1000);
+        cs.OrdinateOffset =
+            std::clamp(cs.OrdinateOffset - travel.y(), SE_VShift->minimum(), SE_VShift->maximum());
     }
     UpdateGraphControls();
     RefreshPreview();
 }
 
-bool TF_PrintEx::wheelOnControls(QObject *watched, QWheelEvent *event)
+void TF_PrintEx::watchWheel(QWidget *control)
+{
+    // A wheel over it does not give it the keyboard.
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->installEventFilter(this);
+    for (QWidget *inner : control->findChildren<QWidget *>())
+        inner->installEventFilter(this);
+    m_wheelControls.append(control);
+}
+
+QWidget *TF_PrintEx::wheelControl(QObject *watched) const
+{
+    for (QWidget *control : m_wheelControls) {
+        if (watched == control)
+            return control;
+        if (auto *w = qobject_cast<QWidget *>(watched); w && control->isAncestorOf(w))
+            return control;
+    }
+    return nullptr;
+}
+
+bool TF_PrintEx::wheelEventFilter(QWidget *control, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        switch (static_cast<QFocusEvent *>(event)->reason()) {
+        case Qt::MouseFocusReason:
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            m_wheelChosen.insert(control);
+            break;
+        case Qt::OtherFocusReason: // the mouse passing over the panel
+            m_wheelChosen.remove(control);
+            break;
+        default: // the window, a menu or a pop-up gives it back
+            break;
+        }
+        break;
+    case QEvent::FocusOut:
+        switch (static_cast<QFocusEvent *>(event)->reason()) {
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+            break;
+        default:
+            m_wheelChosen.remove(control);
+            break;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+        m_wheelChosen.insert(control);
+        break;
+    case QEvent::Wheel:
+        if (!control->hasFocus() || !m_wheelChosen.contains(control)) {
+            // Not for this control: on to the panel, which scrolls.
+            event->ignore();
+            return true;
+        }
+        if (wheelOnControls(control, static_cast<QWheelEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool TF_PrintEx::previewDrop(QEvent *event)
+{
+    auto *drop = static_cast<QDropEvent *>(event);
+    if (!TRecordTreeModel::carriesRecords(drop->mimeData())) {
+        drop->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::Drop) {
+        VST->AddSelectedRecordsToList(drop->mimeData());
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+    } else {
+        drop->acceptProposedAction();
+    }
+    return true;
+}
+
+bool TF_PrintEx::wheelOnControls(QWidget *control, QWheelEvent *event)
 {
     const int steps = (event->angleDelta().y() > 0 ? 1 : event->angleDelta().y() < 0 ? -1 : 0) *
                       (event->modifiers() & Qt::ControlModifier ? 10 : 1);
     if (steps == 0)
         return false;
-    if (auto *spin = qobject_cast<QSpinBox *>(watched)) {
+    if (auto *spin = qobject_cast<QSpinBox *>(control)) {
         spin->setValue(spin->value() + steps);
         return true;
     }
-    if (watched == SB_XPos) {
+    if (control == SB_XPos) {
         SB_XPos->setValue(SB_XPos->value() + steps);
         return true;
     }
-    if (auto *edit = qobject_cast<QDoubleSpinBox *>(watched)) {
+    if (auto *edit = qobject_cast<QDoubleSpinBox *>(control)) {
         // A tenth of a step, in centimetres: the position edits move the graph by millimetres.
         edit->setValue(edit->value() - steps / 10.0);
         return true;

@@ -184,5 +184,6 @@ void TF_PrintEx::chooseFont(bool coordinateSystem)
         return;
     name = font.family();
     size = std::max(1, font.pointSize());
+    followRecords(); // the labels take another room
     RefreshPreview();
 }

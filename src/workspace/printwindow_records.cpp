@@ -45,11 +45,28 @@ void TF_PrintEx::RecordsChanged()
     PF->Project()->Reference = Reference;
     for (TRecord *r : records)
         r->Selected = false; // the list's selection is no colour of the print
-    // A first year outside the new range moves in, and the graph with it.
+    // A first year outside the new range moves in, and the graph with it (no choice of
+    // the user's).
+    const bool autoLayout = m_autoLayout;
     const auto [first, last] = PrintScrollRange(PrintYearSpan(records));
     SB_XPos->setRange(first, last);
+    // The first records in the list: the graph is laid out for them, whatever it showed
+    // before, so that a page printed at once shows them whole; and so again for the
+    // records added or taken away until the user sets the layout himself.
+    m_autoLayout = autoLayout || (m_listEmpty && !records.isEmpty());
+    m_listEmpty = records.isEmpty();
+    followRecords();
     updateRecordActions();
     RefreshPreview();
+}
+
+void TF_PrintEx::followRecords()
+{
+    const QList<TRecord *> records = VST->records();
+    if (!m_autoLayout || records.isEmpty())
+        return;
+    PrintGraph.fitToRecords(records, content().settings);
+    UpdateGraphControls();
 }
 
 void TF_PrintEx::updateRecordActions()

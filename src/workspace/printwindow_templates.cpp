@@ -100,6 +100,7 @@ void TF_PrintEx::ApplyTemplate(const TTemplate &t)
         const QSignalBlocker quiet(action(QStringLiteral("A_BlackWhite")));
         action(QStringLiteral("A_BlackWhite"))->setChecked(t.BlackWhite);
     }
+    followRecords();
     updateTypeControls();
     RefreshPreview();
 }

@@ -175,3 +175,101 @@ TEST_F(PrintGraphDrawing, PaintsAtItsPlaceOnThePage)
         EXPECT_EQ(nonWhiteIn(image, image.rect()), nonWhiteIn(image, inside)) << dpi;
     }
 }
+
+namespace {
+
+// A record of `rings` rings from `offset` running between two ring widths and back.
+std::unique_ptr<TRecord> swingingRecord(const QString &code, int offset, int rings, double low,
+                                        double high)
+{
+    std::vector<double> values;
+    for (int i = 0; i < rings; ++i)
+        values.push_back(i % 7 == 3 ? low : i % 5 == 1 ? high : (low + high) / 2);
+    auto r = makeRecord(values, offset);
+    r->Keycode = code;
+    return r;
+}
+
+} // namespace
+
+TEST_F(PrintGraphDrawing, FittedGraphHoldsItsRecordsOnEveryOrdinate)
+{
+    struct Case
+    {
+        uint8_t ordinate;
+        double low, high;
+    };
+    const Case cases[] = {
+        {1, 3, 136},  {1, 1, 3000}, {1, 40, 41},  {0, 3, 136},
+        {0, 1, 3000}, {2, 3, 136},  {2, 1, 3000},
+    };
+    content.settings.PrintFontSize = 6;
+    content.settings.PrintCSFontSize = 6;
+    for (const Case &c : cases) {
+        auto a = swingingRecord(QStringLiteral("LONGCODE1"), 1000, 600, c.low, c.high);
+        auto b = swingingRecord(QStringLiteral("B2"), 1400, 300, c.low, c.high);
+        content.records = {a.get(), b.get()};
+        for (TCoordinateSystem &cs : graph.Graph.CS) {
+            cs.DisplayKeycode = true;
+            cs.DisplayDate = true;
+            cs.logarithmic = c.ordinate;
+        }
+        graph.Graph.GraphType = 0;
+        graph.fitToRecords(content.records, content.settings);
+        const QImage image = render();
+        const TCoordinateSystem &cs = graph.Graph.current();
+        const QRect plot(QPoint(cs.LeftMargin, cs.TopMargin),
+                         QPoint(image.width() - cs.RightMargin, image.height() - cs.BottomMargin));
+        const std::string what = "ordinate " + std::to_string(c.ordinate) + " values " +
+                                 std::to_string(c.low) + ".." + std::to_string(c.high);
+        // Curves and their labels lie between the axes (only the axes' own labels and
+        // lines and the preview's frame outside).
+        EXPECT_GE(a->BoundsRect[0].left(), plot.left()) << what;
+        EXPECT_LE(a->BoundsRect[0].right(), plot.right()) << what;
+        // The values fit unless the zoom is at its least (a linear ordinate of rings up to
+        // 30 mm in a graph 8 cm high), and use at least half the height unless it is at
+        // its most.
+        if (cs.yMul() > 2) {
+            EXPECT_GE(cs.yOffset(c.high, image.height()), plot.top()) << what;
+            EXPECT_LE(cs.yOffset(c.low, image.height()), plot.bottom()) << what;
+        }
+        const int used = cs.yOffset(c.low, image.height()) - cs.yOffset(c.high, image.height());
+        if (cs.yMul() > 2 && cs.yMul() < 100)
+            EXPECT_GT(used, plot.height() / 2) << what;
+        // No label over another.
+        const QList<QRect> &labels = graph.labelRects();
+        EXPECT_GE(labels.size(), 6) << what; // two key codes, two end years, axis labels
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            for (qsizetype j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i].intersects(labels[j]))
+                    << what << ": label " << i << " and " << j;
+    }
+}
+
+TEST_F(PrintGraphDrawing, RecordLabelsOnPaperKeepClearOfEachOther)
+{
+    // Three records ending in the same year at the same width: their end years would be
+    // written over each other.
+    std::vector<std::unique_ptr<TRecord>> keep;
+    content.records.clear();
+    for (const char *code : {"A1", "B2", "C3"}) {
+        keep.push_back(swingingRecord(QString::fromLatin1(code), 1500, 200, 50, 50));
+        content.records.append(keep.back().get());
+    }
+    for (TCoordinateSystem &cs : graph.Graph.CS) {
+        cs.DisplayKeycode = true;
+        cs.DisplayDate = true;
+        cs.logarithmic = 1;
+    }
+    graph.fitToRecords(content.records, content.settings);
+    render();
+    QList<QRect> recordLabels = graph.labelRects().mid(graph.labelRects().size() - 6);
+    ASSERT_EQ(recordLabels.size(), 6);
+    for (qsizetype i = 0; i < recordLabels.size(); ++i)
+        for (qsizetype j = i + 1; j < recordLabels.size(); ++j)
+            EXPECT_FALSE(recordLabels[i].intersects(recordLabels[j])) << i << " " << j;
+    // They stay near their curve: within three lines of it.
+    const int y = graph.Graph.current().yOffset(50, graph.pixelSize().height());
+    for (const QRect &r : recordLabels)
+        EXPECT_LE(std::abs(r.center().y() - y), 3 * r.height());
+}

@@ -13,26 +13,29 @@
 #include "workspace/recordmanager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPageLayout>
-#include <QPrinter>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,17 @@ QStringList listKeycodes(const TRecordListView *list)
     for (const TRecord *r : list->records())
         out.append(r->Keycode);
     return out;
+}
+
+// One notch of the mouse wheel (down) over the middle of a control; true when the control
+// took it, false when it lets it go on to the panel around it.
+bool wheelDown(QWidget *w)
+{
+    const QPointF at = w->rect().center();
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+    return e.isAccepted();
 }
 
 void selectListRows(TRecordListView *list, const QList<int> &rows)
@@ -546,6 +560,64 @@ TEST_F(PrintWindowTest, PageMaxRunsOnlyWhenAskedAndTheLayoutIsKept)
     window.show();
     EXPECT_DOUBLE_EQ(window.PrintGraph.Width(), 27.7);
     EXPECT_DOUBLE_EQ(window.PrintGraph.Height(), 12.25);
+    window.ForceClose = true;
+    window.close();
+}
+
+TEST_F(PrintWindowTest, ControlsTakeTheWheelOnlyWhenTheUserGaveThemTheKeyboard)
+{
+    TF_PrintEx window;
+    window.resize(1100, 750);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSpinBox *spins[] = {window.SE_HX, window.SE_VX, window.SE_Spc, window.SE_VShift};
+    QDoubleSpinBox *edits[] = {window.E_Left, window.E_Top, window.E_Width, window.E_Height};
+    QList<QWidget *> controls{window.SB_XPos};
+    for (QSpinBox *e : spins)
+        controls.append(e);
+    for (QDoubleSpinBox *e : edits)
+        controls.append(e);
+    const auto values = [&] {
+        QList<double> v;
+        for (QSpinBox *e : spins)
+            v.append(e->value());
+        for (QDoubleSpinBox *e : edits)
+            v.append(e->value());
+        v.append(window.SB_XPos->value());
+        return v;
+    };
+    const QList<double> before = values();
+
+    // The user scrolls the panel: the wheel passes over every control and moves none.
+    for (QWidget *c : controls) {
+        EXPECT_EQ(c->focusPolicy(), Qt::StrongFocus) << c->objectName().toStdString();
+        EXPECT_FALSE(wheelDown(c)) << c->objectName().toStdString();
+    }
+    // Nor the one the mouse focused by passing over its panel.
+    window.SE_VX->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(window.SE_VX->hasFocus());
+    EXPECT_FALSE(wheelDown(window.SE_VX));
+    EXPECT_EQ(values(), before);
+
+    // Clicked into, a spin box takes the wheel, one step a notch; the others still do not.
+    QTest::mouseClick(window.SE_VX->findChild<QLineEdit *>(), Qt::LeftButton);
+    ASSERT_TRUE(window.SE_VX->hasFocus());
+    EXPECT_TRUE(wheelDown(window.SE_VX));
+    EXPECT_EQ(window.SE_VX->value(), before[1] - 1);
+    EXPECT_FALSE(wheelDown(window.SE_HX));
+    EXPECT_EQ(window.SE_HX->value(), before[0]);
+    // Reached with Tab, a control takes it.
+    window.SE_VShift->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(wheelDown(window.SE_VShift));
+    EXPECT_EQ(window.SE_VShift->value(), before[3] - 1);
+    // The mouse passing over the panel focuses its first control: neither that one nor
+    // the one chosen before takes the wheel.
+    window.SE_HX->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(wheelDown(window.SE_HX));
+    EXPECT_FALSE(wheelDown(window.SE_VShift));
+    EXPECT_EQ(window.SE_HX->value(), before[0]);
+    EXPECT_EQ(window.SE_VShift->value(), before[3] - 1);
     window.ForceClose = true;
     window.close();
 }

@@ -6,6 +6,10 @@
 #include "workspace/projectwindow.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 TEST(X11PrintWindow, TheCloseQuestionIsTheActiveWindowAboveIt)
@@ -35,5 +39,59 @@ TEST(X11PrintWindow, TheCloseQuestionIsTheActiveWindowAboveIt)
     EXPECT_TRUE(outcome.closedByClick);
     // The first button is Yes: the window went.
     EXPECT_TRUE(x11::waitFor([&] { return guard.isNull(); }));
+    Globals().reset();
+}
+
+// The user scrolls the print window's panels with the wheel: the pointer passes over the
+// spin boxes, which keep their values, until the user clicks into one.
+TEST(X11PrintWindow, TheWheelScrollsThePanelsPastTheirSpinBoxes)
+{
+    Globals().reset();
+    QTemporaryDir dir;
+    Globals().DataFolderPath = dir.path();
+    TF_PrintEx print;
+    print.setGeometry(100, 100, 1000, 430);
+    ASSERT_TRUE(x11::showActive(&print));
+    auto *panels = print.findChild<QScrollArea *>(QStringLiteral("P_LeftScroll"));
+    ASSERT_TRUE(panels);
+    QScrollBar *scroll = panels->verticalScrollBar();
+    ASSERT_TRUE(x11::waitFor([&] { return scroll->maximum() > 0; }));
+    ASSERT_EQ(scroll->value(), 0);
+    const auto values = [&] {
+        return QList<double>{double(print.SE_HX->value()),
+                             double(print.SE_VX->value()),
+                             double(print.SE_VShift->value()),
+                             double(print.SB_XPos->value()),
+                             print.E_Left->value(),
+                             print.E_Width->value()};
+    };
+    const QList<double> before = values();
+
+    // Over the panel, on to a spin box, and the wheel turned down three notches.
+    const auto wheelDownAt = [](QWidget *w) {
+        const QPoint g = w->mapToGlobal(w->rect().center());
+        return x11::xdotool({QStringLiteral("mousemove"), QString::number(g.x()),
+                             QString::number(g.y() - 60)}) &&
+               x11::xdotool(
+                   {QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y())}) &&
+               x11::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"),
+                             QStringLiteral("3"), QStringLiteral("5")});
+    };
+    ASSERT_TRUE(wheelDownAt(print.SE_VX));
+    EXPECT_TRUE(x11::waitFor([&] { return scroll->value() > 0; }));
+    QTest::qWait(100); // any late wheel event would come now
+    EXPECT_EQ(values(), before);
+
+    // Clicked into, the spin box takes the wheel and the panel stays.
+    panels->ensureWidgetVisible(print.SE_VX, 0, 40);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(x11::clickCentre(print.SE_VX));
+    ASSERT_TRUE(x11::waitFor([&] { return print.SE_VX->hasFocus(); }));
+    const int scrolled = scroll->value();
+    ASSERT_TRUE(x11::xdotool({QStringLiteral("click"), QStringLiteral("5")}));
+    EXPECT_TRUE(x11::waitFor([&] { return print.SE_VX->value() == int(before[1]) - 1; }));
+    EXPECT_EQ(scroll->value(), scrolled);
+    print.ForceClose = true;
+    print.close();
     Globals().reset();
 }
