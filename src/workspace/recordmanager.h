@@ -255,6 +255,11 @@ public:
     // Deletes the nodes with everything below them, without asking (nothing goes while a
     // record among them has an open editor).
     void DeleteNodesNow(const QList<TTreeNode *> &nodes);
+    // Takes out nodes the program added itself a moment ago and then gave up (the record
+    // of a measuring launch that was cancelled): without a question, without an undo step
+    // (the user's step stays), without marking the project changed and leaving the
+    // selection and the notes editor alone unless what they hold goes.
+    void TakeOutNodes(const QList<TTreeNode *> &nodes);
     void A_DateExecute();
     // "Select Index function": the index dialog, modal, for the selected records.
     void A_IndexExecute();
@@ -340,6 +345,8 @@ protected:
 private:
     // Before a change the user may take back with "Undo": the project window keeps its tree.
     void keepUndo();
+    // The user's delete (an undo step, the project changed) or a take-out of the program's.
+    void deleteNodes(const QList<TTreeNode *> &nodes, bool byUser);
     void FormCreate();
     void FormShow();
     void buildControls();
