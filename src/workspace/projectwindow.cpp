@@ -726,6 +726,12 @@ void TF_Project::closeEvent(QCloseEvent *event)
         MultiSync->close();
     if (SegCor)
         SegCor->close();
+    // The record search shows this project's records only: it goes with the project.
+    if (TF_SearchRecords *search = ExistingSearchRecordsWindow();
+        search && search->projectWindow() == this) {
+        search->close();
+        search->setProjectWindow(nullptr);
+    }
     if (auto *editor = SharedWindow<TF_MissingRings>(QStringLiteral("F_MissingRings"));
         editor && editor->project() == this)
         editor->closeForProject();
