@@ -111,12 +111,17 @@ QList<TGroup *> MoveNodesToGroup(TRecordTree &tree, const QList<TTreeNode *> &no
     QList<TGroup *> left;
     if (!group || !group->Node)
         return left;
-    // Each goes first into the group, as a drop of one node does.
+    // They go to the top of the group in the order they came in; one already in the group
+    // stays where it is.
+    int row = 0;
     for (TTreeNode *node : OutermostNodes(nodes)) {
         TGroup *former = GroupOfNode(node->parent());
         if (node->parent() == group->Node)
             continue;
-        if (MoveNodeInto(tree, node, group->Node, 0) && former && !left.contains(former))
+        if (!MoveNodeInto(tree, node, group->Node, row))
+            continue;
+        ++row;
+        if (former && !left.contains(former))
             left.append(former);
     }
     group->Node->expanded = true;

@@ -39,7 +39,7 @@ void DeleteNodes(TRecordTree &tree, const TNodeDeletion &plan, IProgress &progre
 // lies inside the node itself, or nodes of another tree.
 bool MoveNodeInto(TRecordTree &tree, TTreeNode *node, TTreeNode *target, int row = -1);
 
-// Moves the outermost of the nodes into the group, each to its top; returns
+// Moves the outermost of the nodes to the top of the group, in the order given; returns
 // the groups they left, whose mean values must be rebuilt (with the target's).
 QList<TGroup *> MoveNodesToGroup(TRecordTree &tree, const QList<TTreeNode *> &nodes,
                                  TGroup *group);

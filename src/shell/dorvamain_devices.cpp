@@ -62,11 +62,14 @@ void TF_DORVAMain::MeasureNewRecord(TMeasuringDevice device)
     TRecord *record = owned.get();
     TF_EditRecord *editor =
         TF_EditRecord::Create(project, {record}, TF_EditRecord::HeaderPages, this);
+    // A launch given up leaves the project as it found it: changed only when it was.
+    const bool wasChanged = project->Changed;
     TTreeNode *node =
         project->AddItem(project->Project()->Tree().GetInsertionPoint(), std::move(owned));
-    const auto takeOut = [project, node] {
+    const auto takeOut = [project, node, wasChanged] {
         if (project->RecMan)
-            project->RecMan->DeleteNodesNow({node});
+            project->RecMan->TakeOutNodes({node});
+        project->Changed = wasChanged;
         project->UpdateAll();
     };
     QPointer<TF_EditRecord> editing(editor);

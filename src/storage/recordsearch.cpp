@@ -85,30 +85,32 @@ bool RecordMeetsCriteria(const TRecord &record, bool nodeChecked,
 
 int RunRecordSearch(const TRecordTree &tree, const TGroup *currentGroup,
                     const TRecordSearchCriteria &criteria, TRecordSearchResults &results,
-                    const std::function<void()> &tick)
+                    const std::function<bool()> &goOn)
 {
     if (!criteria.anyCriterion())
         return 0;
     QSet<std::uint64_t> listed(results.begin(), results.end());
     int added = 0;
+    int looked = 0;
     tree.forEachNode([&](TTreeNode *node) {
         const TRecord *r = GetNodeObjectAs<TRecord>(node);
         if (!r)
             return true;
+        // Asked after the record, so that a stop keeps the record found last.
+        const auto next = [&] { return ++looked % 10 != 0 || !goOn || goOn(); };
         if (criteria.currentGroupOnly &&
             recordsearch_detail::searchGroupOf(*r, node) != currentGroup)
-            return true;
+            return next();
         if (r->IsMeanValue ? !criteria.meanValues : !criteria.records)
-            return true;
+            return next();
         if (listed.contains(node->serial))
-            return true;
+            return next();
         if (!RecordMeetsCriteria(*r, node->hasCheckBox && node->checked, criteria))
-            return true;
+            return next();
         results.append(node->serial);
         listed.insert(node->serial);
-        if (++added % 10 == 0 && tick)
-            tick();
-        return true;
+        ++added;
+        return next();
     });
     return added;
 }

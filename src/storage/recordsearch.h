@@ -57,11 +57,13 @@ bool RecordMeetsCriteria(const TRecord &record, bool nodeChecked,
 using TRecordSearchResults = QList<std::uint64_t>;
 
 // Walks the tree in tree order and appends every record that meets the criteria and is not
-// listed yet; `currentGroup` is the group the "Active group" scope keeps to. `tick` is
-// called every ten results found (to keep a window alive). Returns the number appended.
+// listed yet; `currentGroup` is the group the "Active group" scope keeps to. `goOn` is called
+// after every tenth record looked at, found or not (to keep a window alive and hear of a
+// Cancel there); when it answers false the search stops and keeps what it found so far.
+// Returns the number appended.
 int RunRecordSearch(const TRecordTree &tree, const TGroup *currentGroup,
                     const TRecordSearchCriteria &criteria, TRecordSearchResults &results,
-                    const std::function<void()> &tick = {});
+                    const std::function<bool()> &goOn = {});
 
 // The records the results still name, in their order; ids of records gone are dropped from
 // `results`.

@@ -14,6 +14,8 @@ TF_Progress2::TF_Progress2(QWidget *parent)
 {
     MarkTransientWindow(this);
     setObjectName(QStringLiteral("F_Progress2"));
+    // A wait that lets events through must not let the user change what it works on.
+    setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("DORVA5"));
     setFixedSize(366, 90);
     QPalette pal = palette();
@@ -57,6 +59,12 @@ void TF_Progress2::hideEvent(QHideEvent *event)
 void TF_Progress2::reject()
 {
     Button1Click();
+}
+
+void TF_Progress2::SetTag(int tag)
+{
+    m_tag = tag;
+    GIF->setRange(0, tag == 0 ? 0 : 1);
 }
 
 void TF_Progress2::Button1Click()

@@ -8,8 +8,8 @@ class QLabel;
 class QPushButton;
 class QProgressBar;
 
-// The shared busy box for waits without a measurable range (network requests). Shows a
-// running indicator; Cancel stops it and sets Tag to -1.
+// The shared busy box for waits without a measurable range (network requests, a search).
+// Shows a running indicator; Cancel stops it and sets Tag to -1. Modal while shown.
 class TF_Progress2 : public QDialog
 {
     Q_OBJECT
@@ -17,7 +17,8 @@ public:
     explicit TF_Progress2(QWidget *parent = nullptr);
 
     int Tag() const { return m_tag; }
-    void SetTag(int tag) { m_tag = tag; }
+    // 0 goes on after a Cancel the operation did not take (the indicator runs again).
+    void SetTag(int tag);
 
     QProgressBar *GIF = nullptr;
     QLabel *L_Info = nullptr;

@@ -25,6 +25,7 @@
 #include "workspace/projectundo.h"
 #include "workspace/recordeditor.h"
 #include "workspace/recordmanager.h"
+#include "workspace/recordmanagerwidth.h"
 #include "workspace/searchrecordswindow.h"
 
 #include <QCloseEvent>
@@ -77,6 +78,7 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     RecMan->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::TopDockWidgetArea |
                             Qt::RightDockWidgetArea);
     addDockWidget(Qt::LeftDockWidgetArea, RecMan);
+    m_recManWidth = new RecordManagerWidth(this, RecMan);
     ProjectEditor = new TF_EditProject(this, this);
     connect(RecMan, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea a) {
         DockedAt = a == Qt::LeftDockWidgetArea ? 0 : a == Qt::TopDockWidgetArea ? 1 : 2;
@@ -726,6 +728,12 @@ void TF_Project::closeEvent(QCloseEvent *event)
         MultiSync->close();
     if (SegCor)
         SegCor->close();
+    // The record search shows this project's records only: it goes with the project.
+    if (TF_SearchRecords *search = ExistingSearchRecordsWindow();
+        search && search->projectWindow() == this) {
+        search->close();
+        search->setProjectWindow(nullptr);
+    }
     if (auto *editor = SharedWindow<TF_MissingRings>(QStringLiteral("F_MissingRings"));
         editor && editor->project() == this)
         editor->closeForProject();
@@ -739,6 +747,12 @@ void TF_Project::closeEvent(QCloseEvent *event)
     ClearProject();
     event->accept();
     emit projectListChanged();
+}
+
+void TF_Project::recordManagerWidthWanted(int width)
+{
+    m_recManWidth->setWanted(width);
+    m_recManWidth->apply();
 }
 
 void TF_Project::keepUndo()

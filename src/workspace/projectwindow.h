@@ -27,6 +27,7 @@ class QMouseEvent;
 class QTimer;
 class QToolBar;
 class QWheelEvent;
+class RecordManagerWidth;
 class TGraphControls;
 class TGraph;
 class TF_Clipboard;
@@ -177,6 +178,9 @@ public:
     // This is the project window the user works in: the current one of the main window's
     // area (a window outside such an area always is).
     bool isActiveProjectWindow() const override;
+    void recordManagerWidthWanted(int width) override;
+    // The docked record manager's width: kept from run to run, giving way in narrow windows.
+    RecordManagerWidth *recordManagerWidth() const { return m_recManWidth; }
     // "Copy current graph": the current pane as PNG and SVG on the system clipboard, drawn
     // without missing-ring markers (and in black and white when the settings say so).
     void A_CopyBMPExecute();
@@ -280,6 +284,7 @@ private:
     QActionGroup *m_ordinateGroup = nullptr;
     QActionGroup *m_yearCursorGroup = nullptr;
     bool m_followSample = false;
+    RecordManagerWidth *m_recManWidth = nullptr;
     bool m_inDraw = false;
     bool m_holdDrawing = false; // see withoutDrawing
     // Only a plain left press arms the flick that its release may start.

@@ -18,6 +18,7 @@
 #include "model/yearrule.h"
 #include "stats/yearstatistics.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/windowbounds.h"
 #include "workspace/graphcontrols.h"
 #include "workspace/graphpane.h"
 #include "workspace/recordmanager.h"
@@ -221,9 +222,11 @@ void TF_Project::I_MainMouseDown(TGraph *pane, QMouseEvent *event)
     if ((chord == Chord::ShiftLeft || chord == Chord::ShiftRight) && sample) {
         validRingClick(pane, p, chord == Chord::ShiftLeft);
     } else if (chord == Chord::Right) {
-        // Just above and left of the click, so that the pointer lands on the window.
+        // Just above and left of the click, so that the pointer lands on the window, but
+        // never past the screen's edge (a click near the graph's right or lower edge).
         FW_GraphControls->move(pane->mapToGlobal(QPoint(p.x() - 10, p.y() - 10)));
         FW_GraphControls->show();
+        ClampWindowToScreen(FW_GraphControls);
         FW_GraphControls->raise();
     }
     SetActiveCS();

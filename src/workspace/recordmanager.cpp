@@ -235,6 +235,21 @@ void TF_RecordManager::FormCreate()
     ChangeInProgress = false;
 
     connect(header, &QHeaderView::sectionResized, this, &TF_RecordManager::columnResized);
+    m_growColumns = new QTimer(this);
+    m_growColumns->setSingleShot(true);
+    m_growColumns->setInterval(0);
+    connect(m_growColumns, &QTimer::timeout, this, &TF_RecordManager::growColumnsToContents);
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            &TF_RecordManager::scheduleColumnGrowth);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this,
+            &TF_RecordManager::scheduleColumnGrowth);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            &TF_RecordManager::scheduleColumnGrowth);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this,
+            &TF_RecordManager::scheduleColumnGrowth);
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            &TF_RecordManager::growColumnsForRows);
+    connect(VST_Records, &QTreeView::expanded, this, &TF_RecordManager::scheduleColumnGrowth);
     connect(header, &QHeaderView::sectionMoved, this, [this] { columnMoved(); });
     connect(SB_Header, &QToolButton::clicked, this, [this] { HeaderChanged = true; });
     connect(SB_Scrollbar, &QToolButton::toggled, this, [this] { SB_ScrollbarClick(); });
@@ -316,6 +331,7 @@ void TF_RecordManager::showEvent(QShowEvent *event)
         // Once the window has its size and the tree its rows.
         QTimer::singleShot(0, this, &TF_RecordManager::FitColumnsToContents);
     }
+    scheduleColumnGrowth();
 }
 
 void TF_RecordManager::closeEvent(QCloseEvent *event)
@@ -714,6 +730,7 @@ void TF_RecordManager::columnResized(int column, int, int newSize)
         return;
     }
     m_widths[size_t(column)] = newSize;
+    m_userSized[size_t(column)] = true;
     HeaderChanged = true;
 }
 

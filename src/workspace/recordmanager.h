@@ -195,10 +195,16 @@ public:
 
     void LoadRecordTreeLayout();
     void LoadRecordTreeLayout(TExtRegistry &store);
-    // Without a kept column layout: the columns take the width of what they show, and a
-    // docked manager widens (up to half its window) until the columns up to the length
-    // show. Run when the window is first shown after LoadRecordTreeLayout.
+    // Without a kept column layout: the columns take the width of what they show (years
+    // and lengths at least as wide as records bring them, also in a tree without records
+    // yet), and a docked manager widens (up to half its window) until the columns up to the
+    // length show. Run when the window is first shown after LoadRecordTreeLayout.
     void FitColumnsToContents();
+    // Columns of short text (key codes, group names, version names; years and lengths)
+    // widen to show every row whole once rows come in, move deeper or change; never
+    // narrower, and not a column the user sized by hand. The widths are kept with the
+    // layout.
+    void growColumnsToContents();
     void SaveRecordTreeLayout();
     void SaveRecordTreeLayout(TExtRegistry &store);
 
@@ -255,6 +261,11 @@ public:
     // Deletes the nodes with everything below them, without asking (nothing goes while a
     // record among them has an open editor).
     void DeleteNodesNow(const QList<TTreeNode *> &nodes);
+    // Takes out nodes the program added itself a moment ago and then gave up (the record
+    // of a measuring launch that was cancelled): without a question, without an undo step
+    // (the user's step stays), without marking the project changed and leaving the
+    // selection and the notes editor alone unless what they hold goes.
+    void TakeOutNodes(const QList<TTreeNode *> &nodes);
     void A_DateExecute();
     // "Select Index function": the index dialog, modal, for the selected records.
     void A_IndexExecute();
@@ -340,6 +351,8 @@ protected:
 private:
     // Before a change the user may take back with "Undo": the project window keeps its tree.
     void keepUndo();
+    // The user's delete (an undo step, the project changed) or a take-out of the program's.
+    void deleteNodes(const QList<TTreeNode *> &nodes, bool byUser);
     void FormCreate();
     void FormShow();
     void buildControls();
@@ -409,6 +422,19 @@ private:
     bool m_applyingLayout = false;
     // No column layout was kept: the columns are fitted when the window shows.
     bool m_fitColumns = false;
+    // Columns the user sized by hand in this run: they keep that width.
+    std::array<bool, ColumnCount> m_userSized{};
+    // Coalesces the changes of the tree that may make a column too narrow.
+    QTimer *m_growColumns = nullptr;
+    void scheduleColumnGrowth();
+    // A column at least the width it needs for its text at its widest.
+    void widenToWidestText(int column);
+    // Rows whose text changed: the columns that follow their text widen for them.
+    void growColumnsForRows(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    // The column is shown and the user did not size it.
+    bool mayGrow(int column) const;
+    // A column widened to what it needs (within the bound of a fit), never narrowed.
+    void setGrownWidth(int column, int needed);
     // The statistics panel keeps the height its lines need at its width.
     void keepStatPanelHeight();
     std::unique_ptr<TComboEditLink> m_editLink;

@@ -283,16 +283,33 @@ void TF_RecordManager::A_DeleteExecute()
 
 void TF_RecordManager::DeleteNodesNow(const QList<TTreeNode *> &selection)
 {
-    const auto finish = qScopeGuard([this] {
-        // The notes editor lets go, also when nothing was deleted after all.
-        if (TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
-            notes->EditObject(nullptr, nullptr);
+    deleteNodes(selection, true);
+}
+
+void TF_RecordManager::TakeOutNodes(const QList<TTreeNode *> &nodes)
+{
+    deleteNodes(nodes, false);
+}
+
+void TF_RecordManager::deleteNodes(const QList<TTreeNode *> &selection, bool byUser)
+{
+    const auto finish = qScopeGuard([this, byUser] {
+        // After the user's delete the notes editor lets go, also when nothing was deleted
+        // after all; a take-out of the program's own lets it go only of what went.
+        if (TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"))) {
+            if (byUser)
+                notes->EditObject(nullptr, nullptr);
+            else
+                notes->checkBinding();
+        }
         AM_RecManUpdate();
         if (PF) {
             PF->UpdateAll();
-            PF->markChanged();
+            if (byUser)
+                PF->markChanged();
         }
-        VST_Records->clearSelection();
+        if (byUser)
+            VST_Records->clearSelection();
         updateGroupCheck(true, true);
     });
     const TNodeDeletion plan = PlanNodeDeletion(tree(), selection);
@@ -302,7 +319,10 @@ void TF_RecordManager::DeleteNodesNow(const QList<TTreeNode *> &selection)
         Questions().warning(EditorOpenWarning);
         return;
     }
-    keepUndo();
+    // Only the user's own delete is a step to take back: undoing an addition of the
+    // program's would replace that step by one that brings the addition back.
+    if (byUser)
+        keepUndo();
     for (TTreeNode *top : plan.doomed)
         clearRefSamIn(top);
     // The project window must not keep a group that goes.
@@ -313,8 +333,10 @@ void TF_RecordManager::DeleteNodesNow(const QList<TTreeNode *> &selection)
                 PF->setCurrentGroup(nullptr);
         }
     }
+    // The program's own take-out is over at once and shows no progress of its own.
+    TSilentProgress quiet;
     m_model->beginTreeChange();
-    DeleteNodes(tree(), plan, ProgressOrShared(m_progress), [this] {
+    DeleteNodes(tree(), plan, byUser ? ProgressOrShared(m_progress) : quiet, [this] {
         m_model->endTreeChange();
         if (PF)
             PF->UpdateAll();

@@ -42,4 +42,7 @@ public:
     virtual void verticalShiftChanged() {}
     // Shows the project's editor ("Edit project"), modeless.
     virtual void showProjectEditor() {}
+    // The record manager would be this wide to show its columns (while docked beside the
+    // graph); the window decides how wide it is.
+    virtual void recordManagerWidthWanted(int /*width*/) {}
 };

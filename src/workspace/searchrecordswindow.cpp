@@ -11,6 +11,7 @@
 #include "stats/indexapply.h"
 #include "stats/indexfunctions.h"
 #include "stats/ui/indexdialog.h"
+#include "widgets/busywindow.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistlook.h"
 #include "widgets/recordtreemodel.h"
@@ -391,10 +392,26 @@ int TF_SearchRecords::Search()
         if (PF->RecMan)
             PF->RecMan->selectNodes({}, false);
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int found = RunRecordSearch(PF->Project()->Tree(), PF->CurrentGroup, criteria(),
-                                      m_results, [] { QApplication::processEvents(); });
-    QApplication::restoreOverrideCursor();
+    // The busy box, modal while the walk lets events through: nothing changes the tree
+    // meanwhile, and its Cancel stops the search after a question.
+    std::unique_ptr<TF_Progress2> own;
+    TF_Progress2 *busy = SharedWindowOrOwn<TF_Progress2>(QStringLiteral("F_Progress2"), this, own);
+    busy->L_Info->setText(QStringLiteral("Searching..."));
+    busy->show();
+    QApplication::processEvents();
+    const auto goOn = [this, busy] {
+        QApplication::processEvents();
+        if (busy->Tag() == 0)
+            return true;
+        const TDialogCaller caller(this);
+        if (Questions().confirm(QStringLiteral("Cancel search?")))
+            return false;
+        busy->SetTag(0);
+        return true;
+    };
+    const int found =
+        RunRecordSearch(PF->Project()->Tree(), PF->CurrentGroup, criteria(), m_results, goOn);
+    busy->hide();
     fillList();
     VST->clearSelection();
     P_result->setText(QStringLiteral("%1 records found").arg(found));

@@ -93,8 +93,8 @@ TEST(FirstShowLayout, TheRecordManagerShowsKeyCodesDatesAndLengthsUncut)
     ASSERT_EQ(member.data().toString(), QStringLiteral("QUSP001"));
     const QRect cell = tree->visualRect(member);
     EXPECT_GE(cell.width(), tree->fontMetrics().horizontalAdvance(QStringLiteral("QUSP001")));
-    // Fitted widths are not a layout of the user's: nothing is stored for them.
-    EXPECT_FALSE(w->RecMan->HeaderChanged);
+    // The fitted widths are kept with the layout, as the user's are.
+    EXPECT_TRUE(w->RecMan->HeaderChanged);
 }
 
 TEST(FirstShowLayout, TheStatisticsPanelKeepsEveryLineInSightWhenNarrow)

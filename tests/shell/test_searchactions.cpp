@@ -74,3 +74,27 @@ TEST(MainWindowSearchActions, EnablingAndOpening)
     EXPECT_FALSE(act("A_Monitoring")->isChecked());
     p->Changed = false;
 }
+
+// The record search is bound to one project window and goes with it: closing another
+// project leaves it open, closing its own closes it.
+TEST(MainWindowSearchActions, TheSearchClosesWithItsProject)
+{
+    testsupport::ScriptedQuestions answers;
+    Globals().reset();
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    TF_Project *searched = window.NewProjectWindow();
+    TF_Project *other = window.NewProjectWindow();
+    OpenSearchRecords(searched);
+    TF_SearchRecords *search = SearchRecordsWindow();
+    ASSERT_TRUE(search->isVisible());
+    ASSERT_EQ(search->projectWindow(), searched);
+
+    ASSERT_TRUE(other->close());
+    EXPECT_TRUE(search->isVisible()) << "another project's closing leaves it open";
+    ASSERT_EQ(search->projectWindow(), searched);
+
+    ASSERT_TRUE(searched->close());
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(search->projectWindow(), nullptr);
+}

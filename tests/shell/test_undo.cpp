@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
@@ -175,4 +176,54 @@ TEST(MainWindowUndo, CtrlZInATextFieldStaysWithTheField)
     QTest::keyClick(f.p->RecMan->VST_Records, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(f.now(), before);
     f.p->Changed = false;
+}
+
+// A measuring launch that is given up takes its "New record" out again. That take-out only
+// undoes the program's own addition: the user's undo step and the project's changed flag
+// stay as they were before the launch.
+TEST(MainWindowUndo, AGivenUpMeasuringLaunchKeepsTheUndoStepAndTheChangedFlag)
+{
+    struct Case
+    {
+        const char *given;
+        int editorAnswer;
+        int windowAnswer;
+    };
+    const Case cases[] = {
+        {"header editor cancelled", QDialog::Rejected, 1},
+        {"device window discarded", QDialog::Accepted, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given);
+        UndoFixture f;
+        const QString before = f.now();
+        f.window.ExecDialog = [&c](QDialog *dialog) {
+            const int answer = dialog->inherits("TF_EditRecord") ? c.editorAnswer : c.windowAnswer;
+            dialog->setResult(answer);
+            return answer;
+        };
+
+        // Without a change of the user's, a given-up launch leaves the project unchanged.
+        f.p->Changed = false;
+        f.window.MeasureNewRecord(TF_DORVAMain::TMeasuringDevice::QuadraCheck);
+        EXPECT_EQ(f.now(), before);
+        EXPECT_FALSE(f.p->Changed);
+        f.window.AM_MainUpdate();
+        EXPECT_FALSE(f.undo()->isEnabled()) << "a take-out of the program's own is no step";
+
+        // The user deletes a group, then a launch is given up: Ctrl+Z gives the group back.
+        f.p->RecMan->selectNodes({f.pine->Node}, false);
+        f.answers.questions.push(TModalResult::Yes);
+        ASSERT_TRUE(f.p->RecMan->trigger(QStringLiteral("A_Delete")));
+        const QString deleted = f.now();
+        ASSERT_TRUE(f.p->Changed);
+        f.window.MeasureNewRecord(TF_DORVAMain::TMeasuringDevice::QuadraCheck);
+        EXPECT_EQ(f.now(), deleted);
+        EXPECT_TRUE(f.p->Changed);
+        f.window.AM_MainUpdate();
+        ASSERT_TRUE(f.undo()->isEnabled());
+        f.undo()->trigger();
+        EXPECT_EQ(f.now(), before) << "the deleted group is back, no \"New record\"";
+        f.p->Changed = false;
+    }
 }

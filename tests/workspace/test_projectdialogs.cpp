@@ -353,8 +353,8 @@ TEST(RecordManagerDialogs, MoveToGroupGoesThroughTheGroupSelection)
     env.questions.push(TModalResult::Yes, true);
     f.select({f.node(f.o1), f.node(f.loose)});
     ASSERT_TRUE(f.run("A_MoveToGroup"));
-    // Each goes to the top of the group in turn.
-    EXPECT_EQ(f.childCodes(f.pine->Node), (QStringList{"loose", "o1", "p1"}));
+    // They go to the top of the group, in the order they had.
+    EXPECT_EQ(f.childCodes(f.pine->Node), (QStringList{"o1", "loose", "p1"}));
     EXPECT_TRUE(f.w.Changed);
 }
 

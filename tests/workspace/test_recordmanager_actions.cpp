@@ -307,8 +307,9 @@ TEST(RecordManagerActions, MoveToGroupKeepsGroupsOutOfTheirOwnSubtree)
     Window f;
     f.select({f.node(f.o1), f.node(f.o2), f.node(f.o3)});
     f.rm->MoveToGroup(f.pine);
+    // They come first in the group, in the order they had.
     EXPECT_EQ(f.childCodes(f.pine->Node),
-              (QStringList{QStringLiteral("o3"), QStringLiteral("o2"), QStringLiteral("o1"),
+              (QStringList{QStringLiteral("o1"), QStringLiteral("o2"), QStringLiteral("o3"),
                            QStringLiteral("p1")}));
     EXPECT_TRUE(f.childCodes(f.oak->Node).isEmpty());
 

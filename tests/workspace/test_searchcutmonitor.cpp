@@ -4,6 +4,7 @@
 #include "exchange/ui/exportfhwindow.h"
 #include "stats/ui/indexdialog.h"
 #include "stats/ui/monitoringwindow.h"
+#include "widgets/busywindow.h"
 #include "widgets/recordlistview.h"
 
 #include "../exchange/ui/exchangeuitestutil.h"
@@ -11,6 +12,7 @@
 #include "workspace/searchrecordswindow.h"
 #include "workspace/searchreplacedialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -81,6 +83,81 @@ TEST(SearchRecordsWindow, FindsByKeycodeAndYearsAndForgetsADeletedRecord)
     EXPECT_EQ(env.questions.asked,
               QStringList{QStringLiteral("No records found with the given search criteria!")});
     env.shared.all.removeAll(&search);
+}
+
+// While it walks the tree the search shows the busy box "Searching..." (not a wait cursor),
+// modal so that nothing changes the tree meanwhile; its Cancel asks and, on Yes, stops the
+// search with what it found so far listed, on No lets it go on to the end.
+TEST(SearchRecordsWindow, ShowsSearchingWithACancelThatStopsAfterAsking)
+{
+    Environment env;
+    Window f;
+    for (int i = 0; i < 40; ++i)
+        f.add(f.tree.root(), series(QStringLiteral("x%1").arg(i), 1700 + i));
+    f.rm->refreshTree();
+    TF_Progress2 busy;
+    env.shared.progress2 = &busy;
+    env.shared.all.append(&busy);
+    TF_SearchRecords search;
+    search.setProjectWindow(&f.w);
+    search.show();
+
+    // What the user sees when the box comes up, and a press on its Cancel at once.
+    struct Watch : QObject
+    {
+        TF_Progress2 *box = nullptr;
+        QString text;
+        bool modal = false;
+        bool waitCursor = false;
+        int shown = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched == box && event->type() == QEvent::Show) {
+                ++shown;
+                text = box->L_Info->text();
+                modal = box->isModal();
+                waitCursor = QApplication::overrideCursor() != nullptr;
+                // Pressed once the box is up, as a user does.
+                QMetaObject::invokeMethod(box->Button1, &QPushButton::click, Qt::QueuedConnection);
+            }
+            return false;
+        }
+    } watch;
+    watch.box = &busy;
+    busy.installEventFilter(&watch);
+
+    struct Case
+    {
+        const char *answer;
+        TModalResult result;
+        bool stopped;
+    };
+    for (const Case &c : {Case{"Yes", TModalResult::Yes, true}, Case{"No", TModalResult::No, false}}) {
+        SCOPED_TRACE(c.answer);
+        search.ResetCriteria();
+        search.E_Keycode->setText(QStringLiteral("x"));
+        search.CB_Keycode->setChecked(true);
+        env.questions.asked.clear();
+        env.questions.push(c.result);
+        const int shownBefore = watch.shown;
+        const int found = search.Search();
+        EXPECT_EQ(watch.shown, shownBefore + 1);
+        EXPECT_EQ(watch.text, QStringLiteral("Searching..."));
+        EXPECT_TRUE(watch.modal);
+        EXPECT_FALSE(watch.waitCursor);
+        EXPECT_EQ(env.questions.asked, QStringList{QStringLiteral("Cancel search?")});
+        EXPECT_FALSE(busy.isVisible());
+        if (c.stopped) {
+            EXPECT_GT(found, 0);
+            EXPECT_LT(found, 40);
+        } else {
+            EXPECT_EQ(found, 40);
+        }
+        EXPECT_EQ(search.results().size(), found);
+        EXPECT_EQ(search.P_result->text(), QStringLiteral("%1 records found").arg(found));
+    }
+    env.shared.all.removeAll(&busy);
+    env.shared.progress2 = nullptr;
 }
 
 TEST(SearchRecordsWindow, HeaderReplaceOnThreeResultsChangesExactlyThoseLines)

@@ -1,5 +1,6 @@
 // The main window opens where the settings say and keeps the place the user gives it; a
 // first start opens it at 1024 x 768 in the middle of the screen.
+#include "x11freshstart.h"
 #include "x11support.h"
 
 #include "base/questions.h"
@@ -13,23 +14,7 @@
 
 namespace {
 
-// An empty settings store and a data folder of its own for one test.
-struct FreshStart
-{
-    FreshStart()
-    {
-        DeleteAllSettings();
-        Globals().reset();
-        SetQuestions(&questions);
-    }
-    ~FreshStart()
-    {
-        SetQuestions(nullptr);
-        DeleteAllSettings();
-        Globals().reset();
-    }
-    TScriptedQuestions questions;
-};
+using x11::FreshStart;
 
 void storeIntegers(std::initializer_list<std::pair<const char *, int>> values)
 {
