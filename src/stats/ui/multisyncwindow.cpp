@@ -148,6 +148,14 @@ TF_Multisync::TF_Multisync(IProjectWindow *projectWindow, int mode, QWidget *par
     fillSelectionTrees();
     applyRecordTreeLook();
     showPage(0);
+
+    // Pairs and rows hold plain pointers to records. The record tree's model is reset around
+    // every change that takes nodes out, and the nodes are freed only after: the window lets
+    // go of what left the tree right then (after the choosing trees, connected earlier), so
+    // nothing later, ending a run by "Back" or closing included, reads a freed record.
+    if (IRecordManager *manager = m_pf->recordManager(); manager && manager->treeModel())
+        connect(manager->treeModel(), &QAbstractItemModel::modelReset, this,
+                &TF_Multisync::purgeDeleted);
 }
 
 void TF_Multisync::applyRecordTreeLook()
@@ -638,7 +646,6 @@ void TF_Multisync::pollRun()
         return;
     // The cancel question belongs to this window, whichever window the user is in.
     const TDialogCaller caller(this);
-    purgeDeleted();
     applyFinished();
     IProgress &progress = progressSink();
     progress.SetMinMax(0, std::max(1, m_engine->jobCount()), m_done);
@@ -661,6 +668,8 @@ void TF_Multisync::pollRun()
 
 void TF_Multisync::applyFinished()
 {
+    // The cancel question of a poll runs the event loop: records may have gone since.
+    purgeDeleted();
     if (!m_engine)
         return;
     m_maxConcurrent = std::max(m_maxConcurrent, m_engine->maxConcurrent());
@@ -683,8 +692,8 @@ void TF_Multisync::finishRun()
         m_engine->wait();
         applyFinished();
     }
-    progressSink().Finish();
     removeRowsWithoutResult();
+    progressSink().Finish();
     m_running = false;
     fitResultColumns();
     updateActions();

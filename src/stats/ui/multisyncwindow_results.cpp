@@ -162,9 +162,12 @@ void TF_Multisync::refreshRow(QStandardItem *first)
     const bool wasUpdating = m_updatingRows;
     m_updatingRows = true;
     const TSyncResult &r = p->SyncResult;
+    // A reference's row stands for the reference alone: the sample its entry names may
+    // have been deleted since.
+    TRecord *record = p->IsRoot ? p->RObject : p->SObject;
     const QVariant sortKeys[ColumnCount] = {first->rowCount(),
-                                            p->SObject->Keycode,
-                                            p->SObject->DData()->Date(),
+                                            record->Keycode,
+                                            record->DData()->Date(),
                                             r.Overlap,
                                             r.TTBP,
                                             r.TTHO,
@@ -174,7 +177,7 @@ void TF_Multisync::refreshRow(QStandardItem *first)
                                             r.NumWeiser,
                                             r.CC,
                                             r.SLOT,
-                                            (p->IsRoot ? p->RObject : p->SObject)->Color};
+                                            record->Color};
     for (int c = 0; c < ColumnCount; ++c) {
         QStandardItem *item = parent->child(row, c);
         if (!item)
@@ -184,7 +187,6 @@ void TF_Multisync::refreshRow(QStandardItem *first)
         const bool rootKeepsPlace = p->IsRoot && (c == 1 || c == 2 || c == 12);
         item->setData(rootKeepsPlace ? QVariant(0) : sortKeys[c], SortRole);
     }
-    TRecord *record = p->IsRoot ? p->RObject : p->SObject;
     const TTreeNode *node = m_pf->Project()->Tree().GetNode(record);
     if (QStandardItem *check = parent->child(row, 1))
         check->setCheckState(node && node->checked ? Qt::Checked : Qt::Unchecked);
@@ -289,6 +291,10 @@ void TF_Multisync::DeleteNodeByRecord(TRecord *record)
     updateSelectionPage();
     std::erase_if(m_roots,
                   [record](const std::unique_ptr<TXDatePair> &p) { return p->RObject == record; });
+    // A reference's entry also names its first sample; it lets go of that record too.
+    for (const auto &p : m_roots)
+        if (p->SObject == record)
+            p->SObject = nullptr;
 }
 
 QList<TXDatePair *> TF_Multisync::selectedPairs() const
@@ -331,8 +337,10 @@ void TF_Multisync::purgeDeleted()
         check(p->RObject);
         check(p->SObject);
     }
-    for (const auto &p : m_roots)
+    for (const auto &p : m_roots) {
         check(p->RObject);
+        check(p->SObject);
+    }
     for (const TRecordTreeCopyModel *m : {m_refModel, m_samModel})
         m->forEachRow([&](const QModelIndex &i) { check(m->recordAt(i)); });
     for (TRecord *r : dead)

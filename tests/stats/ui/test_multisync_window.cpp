@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTest>
@@ -36,6 +35,7 @@
 #include <QTreeView>
 
 #include <atomic>
+#include <memory>
 #include <random>
 #include <semaphore>
 
@@ -128,8 +128,73 @@ struct Fixture
         ms->waitForRun();
         return ms;
     }
+    // Deletes the records in the record manager, as its Delete action does once confirmed.
+    void deleteRecords(const QList<TRecord *> &records)
+    {
+        QList<TTreeNode *> nodes;
+        for (TRecord *r : records)
+            nodes.append(w->Project()->Tree().GetNode(r));
+        TSilentProgress deleting;
+        w->RecMan->setProgress(&deleting);
+        w->RecMan->DeleteNodesNow(nodes);
+        w->RecMan->setProgress(nullptr);
+    }
     TSilentProgress progress;
 };
+
+// Holds every run of a window on its worker as pair `index` begins, until released (at
+// the latest when the hold goes). The state is shared with the hook, which the window's
+// runs keep.
+class PairHold
+{
+public:
+    PairHold(TF_Multisync &ms, int index) : m_state(std::make_shared<State>())
+    {
+        ms.setPairStarting([state = m_state, index](int i) {
+            if (i != index)
+                return;
+            state->held = true;
+            state->release.acquire();
+        });
+    }
+    ~PairHold() { release(); }
+    PairHold(const PairHold &) = delete;
+    PairHold &operator=(const PairHold &) = delete;
+
+    // Waits (processing events) until a worker is held.
+    bool reached() const
+    {
+        return QTest::qWaitFor([this] { return m_state->held.load(); });
+    }
+    void release()
+    {
+        if (m_state->held.exchange(false))
+            m_state->release.release();
+    }
+
+private:
+    struct State
+    {
+        std::binary_semaphore release{0};
+        std::atomic<bool> held{false};
+    };
+    std::shared_ptr<State> m_state;
+};
+
+// True when a pair or a result row of the window (a reference's row included, which also
+// names the reference's first sample) or a choosing tree's selection names the record.
+// Pointers are only compared: the record may be gone.
+bool mentions(const TF_Multisync &ms, const TRecord *record)
+{
+    for (const auto &p : ms.pairs().pairs())
+        if (p->RObject == record || p->SObject == record)
+            return true;
+    for (const TXDatePair *p : ms.resultRows())
+        if (p && (p->RObject == record || p->SObject == record))
+            return true;
+    return ms.selectedRecords(ms.VST_References).contains(record) ||
+           ms.selectedRecords(ms.VST_Samples).contains(record);
+}
 
 } // namespace
 
@@ -303,58 +368,80 @@ TEST(MultiSyncWindow, CheckCurrentPositionsPairsInTreeOrder)
 
 TEST(MultiSyncWindow, BackCloseAndDeletionDuringARun)
 {
-    Fixture f(600);
-    // Long series, many pairs: the run is still going when the user acts.
-    QList<TRecord *> many;
-    for (int i = 0; i < 16; ++i)
-        many.append(f.add(record(f.base, 0, 700, 1990, QStringLiteral("X%1").arg(i), 50 + i)));
+    Fixture f;
+    // At most two workers; every run is held as its third pair begins, so it is still going
+    // when the user acts, however fast or busy the machine is.
     Globals().Settings.ThreadMaxCount = 1;
     auto ms = f.open(TF_Multisync::ManyToMany);
-    ms->selectRecords(ms->VST_References, many);
-    ms->selectRecords(ms->VST_Samples, many);
+    PairHold hold(*ms, 2);
+    ms->selectRecords(ms->VST_References, f.refs);
+    ms->selectRecords(ms->VST_Samples, f.sams);
     ms->Continue();
     ms->CB_UseThresholds->setChecked(false);
-    // The best correlation needs every position's coefficient: a slow run.
-    ms->RB_BestFit[3]->setChecked(true);
     ms->Continue();
-    EXPECT_TRUE(ms->Calculating());
-    // A record deleted from the project mid-run takes its pairs and rows along, whether
-    // the window is told or finds out itself.
-    // The tree's model is reset around the change, as every road that frees nodes does.
-    auto *treeModel = static_cast<TRecordTreeModel *>(f.w->RecMan->treeModel());
-    TRecord *told = many[2];
-    ms->DeleteNodeByRecord(told);
-    treeModel->beginTreeChange();
-    f.w->Project()->Tree().takeNode(f.w->Project()->Tree().GetNode(told));
-    treeModel->endTreeChange();
-    TRecord *gone = many[3];
-    treeModel->beginTreeChange();
-    f.w->Project()->Tree().takeNode(f.w->Project()->Tree().GetNode(gone));
-    treeModel->endTreeChange();
-    // The window finds out on its next look at the run, however busy the machine is.
-    const auto paired = [&](const TRecord *r) {
-        for (const auto &p : ms->pairs().pairs())
-            if (p->RObject == r || p->SObject == r)
-                return true;
-        return false;
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !paired(gone); }, 10000));
+    ASSERT_TRUE(hold.reached());
     ASSERT_TRUE(ms->Calculating());
-    EXPECT_FALSE(ms->selectedRecords(ms->VST_Samples).contains(gone));
-    for (const auto &p : ms->pairs().pairs())
-        EXPECT_TRUE(p->RObject != gone && p->SObject != gone && p->SObject != told);
-    for (const TXDatePair *p : ms->resultRows())
-        EXPECT_TRUE(p->RObject != gone && p->SObject != gone);
+
+    // Records deleted mid-run take their pairs and rows along as they go, whether the
+    // window is told first or only sees the record tree change: a sample, the first
+    // sample of every reference (which each reference's row names) and a reference.
+    TRecord *told = f.sams[1];
+    ms->DeleteNodeByRecord(told);
+    f.deleteRecords({told});
+    const QList<TRecord *> gone{f.sams[0], f.refs[1]};
+    f.deleteRecords(gone);
+    for (const TRecord *r : gone + QList<TRecord *>{told})
+        EXPECT_FALSE(mentions(*ms, r));
+    EXPECT_EQ(ms->pairs().size(), 4); // REF0 and REF2 with SAM2 and SAM3
+    EXPECT_TRUE(ms->Calculating());
+
+    // "Back" before the window has looked at its run again ends the run without reading
+    // a deleted record.
+    hold.release();
     ms->Back();
     EXPECT_FALSE(ms->Calculating());
     EXPECT_EQ(ms->pairs().size(), 0);
     EXPECT_LE(ms->maxConcurrentWorkers(), 2);
 
+    // Closing ends a run as well.
     ms->Continue();
+    ASSERT_TRUE(hold.reached());
     EXPECT_TRUE(ms->Calculating());
+    hold.release();
     ms->close();
     EXPECT_FALSE(ms->Calculating());
     ms.reset();
+}
+
+TEST(MultiSyncWindow, RecordsDeletedAfterARunLeaveTheResultsAtOnce)
+{
+    Fixture f;
+    auto ms = f.open(TF_Multisync::ManyToMany);
+    ms->selectRecords(ms->VST_References, f.refs);
+    ms->selectRecords(ms->VST_Samples, f.sams);
+    ms->Continue();
+    ms->CB_UseThresholds->setChecked(false);
+    ms->Continue();
+    ms->waitForRun();
+
+    // No run is going that would notice: the rows go with the records all the same.
+    f.deleteRecords({f.sams[0], f.refs[1]});
+    for (const TRecord *r : {f.sams[0], f.refs[1]})
+        EXPECT_FALSE(mentions(*ms, r));
+
+    // Colouring every row redraws them all, the references' rows too (each named the
+    // deleted first sample); so does ticking one.
+    ms->selectResultRows(ms->resultRows());
+    ms->SetColors(0x0000FF);
+    EXPECT_EQ(f.refs[2]->Color, 0x0000FF);
+    EXPECT_EQ(f.sams[3]->Color, 0x0000FF);
+    const QList<TXDatePair *> rows = ms->resultRows();
+    ASSERT_EQ(rows.size(), 8); // REF0 and REF2, each with SAM1 to SAM3
+    const TTreeNode *node = f.w->Project()->Tree().GetNode(f.sams[1]);
+    const bool before = node->checked;
+    QStandardItem *first = ms->rowOf(rows[1]);
+    first->parent()->child(first->row(), 1)->setCheckState(before ? Qt::Unchecked : Qt::Checked);
+    EXPECT_EQ(node->checked, !before);
 }
 
 TEST(MultiSyncWindow, CancelKeepsTheRowsComputedSoFar)
@@ -370,27 +457,15 @@ TEST(MultiSyncWindow, CancelKeepsTheRowsComputedSoFar)
     ms->CB_UseThresholds->setChecked(false);
 
     // The run held as its third pair begins; Cancel pressed then and answered Yes.
-    std::binary_semaphore release(0);
-    std::atomic<int> heldAt{-1};
-    ms->setPairStarting([&](int index) {
-        if (index == 2) {
-            heldAt = index;
-            release.acquire();
-        }
-    });
-    auto letGo = qScopeGuard([&] {
-        if (heldAt.load() == 2)
-            release.release();
-    });
+    PairHold hold(*ms, 2);
     ms->Continue();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heldAt.load() == 2; }));
+    ASSERT_TRUE(hold.reached());
     f.answers.questions.push(TModalResult::Yes);
     f.progress.cancel();
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return f.answers.questions.asked.contains(QStringLiteral("Cancel Multisync calculation?"));
     }));
-    letGo.dismiss();
-    release.release();
+    hold.release();
     ms->waitForRun();
     ms->setPairStarting({});
 
