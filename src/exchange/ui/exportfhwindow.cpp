@@ -65,6 +65,11 @@ QString TF_ExportFH::fieldAt(const QString &line, int column) const
     return QStringLiteral("line \"%1\"").arg(line.trimmed().left(20));
 }
 
+bool TF_ExportFH::writesThousandths(const TRecord &) const
+{
+    return CB_1000s->isChecked();
+}
+
 QString TF_ExportFH::existsMessage(const QString &path) const
 {
     return QStringLiteral("The file ") + path + QStringLiteral(" already exists!");

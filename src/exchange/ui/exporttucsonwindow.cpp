@@ -74,3 +74,8 @@ QString TF_ExportTucson::existsMessage(const QString &path) const
 }
 
 void TF_ExportTucson::readOptions(TExtRegistry &) {}
+
+bool TF_ExportTucson::writesThousandths(const TRecord &record) const
+{
+    return TucsonWritesThousandths(&record, CB_1000s->isChecked());
+}

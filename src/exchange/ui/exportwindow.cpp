@@ -1,5 +1,6 @@
 #include "exchange/ui/exportwindow.h"
 
+#include "base/numeric.h"
 #include "base/questions.h"
 #include "base/windows1252.h"
 #include "model/globals.h"
@@ -32,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 // A tool window of the main window: records are dragged into it from a project's record
 // tree, so a press in the tree must not send it behind the main window.
@@ -151,6 +153,20 @@ void TExportWindow::BuildText()
     m_listActions->update();
 }
 
+namespace {
+
+// The entries of a warning, one a line; a long list ends with how many more there are.
+QString listedEntries(const QStringList &found)
+{
+    constexpr int Listed = 15;
+    QStringList listed = found.mid(0, Listed);
+    if (found.size() > Listed)
+        listed.append(QStringLiteral("... and %1 more").arg(found.size() - Listed));
+    return listed.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
 bool TExportWindow::acceptUnencodable()
 {
     const QStringList lines = TextBox->toPlainText().split(QLatin1Char('\n'));
@@ -175,20 +191,45 @@ bool TExportWindow::acceptUnencodable()
     }
     if (found.isEmpty())
         return true;
-    constexpr int Listed = 15;
-    QStringList listed = found.mid(0, Listed);
-    if (found.size() > Listed)
-        listed.append(QStringLiteral("... and %1 more").arg(found.size() - Listed));
     const TDialogCaller caller(this);
     return Questions().confirm(
         QStringLiteral("The file is written in the Windows-1252 character set, which cannot "
                        "hold these characters; each would be written as \"?\":\r\n") +
-        listed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nSave anyway?"));
+        listedEntries(found) + QStringLiteral("\r\nSave anyway?"));
+}
+
+bool TExportWindow::acceptRounding()
+{
+    QStringList found;
+    for (const TRecord *record : VST_Records->records()) {
+        if (!record->Precision || writesThousandths(*record))
+            continue;
+        // The first value that loses its last digit shows what happens to the series.
+        for (const double v : record->DData()->Data.values()) {
+            const long long written = roundHalfEven(v);
+            if (std::abs(v - double(written)) < 0.001)
+                continue;
+            found.append(
+                QStringLiteral("%1 (%2 as %3)")
+                    .arg(record->Keycode, QString::number(v, 'f', 1), QString::number(written)));
+            break;
+        }
+    }
+    if (found.isEmpty())
+        return true;
+    QString message = QStringLiteral("The file is written in 1/100 mm; these series were read in "
+                                     "1/1000 mm, and each of their values would be rounded:\r\n") +
+                      listedEntries(found);
+    if (const QCheckBox *box = thousandthsBox())
+        message += QStringLiteral("\r\nTick \"%1\" to keep them whole.")
+                       .arg(QString(box->text()).remove(QLatin1Char('&')));
+    const TDialogCaller caller(this);
+    return Questions().confirm(message + QStringLiteral("\r\nSave anyway?"));
 }
 
 bool TExportWindow::Save()
 {
-    if (!acceptUnencodable())
+    if (!acceptUnencodable() || !acceptRounding())
         return false;
     TFileDialogRequest request;
     request.start = m_lastPath;
