@@ -1,5 +1,6 @@
 // Windows that keep their place, opened and closed as a user does under a real window
 // manager: they come back where they were, and a place off the screen comes back onto it.
+#include "x11program.h"
 #include "x11support.h"
 
 #include "exchange/ui/exportexcelwindow.h"
@@ -60,20 +61,7 @@ void storeBounds(TExtRegistry &store, const QString &left, const QString &top,
     store.Flush();
 }
 
-// The main window with the shared windows, as the program starts it.
-struct Program
-{
-    TF_DORVAMain main;
-    TSharedWindows shared;
-    Program()
-    {
-        Globals().reset();
-        main.LoadSettingsOnShow = false;
-        CreateSharedWindows(shared, &main, {});
-        SetSharedWindows(&shared);
-    }
-    ~Program() { SetSharedWindows(nullptr); }
-};
+using x11::Program;
 
 // Opens the Tucson import window from the main window's menu, waits until the window
 // manager has framed it, and gives back the frame's top-left corner; then closes it.

@@ -7,6 +7,7 @@
 #include "model/record.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/filedialogs.h"
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistdrop.h"
@@ -75,6 +76,7 @@ ExportFileType exportFileTypeOf(const QString &path)
 TF_ExportExcel::TF_ExportExcel(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Export to MS Excel"));
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -152,14 +154,14 @@ QWidget *TF_ExportExcel::buildSettings()
     CP_Settings = new QGroupBox(QStringLiteral("Export Settings"), left);
     CP_Settings->setObjectName(QStringLiteral("CP_Settings"));
     auto *settings = new QVBoxLayout(CP_Settings);
-    CB_Integers = new QCheckBox(QStringLiteral("Values as integers"), CP_Settings);
+    CB_Integers = new QCheckBox(QStringLiteral("Values as &integers"), CP_Settings);
     CB_Integers->setObjectName(QStringLiteral("CB_Integers"));
-    CB_UseDates = new QCheckBox(QStringLiteral("Use dates"), CP_Settings);
+    CB_UseDates = new QCheckBox(QStringLiteral("&Use dates"), CP_Settings);
     CB_UseDates->setObjectName(QStringLiteral("CB_UseDates"));
-    CB_HeadersOnly = new QCheckBox(QStringLiteral("Headers only"), CP_Settings);
+    CB_HeadersOnly = new QCheckBox(QStringLiteral("&Headers only"), CP_Settings);
     CB_HeadersOnly->setObjectName(QStringLiteral("CB_HeadersOnly"));
     CB_ExportDynMeanContent =
-        new QCheckBox(QStringLiteral("Export Dynamic mean value members"), CP_Settings);
+        new QCheckBox(QStringLiteral("Export &Dynamic mean value members"), CP_Settings);
     CB_ExportDynMeanContent->setObjectName(QStringLiteral("CB_ExportDynMeanContent"));
     for (QCheckBox *box : {CB_Integers, CB_UseDates, CB_HeadersOnly, CB_ExportDynMeanContent})
         settings->addWidget(box);

@@ -7,6 +7,7 @@
 #include "model/record.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 #include "widgets/memofontwheel.h"
@@ -41,6 +42,7 @@ TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, 
     : QWidget(parent, Qt::Tool), m_prefix(prefix)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter, 1);
@@ -52,7 +54,7 @@ TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, 
     settings->setObjectName(QStringLiteral("CP_Settings"));
     m_settingsLayout = new QVBoxLayout(settings);
     CB_ExportDynMeanContent =
-        new QCheckBox(QStringLiteral("Export Dynamic mean value members"), settings);
+        new QCheckBox(QStringLiteral("Export &Dynamic mean value members"), settings);
     CB_ExportDynMeanContent->setObjectName(QStringLiteral("CB_ExportDynMeanContent"));
     m_settingsLayout->addWidget(CB_ExportDynMeanContent);
     leftLayout->addWidget(settings);

@@ -5,6 +5,7 @@
 #include "model/windowinterfaces.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 
@@ -24,6 +25,7 @@ TFolderImportWindow::TFolderImportWindow(const TImportWindowValues &values,
     : QWidget(parent, Qt::Tool), m_values(values)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     auto *layout = new QVBoxLayout(this);
     m_splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(m_splitter, 1);

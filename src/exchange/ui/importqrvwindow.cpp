@@ -36,14 +36,14 @@ TF_ImportQRV::TF_ImportQRV(QWidget *parent)
     CLB_Paths->setObjectName(QStringLiteral("CLB_Paths"));
     CLB_Paths->setMaximumHeight(110);
     rightLayout()->insertWidget(2, CLB_Paths);
-    CB_ImportNotes = new QCheckBox(QStringLiteral("Import notes"), this);
+    CB_ImportNotes = new QCheckBox(QStringLiteral("Import &notes"), this);
     CB_ImportNotes->setObjectName(QStringLiteral("CB_ImportNotes"));
     CB_ImportNotes->setChecked(true);
     rightLayout()->addWidget(CB_ImportNotes);
 
     BB_Import = new QPushButton(QStringLiteral("&Import"), this);
     BB_Import->setObjectName(QStringLiteral("BB_Import"));
-    B_Cancel = new QPushButton(QStringLiteral("Close"), this);
+    B_Cancel = new QPushButton(QStringLiteral("&Close"), this);
     B_Cancel->setObjectName(QStringLiteral("B_Cancel"));
     buttonLayout()->addWidget(BB_Import);
     buttonLayout()->addWidget(B_Cancel);

@@ -16,6 +16,7 @@
 #include "model/recordtree.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -55,6 +56,7 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     : QWidget(parent, Qt::Tool), m_traits(traits)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setWindowTitle(traits.caption);
     auto *layout = new QVBoxLayout(this);
     if (!traits.title.isEmpty()) {
@@ -109,7 +111,7 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     m_splitter->setStretchFactor(1, 1);
 
     auto *buttons = new QHBoxLayout;
-    BB_Import = new QPushButton(QStringLiteral("Import"), this);
+    BB_Import = new QPushButton(QStringLiteral("&Import"), this);
     BB_Import->setObjectName(QStringLiteral("BB_Import"));
     B_Close = new QPushButton(QStringLiteral("&Close"), this);
     B_Close->setObjectName(QStringLiteral("B_Close"));

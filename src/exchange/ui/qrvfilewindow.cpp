@@ -85,7 +85,7 @@ TQRVFileWindow::TQRVFileWindow(const QString &caption, QWidget *parent)
     LV_Info->header()->resizeSection(0, 130);
     m_right->addWidget(LV_Info, 1);
     auto *dpiRow = new QHBoxLayout;
-    CB_DPI = new QCheckBox(QStringLiteral("Set DPI value"), right);
+    CB_DPI = new QCheckBox(QStringLiteral("Set &DPI value"), right);
     CB_DPI->setObjectName(QStringLiteral("CB_DPI"));
     FE_DPI = new QSpinBox(right);
     FE_DPI->setObjectName(QStringLiteral("FE_DPI"));
