@@ -299,7 +299,9 @@ void TF_ImportTridas::readSettings()
     store.OpenKey(QString(), true);
     ReadWindowBounds(this, store, QStringLiteral("TridasImport"));
     m_lastPath = store.ReadString(QStringLiteral("TridasImport_LastPath"), GetDataFolder());
-    PlaceFolderPanel(m_splitter, store.ReadInteger(QStringLiteral("TridasImport_DirWidth"), -1));
+    const int folderWidth = store.ReadInteger(QStringLiteral("TridasImport_DirWidth"), -1);
+    m_fitFolderPanel = folderWidth < 0;
+    PlaceFolderPanel(m_splitter, folderWidth);
     const int type = store.ReadInteger(QStringLiteral("TridasImport_LastFileType"), 0);
     FCB_Mask->setCurrentIndex(std::clamp(type, 0, FCB_Mask->count() - 1));
     store.CloseKey();
@@ -325,6 +327,8 @@ void TF_ImportTridas::showEvent(QShowEvent *event)
     m_settingsRead = true;
     readSettings();
     VET->browseTo(m_lastPath);
+    if (m_fitFolderPanel)
+        FitFolderPanel(m_splitter, VET);
 }
 
 void TF_ImportTridas::closeEvent(QCloseEvent *event)

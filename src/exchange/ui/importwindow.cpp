@@ -491,7 +491,9 @@ void TImportWindow::readSettings()
     const QString p = m_traits.prefix;
     ReadWindowBounds(this, store, p, m_traits.defaultSize);
     m_lastPath = store.ReadString(p + QStringLiteral("_LastPath"), GetDataFolder());
-    PlaceFolderPanel(m_splitter, store.ReadInteger(m_traits.dirWidthName, -1));
+    const int folderWidth = store.ReadInteger(m_traits.dirWidthName, -1);
+    m_fitFolderPanel = folderWidth < 0;
+    PlaceFolderPanel(m_splitter, folderWidth);
     // The stored filter is read, but the window always starts with the first entry.
     store.ReadInteger(p + QStringLiteral("_LastFileType"), FCB_Mask->currentIndex());
     readOptions(store);
@@ -524,6 +526,8 @@ void TImportWindow::showEvent(QShowEvent *event)
     sizePreviewColumns();
     readSettings();
     browseTo(m_lastPath);
+    if (m_fitFolderPanel)
+        FitFolderPanel(m_splitter, VET);
 }
 
 void TImportWindow::closeEvent(QCloseEvent *event)

@@ -33,11 +33,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int MultiImportRowRole = Qt::UserRole + 1;
 constexpr int MultiImportStateRole = Qt::UserRole + 2;
+// The list's columns (state, file name, type, existing record) at their least.
+constexpr std::pair<int, int> DesignedColumnWidths[] = {{0, 60}, {1, 200}, {2, 40}, {3, 150}};
 
 // A row that sorts its state column by the state, not by its text.
 class TImportFileItem : public QTreeWidgetItem
@@ -113,7 +116,7 @@ TF_MultiImport::TF_MultiImport(QWidget *parent) : QDialog(parent)
     VST->setHeaderLabels({QStringLiteral("State"), QStringLiteral("Filename"), QString(),
                           QStringLiteral("Existing record")});
     VST->header()->moveSection(2, 0);
-    for (const auto &[column, width] : {std::pair{0, 60}, {1, 200}, {2, 40}, {3, 150}})
+    for (const auto &[column, width] : DesignedColumnWidths)
         VST->header()->resizeSection(column, width);
     VST->setSortingEnabled(false);
     p2->addWidget(VST, 1);
@@ -276,6 +279,11 @@ void TF_MultiImport::StartSearch(const QString &given)
     updateImportButton();
     VST->sortItems(0, Qt::DescendingOrder);
     VST->header()->setSortIndicator(0, Qt::DescendingOrder);
+    // Whole file names and key codes; the list scrolls sideways for long paths.
+    for (const auto &[column, width] : DesignedColumnWidths) {
+        VST->resizeColumnToContents(column);
+        VST->header()->resizeSection(column, std::max(width, VST->header()->sectionSize(column)));
+    }
     m_lastPath = folder;
 }
 
