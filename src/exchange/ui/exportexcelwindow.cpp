@@ -2,6 +2,7 @@
 
 #include "base/questions.h"
 #include "exchange/sheettablewriters.h"
+#include "exchange/ui/exportplacement.h"
 #include "exchange/ui/sheettablemodel.h"
 #include "model/globals.h"
 #include "model/record.h"
@@ -210,6 +211,11 @@ void TF_ExportExcel::setWorkbookOpener(std::function<bool(const QString &)> open
     m_opener = std::move(opener);
 }
 
+void TF_ExportExcel::setProjectSource(std::function<IProjectWindow *()> source)
+{
+    m_projectSource = std::move(source);
+}
+
 void TF_ExportExcel::Rebuild()
 {
     CP_Records->setTitle(QStringLiteral("Selected records [%1]").arg(VST_Records->count()));
@@ -335,7 +341,7 @@ void TF_ExportExcel::readSettings()
     TExtRegistry store;
     store.OpenKey(QString(), true);
     const QString &p = ExportExcelPrefix;
-    ReadWindowBounds(this, store, p);
+    ReadExportWindowBounds(this, store, p, m_projectSource ? m_projectSource() : nullptr);
     m_lastPath = store.ReadString(p + QStringLiteral("_LastPath"), GetDataFolder());
     CB_Integers->setChecked(store.ReadBool(p + QStringLiteral("_Integers"), false));
     TB_Zoom->setValue(store.ReadInteger(p + QStringLiteral("_Zoom"), 30));

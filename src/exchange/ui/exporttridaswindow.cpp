@@ -2,6 +2,7 @@
 
 #include "base/questions.h"
 #include "base/settingsevents.h"
+#include "exchange/ui/exportplacement.h"
 #include "model/record.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
@@ -281,7 +282,8 @@ void TF_ExportTridas::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadWindowBounds(this, store, QStringLiteral("ExportTridas"));
+    ReadExportWindowBounds(this, store, QStringLiteral("ExportTridas"),
+                           m_projectSource ? m_projectSource() : nullptr);
     m_lastPath = store.ReadString(QStringLiteral("ExportTridas_LastPath"), GetDataFolder());
     CB_ExportDynMeanContent->setChecked(
         store.ReadBool(QStringLiteral("ExportTridasExportDynMeanContent"), false));

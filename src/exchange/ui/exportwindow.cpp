@@ -3,6 +3,7 @@
 #include "base/numeric.h"
 #include "base/questions.h"
 #include "base/windows1252.h"
+#include "exchange/ui/exportplacement.h"
 #include "model/globals.h"
 #include "model/record.h"
 #include "storage/datafolder.h"
@@ -304,7 +305,7 @@ void TExportWindow::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadWindowBounds(this, store, m_prefix);
+    ReadExportWindowBounds(this, store, m_prefix, m_projectSource ? m_projectSource() : nullptr);
     m_lastPath = store.ReadString(m_prefix + QStringLiteral("_LastPath"), GetDataFolder());
     CB_ExportDynMeanContent->setChecked(
         store.ReadBool(m_prefix + QStringLiteral("ExportDynMeanContent"), false));
