@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 namespace {
@@ -29,20 +31,21 @@ QString yearField(long long year)
 
 } // namespace
 
+bool TucsonWritesThousandths(const TRecord *record, bool thousandths)
+{
+    if (thousandths)
+        return true;
+    const auto &data = record->DData()->Data.values();
+    return std::any_of(data.begin(), data.end(), [](double v) { return roundHalfEven(v) == 999; });
+}
+
 int WriteTucsonRecord(const TRecord *record, const QString &id, QStringList &lines,
                       bool thousandths)
 {
     const TDendroData *d = record->DData();
     const auto &data = d->Data.values();
     const int n = int(data.size());
-    if (!thousandths) {
-        for (double v : data) {
-            if (roundHalfEven(v) == 999) {
-                thousandths = true;
-                break;
-            }
-        }
-    }
+    thousandths = TucsonWritesThousandths(record, thousandths);
     // Six digits fill a field exactly and stay readable by column; more cannot be
     // written without shifting every later value of the line.
     QStringList fields;

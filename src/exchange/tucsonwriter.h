@@ -13,6 +13,9 @@ class TRecord;
 // series tells.
 int WriteTucsonRecord(const TRecord *record, const QString &id, QStringList &lines,
                       bool thousandths);
+// Whether WriteTucsonRecord writes the record in thousandths: when asked to, or when one of
+// its values would read back as the stop mark of hundredths.
+bool TucsonWritesThousandths(const TRecord *record, bool thousandths);
 
 // The series IDs of a Tucson export, one per key code in order: with autoId the prefix
 // and a running number from startWith (the number padded with zeros to six characters

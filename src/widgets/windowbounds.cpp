@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -121,8 +122,24 @@ QScreen *screenFor(const QRect &frame)
     return best ? best : QGuiApplication::primaryScreen();
 }
 
+// The frame's corner and the client's size for a window put at `corner` with a client of
+// `size` in the frame `m`, fitted onto the visible area of the screen the frame lands on. A
+// window whose minimum size does not fit keeps its title bar on the screen.
+std::pair<QPoint, QSize> fittedPlace(const QWidget *window, QPoint corner, QSize size,
+                                     const QMargins &m)
+{
+    size = size.expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+    QRect frame(corner, size.grownBy(m));
+    if (const QScreen *screen = screenFor(frame)) {
+        frame = fitRectToDesktop(frame, screen->availableGeometry());
+        size = frame.size().shrunkBy(m).expandedTo(window->minimumSize());
+    }
+    return {frame.topLeft(), size};
+}
+
 // Puts the frame's corner where it was meant to be once the window manager has framed the
-// window: before that, the frame is known only from the program's other windows.
+// window: before that, the frame is known only from the program's other windows, and a frame
+// larger than that would push the window over the screen's edge.
 class TFrameCorner : public QObject
 {
 public:
@@ -156,8 +173,13 @@ public:
             if (const QMargins m = ownFrame(window); window->isVisible() && !m.isNull()) {
                 done(window);
                 // Moved since it was placed (by the user or the program): that place stands.
-                if (window->geometry().topLeft() == m_client && frameCorner(window) != m_corner)
-                    setFrameGeometry(window, m_corner, window->size(), m);
+                // A window manager that put the frame's corner where it was asked moved the
+                // client by the frame's real size: that is no move of the user's.
+                if (window->geometry().topLeft() == m_client || frameCorner(window) == m_corner) {
+                    const auto [corner, size] = fittedPlace(window, m_corner, window->size(), m);
+                    if (corner != frameCorner(window) || size != window->size())
+                        setFrameGeometry(window, corner, size, m);
+                }
             }
             break;
         case QEvent::Hide:
@@ -200,23 +222,16 @@ TFrameCorner *pendingCorner(const QWidget *window)
 // visible area of the screen the frame lands on.
 void placeFitted(QWidget *window, QPoint corner, QSize size)
 {
-    size = size.expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
     const QMargins m = expectedFrame(window);
-    QRect frame(corner, size.grownBy(m));
-    if (const QScreen *screen = screenFor(frame)) {
-        const QRect area = screen->availableGeometry();
-        frame = fitRectToDesktop(frame, area);
-        // A window whose minimum size does not fit keeps its title bar on the screen.
-        size = frame.size().shrunkBy(m).expandedTo(window->minimumSize());
-    }
-    setFrameGeometry(window, frame.topLeft(), size, m);
+    const auto [fittedCorner, fittedSize] = fittedPlace(window, corner, size, m);
+    setFrameGeometry(window, fittedCorner, fittedSize, m);
     // Not framed yet: checked again once the window manager has framed it.
     if (window->isWindow() && !window->testAttribute(Qt::WA_DontShowOnScreen) &&
         (!window->isVisible() || ownFrame(window).isNull())) {
         if (TFrameCorner *pending = pendingCorner(window))
-            pending->retarget(frame.topLeft());
+            pending->retarget(fittedCorner);
         else
-            new TFrameCorner(window, frame.topLeft());
+            new TFrameCorner(window, fittedCorner);
     }
 }
 
@@ -300,6 +315,33 @@ void PlaceNewWindow(QWidget *window)
         }
     }
     placeFitted(window, corner, window->size());
+}
+
+void PlaceBeside(QWidget *window, const QRect &avoid)
+{
+    const QScreen *screen = avoid.isValid() ? screenFor(avoid) : nullptr;
+    if (!screen) {
+        PlaceNewWindow(window);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QMargins m = expectedFrame(window);
+    const int frameWidth = m.left() + m.right();
+    QSize size = window->size();
+    const int roomRight = area.right() - avoid.right();
+    const int roomLeft = avoid.left() - area.left();
+    bool right = size.width() + frameWidth <= roomRight;
+    if (!right && size.width() + frameWidth > roomLeft) {
+        // Neither side holds it whole: the wider one, with the window as narrow as it goes.
+        right = roomRight >= roomLeft;
+        const int minimum = std::max(window->minimumSizeHint().width(), window->minimumWidth());
+        size.setWidth(std::max((right ? roomRight : roomLeft) - frameWidth, minimum));
+    }
+    QPoint corner(right ? avoid.right() + 1 : avoid.left() - size.width() - frameWidth,
+                  std::max(avoid.top(), area.top()));
+    for (int i = 0; i < CascadeSlots && spotTaken(window, corner); ++i)
+        corner.ry() += CascadeStep;
+    placeFitted(window, corner, size);
 }
 
 namespace {

@@ -41,6 +41,12 @@ void PlaceWindow(QWidget *window, const QRect &bounds);
 // screen when there is none), cascaded from the program's windows already there.
 void PlaceNewWindow(QWidget *window);
 
+// Puts a window that has no kept place beside `avoid`, a part of the screen the user works
+// in (the record tree that records are dragged from into the window): to its right when the
+// window fits there, else to its left, else narrowed (not below its minimum width) on the
+// side with more room; its top level with the part's, all on the visible screen.
+void PlaceBeside(QWidget *window, const QRect &avoid);
+
 // For a window that keeps no place: when it is first shown, and nothing has moved it before,
 // it gets a place of its own (PlaceNewWindow) instead of wherever the window manager puts it.
 void PlaceOnFirstShow(QWidget *window);

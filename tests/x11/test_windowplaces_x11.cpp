@@ -153,32 +153,13 @@ TEST(WindowPlacesX11, ExportWindowsStayInFrontWhenTheRecordTreeIsPressed)
     Program program;
     program.main.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program.main, 10000));
-    TF_Project *project = program.main.NewProjectWindow();
+    TF_Project *project = program.projectWithRecords(3);
     ASSERT_TRUE(project);
-    for (int i = 0; i < 3; ++i) {
-        auto r = std::make_unique<TRecord>();
-        r->Keycode = QStringLiteral("R%1").arg(i);
-        for (int y = 0; y < 20; ++y)
-            r->AddYear(100 + y, 1, 0, 0, QString(), true);
-        project->AddItem(nullptr, std::move(r));
-    }
     QTreeView *tree = project->RecMan->VST_Records;
     ASSERT_TRUE(x11::waitFor([&] { return tree->isVisible() && tree->viewport()->height() > 40; }));
 
-    struct Case
-    {
-        const char *action;
-        std::function<QWidget *()> window;
-    };
     TF_DORVAMain &main = program.main;
-    const Case cases[] = {
-        {"A_ExportFH", [&] { return main.findChild<TF_ExportFH *>(); }},
-        {"A_ExportTucson", [&] { return main.findChild<TF_ExportTucson *>(); }},
-        {"A_ExportHemmenhofen", [&] { return main.findChild<TF_ExportHemmenhofen *>(); }},
-        {"A_ExportExcel", [&] { return main.findChild<TF_ExportExcel *>(); }},
-        {"A_ExportTridas", [&] { return main.findChild<TF_ExportTridas *>(); }},
-    };
-    for (const Case &c : cases) {
+    for (const x11::ExportWindowAction &c : x11::exportWindowActions(main)) {
         SCOPED_TRACE(c.action);
         main.findChild<QAction *>(QLatin1String(c.action))->trigger();
         QPointer<QWidget> window = c.window();

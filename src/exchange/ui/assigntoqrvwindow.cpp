@@ -17,14 +17,14 @@ TF_AssignToQRV::TF_AssignToQRV(QWidget *parent)
     : TQRVFileWindow(QStringLiteral("Import QRV measuring files"), parent)
 {
     setObjectName(QStringLiteral("F_AssignToQRV"));
-    CB_DPI->setText(QStringLiteral("DPI"));
+    CB_DPI->setText(QStringLiteral("&DPI"));
     LB_Paths = new QListWidget(this);
     LB_Paths->setObjectName(QStringLiteral("LB_Paths"));
     LB_Paths->setMaximumHeight(120);
     rightLayout()->insertWidget(1, LB_Paths);
-    BB_Assign = new QPushButton(QStringLiteral("Assign"), this);
+    BB_Assign = new QPushButton(QStringLiteral("&Assign"), this);
     BB_Assign->setObjectName(QStringLiteral("BB_Assign"));
-    B_Cancel = new QPushButton(QStringLiteral("Close"), this);
+    B_Cancel = new QPushButton(QStringLiteral("&Close"), this);
     B_Cancel->setObjectName(QStringLiteral("B_Cancel"));
     buttonLayout()->addWidget(BB_Assign);
     buttonLayout()->addWidget(B_Cancel);

@@ -202,8 +202,10 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
     auto exportExcel = std::make_shared<QPointer<TF_ExportExcel>>();
     QObject::connect(
         addAction(exportMenu, QStringLiteral("A_ExportExcel"), QStringLiteral("&MS Excel")),
-        &QAction::triggered, main,
-        [main, exportExcel] { showOnce(main, exportExcel, [](TF_ExportExcel *) {}); });
+        &QAction::triggered, main, [main, exportExcel, activeProject] {
+            showOnce(main, exportExcel,
+                     [activeProject](TF_ExportExcel *w) { w->setProjectSource(activeProject); });
+        });
 
     // Without an active project the imports and exports are disabled.
     for (QMenu *menu : {import, exportMenu}) {

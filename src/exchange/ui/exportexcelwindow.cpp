@@ -2,11 +2,13 @@
 
 #include "base/questions.h"
 #include "exchange/sheettablewriters.h"
+#include "exchange/ui/exportplacement.h"
 #include "exchange/ui/sheettablemodel.h"
 #include "model/globals.h"
 #include "model/record.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/filedialogs.h"
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistdrop.h"
@@ -75,6 +77,7 @@ ExportFileType exportFileTypeOf(const QString &path)
 TF_ExportExcel::TF_ExportExcel(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Export to MS Excel"));
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -152,14 +155,14 @@ QWidget *TF_ExportExcel::buildSettings()
     CP_Settings = new QGroupBox(QStringLiteral("Export Settings"), left);
     CP_Settings->setObjectName(QStringLiteral("CP_Settings"));
     auto *settings = new QVBoxLayout(CP_Settings);
-    CB_Integers = new QCheckBox(QStringLiteral("Values as integers"), CP_Settings);
+    CB_Integers = new QCheckBox(QStringLiteral("Values as &integers"), CP_Settings);
     CB_Integers->setObjectName(QStringLiteral("CB_Integers"));
-    CB_UseDates = new QCheckBox(QStringLiteral("Use dates"), CP_Settings);
+    CB_UseDates = new QCheckBox(QStringLiteral("&Use dates"), CP_Settings);
     CB_UseDates->setObjectName(QStringLiteral("CB_UseDates"));
-    CB_HeadersOnly = new QCheckBox(QStringLiteral("Headers only"), CP_Settings);
+    CB_HeadersOnly = new QCheckBox(QStringLiteral("&Headers only"), CP_Settings);
     CB_HeadersOnly->setObjectName(QStringLiteral("CB_HeadersOnly"));
     CB_ExportDynMeanContent =
-        new QCheckBox(QStringLiteral("Export Dynamic mean value members"), CP_Settings);
+        new QCheckBox(QStringLiteral("Export &Dynamic mean value members"), CP_Settings);
     CB_ExportDynMeanContent->setObjectName(QStringLiteral("CB_ExportDynMeanContent"));
     for (QCheckBox *box : {CB_Integers, CB_UseDates, CB_HeadersOnly, CB_ExportDynMeanContent})
         settings->addWidget(box);
@@ -206,6 +209,11 @@ QWidget *TF_ExportExcel::buildSettings()
 void TF_ExportExcel::setWorkbookOpener(std::function<bool(const QString &)> opener)
 {
     m_opener = std::move(opener);
+}
+
+void TF_ExportExcel::setProjectSource(std::function<IProjectWindow *()> source)
+{
+    m_projectSource = std::move(source);
 }
 
 void TF_ExportExcel::Rebuild()
@@ -333,7 +341,7 @@ void TF_ExportExcel::readSettings()
     TExtRegistry store;
     store.OpenKey(QString(), true);
     const QString &p = ExportExcelPrefix;
-    ReadWindowBounds(this, store, p);
+    ReadExportWindowBounds(this, store, p, m_projectSource ? m_projectSource() : nullptr);
     m_lastPath = store.ReadString(p + QStringLiteral("_LastPath"), GetDataFolder());
     CB_Integers->setChecked(store.ReadBool(p + QStringLiteral("_Integers"), false));
     TB_Zoom->setValue(store.ReadInteger(p + QStringLiteral("_Zoom"), 30));

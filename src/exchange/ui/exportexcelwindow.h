@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class IProjectWindow;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -59,6 +60,8 @@ public:
     bool SaveAs();
     // How a written workbook is opened (the desktop's program for it unless set).
     void setWorkbookOpener(std::function<bool(const QString &path)> opener);
+    // The main window's active project window, beside whose record tree the window opens.
+    void setProjectSource(std::function<IProjectWindow *()> source);
     QString lastFolder() const { return m_lastPath; }
 
 protected:
@@ -77,6 +80,7 @@ private:
     TSheetTable m_table;
     TSheetTableModel *m_model = nullptr;
     std::function<bool(const QString &)> m_opener;
+    std::function<IProjectWindow *()> m_projectSource;
     QString m_lastPath;
     bool m_settingsRead = false;
 };

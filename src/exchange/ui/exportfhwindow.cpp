@@ -14,13 +14,13 @@ TF_ExportFH::TF_ExportFH(QWidget *parent)
     : TExportWindow(QStringLiteral("ExportFH"), QStringLiteral("M_FHFile"), parent)
 {
     setWindowTitle(QStringLiteral("Export Format Heidelberg"));
-    CB_ChronosAsChronos = new QCheckBox(QStringLiteral("Chronos as Chronos"), this);
+    CB_ChronosAsChronos = new QCheckBox(QStringLiteral("C&hronos as Chronos"), this);
     CB_ChronosAsChronos->setObjectName(QStringLiteral("CB_ChronosAsChronos"));
-    CB_AddRingInfo = new QCheckBox(QStringLiteral("Add ring information"), this);
+    CB_AddRingInfo = new QCheckBox(QStringLiteral("Add &ring information"), this);
     CB_AddRingInfo->setObjectName(QStringLiteral("CB_AddRingInfo"));
-    CB_1000s = new QCheckBox(QStringLiteral("Export values as 1/1000mm"), this);
+    CB_1000s = new QCheckBox(QStringLiteral("Export values as 1/1000&mm"), this);
     CB_1000s->setObjectName(QStringLiteral("CB_1000s"));
-    B_HeaderProps = new QPushButton(QStringLiteral("Header properties"), this);
+    B_HeaderProps = new QPushButton(QStringLiteral("Header &properties"), this);
     B_HeaderProps->setObjectName(QStringLiteral("B_HeaderProps"));
     int at = 0;
     for (QWidget *w : {static_cast<QWidget *>(CB_ChronosAsChronos),
@@ -63,6 +63,11 @@ QString TF_ExportFH::fieldAt(const QString &line, int column) const
     if (eq > 0 && column > eq)
         return line.left(eq);
     return QStringLiteral("line \"%1\"").arg(line.trimmed().left(20));
+}
+
+bool TF_ExportFH::writesThousandths(const TRecord &) const
+{
+    return CB_1000s->isChecked();
 }
 
 QString TF_ExportFH::existsMessage(const QString &path) const

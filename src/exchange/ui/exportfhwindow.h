@@ -25,4 +25,6 @@ protected:
     QString existsMessage(const QString &path) const override;
     void readOptions(TExtRegistry &store) override;
     void writeOptions(TExtRegistry &store) override;
+    bool writesThousandths(const TRecord &) const override;
+    const QCheckBox *thousandthsBox() const override { return CB_1000s; }
 };

@@ -12,7 +12,7 @@ TF_ExportHemmenhofen::TF_ExportHemmenhofen(QWidget *parent)
                     parent)
 {
     setWindowTitle(QStringLiteral("Export Hemmenhofen"));
-    CB_ChronosAsChronos = new QCheckBox(QStringLiteral("Chronos as Chronos"), this);
+    CB_ChronosAsChronos = new QCheckBox(QStringLiteral("C&hronos as Chronos"), this);
     CB_ChronosAsChronos->setObjectName(QStringLiteral("CB_ChronosAsChronos"));
     settingsLayout()->insertWidget(0, CB_ChronosAsChronos);
     rebuildOn(CB_ChronosAsChronos);

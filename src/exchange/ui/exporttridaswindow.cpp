@@ -2,9 +2,11 @@
 
 #include "base/questions.h"
 #include "base/settingsevents.h"
+#include "exchange/ui/exportplacement.h"
 #include "model/record.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/filedialogs.h"
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistdrop.h"
@@ -67,6 +69,7 @@ void tridasPageButtons(QVBoxLayout *page, std::initializer_list<QPushButton *> b
 TF_ExportTridas::TF_ExportTridas(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Export TriDaS data"));
     auto *layout = new QVBoxLayout(this);
     Pages = new QStackedWidget(this);
@@ -108,10 +111,10 @@ QWidget *TF_ExportTridas::buildRecordsPage()
     VST_Records->setContextMenuPolicy(Qt::ActionsContextMenu);
     layout->addWidget(VST_Records, 1);
     CB_ExportDynMeanContent =
-        new QCheckBox(QStringLiteral("Export Dynamic mean value members"), page);
+        new QCheckBox(QStringLiteral("Export &Dynamic mean value members"), page);
     CB_ExportDynMeanContent->setObjectName(QStringLiteral("CB_ExportDynMeanContent"));
     layout->addWidget(CB_ExportDynMeanContent);
-    BB1_N = tridasButton(page, "BB1_N", QStringLiteral("Next"));
+    BB1_N = tridasButton(page, "BB1_N", QStringLiteral("&Next"));
     tridasPageButtons(layout, {BB1_N});
 
     // Removal, Select All and the record search.
@@ -179,8 +182,8 @@ QWidget *TF_ExportTridas::buildFieldsPage()
     panels->addWidget(lab, 1, Qt::AlignTop);
     layout->addLayout(panels);
     layout->addStretch(1);
-    BB2_P = tridasButton(page, "BB2_P", QStringLiteral("Back"));
-    BB2_N = tridasButton(page, "BB2_N", QStringLiteral("Next"));
+    BB2_P = tridasButton(page, "BB2_P", QStringLiteral("&Back"));
+    BB2_N = tridasButton(page, "BB2_N", QStringLiteral("&Next"));
     tridasPageButtons(layout, {BB2_P, BB2_N});
     return page;
 }
@@ -198,7 +201,7 @@ QWidget *TF_ExportTridas::buildTextPage()
     font.setStyleHint(QFont::Monospace);
     M_File->setFont(font);
     layout->addWidget(M_File, 1);
-    BB3_P = tridasButton(page, "BB3_P", QStringLiteral("Back"));
+    BB3_P = tridasButton(page, "BB3_P", QStringLiteral("&Back"));
     BB_Save = tridasButton(page, "BB_Save", QStringLiteral("&Save"));
     tridasPageButtons(layout, {BB3_P, BB_Save});
     connect(M_File, &QPlainTextEdit::textChanged, this, &TF_ExportTridas::updateActions);
@@ -279,7 +282,8 @@ void TF_ExportTridas::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadWindowBounds(this, store, QStringLiteral("ExportTridas"));
+    ReadExportWindowBounds(this, store, QStringLiteral("ExportTridas"),
+                           m_projectSource ? m_projectSource() : nullptr);
     m_lastPath = store.ReadString(QStringLiteral("ExportTridas_LastPath"), GetDataFolder());
     CB_ExportDynMeanContent->setChecked(
         store.ReadBool(QStringLiteral("ExportTridasExportDynMeanContent"), false));

@@ -14,9 +14,9 @@ TF_ExportTucson::TF_ExportTucson(QWidget *parent)
     : TExportWindow(QStringLiteral("ExportTucson"), QStringLiteral("M_TucsonFile"), parent)
 {
     setWindowTitle(QStringLiteral("Export Tucson"));
-    CB_ChronosAsChronos = new QCheckBox(QStringLiteral("Chronology"), this);
+    CB_ChronosAsChronos = new QCheckBox(QStringLiteral("C&hronology"), this);
     CB_ChronosAsChronos->setObjectName(QStringLiteral("CB_ChronosAsChronos"));
-    CB_CreateIdentifier = new QCheckBox(QStringLiteral("Auto ID"), this);
+    CB_CreateIdentifier = new QCheckBox(QStringLiteral("&Auto ID"), this);
     CB_CreateIdentifier->setObjectName(QStringLiteral("CB_CreateIdentifier"));
     E_IdAbrev = new QLineEdit(this);
     E_IdAbrev->setObjectName(QStringLiteral("E_IdAbrev"));
@@ -25,12 +25,12 @@ TF_ExportTucson::TF_ExportTucson(QWidget *parent)
     FE_StartWith->setDecimals(0);
     FE_StartWith->setRange(0, 999999);
     FE_StartWith->setValue(0);
-    CB_1000s = new QCheckBox(QStringLiteral("Export as 1/1000mm"), this);
+    CB_1000s = new QCheckBox(QStringLiteral("Export as 1/1000&mm"), this);
     CB_1000s->setObjectName(QStringLiteral("CB_1000s"));
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Prefix"), E_IdAbrev);
-    form->addRow(QStringLiteral("Start with"), FE_StartWith);
+    form->addRow(QStringLiteral("&Prefix"), E_IdAbrev);
+    form->addRow(QStringLiteral("S&tart with"), FE_StartWith);
     settingsLayout()->insertWidget(0, CB_ChronosAsChronos);
     settingsLayout()->insertWidget(1, CB_CreateIdentifier);
     settingsLayout()->insertLayout(2, form);
@@ -74,3 +74,8 @@ QString TF_ExportTucson::existsMessage(const QString &path) const
 }
 
 void TF_ExportTucson::readOptions(TExtRegistry &) {}
+
+bool TF_ExportTucson::writesThousandths(const TRecord &record) const
+{
+    return TucsonWritesThousandths(&record, CB_1000s->isChecked());
+}

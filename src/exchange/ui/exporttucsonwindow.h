@@ -31,4 +31,6 @@ protected:
     QString existsMessage(const QString &path) const override;
     void readOptions(TExtRegistry &store) override;
     void writeOptions(TExtRegistry &) override {}
+    bool writesThousandths(const TRecord &record) const override;
+    const QCheckBox *thousandthsBox() const override { return CB_1000s; }
 };

@@ -1,11 +1,14 @@
 #include "exchange/ui/exportwindow.h"
 
+#include "base/numeric.h"
 #include "base/questions.h"
 #include "base/windows1252.h"
+#include "exchange/ui/exportplacement.h"
 #include "model/globals.h"
 #include "model/record.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 #include "widgets/memofontwheel.h"
@@ -32,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 // A tool window of the main window: records are dragged into it from a project's record
 // tree, so a press in the tree must not send it behind the main window.
@@ -39,6 +43,7 @@ TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, 
     : QWidget(parent, Qt::Tool), m_prefix(prefix)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter, 1);
@@ -50,7 +55,7 @@ TExportWindow::TExportWindow(const QString &prefix, const QString &textBoxName, 
     settings->setObjectName(QStringLiteral("CP_Settings"));
     m_settingsLayout = new QVBoxLayout(settings);
     CB_ExportDynMeanContent =
-        new QCheckBox(QStringLiteral("Export Dynamic mean value members"), settings);
+        new QCheckBox(QStringLiteral("Export &Dynamic mean value members"), settings);
     CB_ExportDynMeanContent->setObjectName(QStringLiteral("CB_ExportDynMeanContent"));
     m_settingsLayout->addWidget(CB_ExportDynMeanContent);
     leftLayout->addWidget(settings);
@@ -151,6 +156,20 @@ void TExportWindow::BuildText()
     m_listActions->update();
 }
 
+namespace {
+
+// The entries of a warning, one a line; a long list ends with how many more there are.
+QString listedEntries(const QStringList &found)
+{
+    constexpr int Listed = 15;
+    QStringList listed = found.mid(0, Listed);
+    if (found.size() > Listed)
+        listed.append(QStringLiteral("... and %1 more").arg(found.size() - Listed));
+    return listed.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
 bool TExportWindow::acceptUnencodable()
 {
     const QStringList lines = TextBox->toPlainText().split(QLatin1Char('\n'));
@@ -175,20 +194,45 @@ bool TExportWindow::acceptUnencodable()
     }
     if (found.isEmpty())
         return true;
-    constexpr int Listed = 15;
-    QStringList listed = found.mid(0, Listed);
-    if (found.size() > Listed)
-        listed.append(QStringLiteral("... and %1 more").arg(found.size() - Listed));
     const TDialogCaller caller(this);
     return Questions().confirm(
         QStringLiteral("The file is written in the Windows-1252 character set, which cannot "
                        "hold these characters; each would be written as \"?\":\r\n") +
-        listed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nSave anyway?"));
+        listedEntries(found) + QStringLiteral("\r\nSave anyway?"));
+}
+
+bool TExportWindow::acceptRounding()
+{
+    QStringList found;
+    for (const TRecord *record : VST_Records->records()) {
+        if (!record->Precision || writesThousandths(*record))
+            continue;
+        // The first value that loses its last digit shows what happens to the series.
+        for (const double v : record->DData()->Data.values()) {
+            const long long written = roundHalfEven(v);
+            if (std::abs(v - double(written)) < 0.001)
+                continue;
+            found.append(
+                QStringLiteral("%1 (%2 as %3)")
+                    .arg(record->Keycode, QString::number(v, 'f', 1), QString::number(written)));
+            break;
+        }
+    }
+    if (found.isEmpty())
+        return true;
+    QString message = QStringLiteral("The file is written in 1/100 mm; these series were read in "
+                                     "1/1000 mm, and each of their values would be rounded:\r\n") +
+                      listedEntries(found);
+    if (const QCheckBox *box = thousandthsBox())
+        message += QStringLiteral("\r\nTick \"%1\" to keep them whole.")
+                       .arg(QString(box->text()).remove(QLatin1Char('&')));
+    const TDialogCaller caller(this);
+    return Questions().confirm(message + QStringLiteral("\r\nSave anyway?"));
 }
 
 bool TExportWindow::Save()
 {
-    if (!acceptUnencodable())
+    if (!acceptUnencodable() || !acceptRounding())
         return false;
     TFileDialogRequest request;
     request.start = m_lastPath;
@@ -261,7 +305,7 @@ void TExportWindow::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadWindowBounds(this, store, m_prefix);
+    ReadExportWindowBounds(this, store, m_prefix, m_projectSource ? m_projectSource() : nullptr);
     m_lastPath = store.ReadString(m_prefix + QStringLiteral("_LastPath"), GetDataFolder());
     CB_ExportDynMeanContent->setChecked(
         store.ReadBool(m_prefix + QStringLiteral("ExportDynMeanContent"), false));

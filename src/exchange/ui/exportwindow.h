@@ -22,7 +22,8 @@ class TRecordListView;
 // text their writer makes from them in an editable box, and saving that text to a new
 // file, over an existing one or behind its lines. The files are written in Windows-1252:
 // before a character it cannot hold is written as "?", the user is told which records and
-// fields hold one and may stop.
+// fields hold one and may stop. Likewise before a series read in thousandths of a
+// millimetre is written in hundredths, which rounds its values.
 class TExportWindow : public QWidget
 {
     Q_OBJECT
@@ -63,6 +64,10 @@ protected:
     virtual QString existsMessage(const QString &path) const = 0;
     virtual void readOptions(TExtRegistry &store) = 0;
     virtual void writeOptions(TExtRegistry &store) = 0;
+    // Whether the record's values are written in thousandths of a millimetre.
+    virtual bool writesThousandths(const TRecord &) const { return false; }
+    // The option that writes thousandths; none in a window without one.
+    virtual const QCheckBox *thousandthsBox() const { return nullptr; }
 
     // Where the subclasses put their options, above the dynamic-mean box.
     QVBoxLayout *settingsLayout() const { return m_settingsLayout; }
@@ -79,6 +84,9 @@ private:
     // Names the records and fields whose characters Windows-1252 cannot hold and asks
     // whether to write them as "?"; true when there are none or the user goes on.
     bool acceptUnencodable();
+    // Names the series read in thousandths whose values would be rounded to hundredths and
+    // asks whether to write them so; true when there are none or the user goes on.
+    bool acceptRounding();
 
     QString m_prefix;
     QString m_lastPath;

@@ -5,6 +5,7 @@
 #include "model/windowinterfaces.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 
@@ -24,6 +25,7 @@ TFolderImportWindow::TFolderImportWindow(const TImportWindowValues &values,
     : QWidget(parent, Qt::Tool), m_values(values)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     auto *layout = new QVBoxLayout(this);
     m_splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(m_splitter, 1);
@@ -90,6 +92,7 @@ void TFolderImportWindow::showEvent(QShowEvent *event)
     store.OpenKey(QString(), true);
     const QString &p = m_values.prefix;
     ReadWindowBounds(this, store, p, QSize(m_values.width, m_values.height));
+    const bool folderWidthKept = store.ValueExists(m_values.dirWidthName);
     PlaceFolderPanel(m_splitter, store.ReadInteger(m_values.dirWidthName, m_values.dirWidth));
     const int type = store.ReadInteger(p + QStringLiteral("_LastFileType"), 0);
     FCB_Mask->setCurrentIndex(std::clamp(type, 0, FCB_Mask->count() - 1));
@@ -97,6 +100,8 @@ void TFolderImportWindow::showEvent(QShowEvent *event)
     readOptions(store);
     store.CloseKey();
     VET->browseTo(m_lastPath);
+    if (!folderWidthKept)
+        FitFolderPanel(m_splitter, VET);
 }
 
 void TFolderImportWindow::closeEvent(QCloseEvent *event)

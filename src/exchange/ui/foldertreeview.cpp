@@ -1,9 +1,11 @@
 #include "exchange/ui/foldertreeview.h"
 
 #include "exchange/ui/foldertreemodel.h"
+#include "widgets/windowbounds.h"
 
 #include <QHeaderView>
 #include <QLayout>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 
@@ -33,6 +35,45 @@ void TFolderTreeView::browseTo(const QString &path)
     scrollTo(index, QAbstractItemView::PositionAtTop);
     const int left = visualRect(index).left() - indentation();
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + std::max(0, left));
+}
+
+int TFolderTreeView::nameEnd(const QModelIndex &index) const
+{
+    return visualRect(index).left() + sizeHintForIndex(index).width();
+}
+
+int TFolderTreeView::widthForCurrentFolder() const
+{
+    const QModelIndex folder = currentIndex().siblingAtColumn(0);
+    if (!folder.isValid())
+        return 0;
+    int end = nameEnd(folder);
+    if (isExpanded(folder)) {
+        // A folder of thousands of files is judged by its first rows.
+        const int rows = std::min(m_folders->rowCount(folder), 500);
+        for (int r = 0; r < rows; ++r)
+            end = std::max(end, nameEnd(m_folders->index(r, 0, folder)));
+    }
+    const int scrollBar =
+        verticalScrollBar()->isVisible() ? 0 : verticalScrollBar()->sizeHint().width();
+    return end + width() - viewport()->width() + scrollBar;
+}
+
+void TFolderTreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QScrollBar *sideways = horizontalScrollBar();
+    const int kept = sideways->value();
+    QTreeView::scrollTo(index, hint);
+    sideways->setValue(kept);
+    if (!index.isValid())
+        return;
+    const QModelIndex name = index.siblingAtColumn(0);
+    const int start = visualRect(name).left();
+    // The name's end in sight, and its start before that when both do not fit.
+    int shift = std::max(0, nameEnd(name) - viewport()->width());
+    if (start - shift < 0)
+        shift = start;
+    sideways->setValue(sideways->value() + shift);
 }
 
 void PlaceFolderPanel(QSplitter *splitter, int storedWidth)
@@ -71,4 +112,32 @@ void TFolderTreeView::closed(const QModelIndex &folder)
 {
     for (const QModelIndex &below : m_folders->listedFolders(folder))
         m_folders->setWatched(below, false);
+}
+
+void FitFolderPanel(QSplitter *splitter, const TFolderTreeView *tree)
+{
+    const QList<int> sizes = splitter->sizes();
+    if (sizes.size() < 2)
+        return;
+    const int wanted = sizes[0] + tree->widthForCurrentFolder() - tree->width();
+    if (wanted <= sizes[0])
+        return;
+    // Where the other pane cannot give the room, the window grows, as far as its screen lets it.
+    const QWidget *rest = splitter->widget(1);
+    const int restMinimum = std::max(rest->minimumSizeHint().width(), rest->minimumWidth());
+    const int missing = wanted + restMinimum - (sizes[0] + sizes[1]);
+    QWidget *window = splitter->window();
+    if (missing > 0 && window->screen()) {
+        const int room =
+            window->screen()->availableGeometry().width() - window->frameGeometry().width();
+        if (const int grow = std::min(missing, room); grow > 0) {
+            window->resize(window->width() + grow, window->height());
+            ClampWindowToScreen(window);
+        }
+    }
+    const QList<int> now = splitter->sizes();
+    const int total = now.value(0) + now.value(1);
+    const int first = std::min(wanted, total / 2);
+    if (first > now.value(0))
+        splitter->setSizes({first, total - first});
 }

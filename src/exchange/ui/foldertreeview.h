@@ -18,8 +18,18 @@ public:
     // Opens the tree at the path and makes it the current item, at the top of the view,
     // without selecting it: nothing is read until the user selects a file.
     void browseTo(const QString &path);
+    // The width the view needs to show the current folder's name and the names in it whole,
+    // from where it is scrolled to now.
+    int widthForCurrentFolder() const;
+
+    // Scrolls sideways only as far as the item's name needs. The tree's one column is as
+    // wide as its deepest name, and scrolling to the column's start, as a tree view does,
+    // would push the names of deep folders off the right edge at every click.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 private:
+    // The right end of the item's picture and name in the viewport.
+    int nameEnd(const QModelIndex &index) const;
     void opened(const QModelIndex &folder);
     void closed(const QModelIndex &folder);
 
@@ -30,3 +40,6 @@ private:
 // first pane) takes its stored width, or a third of the splitter when none is stored
 // (storedWidth < 0), and both panes grow with the window.
 void PlaceFolderPanel(QSplitter *splitter, int storedWidth);
+// For a folder panel whose width the user has not kept: once the tree has opened its folder,
+// the panel widens, up to half of the splitter, until the names there show whole.
+void FitFolderPanel(QSplitter *splitter, const TFolderTreeView *tree);

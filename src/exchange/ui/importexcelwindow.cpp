@@ -58,7 +58,7 @@ TF_ImportExcel::TF_ImportExcel(QWidget *parent)
     splitter()->setStretchFactor(1, 1);
 
     auto *buttons = new QHBoxLayout;
-    BB_Import = new QPushButton(QStringLiteral("Import"), this);
+    BB_Import = new QPushButton(QStringLiteral("&Import"), this);
     BB_Import->setObjectName(QStringLiteral("BB_Import"));
     B_Ok = new QPushButton(QStringLiteral("&Close"), this);
     B_Ok->setObjectName(QStringLiteral("B_Ok"));

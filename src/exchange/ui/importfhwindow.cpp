@@ -29,7 +29,7 @@ TF_ImportFH::TF_ImportFH(QWidget *parent)
                      QStringLiteral("%1 records imported")},
                     parent)
 {
-    CB_1000s = new QCheckBox(QStringLiteral("Import values as 1/1000mm"), optionsPanel());
+    CB_1000s = new QCheckBox(QStringLiteral("Import &values as 1/1000mm"), optionsPanel());
     CB_1000s->setObjectName(QStringLiteral("CB_1000s"));
     optionsPanel()->layout()->addWidget(CB_1000s);
     connect(CB_1000s, &QCheckBox::toggled, this, &TImportWindow::repaintPreview);

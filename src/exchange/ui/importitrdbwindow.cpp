@@ -14,6 +14,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "storage/utilities.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -73,6 +74,7 @@ TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setObjectName(QStringLiteral("F_ImportITRDB"));
     setWindowTitle(QStringLiteral("Import records from the ITRDB"));
     setMinimumSize(640, 480);
@@ -87,13 +89,13 @@ TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
     if (Browser)
         Browser->setObjectName(QStringLiteral("Browser"));
     auto *addressRow = new QHBoxLayout;
-    SB_Back = databankButton(this, "SB_Back", QStringLiteral("Back"),
+    SB_Back = databankButton(this, "SB_Back", QStringLiteral("&Back"),
                              QStringLiteral("The page before this one"));
-    SB_Abort = databankButton(this, "SB_Abort", QStringLiteral("Stop"),
+    SB_Abort = databankButton(this, "SB_Abort", QStringLiteral("S&top"),
                               QStringLiteral("Stops loading the page and the download"));
-    SB_Refresh = databankButton(this, "SB_Refresh", QStringLiteral("Refresh"),
+    SB_Refresh = databankButton(this, "SB_Refresh", QStringLiteral("&Refresh"),
                                 QStringLiteral("Loads the page again"));
-    SB_Home = databankButton(this, "SB_Home", QStringLiteral("Search page"),
+    SB_Home = databankButton(this, "SB_Home", QStringLiteral("Search &page"),
                              Browser ? QStringLiteral("The data bank's search page")
                                      : QStringLiteral("Opens the data bank's search page in "
                                                       "your web browser"));
@@ -117,9 +119,9 @@ TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
     auto *filesLayout = new QVBoxLayout(files);
     filesLayout->setContentsMargins(0, 0, 0, 0);
     auto *folderRow = new QHBoxLayout;
-    B_FolderUp = databankButton(files, "B_FolderUp", QStringLiteral("Up"),
+    B_FolderUp = databankButton(files, "B_FolderUp", QStringLiteral("&Up"),
                                 QStringLiteral("The folder above this one"));
-    B_FolderRefresh = databankButton(files, "B_FolderRefresh", QStringLiteral("Refresh list"),
+    B_FolderRefresh = databankButton(files, "B_FolderRefresh", QStringLiteral("Refresh &list"),
                                      QStringLiteral("Lists the folder again"));
     L_Folder = new QLabel(files);
     L_Folder->setObjectName(QStringLiteral("L_Folder"));
@@ -172,15 +174,15 @@ TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
     TP->hide();
 
     auto *options = new QGridLayout;
-    CB_UseHeader = new QCheckBox(QStringLiteral("Use Header"), this);
+    CB_UseHeader = new QCheckBox(QStringLiteral("Use &Header"), this);
     CB_UseHeader->setObjectName(QStringLiteral("CB_UseHeader"));
     CB_UseHeader->setChecked(true);
-    CB_ForceChrono = new QCheckBox(QStringLiteral("Force Chrono"), this);
+    CB_ForceChrono = new QCheckBox(QStringLiteral("&Force Chrono"), this);
     CB_ForceChrono->setObjectName(QStringLiteral("CB_ForceChrono"));
     CB_ForceChrono->setToolTip(QStringLiteral("Enable this option if automatic chrono detection "
                                               "fails and one CRN file is imported as many "
                                               "chunks "));
-    CB_BCSeries = new QCheckBox(QStringLiteral("BC Series"), this);
+    CB_BCSeries = new QCheckBox(QStringLiteral("BC &Series"), this);
     CB_BCSeries->setObjectName(QStringLiteral("CB_BCSeries"));
     CB_BCSeries->setToolTip(QStringLiteral("Use on series that are dated BC (only 5 keycode "
                                            "chars, date offset is 5 characters)"));
@@ -188,7 +190,7 @@ TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
     SE_IgnoreHeaderLines->setObjectName(QStringLiteral("SE_IgnoreHeaderLines"));
     SE_IgnoreHeaderLines->setRange(0, 10);
     SE_IgnoreHeaderLines->setValue(3);
-    auto *lines = new QLabel(QStringLiteral("Lines"), this);
+    auto *lines = new QLabel(QStringLiteral("Li&nes"), this);
     lines->setBuddy(SE_IgnoreHeaderLines);
     B_ImportFile = databankButton(this, "B_ImportFile", QStringLiteral("&Import"),
                                   QStringLiteral("Imports the selected files"));

@@ -9,7 +9,7 @@
 #include "model/record.h"
 #include "model/windowinterfaces.h"
 #include "storage/extregistry.h"
-#include "storage/rtftext.h"
+#include "widgets/richtexteditor.h"
 #include "widgets/sharedwindows.h"
 
 #include <QCheckBox>
@@ -18,7 +18,6 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -26,8 +25,10 @@ TF_ImportQRV::TF_ImportQRV(QWidget *parent)
     : TQRVFileWindow(QStringLiteral("Import QRV measuring files"), parent)
 {
     setObjectName(QStringLiteral("F_ImportQRV"));
-    RTFEditor = new QTextEdit(this);
+    // The notes as the companion program wrote them, formatting and all; only shown here.
+    RTFEditor = new TRichTextEditor(this);
     RTFEditor->setObjectName(QStringLiteral("RTFEditor"));
+    RTFEditor->setShowControls(false);
     RTFEditor->setReadOnly(true);
     RTFEditor->setMaximumHeight(90);
     rightLayout()->insertWidget(1, RTFEditor);
@@ -35,14 +36,14 @@ TF_ImportQRV::TF_ImportQRV(QWidget *parent)
     CLB_Paths->setObjectName(QStringLiteral("CLB_Paths"));
     CLB_Paths->setMaximumHeight(110);
     rightLayout()->insertWidget(2, CLB_Paths);
-    CB_ImportNotes = new QCheckBox(QStringLiteral("Import notes"), this);
+    CB_ImportNotes = new QCheckBox(QStringLiteral("Import &notes"), this);
     CB_ImportNotes->setObjectName(QStringLiteral("CB_ImportNotes"));
     CB_ImportNotes->setChecked(true);
     rightLayout()->addWidget(CB_ImportNotes);
 
     BB_Import = new QPushButton(QStringLiteral("&Import"), this);
     BB_Import->setObjectName(QStringLiteral("BB_Import"));
-    B_Cancel = new QPushButton(QStringLiteral("Close"), this);
+    B_Cancel = new QPushButton(QStringLiteral("&Close"), this);
     B_Cancel->setObjectName(QStringLiteral("B_Cancel"));
     buttonLayout()->addWidget(BB_Import);
     buttonLayout()->addWidget(B_Cancel);
@@ -76,7 +77,7 @@ void TF_ImportQRV::updateImportButton()
 void TF_ImportQRV::clearExamination()
 {
     CLB_Paths->clear();
-    RTFEditor->clear();
+    RTFEditor->SetContent(QString());
 }
 
 void TF_ImportQRV::showPaths(const TQRV4Project &project)
@@ -90,10 +91,7 @@ void TF_ImportQRV::showPaths(const TQRV4Project &project)
 
 void TF_ImportQRV::showNotes(const QString &notes)
 {
-    if (notes.startsWith(QLatin1String("{\\rtf")))
-        RTFEditor->setPlainText(RtfToPlainText(notes));
-    else
-        RTFEditor->setPlainText(notes);
+    RTFEditor->SetContent(notes);
 }
 
 void TF_ImportQRV::readOptions(TExtRegistry &store)

@@ -5,7 +5,7 @@
 class IProgress;
 class QListWidget;
 class QPushButton;
-class QTextEdit;
+class TRichTextEditor;
 
 // "Import QRV measuring files": imports the companion program's measuring files and the
 // checked paths of its project files into the active project window.
@@ -15,7 +15,7 @@ class TF_ImportQRV : public TQRVFileWindow
 public:
     explicit TF_ImportQRV(QWidget *parent = nullptr);
 
-    QTextEdit *RTFEditor = nullptr;
+    TRichTextEditor *RTFEditor = nullptr;
     QListWidget *CLB_Paths = nullptr;
     QCheckBox *CB_ImportNotes = nullptr;
     QPushButton *BB_Import = nullptr;

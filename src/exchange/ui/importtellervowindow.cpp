@@ -11,6 +11,7 @@
 #include "model/wincolor.h"
 #include "model/windowinterfaces.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -56,6 +57,7 @@ TF_ImportTellervo::TF_ImportTellervo(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Import data from Tellervo web service"));
     m_client = new TTellervoClient(this);
     auto *layout = new QVBoxLayout(this);
@@ -98,7 +100,7 @@ TF_ImportTellervo::TF_ImportTellervo(QWidget *parent)
     L_State = new QLabel(this);
     L_State->setObjectName(QStringLiteral("L_State"));
     L_State->setWordWrap(true);
-    B_CancelRequest = new QPushButton(QStringLiteral("Cancel"), this);
+    B_CancelRequest = new QPushButton(QStringLiteral("C&ancel"), this);
     B_CancelRequest->setObjectName(QStringLiteral("B_CancelRequest"));
     B_CancelRequest->hide();
     state->addWidget(PB_Busy);
@@ -107,11 +109,11 @@ TF_ImportTellervo::TF_ImportTellervo(QWidget *parent)
     layout->addLayout(state);
 
     auto *buttons = new QHBoxLayout;
-    BB_Refresh = new QPushButton(QStringLiteral("Refresh"), this);
+    BB_Refresh = new QPushButton(QStringLiteral("&Refresh"), this);
     BB_Refresh->setObjectName(QStringLiteral("BB_Refresh"));
     BB_Import = new QPushButton(QStringLiteral("&Import"), this);
     BB_Import->setObjectName(QStringLiteral("BB_Import"));
-    B_Close = new QPushButton(QStringLiteral("Close"), this);
+    B_Close = new QPushButton(QStringLiteral("&Close"), this);
     B_Close->setObjectName(QStringLiteral("B_Close"));
     buttons->addWidget(BB_Refresh);
     buttons->addStretch();

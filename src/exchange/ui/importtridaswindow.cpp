@@ -16,6 +16,7 @@
 #include "model/yearrule.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
@@ -68,6 +69,7 @@ QStyle::StandardPixmap tridasRowPicture(TTridasEntity::Kind kind)
 TF_ImportTridas::TF_ImportTridas(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Import TRiDaS data"));
     auto *layout = new QVBoxLayout(this);
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -105,7 +107,7 @@ TF_ImportTridas::TF_ImportTridas(QWidget *parent) : QWidget(parent, Qt::Tool)
     L_Problems = NewProblemsLabel(right);
     rightLayout->addWidget(L_Problems);
     CB_IgnoreFileStructure =
-        new QCheckBox(QStringLiteral("Ignore file structure (records only)"), right);
+        new QCheckBox(QStringLiteral("Ignore file &structure (records only)"), right);
     CB_IgnoreFileStructure->setObjectName(QStringLiteral("CB_IgnoreFileStructure"));
     CB_IgnoreFileStructure->setChecked(true);
     rightLayout->addWidget(CB_IgnoreFileStructure);
@@ -114,7 +116,7 @@ TF_ImportTridas::TF_ImportTridas(QWidget *parent) : QWidget(parent, Qt::Tool)
     auto *buttons = new QHBoxLayout;
     BB_Import = new QPushButton(QStringLiteral("&Import"), this);
     BB_Import->setObjectName(QStringLiteral("BB_Import"));
-    B_Close = new QPushButton(QStringLiteral("Close"), this);
+    B_Close = new QPushButton(QStringLiteral("&Close"), this);
     B_Close->setObjectName(QStringLiteral("B_Close"));
     buttons->addStretch();
     buttons->addWidget(BB_Import);
@@ -297,7 +299,9 @@ void TF_ImportTridas::readSettings()
     store.OpenKey(QString(), true);
     ReadWindowBounds(this, store, QStringLiteral("TridasImport"));
     m_lastPath = store.ReadString(QStringLiteral("TridasImport_LastPath"), GetDataFolder());
-    PlaceFolderPanel(m_splitter, store.ReadInteger(QStringLiteral("TridasImport_DirWidth"), -1));
+    const int folderWidth = store.ReadInteger(QStringLiteral("TridasImport_DirWidth"), -1);
+    m_fitFolderPanel = folderWidth < 0;
+    PlaceFolderPanel(m_splitter, folderWidth);
     const int type = store.ReadInteger(QStringLiteral("TridasImport_LastFileType"), 0);
     FCB_Mask->setCurrentIndex(std::clamp(type, 0, FCB_Mask->count() - 1));
     store.CloseKey();
@@ -323,6 +327,8 @@ void TF_ImportTridas::showEvent(QShowEvent *event)
     m_settingsRead = true;
     readSettings();
     VET->browseTo(m_lastPath);
+    if (m_fitFolderPanel)
+        FitFolderPanel(m_splitter, VET);
 }
 
 void TF_ImportTridas::closeEvent(QCloseEvent *event)

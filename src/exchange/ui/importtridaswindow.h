@@ -72,6 +72,8 @@ private:
     std::function<IProjectWindow *()> m_target;
     IProgress *m_progress = nullptr;
     bool m_settingsRead = false;
+    // The folder panel's width is none the user kept: it fits the opened folder.
+    bool m_fitFolderPanel = false;
     bool m_importing = false;
     TRowIcons m_icons{this};
 };

@@ -40,24 +40,24 @@ TF_ImportTucson::TF_ImportTucson(QWidget *parent)
     GB_Header = new QGroupBox(QStringLiteral("Header"), optionsPanel());
     GB_Header->setObjectName(QStringLiteral("GB_Header"));
     auto *header = new QHBoxLayout(GB_Header);
-    CB_UseHeader = new QCheckBox(QStringLiteral("Use header"), GB_Header);
+    CB_UseHeader = new QCheckBox(QStringLiteral("Use &header"), GB_Header);
     CB_UseHeader->setObjectName(QStringLiteral("CB_UseHeader"));
     SE_IgnoreLines = new QSpinBox(GB_Header);
     SE_IgnoreLines->setObjectName(QStringLiteral("SE_IgnoreLines"));
     SE_IgnoreLines->setRange(0, 20);
     SE_IgnoreLines->setValue(3);
-    BB_ViewFile = new QPushButton(QStringLiteral("View file"), GB_Header);
+    BB_ViewFile = new QPushButton(QStringLiteral("&View file"), GB_Header);
     BB_ViewFile->setObjectName(QStringLiteral("BB_ViewFile"));
     header->addWidget(CB_UseHeader);
     header->addWidget(SE_IgnoreLines);
     header->addWidget(new QLabel(QStringLiteral("header lines"), GB_Header));
     header->addWidget(BB_ViewFile);
-    CB_ForceChrono = new QCheckBox(QStringLiteral("Force Chrono"), optionsPanel());
+    CB_ForceChrono = new QCheckBox(QStringLiteral("&Force Chrono"), optionsPanel());
     CB_ForceChrono->setObjectName(QStringLiteral("CB_ForceChrono"));
     CB_ForceChrono->setToolTip(
         QStringLiteral("Enable this option if automatic chrono detection fails and one CRN file "
                        "is imported as many chunks "));
-    CB_BCSeries = new QCheckBox(QStringLiteral("BC Series"), optionsPanel());
+    CB_BCSeries = new QCheckBox(QStringLiteral("BC &Series"), optionsPanel());
     CB_BCSeries->setObjectName(QStringLiteral("CB_BCSeries"));
     CB_BCSeries->setToolTip(QStringLiteral("Use on series that are dated BC (only 5 keycode "
                                            "chars, date offset is 5 characters)"));
@@ -72,7 +72,7 @@ TF_ImportTucson::TF_ImportTucson(QWidget *parent)
     L_SkippedRings->setObjectName(QStringLiteral("L_SkippedRings"));
     L_SkippedRings->setWordWrap(true);
     L_SkippedRings->setStyleSheet(QStringLiteral("color: #a00000"));
-    BB_ReadSkipped = new QPushButton(QStringLiteral("Read them"), m_skippedNotice);
+    BB_ReadSkipped = new QPushButton(QStringLiteral("&Read them"), m_skippedNotice);
     BB_ReadSkipped->setObjectName(QStringLiteral("BB_ReadSkipped"));
     notice->addWidget(L_SkippedRings, 1);
     notice->addWidget(BB_ReadSkipped);

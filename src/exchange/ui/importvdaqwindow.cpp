@@ -104,7 +104,7 @@ TF_ImportVDAQ::TF_ImportVDAQ(QWidget *parent)
     splitter()->setStretchFactor(1, 1);
 
     auto *buttons = new QHBoxLayout;
-    CB_ImportRingInfos = new QCheckBox(QStringLiteral("Import ring infos"), this);
+    CB_ImportRingInfos = new QCheckBox(QStringLiteral("Import &ring infos"), this);
     CB_ImportRingInfos->setObjectName(QStringLiteral("CB_ImportRingInfos"));
     CB_ImportRingInfos->setChecked(true);
     BB_Import = new QPushButton(QStringLiteral("&Import"), this);

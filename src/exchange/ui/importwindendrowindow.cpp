@@ -36,7 +36,7 @@ TF_ImportWinDendro::TF_ImportWinDendro(QWidget *parent)
       m_template(std::make_unique<TRecord>())
 {
     setObjectName(QStringLiteral("F_ImportWinDendro"));
-    CB_EditHeader = new QCheckBox(QStringLiteral("Edit header"), optionsPanel());
+    CB_EditHeader = new QCheckBox(QStringLiteral("&Edit header"), optionsPanel());
     CB_EditHeader->setObjectName(QStringLiteral("CB_EditHeader"));
     optionsPanel()->layout()->addWidget(CB_EditHeader);
 }

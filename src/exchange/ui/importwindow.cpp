@@ -16,6 +16,7 @@
 #include "model/recordtree.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -55,6 +56,7 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     : QWidget(parent, Qt::Tool), m_traits(traits)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setWindowTitle(traits.caption);
     auto *layout = new QVBoxLayout(this);
     if (!traits.title.isEmpty()) {
@@ -109,7 +111,7 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
     m_splitter->setStretchFactor(1, 1);
 
     auto *buttons = new QHBoxLayout;
-    BB_Import = new QPushButton(QStringLiteral("Import"), this);
+    BB_Import = new QPushButton(QStringLiteral("&Import"), this);
     BB_Import->setObjectName(QStringLiteral("BB_Import"));
     B_Close = new QPushButton(QStringLiteral("&Close"), this);
     B_Close->setObjectName(QStringLiteral("B_Close"));
@@ -489,7 +491,9 @@ void TImportWindow::readSettings()
     const QString p = m_traits.prefix;
     ReadWindowBounds(this, store, p, m_traits.defaultSize);
     m_lastPath = store.ReadString(p + QStringLiteral("_LastPath"), GetDataFolder());
-    PlaceFolderPanel(m_splitter, store.ReadInteger(m_traits.dirWidthName, -1));
+    const int folderWidth = store.ReadInteger(m_traits.dirWidthName, -1);
+    m_fitFolderPanel = folderWidth < 0;
+    PlaceFolderPanel(m_splitter, folderWidth);
     // The stored filter is read, but the window always starts with the first entry.
     store.ReadInteger(p + QStringLiteral("_LastFileType"), FCB_Mask->currentIndex());
     readOptions(store);
@@ -522,6 +526,8 @@ void TImportWindow::showEvent(QShowEvent *event)
     sizePreviewColumns();
     readSettings();
     browseTo(m_lastPath);
+    if (m_fitFolderPanel)
+        FitFolderPanel(m_splitter, VET);
 }
 
 void TImportWindow::closeEvent(QCloseEvent *event)

@@ -181,6 +181,8 @@ private:
     std::function<IProjectWindow *()> m_target;
     IProgress *m_progress = nullptr;
     bool m_settingsRead = false;
+    // The folder panel's width is none the user kept: it fits the opened folder.
+    bool m_fitFolderPanel = false;
     bool m_busy = false;
     // Asked for during the window's work: look at the selection again when it ends.
     bool m_checkAgain = false;

@@ -33,11 +33,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int MultiImportRowRole = Qt::UserRole + 1;
 constexpr int MultiImportStateRole = Qt::UserRole + 2;
+// The list's columns (state, file name, type, existing record) at their least.
+constexpr std::pair<int, int> DesignedColumnWidths[] = {{0, 60}, {1, 200}, {2, 40}, {3, 150}};
 
 // A row that sorts its state column by the state, not by its text.
 class TImportFileItem : public QTreeWidgetItem
@@ -86,18 +89,20 @@ TF_MultiImport::TF_MultiImport(QWidget *parent) : QDialog(parent)
     VET->setObjectName(QStringLiteral("VET"));
     p1->addWidget(VET, 1);
     auto *typeRow = new QHBoxLayout;
-    typeRow->addWidget(new QLabel(QStringLiteral("File type"), page1));
+    auto *typeLabel = new QLabel(QStringLiteral("File &type"), page1);
+    typeRow->addWidget(typeLabel);
     CB_FileType = new QComboBox(page1);
+    typeLabel->setBuddy(CB_FileType);
     CB_FileType->setObjectName(QStringLiteral("CB_FileType"));
     CB_FileType->addItems({QStringLiteral("QRV measurement files (.qrv; .qrv4)"),
                            QStringLiteral("QRV3 files only (*.qrv)"),
                            QStringLiteral("QRV4 files only (*.qrv4)")});
     typeRow->addWidget(CB_FileType, 1);
     p1->addLayout(typeRow);
-    CB_Recurse = newCheck(QStringLiteral("CB_Recurse"), QStringLiteral("Recursive folder scan"),
-                          page1);
+    CB_Recurse =
+        newCheck(QStringLiteral("CB_Recurse"), QStringLiteral("&Recursive folder scan"), page1);
     p1->addWidget(CB_Recurse);
-    B_Continue = new QPushButton(QStringLiteral("Start search"), page1);
+    B_Continue = new QPushButton(QStringLiteral("&Start search"), page1);
     B_Continue->setObjectName(QStringLiteral("B_Continue"));
     p1->addWidget(B_Continue, 0, Qt::AlignRight);
     PC_Pages->addWidget(page1);
@@ -111,14 +116,14 @@ TF_MultiImport::TF_MultiImport(QWidget *parent) : QDialog(parent)
     VST->setHeaderLabels({QStringLiteral("State"), QStringLiteral("Filename"), QString(),
                           QStringLiteral("Existing record")});
     VST->header()->moveSection(2, 0);
-    for (const auto &[column, width] : {std::pair{0, 60}, {1, 200}, {2, 40}, {3, 150}})
+    for (const auto &[column, width] : DesignedColumnWidths)
         VST->header()->resizeSection(column, width);
     VST->setSortingEnabled(false);
     p2->addWidget(VST, 1);
     auto *foundRow = new QHBoxLayout;
     L_Found = new QLabel(page2);
     L_Found->setObjectName(QStringLiteral("L_Found"));
-    B_Back = new QPushButton(QStringLiteral("Search again"), page2);
+    B_Back = new QPushButton(QStringLiteral("Search &again"), page2);
     B_Back->setObjectName(QStringLiteral("B_Back"));
     foundRow->addWidget(L_Found, 1);
     foundRow->addWidget(B_Back);
@@ -126,21 +131,21 @@ TF_MultiImport::TF_MultiImport(QWidget *parent) : QDialog(parent)
     auto *groups = new QHBoxLayout;
     GB_New = new QGroupBox(QStringLiteral("New files"), page2);
     auto *gn = new QVBoxLayout(GB_New);
-    CB_New = newCheck(QStringLiteral("CB_New"), QStringLiteral("Import new files"), GB_New);
+    CB_New = newCheck(QStringLiteral("CB_New"), QStringLiteral("Import &new files"), GB_New);
     CB_New->setChecked(true);
     CB_PreserveFolderNames = newCheck(QStringLiteral("CB_PreserveFolderNames"),
-                                      QStringLiteral("Group by folders"), GB_New);
+                                      QStringLiteral("&Group by folders"), GB_New);
     gn->addWidget(CB_New);
     gn->addWidget(CB_PreserveFolderNames);
     GB_Existing = new QGroupBox(QStringLiteral("Existing files"), page2);
     auto *ge = new QVBoxLayout(GB_Existing);
-    CB_Existing = newCheck(QStringLiteral("CB_Existing"), QStringLiteral("Re-read existing files"),
+    CB_Existing = newCheck(QStringLiteral("CB_Existing"), QStringLiteral("Re-read &existing files"),
                            GB_Existing);
-    CB_KeepIndex = newCheck(QStringLiteral("CB_KeepIndex"), QStringLiteral("Keep index settings"),
+    CB_KeepIndex = newCheck(QStringLiteral("CB_KeepIndex"), QStringLiteral("&Keep index settings"),
                             GB_Existing);
     CB_KeepIndex->setChecked(true);
     CB_KeepVersions = newCheck(QStringLiteral("CB_KeepVersions"),
-                               QStringLiteral("Keep old data versions"), GB_Existing);
+                               QStringLiteral("Keep old data &versions"), GB_Existing);
     CB_KeepVersions->setChecked(true);
     for (QCheckBox *box : {CB_Existing, CB_KeepIndex, CB_KeepVersions})
         ge->addWidget(box);
@@ -151,9 +156,9 @@ TF_MultiImport::TF_MultiImport(QWidget *parent) : QDialog(parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    BB_Import = new QPushButton(QStringLiteral("Import"), this);
+    BB_Import = new QPushButton(QStringLiteral("&Import"), this);
     BB_Import->setObjectName(QStringLiteral("BB_Import"));
-    B_Cancel = new QPushButton(QStringLiteral("Close"), this);
+    B_Cancel = new QPushButton(QStringLiteral("&Close"), this);
     B_Cancel->setObjectName(QStringLiteral("B_Cancel"));
     for (QPushButton *b : {B_Continue, B_Back, BB_Import, B_Cancel})
         b->setAutoDefault(false);
@@ -274,6 +279,11 @@ void TF_MultiImport::StartSearch(const QString &given)
     updateImportButton();
     VST->sortItems(0, Qt::DescendingOrder);
     VST->header()->setSortIndicator(0, Qt::DescendingOrder);
+    // Whole file names and key codes; the list scrolls sideways for long paths.
+    for (const auto &[column, width] : DesignedColumnWidths) {
+        VST->resizeColumnToContents(column);
+        VST->header()->resizeSection(column, std::max(width, VST->header()->sectionSize(column)));
+    }
     m_lastPath = folder;
 }
 

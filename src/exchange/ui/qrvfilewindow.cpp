@@ -85,7 +85,7 @@ TQRVFileWindow::TQRVFileWindow(const QString &caption, QWidget *parent)
     LV_Info->header()->resizeSection(0, 130);
     m_right->addWidget(LV_Info, 1);
     auto *dpiRow = new QHBoxLayout;
-    CB_DPI = new QCheckBox(QStringLiteral("Set DPI value"), right);
+    CB_DPI = new QCheckBox(QStringLiteral("Set &DPI value"), right);
     CB_DPI->setObjectName(QStringLiteral("CB_DPI"));
     FE_DPI = new QSpinBox(right);
     FE_DPI->setObjectName(QStringLiteral("FE_DPI"));
@@ -246,12 +246,15 @@ void TQRVFileWindow::showEvent(QShowEvent *event)
     store.OpenKey(QString(), true);
     ReadWindowBounds(this, store, QStringLiteral("QRVImport"));
     m_lastPath = store.ReadString(QStringLiteral("QRVImport_LastPath"), GetDataFolder());
-    PlaceFolderPanel(m_splitter, store.ReadInteger(QStringLiteral("QRVImport_DirWidth"), -1));
+    const int folderWidth = store.ReadInteger(QStringLiteral("QRVImport_DirWidth"), -1);
+    PlaceFolderPanel(m_splitter, folderWidth);
     const int type = store.ReadInteger(QStringLiteral("QRVImport_LastFileType"), 0);
     FCB_Mask->setCurrentIndex(std::clamp(type, 0, FCB_Mask->count() - 1));
     readOptions(store);
     store.CloseKey();
     VET->browseTo(m_lastPath);
+    if (folderWidth < 0)
+        FitFolderPanel(m_splitter, VET);
 }
 
 void TQRVFileWindow::done(int result)

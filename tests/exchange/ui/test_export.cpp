@@ -71,6 +71,28 @@ struct ExportFixture
             project.AddItem(nullptr, series(QStringLiteral("BETA22"), 1960, {80, 85, 95, 70})));
         project.RecMan->refreshTree();
     }
+    // Saves with the window's warning answered No: nothing is asked for or written. Returns
+    // the one question asked (empty when there was not exactly one).
+    QString warningDeclined(TExportWindow &window)
+    {
+        answers.questions.asked.clear();
+        answers.files.asked.clear();
+        answers.questions.push(TModalResult::No);
+        EXPECT_FALSE(window.Save());
+        EXPECT_TRUE(answers.files.asked.empty());
+        EXPECT_EQ(answers.questions.asked.size(), 1);
+        return answers.questions.asked.size() == 1 ? answers.questions.asked[0] : QString();
+    }
+    // Saves to the file with the warning answered Yes; the text written.
+    QString writtenAfterYes(TExportWindow &window, const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        answers.questions.push(TModalResult::Yes);
+        answers.files.answers.push_back(path);
+        EXPECT_TRUE(window.Save());
+        return fileText(path);
+    }
+
     QTemporaryDir dir;
     exchangeui::Answers answers;
     TF_Project project{1};
@@ -455,24 +477,15 @@ TEST(ExportWindows, CharactersTheCodePageCannotHoldAreNamedBeforeWriting)
         window->VST_Records->AddRecordCopyToList(f.a, nullptr);
         window->VST_Records->AddRecordCopyToList(c.record, nullptr);
         window->BuildText();
-        f.answers.questions.asked.clear();
-        f.answers.files.asked.clear();
-        // No: nothing is asked or written.
-        f.answers.questions.push(TModalResult::No);
-        EXPECT_FALSE(window->Save());
-        ASSERT_EQ(f.answers.questions.asked.size(), 1);
-        const QString question = f.answers.questions.asked[0];
+        // No: nothing is written.
+        const QString question = f.warningDeclined(*window);
         for (const QString &entry : c.named)
             EXPECT_TRUE(question.contains(entry)) << question.toStdString();
         EXPECT_FALSE(question.contains(QStringLiteral("ALPHA1"))) << question.toStdString();
-        EXPECT_TRUE(f.answers.files.asked.empty());
         // Yes: written with "?" in their places.
-        const QString path = f.dir.filePath(c.name + QStringLiteral(".out"));
-        f.answers.questions.push(TModalResult::Yes);
-        f.answers.files.answers.push_back(path);
-        ASSERT_TRUE(window->Save());
-        EXPECT_TRUE(fileText(path).contains(QLatin1Char('?')));
-        EXPECT_TRUE(fileText(path).contains(QStringLiteral("ALPHA1")));
+        const QString written = f.writtenAfterYes(*window, c.name + QStringLiteral(".out"));
+        EXPECT_TRUE(written.contains(QLatin1Char('?')));
+        EXPECT_TRUE(written.contains(QStringLiteral("ALPHA1")));
     }
 
     // A line typed by hand has no record: it is named by its number.
@@ -487,4 +500,77 @@ TEST(ExportWindows, CharactersTheCodePageCannotHoldAreNamedBeforeWriting)
     ASSERT_EQ(f.answers.questions.asked.size(), 1);
     EXPECT_TRUE(f.answers.questions.asked[0].contains(QStringLiteral("line %1: Note (").arg(typed) +
                                                       QChar(0x0394) + QLatin1Char(')')));
+}
+
+// A series read in thousandths of a millimetre loses its third decimal when a window writes
+// hundredths: the user is told which records, and may stop, before anything is written.
+TEST(ExportWindows, SeriesReadInThousandthsAreNamedBeforeTheyAreRounded)
+{
+    ExportFixture f;
+    auto fine = series(QStringLiteral("FINE1"), 1980, {137.3, 120.0, 88.8});
+    fine->Precision = true;
+    // Read in thousandths, but every value a whole hundredth: nothing is lost.
+    auto whole = series(QStringLiteral("WHOLE1"), 1980, {137, 120});
+    whole->Precision = true;
+    struct Case
+    {
+        QString name;
+        std::function<TExportWindow *()> make;
+        // Ticks the window's thousandths option (none in the Hemmenhofen window).
+        std::function<void(TExportWindow *, bool)> thousandths;
+        QString option;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Tucson"), [] { return new TF_ExportTucson; },
+         [](TExportWindow *w, bool on) {
+             static_cast<TF_ExportTucson *>(w)->CB_1000s->setChecked(on);
+         },
+         QStringLiteral("Export as 1/1000mm")},
+        {QStringLiteral("Heidelberg"), [] { return new TF_ExportFH; },
+         [](TExportWindow *w, bool on) { static_cast<TF_ExportFH *>(w)->CB_1000s->setChecked(on); },
+         QStringLiteral("Export values as 1/1000mm")},
+        {QStringLiteral("Hemmenhofen"), [] { return new TF_ExportHemmenhofen; }, nullptr,
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        std::unique_ptr<TExportWindow> window(c.make());
+        window->VST_Records->AddRecordCopyToList(f.a, nullptr);
+        window->VST_Records->AddRecordCopyToList(fine.get(), nullptr);
+        window->VST_Records->AddRecordCopyToList(whole.get(), nullptr);
+        window->BuildText();
+        // No: nothing is written.
+        const QString question = f.warningDeclined(*window);
+        EXPECT_TRUE(question.contains(QStringLiteral("FINE1 (137.3 as 137)")))
+            << question.toStdString();
+        for (const char *spared : {"ALPHA1", "WHOLE1"})
+            EXPECT_FALSE(question.contains(QLatin1String(spared))) << question.toStdString();
+        if (!c.option.isEmpty()) {
+            EXPECT_TRUE(question.contains(c.option)) << question.toStdString();
+        }
+        // Yes: written as the text box shows it.
+        const QString written = f.writtenAfterYes(*window, c.name + QStringLiteral(".out"));
+        EXPECT_TRUE(written.contains(QStringLiteral("137"))) << written.toStdString();
+        // Written in thousandths, nothing is lost and nothing is asked.
+        if (c.thousandths) {
+            std::unique_ptr<TExportWindow> exact(c.make());
+            exact->VST_Records->AddRecordCopyToList(fine.get(), nullptr);
+            c.thousandths(exact.get(), true);
+            f.answers.questions.asked.clear();
+            f.answers.files.answers.push_back(f.dir.filePath(c.name + QStringLiteral(".1000")));
+            EXPECT_TRUE(exact->Save());
+            EXPECT_TRUE(f.answers.questions.asked.empty());
+        }
+    }
+
+    // A Tucson series with a value that would read back as the stop mark goes out in
+    // thousandths by itself: its decimals stay.
+    auto marked = series(QStringLiteral("MARK1"), 1980, {999.2, 10.4});
+    marked->Precision = true;
+    TF_ExportTucson window;
+    window.VST_Records->AddRecordCopyToList(marked.get(), nullptr);
+    f.answers.questions.asked.clear();
+    f.answers.files.answers.push_back(f.dir.filePath(QStringLiteral("mark.rwl")));
+    EXPECT_TRUE(window.Save());
+    EXPECT_TRUE(f.answers.questions.asked.empty());
 }

@@ -16,18 +16,20 @@
 #include "model/recordtree.h"
 #include "storage/extregistry.h"
 #include "storage/programsettings.h"
+#include "widgets/richtexteditor.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
-#include <QStackedWidget>
-#include <QComboBox>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -137,7 +139,7 @@ TEST(ImportQRV, ProjectFileImportsTheCheckedPathsAndAsksAboutTakenKeyCodes)
     EXPECT_EQ(infoRows(window.LV_Info),
               (QStringList{"QRV 4.x project file=oak12.qrv4", "DPI=2400", "Number of paths=2"}));
     EXPECT_EQ(window.FE_DPI->value(), 2400);
-    EXPECT_EQ(window.RTFEditor->toPlainText(), QStringLiteral("Disc from the barn"));
+    EXPECT_EQ(window.RTFEditor->Editor->toPlainText(), QStringLiteral("Disc from the barn"));
     ASSERT_EQ(window.CLB_Paths->count(), 2);
     EXPECT_EQ(window.CLB_Paths->item(1)->checkState(), Qt::Checked);
 
@@ -170,6 +172,49 @@ TEST(ImportQRV, ProjectFileImportsTheCheckedPathsAndAsksAboutTakenKeyCodes)
     EXPECT_TRUE(r->Notes.isEmpty());
     EXPECT_EQ(Globals().Settings.QRVDPI, 600);
     EXPECT_EQ(storedAndLoadedQRVDPI(f.dir), 600);
+}
+
+namespace {
+
+// The text box that shows a project file's notes.
+QTextEdit *notesViewer(TF_ImportQRV &window)
+{
+    auto *viewer = window.findChild<QWidget *>(QStringLiteral("RTFEditor"));
+    if (auto *edit = qobject_cast<QTextEdit *>(viewer))
+        return edit;
+    return viewer ? viewer->findChild<QTextEdit *>() : nullptr;
+}
+
+} // namespace
+
+// Notes written in the companion program keep their formatting in the window, read only.
+TEST(ImportQRV, ProjectNotesAreShownAsRichText)
+{
+    QrvWindowFixture f;
+    TF_ImportQRV window;
+    window.setProgress(&f.progress);
+    const QString notes =
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Disc from the {\\b barn} "
+                       "beam\\par}");
+    QByteArray file = projectFile(QStringLiteral("DPI=\"2400\""));
+    file.replace(Base64EncodeText(QStringLiteral("Disc from the barn")).toUtf8(),
+                 Base64EncodeText(notes).toUtf8());
+    window.selectPaths({writeText(f.dir, QStringLiteral("oak12.qrv4"), file)});
+    QTextEdit *viewer = notesViewer(window);
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->isReadOnly());
+    const QString shown = viewer->toPlainText();
+    EXPECT_EQ(shown.trimmed(), QStringLiteral("Disc from the barn beam"));
+    QTextCursor at(viewer->document());
+    at.setPosition(int(shown.indexOf(QStringLiteral("barn"))) + 1);
+    EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+    at.setPosition(int(shown.indexOf(QStringLiteral("beam"))) + 1);
+    EXPECT_NE(at.charFormat().fontWeight(), QFont::Bold);
+    // A binary measuring file has no notes: the viewer empties.
+    QrvFixture fx;
+    fx.image("disc.jpg").point(0, 0, 0, 1).point(1, 12, 0, 1);
+    window.selectPaths({fx.write(f.dir, QStringLiteral("ash3.qrv"))});
+    EXPECT_TRUE(viewer->toPlainText().isEmpty());
 }
 
 TEST(ImportQRV, AFolderOffersTheImportOfItsTree)

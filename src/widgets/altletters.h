@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+// Alt letters typed in a tool window act on that window's own controls.
+//
+// Qt lets the shortcuts of a main window go on working while one of its tool windows is
+// active, the menu bar's Alt letters among them: Alt+I typed in an import window would open
+// the main window's Import menu behind it, and where the tool window has a button with the
+// same letter, the two share it and the button only gets the focus. Here the window takes
+// every Alt letter typed in it: a letter of one of its buttons, options, labels, group boxes
+// or tabs acts as Qt's own would (several of them with one letter take the focus in turn);
+// a letter the window does not use does nothing.
+void KeepAltLettersInWindow(QWidget *window);
