@@ -3,11 +3,16 @@
 #include "base/messagelog.h"
 #include "widgets/toolwindowkeys.h"
 
+#include <QIcon>
+
 #include <exception>
 
 TDorvaApplication::TDorvaApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Every window without an icon of its own takes this one: the project windows inside the
+    // main window would otherwise show Qt's logo.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/dorva5.svg")));
     TickCheckBoxesWithSpace();
 }
 

@@ -4,6 +4,8 @@
 #include "shell/dorvamain.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -14,9 +16,7 @@ struct LogCapture
 {
     LogCapture()
     {
-        SetLogHandler([this](TLogType type, const QString &text) {
-            entries.append({type, text});
-        });
+        SetLogHandler([this](TLogType type, const QString &text) { entries.append({type, text}); });
     }
     ~LogCapture() { SetLogHandler(nullptr); }
     QList<QPair<TLogType, QString>> entries;
@@ -51,4 +51,18 @@ TEST(Application, MainWindowOpensAndClosesCleanly)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.isVisible());
+}
+
+// Every window of the program carries its icon, the project windows inside the main window
+// too (Qt would give them its own logo).
+TEST(Application, ProjectWindowsCarryTheProgramsIcon)
+{
+    const QImage program = QIcon(QStringLiteral(":/icons/dorva5.svg")).pixmap(32, 32).toImage();
+    ASSERT_FALSE(program.isNull());
+    TF_DORVAMain window;
+    window.NewProjectWindow();
+    const QList<QMdiSubWindow *> subs = window.findChild<QMdiArea *>()->subWindowList();
+    ASSERT_FALSE(subs.isEmpty());
+    EXPECT_EQ(subs.first()->windowIcon().pixmap(32, 32).toImage(), program);
+    EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), program);
 }
