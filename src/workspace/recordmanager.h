@@ -433,8 +433,12 @@ private:
     void growColumnsForRows(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     // The column is shown and the user did not size it.
     bool mayGrow(int column) const;
-    // A column widened to what it needs (within the bound of a fit), never narrowed.
-    void setGrownWidth(int column, int needed);
+    // A column widened to what it needs (within the bound of a fit), never narrowed; whether
+    // it grew.
+    bool setGrownWidth(int column, int needed);
+    // Widens a docked panel so that the columns up to the length show, as far as half of
+    // its window.
+    void widenForColumns();
     // The statistics panel keeps the height its lines need at its width.
     void keepStatPanelHeight();
     std::unique_ptr<TComboEditLink> m_editLink;

@@ -130,9 +130,14 @@ void TF_RecordManager::FitColumnsToContents()
     }
     // The widths the program chose are kept like the user's.
     HeaderChanged = true;
+    widenForColumns();
+}
 
+void TF_RecordManager::widenForColumns()
+{
     // A docked manager widens until the columns up to the length show (not past half its
     // window): the width the columns need plus what lies around the tree's rows.
+    QHeaderView *header = VST_Records->header();
     auto *main = qobject_cast<QMainWindow *>(parentWidget());
     if (!main || isFloating())
         return;
@@ -183,23 +188,25 @@ bool TF_RecordManager::mayGrow(int column) const
     return !VST_Records->header()->isSectionHidden(column) && !m_userSized[size_t(column)];
 }
 
-void TF_RecordManager::setGrownWidth(int column, int needed)
+bool TF_RecordManager::setGrownWidth(int column, int needed)
 {
     QHeaderView *header = VST_Records->header();
     const int before = header->sectionSize(column);
     const int width = std::max(before, std::min(needed, MaxFittedColumnWidth));
     if (width == before)
-        return;
+        return false;
     m_applyingLayout = true;
     header->resizeSection(column, width);
     m_applyingLayout = false;
     m_widths[size_t(column)] = width;
     HeaderChanged = true;
+    return true;
 }
 
 void TF_RecordManager::growColumnsToContents()
 {
     QHeaderView *header = VST_Records->header();
+    bool grown = false;
     for (const int c : MeasuredColumns) {
         if (!mayGrow(c) || header->sectionSize(c) >= MaxFittedColumnWidth)
             continue;
@@ -211,13 +218,15 @@ void TF_RecordManager::growColumnsToContents()
         const int needed = header->sectionSize(c);
         header->resizeSection(c, before);
         m_applyingLayout = false;
-        setGrownWidth(c, needed);
+        grown |= setGrownWidth(c, needed);
     }
     for (const TWidestText &widest : WidestTexts) {
         if (mayGrow(widest.column))
-            setGrownWidth(widest.column,
-                          cellWidth(VST_Records, QLatin1String(widest.text), widest.mark));
+            grown |= setGrownWidth(widest.column,
+                                   cellWidth(VST_Records, QLatin1String(widest.text), widest.mark));
     }
+    if (grown)
+        widenForColumns();
 }
 
 void TF_RecordManager::growColumnsForRows(const QModelIndex &topLeft,
@@ -227,6 +236,7 @@ void TF_RecordManager::growColumnsForRows(const QModelIndex &topLeft,
         return;
     const QModelIndex parent = topLeft.parent();
     const QAbstractItemDelegate *delegate = VST_Records->itemDelegate();
+    bool grown = false;
     for (const int c : MeasuredColumns) {
         if (c < topLeft.column() || c > bottomRight.column() || !mayGrow(c))
             continue;
@@ -244,6 +254,8 @@ void TF_RecordManager::growColumnsForRows(const QModelIndex &topLeft,
             }
             needed = std::max(needed, width);
         }
-        setGrownWidth(c, needed);
+        grown |= setGrownWidth(c, needed);
     }
+    if (grown)
+        widenForColumns();
 }

@@ -74,6 +74,16 @@ bool showsWhole(QTreeView *view, int column)
     return ContentWidth::of(view, column) <= view->columnWidth(column);
 }
 
+// Whether the columns up to the length lie inside the tree's visible width: the panel has no
+// horizontal scroll bar by default.
+bool lengthInView(QTreeView *view)
+{
+    const QHeaderView *header = view->header();
+    return header->sectionViewportPosition(RecordColumn::Length) +
+               header->sectionSize(RecordColumn::Length) <=
+           view->viewport()->width();
+}
+
 // A project filled as an import fills it: a group of records and loose ones with four-
 // digit end years and three-digit lengths.
 void importInto(TF_Project *p)
@@ -107,12 +117,13 @@ TEST(X11ProjectLayout, RecordTreeColumnsShowTheirTextWholeAndKeepTheirWidths)
             EXPECT_TRUE(x11::waitFor([&] { return showsWhole(tree, c); }))
                 << "column " << c << ": " << tree->columnWidth(c) << " < "
                 << ContentWidth::of(tree, c);
+        // Wider columns widen the panel, so that the length is still read without scrolling.
+        EXPECT_TRUE(x11::waitFor([&] { return lengthInView(tree); })) << tree->viewport()->width();
 
         // Records moved two groups deep: their key codes still show whole.
         auto inner = std::make_unique<TGroup>();
         inner->Name = QStringLiteral("Sub");
-        TTreeNode *sub =
-            p->AddItem(p->Project()->Tree().root()->child(0), std::move(inner));
+        TTreeNode *sub = p->AddItem(p->Project()->Tree().root()->child(0), std::move(inner));
         auto innermost = std::make_unique<TGroup>();
         innermost->Name = QStringLiteral("Subsub");
         p->AddItem(sub, std::move(innermost));
@@ -123,6 +134,7 @@ TEST(X11ProjectLayout, RecordTreeColumnsShowTheirTextWholeAndKeepTheirWidths)
         EXPECT_TRUE(x11::waitFor([&] { return showsWhole(tree, RecordColumn::Object); }))
             << tree->columnWidth(RecordColumn::Object) << " < "
             << ContentWidth::of(tree, RecordColumn::Object);
+        EXPECT_TRUE(x11::waitFor([&] { return lengthInView(tree); })) << tree->viewport()->width();
 
         for (const int c : columns)
             widths << tree->columnWidth(c);
@@ -165,11 +177,11 @@ TEST(X11ProjectLayout, TheRecordManagerKeepsItsWidthFromRunToRun)
         }
         ASSERT_GE(first, -2) << "no separator beside the record manager";
         const QPoint grip = edge + QPoint((first + last) / 2, 0);
-        ASSERT_TRUE(x11::xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y()),
-                                  "mousedown", "1"}));
+        ASSERT_TRUE(x11::xdotool(
+            {"mousemove", QString::number(grip.x()), QString::number(grip.y()), "mousedown", "1"}));
         for (int step = 1; step <= 5; ++step)
-            ASSERT_TRUE(x11::xdotool({"mousemove", QString::number(grip.x() + 30 * step),
-                                      QString::number(grip.y())}));
+            ASSERT_TRUE(x11::xdotool(
+                {"mousemove", QString::number(grip.x() + 30 * step), QString::number(grip.y())}));
         ASSERT_TRUE(x11::xdotool({"mouseup", "1"}));
         ASSERT_TRUE(x11::waitFor([&] { return rm->width() >= before + 140; }))
             << before << " -> " << rm->width();
@@ -206,8 +218,9 @@ TEST(X11ProjectLayout, TiledNarrowProjectWindowsKeepRoomForTheirGraphs)
         // The graph keeps at least half of the narrow window; the panel gave way.
         EXPECT_TRUE(x11::waitFor([p] {
             return p->width() < 400 && p->CurrentGraph->width() * 2 >= p->width() - 20;
-        })) << "window " << p->width() << ", graph " << p->CurrentGraph->width()
-            << ", record manager " << p->RecMan->width();
+        })) << "window "
+            << p->width() << ", graph " << p->CurrentGraph->width() << ", record manager "
+            << p->RecMan->width();
     }
     // Made wide again, the panel takes its own width back.
     first->parentWidget()->showMaximized();
@@ -227,16 +240,14 @@ TEST(X11ProjectLayout, TheControlsWindowOpenedAtTheGraphsRightEdgeStaysOnTheScre
     // The main window against the screen's right edge, as at 1366 x 768.
     const QRect screen = window.screen()->availableGeometry();
     window.move(screen.right() - window.frameGeometry().width() + 1, window.frameGeometry().y());
-    ASSERT_TRUE(x11::waitFor([&] {
-        return window.frameGeometry().right() == screen.right();
-    }));
+    ASSERT_TRUE(x11::waitFor([&] { return window.frameGeometry().right() == screen.right(); }));
     TGraph *pane = p->CurrentGraph;
     const QPoint near(pane->width() - 25, pane->height() / 2);
     const QPoint at = pane->mapToGlobal(near);
     ASSERT_TRUE(x11::waitFor([&] { return QApplication::widgetAt(at) == pane; }))
         << QApplication::widgetAt(at);
-    ASSERT_TRUE(x11::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()),
-                              "click", "3"}));
+    ASSERT_TRUE(x11::xdotool(
+        {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"}));
     QWidget *controls = p->FW_GraphControls;
     ASSERT_NE(controls, nullptr);
     ASSERT_TRUE(x11::waitFor([&] { return controls->isVisible(); }));
