@@ -67,6 +67,12 @@ void TF_DORVAMain::A_SearchReplaceExecute()
         search->A_SearchReplaceExecute();
         return;
     }
+    // An open editor holds the old values and would write them back over the replacement.
+    if (p->HasOpenEditors && p->HasOpenEditors()) {
+        const TDialogCaller caller(this);
+        Questions().warning(QStringLiteral("Please close all editor windows before proceeding!"));
+        return;
+    }
     TF_SearchReplace dialog(this, false);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -37,13 +37,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
-#include <QMimeData>
 #include <QSet>
+#include <QSpinBox>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString EditedRecordsWarning =
+    QStringLiteral("One or more of the selected records is currently being edited.\r\n"
+                   "Please close all editors before proceeding!");
+
+} // namespace
 
 TF_SearchRecords::TF_SearchRecords(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
@@ -87,8 +97,8 @@ void TF_SearchRecords::buildCriteria()
         named(new QRadioButton(QStringLiteral("Active group"), scope), "RB_CurrentGroup");
     RB_Entireproject =
         named(new QRadioButton(QStringLiteral("Entire project"), scope), "RB_Entireproject");
-    CB_CaseSensitive = named(new QCheckBox(QStringLiteral("Case sensitive search"), scope),
-                             "CB_CaseSensitive");
+    CB_CaseSensitive =
+        named(new QCheckBox(QStringLiteral("Case sensitive search"), scope), "CB_CaseSensitive");
     CB_ClearSelection =
         named(new QCheckBox(QStringLiteral("Clear result list before search"), scope),
               "CB_ClearSelection");
@@ -118,7 +128,8 @@ void TF_SearchRecords::buildCriteria()
         grid->addWidget(box, row, 0);
         grid->addWidget(edit, row++, 1);
         QCheckBox *b = box;
-        connect(edit, &QLineEdit::textEdited, b, [b](const QString &t) { b->setChecked(!t.isEmpty()); });
+        connect(edit, &QLineEdit::textEdited, b,
+                [b](const QString &t) { b->setChecked(!t.isEmpty()); });
     };
     textCriterion(CB_Keycode, E_Keycode, "CB_Keycode", "E_Keycode",
                   QStringLiteral("Keycode contains"));
@@ -235,8 +246,7 @@ void TF_SearchRecords::buildResults()
 
     PM_Results = new QMenu(this);
     PM_Results->setObjectName(QStringLiteral("PM_Results"));
-    const auto item = [this](QMenu *menu, const char *name, const QString &caption,
-                             auto &&run) {
+    const auto item = [this](QMenu *menu, const char *name, const QString &caption, auto &&run) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, std::forward<decltype(run)>(run));
@@ -271,9 +281,10 @@ void TF_SearchRecords::setProjectWindow(TF_Project *project)
     PF = project;
     m_results.clear();
     // Before the tree frees nodes the rows let go of them; afterwards they are made anew.
-    m_model->followTree(PF && PF->RecMan ? PF->RecMan->model() : nullptr,
-                        [this]() -> const TRecordTree * { return PF ? &PF->Project()->Tree() : nullptr; },
-                        [this] { fillList(); });
+    m_model->followTree(
+        PF && PF->RecMan ? PF->RecMan->model() : nullptr,
+        [this]() -> const TRecordTree * { return PF ? &PF->Project()->Tree() : nullptr; },
+        [this] { fillList(); });
     fillList();
     fillColours();
     copyRecordTreeColumns();
@@ -582,9 +593,7 @@ void TF_SearchRecords::A_ApplyIndexExecute()
     const TDialogCaller caller(this);
     if (std::any_of(records.begin(), records.end(),
                     [](const TRecord *r) { return r->Editor != nullptr; })) {
-        Questions().warning(QStringLiteral("One or more of the selected records is currently "
-                                           "being edited.\r\nPlease close all editors before "
-                                           "proceeding!"));
+        Questions().warning(EditedRecordsWarning);
         return;
     }
     const bool same = GetCommonIndexFunction(records) != -1;
@@ -605,8 +614,7 @@ void TF_SearchRecords::SearchReplace(const QString &fieldName, const QString &ol
                                      bool /*selectedOnly*/, bool oldStringDontCare)
 {
     for (TRecord *r : results())
-        ReplaceInRecordField(*r, fieldName, oldString, newString, caseSensitive,
-                             oldStringDontCare);
+        ReplaceInRecordField(*r, fieldName, oldString, newString, caseSensitive, oldStringDontCare);
     projectChanged();
 }
 
@@ -614,6 +622,13 @@ void TF_SearchRecords::A_SearchReplaceExecute()
 {
     if (!PF || results().isEmpty())
         return;
+    // An open editor holds the old values and would write them back over the replacement.
+    const QList<TRecord *> found = results();
+    if (std::any_of(found.begin(), found.end(), [](const TRecord *r) { return r->Editor; })) {
+        const TDialogCaller caller(this);
+        Questions().warning(EditedRecordsWarning);
+        return;
+    }
     TF_SearchReplace dialog(this, true);
     if (dialog.exec() != QDialog::Accepted)
         return;

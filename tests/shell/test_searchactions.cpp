@@ -9,7 +9,9 @@
 #include "workspace/searchrecordswindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,8 @@
 
 // "Find records", "Search and replace header values", "Cut record" and "Monitor statistical
 // tests" need a project window; the search opens on the active one, the cut refuses a record
-// with an open editor, the monitor action shows the monitoring window, and its tick follows the window.
+// with an open editor, the monitor action shows the monitoring window, and its tick follows the
+// window.
 TEST(MainWindowSearchActions, EnablingAndOpening)
 {
     testsupport::ScriptedQuestions answers;
@@ -29,7 +32,8 @@ TEST(MainWindowSearchActions, EnablingAndOpening)
     };
     for (const char *name : {"A_SearchRecords", "A_SearchReplace", "A_CutRecord"})
         ASSERT_TRUE(act(name) && window.MI_Edit->actions().contains(act(name))) << name;
-    ASSERT_TRUE(act("A_Monitoring") && window.MI_Assistants->actions().contains(act("A_Monitoring")));
+    ASSERT_TRUE(act("A_Monitoring") &&
+                window.MI_Assistants->actions().contains(act("A_Monitoring")));
     window.AM_MainUpdate();
     for (const char *name : {"A_SearchRecords", "A_SearchReplace", "A_CutRecord", "A_Monitoring"})
         EXPECT_FALSE(act(name)->isEnabled()) << name;
@@ -97,4 +101,40 @@ TEST(MainWindowSearchActions, TheSearchClosesWithItsProject)
     ASSERT_TRUE(searched->close());
     EXPECT_FALSE(search->isVisible());
     EXPECT_EQ(search->projectWindow(), nullptr);
+}
+
+// Search and replace waits until no record of the project is open in an editor: the editor
+// holds the old key code, species and location and would write them back when it is saved,
+// and the replacement would be lost without a word.
+TEST(MainWindowSearchActions, SearchAndReplaceWaitsForOpenEditors)
+{
+    testsupport::ScriptedQuestions answers;
+    Globals().reset();
+    TF_DORVAMain window;
+    window.LoadSettingsOnShow = false;
+    TF_Project *p = window.NewProjectWindow();
+    auto r = std::make_unique<TRecord>();
+    r->Keycode = QStringLiteral("R1");
+    for (int i = 0; i < 10; ++i)
+        r->AddYear(100 + i, 1, 0, 0, QString(), true);
+    TTreeNode *node = p->AddItem(nullptr, std::move(r));
+    p->RecMan->refreshTree();
+    window.AM_MainUpdate();
+    QObject editor;
+    GetNodeObjectAs<TRecord>(node)->Editor = &editor;
+
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&dialogShown] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            dialog->close();
+        }
+    });
+    window.findChild<QAction *>(QStringLiteral("A_SearchReplace"))->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(answers.questions.asked.value(0),
+              QStringLiteral("Please close all editor windows before proceeding!"));
+    GetNodeObjectAs<TRecord>(node)->Editor = nullptr;
+    p->Changed = false;
 }

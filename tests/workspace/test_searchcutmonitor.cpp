@@ -1,7 +1,7 @@
 #include "test_recordmanager_window_fixture.h"
 
-#include "model/dendrodata.h"
 #include "exchange/ui/exportfhwindow.h"
+#include "model/dendrodata.h"
 #include "stats/ui/indexdialog.h"
 #include "stats/ui/monitoringwindow.h"
 #include "widgets/busywindow.h"
@@ -17,9 +17,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -64,7 +64,8 @@ TEST(SearchRecordsWindow, FindsByKeycodeAndYearsAndForgetsADeletedRecord)
     search.FE_Pos->setValue(1930);
     EXPECT_TRUE(search.CGB_Date->isChecked());
     EXPECT_EQ(search.Search(), 2);
-    EXPECT_EQ(listedKeycodes(search.VST), (QStringList{QStringLiteral("o1"), QStringLiteral("o2")}));
+    EXPECT_EQ(listedKeycodes(search.VST),
+              (QStringList{QStringLiteral("o1"), QStringLiteral("o2")}));
     EXPECT_EQ(search.P_result->text(), QStringLiteral("2 records found"));
 
     // o1 is deleted in the record manager: the list drops it.
@@ -132,7 +133,8 @@ TEST(SearchRecordsWindow, ShowsSearchingWithACancelThatStopsAfterAsking)
         TModalResult result;
         bool stopped;
     };
-    for (const Case &c : {Case{"Yes", TModalResult::Yes, true}, Case{"No", TModalResult::No, false}}) {
+    for (const Case &c :
+         {Case{"Yes", TModalResult::Yes, true}, Case{"No", TModalResult::No, false}}) {
         SCOPED_TRACE(c.answer);
         search.ResetCriteria();
         search.E_Keycode->setText(QStringLiteral("x"));
@@ -183,6 +185,17 @@ TEST(SearchRecordsWindow, HeaderReplaceOnThreeResultsChangesExactlyThoseLines)
     EXPECT_EQ(f.p1->Header, header);
     EXPECT_EQ(f.loose->Header, header);
     EXPECT_TRUE(f.w.Changed);
+
+    // With one of the results open in an editor the replace waits: the editor would write
+    // the old values back when it is saved.
+    QObject editor;
+    f.o2->Editor = &editor;
+    env.questions.asked.clear();
+    search.A_SearchReplaceExecute(); // no replace dialog: it would wait for an answer here
+    EXPECT_EQ(env.questions.asked, QStringList{QStringLiteral(
+                                       "One or more of the selected records is currently being "
+                                       "edited.\r\nPlease close all editors before proceeding!")});
+    f.o2->Editor = nullptr;
 }
 
 // "Color =" offers what the records of the project and the settings hold, the default
@@ -248,10 +261,10 @@ TEST(SearchRecordsWindow, ResultListLooksLikeTheTreeAndItsRowsDragIntoAnExport)
     QItemSelection rows;
     for (const int row : {0, 2})
         rows.select(search.VST->model()->index(row, 0), search.VST->model()->index(row, 0));
-    search.VST->selectionModel()->select(rows, QItemSelectionModel::Select |
-                                                   QItemSelectionModel::Rows);
-    std::unique_ptr<QMimeData> drag(search.VST->model()->mimeData(
-        search.VST->selectionModel()->selectedIndexes()));
+    search.VST->selectionModel()->select(rows,
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    std::unique_ptr<QMimeData> drag(
+        search.VST->model()->mimeData(search.VST->selectionModel()->selectedIndexes()));
     ASSERT_TRUE(drag);
     TF_ExportFH exportWindow;
     ASSERT_TRUE(exchangeui::dropOn(exportWindow.VST_Records, drag.get()));
@@ -393,15 +406,37 @@ TEST_P(CutRecordDialog, CutsAtTheMarkersAndAddsTheSectionsAfterTheRecord)
 
 INSTANTIATE_TEST_SUITE_P(
     Markers, CutRecordDialog,
-    ::testing::Values(
-        CutDialogCase{"Both", true, 10, true, 29, 20, 1910, 1929,
-                      {"o1", "o1_LEFTSECTION", "o1_RIGHTSECTION", "o2", "o3"}},
-        // A right marker back on the last ring unticks "Cut right at".
-        CutDialogCase{"RightOnLastRing", true, 5, true, 39, 35, 1905, 1939,
-                      {"o1", "o1_LEFTSECTION", "o2", "o3"}},
-        CutDialogCase{"EqualMarkers", true, 12, true, 12, 1, 1912, 1912,
-                      {"o1", "o1_LEFTSECTION", "o1_RIGHTSECTION", "o2", "o3"}}),
-    [](const ::testing::TestParamInfo<CutDialogCase> &info) { return std::string(info.param.name); });
+    ::testing::Values(CutDialogCase{"Both",
+                                    true,
+                                    10,
+                                    true,
+                                    29,
+                                    20,
+                                    1910,
+                                    1929,
+                                    {"o1", "o1_LEFTSECTION", "o1_RIGHTSECTION", "o2", "o3"}},
+                      // A right marker back on the last ring unticks "Cut right at".
+                      CutDialogCase{"RightOnLastRing",
+                                    true,
+                                    5,
+                                    true,
+                                    39,
+                                    35,
+                                    1905,
+                                    1939,
+                                    {"o1", "o1_LEFTSECTION", "o2", "o3"}},
+                      CutDialogCase{"EqualMarkers",
+                                    true,
+                                    12,
+                                    true,
+                                    12,
+                                    1,
+                                    1912,
+                                    1912,
+                                    {"o1", "o1_LEFTSECTION", "o1_RIGHTSECTION", "o2", "o3"}}),
+    [](const ::testing::TestParamInfo<CutDialogCase> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST(CutRecordDialogRules, SpinEditsTickTheBoxesAndCancelRestoresTheMarkers)
 {
