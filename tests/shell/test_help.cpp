@@ -10,8 +10,8 @@
 #include "exchange/ui/exportexcelwindow.h"
 #include "exchange/ui/exportfhwindow.h"
 #include "exchange/ui/exporthemmenhofenwindow.h"
-#include "exchange/ui/exporttucsonwindow.h"
 #include "exchange/ui/exporttridaswindow.h"
+#include "exchange/ui/exporttucsonwindow.h"
 #include "exchange/ui/importcatraswindow.h"
 #include "exchange/ui/importfhwindow.h"
 #include "exchange/ui/importhemmenhofenwindow.h"
@@ -199,7 +199,8 @@ QStringList boldTexts(const QString &html)
     const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"),
                                   QRegularExpression::DotMatchesEverythingOption);
     for (auto it = bold.globalMatch(html); it.hasNext();)
-        out.append(QTextDocumentFragment::fromHtml(it.next().captured(1)).toPlainText().simplified());
+        out.append(
+            QTextDocumentFragment::fromHtml(it.next().captured(1)).toPlainText().simplified());
     return out;
 }
 
@@ -224,8 +225,8 @@ TEST(Help, EveryPageIsShippedAndEveryLinkAndTopicResolves)
             if (target == QLatin1String("help.css"))
                 continue;
             QString why;
-            EXPECT_TRUE(resolves(target.startsWith(QLatin1Char('#')) ? page + target : target,
-                                 &why))
+            EXPECT_TRUE(
+                resolves(target.startsWith(QLatin1Char('#')) ? page + target : target, &why))
                 << page.toStdString() << ": " << why.toStdString();
         }
     }
@@ -233,8 +234,9 @@ TEST(Help, EveryPageIsShippedAndEveryLinkAndTopicResolves)
         QString why;
         EXPECT_TRUE(resolves(QLatin1String(topic.page), &why))
             << topic.windowClass << ": " << why.toStdString();
-        if (topic.context > 0)
+        if (topic.context > 0) {
             EXPECT_FALSE(help::pageForContext(topic.context).isEmpty()) << topic.context;
+        }
     }
 }
 
@@ -256,8 +258,9 @@ TEST(Help, EachWindowFindsItsOwnPageAndOthersTheirWindowsPage)
         {&tucson, "import.html#tucson"},
         {&plain, "index.html"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(help::pageFor(c.widget), QLatin1String(c.page)) << c.page;
+    }
 }
 
 TEST(Help, F1OpensThePageOfTheWindowWithTheKeyboardAndTheMenuTheContents)

@@ -10,9 +10,9 @@
 #include "shell/singleinstance.h"
 #include "shell/splash.h"
 #include "shell/startupwindows.h"
+#include "stats/ui/ewlwwindow.h"
 #include "stats/ui/groupcheckwindow.h"
 #include "stats/ui/missingringswindow.h"
-#include "stats/ui/ewlwwindow.h"
 #include "stats/ui/multisyncwindow.h"
 #include "storage/extregistry.h"
 #include "storage/fileassociation.h"
@@ -29,11 +29,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
-#include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -199,9 +199,9 @@ TEST(MainWindow, SecondStartJoinsTheArgumentsAndBringsAnOpenProjectToTheFront)
 
 TEST(MainWindow, CommandLineIsJoinedWithoutSeparator)
 {
-    EXPECT_EQ(TF_DORVAMain::joinedCommandLine({QStringLiteral("/tmp/my"),
-                                               QStringLiteral("site.d4p")}),
-              QStringLiteral("/tmp/mysite.d4p"));
+    EXPECT_EQ(
+        TF_DORVAMain::joinedCommandLine({QStringLiteral("/tmp/my"), QStringLiteral("site.d4p")}),
+        QStringLiteral("/tmp/mysite.d4p"));
     EXPECT_TRUE(TF_DORVAMain::joinedCommandLine({}).isEmpty());
 }
 
@@ -254,8 +254,9 @@ TEST(SharedWindowsTest, CreatedInOrderWithNineteenSplashSteps)
     CreateSharedWindows(shared, &owner, [&steps] { ++steps; });
     EXPECT_EQ(steps, 19);
     ASSERT_EQ(shared.all.size(), 22);
-    for (int i = 0; i < shared.all.size(); ++i)
+    for (int i = 0; i < shared.all.size(); ++i) {
         EXPECT_EQ(shared.all[i]->objectName(), TSharedWindows::creationOrder()[i]);
+    }
     EXPECT_NE(shared.find<TF_ErrorLog>(QStringLiteral("F_ErrorLog")), nullptr);
     EXPECT_NE(shared.find<TF_CGMV>(QStringLiteral("F_CGMV")), nullptr);
     EXPECT_NE(shared.find<TF_MissingRings>(QStringLiteral("F_MissingRings")), nullptr);
@@ -426,8 +427,9 @@ TEST(MainWindow, AnOpenedProjectComesToTheFront)
         TF_Project *empty = window.projectWindows().first() == opened
                                 ? window.projectWindows().last()
                                 : window.projectWindows().first();
-        if (maximized)
+        if (maximized) {
             EXPECT_TRUE(empty->visibleRegion().isEmpty());
+        }
     }
 }
 
@@ -479,8 +481,8 @@ TEST(MainWindow, EachMenuOnceAndTheWindowMenuInItsOrder)
     for (const QAction *a : windowMenu->actions())
         names.append(a->isSeparator() ? QStringLiteral("-") : a->objectName());
     EXPECT_EQ(names, (QStringList{"A_FullScreen", "A_FullMaximize", "-", "A_Cascade",
-                                  "A_TileHorizontally", "A_TileVertically", "A_RecMan",
-                                  "A_RecComm", "A_Notes", "A_Clipboard", "A_ErrorLog"}));
+                                  "A_TileHorizontally", "A_TileVertically", "A_RecMan", "A_RecComm",
+                                  "A_Notes", "A_Clipboard", "A_ErrorLog"}));
 }
 
 TEST(MainWindow, MenusListTheirEntriesInOrder)
@@ -490,8 +492,8 @@ TEST(MainWindow, MenusListTheirEntriesInOrder)
     window.LoadSettingsOnShow = false;
     const std::pair<const char *, QStringList> menus[] = {
         {"MI_File",
-         {"A_NewProject", "A_LoadProject", "A_SaveProject", "A_SaveProjectAs", "-", "A_Print",
-          "-", "A_CloseProject", "-", "A_Quit", "-"}},
+         {"A_NewProject", "A_LoadProject", "A_SaveProject", "A_SaveProjectAs", "-", "A_Print", "-",
+          "A_CloseProject", "-", "A_Quit", "-"}},
         {"MI_Edit",
          {"A_SearchRecords", "A_SearchReplace", "A_CutRecord", "A_TransformRecords",
           "A_EditProject", "A_EditLocation", "A_EditSpecies", "A_EditKeyList",
@@ -504,17 +506,18 @@ TEST(MainWindow, MenusListTheirEntriesInOrder)
           "A_ImportVIASDAQ", "A_ImportTridas", "A_ImportTellervo", "A_ImportExcel", "-",
           "A_Mitutoyo", "A_QuadraCheck"}},
         {"MI_Export",
-         {"A_ExportTridas", "A_ExportFH", "A_ExportTucson", "A_ExportHemmenhofen",
-          "A_ExportExcel", "A_ExportTreeasText"}},
+         {"A_ExportTridas", "A_ExportFH", "A_ExportTucson", "A_ExportHemmenhofen", "A_ExportExcel",
+          "A_ExportTreeasText"}},
         // The neighbour check has no place of its own in the menus: it follows the others.
         {"MI_Assistants",
          {"A_MultiSync", "A_MSSingleProbe", "A_MSCheckPos", "A_CGMV", "A_QualAss",
-          "A_EditMissingRings", "A_DeriveEWLW", "-", "A_GridReport", "A_StatReport",
-          "A_Monitoring", "A_CheckNeighbours"}},
+          "A_EditMissingRings", "A_DeriveEWLW", "-", "A_GridReport", "A_StatReport", "A_Monitoring",
+          "A_CheckNeighbours"}},
         {"MI_Help", {"A_Help", "A_About", "A_CheckUpdates", "-", "A_ResetAllSettings"}},
     };
-    for (const auto &[menu, expected] : menus)
+    for (const auto &[menu, expected] : menus) {
         EXPECT_EQ(menuEntries(window, menu), expected) << menu;
+    }
 }
 
 TEST(MainWindow, StartOffersTheProjectFileAssociationUntilItIsSetOrDeclinedForGood)

@@ -126,12 +126,14 @@ TEST(GridReport, ThresholdsAndShownStatisticsOnlyRecolour)
     for (QCheckBox *box : {t->CB_TBP, t->CB_GL})
         box->click();
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c <= r; ++c)
+        for (int c = 0; c <= r; ++c) {
             EXPECT_EQ(f.fill(r, c), QColor(Qt::yellow)) << r << c;
+        }
     t->CB_Combine->setCurrentIndex(1);
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c <= r; ++c)
+        for (int c = 0; c <= r; ++c) {
             EXPECT_EQ(f.fill(r, c), QColor(Qt::white)) << r << c;
+        }
     EXPECT_EQ(f.text(0, 0), QString());
 
     // The overlap line comes last, without decimals.
@@ -278,8 +280,9 @@ TEST(GridReport, ANameWithoutExtensionIsSavedAsTheTypeTheUserPicked)
         ASSERT_TRUE(f.grid.Save());
         const QString written = dir.filePath(QLatin1String(c.written));
         ASSERT_TRUE(QFileInfo::exists(written));
-        if (QLatin1String(c.written) != QLatin1String("grid.svg"))
+        if (QLatin1String(c.written) != QLatin1String("grid.svg")) {
             EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("grid.svg"))));
+        }
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("grid"))));
         EXPECT_TRUE(fileBytes(written).startsWith(c.start));
     }
@@ -312,8 +315,9 @@ TEST(GridReport, SavesEveryFormatAndTellsOfAFailure)
         pdftotext.start(QStringLiteral("pdftotext"), {path("grid.pdf"), QStringLiteral("-")});
         ASSERT_TRUE(pdftotext.waitForFinished(30000));
         const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
-        for (const char *expected : {"BP=18.99", "HO=7.92", "GL=93.75", "\u010cepel <C>"})
+        for (const char *expected : {"BP=18.99", "HO=7.92", "GL=93.75", "\u010cepel <C>"}) {
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+        }
     } else {
         ADD_FAILURE() << "pdftotext (poppler-utils) is missing: scripts/install-deps installs it";
     }

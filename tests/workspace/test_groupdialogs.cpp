@@ -150,8 +150,9 @@ TEST(GroupEditorWindow, MembersListAndSummaryTakeTheRecordTreesLook)
         SCOPED_TRACE(column);
         EXPECT_EQ(list->isSectionHidden(column), tree->isSectionHidden(column));
         EXPECT_EQ(list->visualIndex(column), tree->visualIndex(column));
-        if (!tree->isSectionHidden(column))
+        if (!tree->isSectionHidden(column)) {
             EXPECT_EQ(list->sectionSize(column), tree->sectionSize(column));
+        }
     }
     TRecordListModel *model = editor.members();
     ASSERT_EQ(model->count(), 2);
@@ -173,8 +174,9 @@ TEST(GroupEditorWindow, MembersListAndSummaryTakeTheRecordTreesLook)
     EXPECT_EQ(members->palette().color(QPalette::Inactive, QPalette::Highlight),
               QColor(10, 200, 30));
     ASSERT_EQ(editor.CB_Quality->count(), 10);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         EXPECT_FALSE(editor.CB_Quality->itemIcon(i).isNull()) << "quality marker " << i + 1;
+    }
     editor.reject();
 }
 

@@ -59,8 +59,8 @@ TEST(RecordListLook, EachLookGivesWhatItNamesToTreesAndTables)
     QStandardItemModel model(3, 3);
     QTreeView tree;
     QTableView table;
-    for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(&tree),
-                                 static_cast<QAbstractItemView *>(&table)})
+    for (QAbstractItemView *v :
+         {static_cast<QAbstractItemView *>(&tree), static_cast<QAbstractItemView *>(&table)})
         v->setModel(&model);
     const int plainSize = tree.font().pointSize();
     const struct
@@ -73,8 +73,8 @@ TEST(RecordListLook, EachLookGivesWhatItNamesToTreesAndTables)
         {RecordListLook::Full, true, true},
     };
     for (const auto &c : cases) {
-        for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(&tree),
-                                        static_cast<QAbstractItemView *>(&table)}) {
+        for (QAbstractItemView *view :
+             {static_cast<QAbstractItemView *>(&tree), static_cast<QAbstractItemView *>(&table)}) {
             SCOPED_TRACE(int(c.look));
             view->setFont(QFont());
             SetTreeLines(&tree, false);
@@ -87,8 +87,9 @@ TEST(RecordListLook, EachLookGivesWhatItNamesToTreesAndTables)
                 EXPECT_EQ(view->font().family(), RecManFontFamily());
                 EXPECT_EQ(headerOf(view)->height(), 24);
             }
-            if (view == &tree)
+            if (view == &tree) {
                 EXPECT_EQ(TreeLinesShown(&tree), c.lines);
+            }
         }
     }
 }
@@ -128,8 +129,9 @@ TEST(RecordListLook, ALaterKeptLookReplacesTheFirst)
     EXPECT_EQ(list.font().pointSize(), 9);
     EXPECT_EQ(list.children(), partsBefore) << "no second keeper";
     for (const QObject *child : list.children())
-        if (const auto *part = qobject_cast<const QWidget *>(child))
+        if (const auto *part = qobject_cast<const QWidget *>(child)) {
             EXPECT_FALSE(part->paintingActive()) << part->metaObject()->className();
+        }
     s.RecManFontSize = 13;
     emit SettingsEvents().settingsApplied();
     EXPECT_EQ(list.font().pointSize(), 13);

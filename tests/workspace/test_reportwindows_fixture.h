@@ -92,8 +92,9 @@ inline void expectTreeColumns(const QTreeView *list, const QTreeView *tree)
         SCOPED_TRACE(c);
         EXPECT_EQ(to->isSectionHidden(c), from->isSectionHidden(c));
         EXPECT_EQ(to->visualIndex(c), from->visualIndex(c));
-        if (!from->isSectionHidden(c))
+        if (!from->isSectionHidden(c)) {
             EXPECT_EQ(to->sectionSize(c), from->sectionSize(c));
+        }
         EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(),
                   tree->model()->headerData(c, Qt::Horizontal).toString());
     }

@@ -180,8 +180,9 @@ TEST(SearchRecordsWindow, HeaderReplaceOnThreeResultsChangesExactlyThoseLines)
     search.SearchReplace(QStringLiteral("Site"), QStringLiteral("north"), QStringLiteral("South"),
                          false, false, false);
     const QStringList changed{QStringLiteral("Site=South slope"), QStringLiteral("Lab=ABC")};
-    for (TRecord *r : {f.o1, f.o2, f.o3})
+    for (TRecord *r : {f.o1, f.o2, f.o3}) {
         EXPECT_EQ(r->Header, changed) << r->Keycode.toStdString();
+    }
     EXPECT_EQ(f.p1->Header, header);
     EXPECT_EQ(f.loose->Header, header);
     EXPECT_TRUE(f.w.Changed);
@@ -251,8 +252,9 @@ TEST(SearchRecordsWindow, ResultListLooksLikeTheTreeAndItsRowsDragIntoAnExport)
     search.show();
     EXPECT_EQ(search.VST->font(), f.rm->VST_Records->font());
     EXPECT_EQ(search.VST->model()->columnCount(), RecordColumn::Count);
-    for (int c = 0; c < RecordColumn::Count; ++c)
+    for (int c = 0; c < RecordColumn::Count; ++c) {
         EXPECT_EQ(search.VST->isColumnHidden(c), treeHeader->isSectionHidden(c)) << c;
+    }
     EXPECT_EQ(search.VST->header()->sectionSize(RecordColumn::Object), 173);
 
     search.E_Keycode->setText(QStringLiteral("o"));
@@ -327,8 +329,9 @@ TEST(SearchRecordsWindow, ApplyIndexFunctionOpensTheIndexDialogOnTheResults)
         env.questions.asked.clear();
         search.A_ApplyIndexExecute();
         EXPECT_EQ(shown, c.dialog);
-        if (c.dialog)
+        if (c.dialog) {
             EXPECT_EQ(handed, (QList<TRecord *>{f.o1, f.o2}));
+        }
         EXPECT_EQ(env.questions.asked.size(), c.differentFunctions || c.editorOpen ? 1 : 0);
         f.o2->Editor = nullptr;
     }
