@@ -2,6 +2,7 @@
 
 #include "model/printgraph.h"
 #include "storage/printtemplates.h"
+#include "widgets/wheelnotches.h"
 #include "workspace/printwindowsettings.h"
 
 #include <QHash>
@@ -215,6 +216,9 @@ private:
     QList<QWidget *> m_wheelControls;
     // Of them, those the user chose: they take the wheel while they keep the keyboard.
     QSet<const QWidget *> m_wheelChosen;
+    // The control the wheel turned last, and the steps towards its next whole notch.
+    const QWidget *m_wheelControl = nullptr;
+    TWheelNotches m_wheelNotches;
     // The templates file could not be read: it is not written over until the templates
     // change, so that a damaged file can still be mended by hand.
     bool m_templatesUnreadable = false;
