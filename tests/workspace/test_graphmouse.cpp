@@ -141,10 +141,8 @@ TEST(GraphMouse, FlickInertiaAndItsLimits)
 TEST(GraphMouse, WheelWithAndWithoutGestureScrolling)
 {
     Window f;
-    const auto wheel = [&f](int delta, Qt::KeyboardModifiers mods) {
-        QWheelEvent e(QPointF(300, 200), QPointF(f.pane->mapToGlobal(QPoint(300, 200))), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(f.pane, &e);
+    const auto wheel = [&f](int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        f.wheel(delta, mods);
     };
     wheel(120, Qt::NoModifier);
     EXPECT_EQ(TF_Project::GestureVelocityY, 3);
@@ -175,10 +173,8 @@ TEST(GraphMouse, WheelWithAndWithoutGestureScrolling)
 TEST(GraphMouse, SmallWheelStepsAddUpToWholeNotches)
 {
     Window f;
-    const auto wheel = [&f](int delta, Qt::KeyboardModifiers mods) {
-        QWheelEvent e(QPointF(300, 200), QPointF(f.pane->mapToGlobal(QPoint(300, 200))), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(f.pane, &e);
+    const auto wheel = [&f](int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        f.wheel(delta, mods);
     };
     Globals().Settings.GestureScroll = true;
     TF_Project::GestureVelocityX = TF_Project::GestureVelocityY = 0;
@@ -208,10 +204,8 @@ TEST(GraphMouse, SmallWheelStepsAddUpToWholeNotches)
 TEST(GraphMouse, WheelInertiaComesToRestWhereNothingScrollsVertically)
 {
     Window f;
-    const auto wheel = [&f](int delta) {
-        QWheelEvent e(QPointF(300, 200), QPointF(f.pane->mapToGlobal(QPoint(300, 200))), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(f.pane, &e);
+    const auto wheel = [&f](int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        f.wheel(delta, mods);
     };
     // A YT pane has no vertical scroll bar: the speed goes at the first tick, and with it
     // the timer that would otherwise redraw the window for good.
