@@ -85,7 +85,7 @@ void TF_DORVAMain::createFileMenu()
         });
     MI_File->addSeparator();
     add(QStringLiteral("A_Print"), QStringLiteral("&Print"), QKeySequence(),
-        [this] { ShowPrintWindow(this); })
+        [this] { ShowPrintWindow(this, [this] { return ActiveProjectForm(); }); })
         ->setEnabled(false);
     connect(MI_File, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, &TF_DORVAMain::AM_MainUpdate);

@@ -2,6 +2,7 @@
 
 #include "base/questions.h"
 #include "shell/errorlogmodel.h"
+#include "widgets/altletters.h"
 #include "widgets/filedialogs.h"
 #include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
@@ -16,6 +17,7 @@ TF_ErrorLog::TF_ErrorLog(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setObjectName(QStringLiteral("F_ErrorLog"));
     setWindowTitle(QStringLiteral("Log"));
     resize(540, 100);

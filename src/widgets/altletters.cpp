@@ -1,22 +1,27 @@
 #include "widgets/altletters.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTabBar>
 #include <QWidget>
 
 namespace {
 
-// A control of the window that an Alt letter reaches; for a tab bar, which of its tabs.
+// A control of the window that an Alt letter reaches; for a tab bar, which of its tabs; for a
+// menu bar, which of its menus; or an action of the window whose shortcut is the letter.
 struct TLetterTarget
 {
     QWidget *widget = nullptr;
     int tab = -1;
+    QAction *action = nullptr;
 };
 
 bool isAltLetter(const QKeyEvent *key)
@@ -41,6 +46,8 @@ QWidget *firstFocusableIn(QWidget *box)
 // Where the keyboard goes when the letter only picks the control.
 QWidget *focusOf(const TLetterTarget &t)
 {
+    if (t.action)
+        return nullptr;
     if (auto *label = qobject_cast<QLabel *>(t.widget)) {
         QWidget *w = label->buddy();
         while (w && w->focusProxy())
@@ -55,6 +62,13 @@ QWidget *focusOf(const TLetterTarget &t)
 // What the letter of a control does when it is the only one with that letter.
 void activate(const TLetterTarget &t)
 {
+    if (t.action) {
+        if (auto *bar = qobject_cast<QMenuBar *>(t.widget))
+            bar->setActiveAction(t.action);
+        else
+            t.action->trigger();
+        return;
+    }
     if (auto *button = qobject_cast<QAbstractButton *>(t.widget)) {
         button->animateClick();
     } else if (qobject_cast<QLabel *>(t.widget)) {
@@ -88,7 +102,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ShortcutOverride && watched == m_window) {
+        // A docked window is part of another one, whose letters these are.
+        if (event->type() == QEvent::ShortcutOverride && watched == m_window &&
+            m_window->isWindow()) {
             // Reaches the window when no control inside it wanted the key for itself.
             auto *key = static_cast<QKeyEvent *>(event);
             if (!isAltLetter(key))
@@ -150,8 +166,33 @@ private:
                         QKeySequence::mnemonic(tabs->tabText(i)) == letter)
                         out.append({w, i});
                 }
+            } else if (auto *bar = qobject_cast<QMenuBar *>(w)) {
+                for (QAction *menu : bar->actions()) {
+                    if (menu->menu() && menu->isVisible() && menu->isEnabled() &&
+                        QKeySequence::mnemonic(menu->text()) == letter)
+                        out.append({w, -1, menu});
+                }
             }
         }
+        // The window's own commands with the letter as their shortcut, its menus' included.
+        QList<QAction *> actions;
+        const auto collect = [&](const QList<QAction *> &list, const auto &self) -> void {
+            for (QAction *a : list) {
+                if (!a->isEnabled() || actions.contains(a))
+                    continue;
+                if (a->shortcuts().contains(letter))
+                    actions.append(a);
+                if (a->menu())
+                    self(a->menu()->actions(), self);
+            }
+        };
+        collect(m_window->actions(), collect);
+        for (QWidget *w : m_window->findChildren<QWidget *>()) {
+            if (reachable(w))
+                collect(w->actions(), collect);
+        }
+        for (QAction *a : std::as_const(actions))
+            out.append({nullptr, -1, a});
         return out;
     }
 

@@ -8,7 +8,8 @@ class QWidget;
 // active, the menu bar's Alt letters among them: Alt+I typed in an import window would open
 // the main window's Import menu behind it, and where the tool window has a button with the
 // same letter, the two share it and the button only gets the focus. Here the window takes
-// every Alt letter typed in it: a letter of one of its buttons, options, labels, group boxes
-// or tabs acts as Qt's own would (several of them with one letter take the focus in turn);
-// a letter the window does not use does nothing.
+// every Alt letter typed in it: a letter of one of its buttons, options, labels, group boxes,
+// tabs or menus, or of a command of its own, acts as Qt's own would (several controls with
+// one letter take the focus in turn); a letter the window does not use does nothing. While
+// the window is docked into another one, the letters are that window's.
 void KeepAltLettersInWindow(QWidget *window);

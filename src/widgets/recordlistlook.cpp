@@ -3,6 +3,7 @@
 #include "base/settingsevents.h"
 #include "model/globals.h"
 #include "model/wincolor.h"
+#include "model/windowinterfaces.h"
 #include "widgets/treelines.h"
 #include "widgets/windowhelpers.h"
 
@@ -108,6 +109,13 @@ void KeepRecordListLook(QAbstractItemView *view, RecordListLook look)
         }
     }
     new TRecordListLookKeeper(view, look);
+}
+
+void CopyTreeColumns(const IProjectWindow *project, QTreeView *target)
+{
+    const IRecordManager *manager = project ? project->recordManager() : nullptr;
+    if (manager)
+        CopyTreeColumns(manager->treeView(), target);
 }
 
 void CopyTreeColumns(const QTreeView *source, QTreeView *target)

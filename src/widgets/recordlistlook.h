@@ -1,5 +1,6 @@
 #pragma once
 
+class IProjectWindow;
 class QAbstractItemView;
 class QTreeView;
 
@@ -23,3 +24,5 @@ void ApplyRecordListFont(QAbstractItemView *view);
 // Gives the target the columns of the source by column index: shown or hidden, width and
 // position (the target has at least the source's columns).
 void CopyTreeColumns(const QTreeView *source, QTreeView *target);
+// The columns of the project window's record tree (nothing changes without one).
+void CopyTreeColumns(const IProjectWindow *project, QTreeView *target);

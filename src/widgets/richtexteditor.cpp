@@ -7,6 +7,7 @@
 #include "storage/utilities.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
+#include "widgets/wheelnotches.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -109,7 +110,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override
     {
         if (event->modifiers() & Qt::ControlModifier) {
-            const int steps = event->angleDelta().y() / 120;
+            const int steps = m_notches.add(event);
             if (steps > 0)
                 zoomIn(steps);
             else if (steps < 0)
@@ -192,6 +193,7 @@ private:
 
     TRichTextEditor *m_owner;
     QPoint m_pressAt;
+    TWheelNotches m_notches;
 };
 
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &hint, const QString &icon,

@@ -4,6 +4,7 @@
 #include "base/windows1252.h"
 #include "model/globals.h"
 #include "storage/datafolder.h"
+#include "widgets/altletters.h"
 #include "widgets/filedialogs.h"
 #include "widgets/windowhelpers.h"
 
@@ -34,16 +35,17 @@ TF_Report::TF_Report(QWidget *parent)
                           Qt::WindowMaximizeButtonHint)
 {
     setObjectName(QStringLiteral("F_Report"));
+    KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Text viewer"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(640, 420);
 
     MM_Main = new QMenuBar(this);
-    QMenu *files = MM_Main->addMenu(QStringLiteral("Files"));
+    QMenu *files = MM_Main->addMenu(QStringLiteral("&Files"));
     files->addAction(QStringLiteral("&Open"), this, &TF_Report::OpenFile);
     files->addAction(QStringLiteral("&Save as..."), this, &TF_Report::SaveAs);
     files->addAction(QStringLiteral("&Close"), this, &QWidget::close);
-    QMenu *edit = MM_Main->addMenu(QStringLiteral("Edit"));
+    QMenu *edit = MM_Main->addMenu(QStringLiteral("&Edit"));
 
     M_Info = new QPlainTextEdit(this);
     M_Info->setObjectName(QStringLiteral("M_Info"));
@@ -75,7 +77,9 @@ TF_Report::TF_Report(QWidget *parent)
     connect(B_Close, &QPushButton::clicked, this, &QWidget::close);
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("Tab size"), this));
+    auto *tabSize = new QLabel(QStringLiteral("&Tab size"), this);
+    tabSize->setBuddy(TB_TabSize);
+    bottom->addWidget(tabSize);
     bottom->addWidget(TB_TabSize, 1);
     bottom->addStretch(1);
     bottom->addWidget(B_Close);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 class QWheelEvent;
 
 // Whole wheel notches from a run of wheel events. A mouse wheel turns 120 eighths of a
@@ -9,11 +11,12 @@ class TWheelNotches
 {
 public:
     // The notches completed by this event, away from the user positive; the rest is kept
-    // for the next event in the same direction.
+    // for the next event in the same direction with the same keys held.
     int add(const QWheelEvent *event);
-    int add(int angleDelta);
+    int add(int angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void reset() { m_rest = 0; }
 
 private:
     int m_rest = 0;
+    Qt::KeyboardModifiers m_modifiers = Qt::NoModifier;
 };

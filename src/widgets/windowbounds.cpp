@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -153,6 +154,9 @@ public:
         m_corner = corner;
         m_client = static_cast<QWidget *>(parent())->geometry().topLeft();
     }
+    // Places the window anew once its real frame is known, instead of only fitting it onto
+    // the screen (a window put beside something stays beside it).
+    void setRefit(std::function<void(QWidget *)> refit) { m_refit = std::move(refit); }
     // The corner it was placed at, while the window is still where it was put.
     QPoint target(const QWidget *window) const
     {
@@ -176,6 +180,10 @@ public:
                 // A window manager that put the frame's corner where it was asked moved the
                 // client by the frame's real size: that is no move of the user's.
                 if (window->geometry().topLeft() == m_client || frameCorner(window) == m_corner) {
+                    if (m_refit) {
+                        m_refit(window);
+                        break;
+                    }
                     const auto [corner, size] = fittedPlace(window, m_corner, window->size(), m);
                     if (corner != frameCorner(window) || size != window->size())
                         setFrameGeometry(window, corner, size, m);
@@ -200,6 +208,7 @@ private:
     }
     QPoint m_corner;
     QPoint m_client;
+    std::function<void(QWidget *)> m_refit;
     bool m_finished = false;
 };
 
@@ -342,6 +351,11 @@ void PlaceBeside(QWidget *window, const QRect &avoid)
     for (int i = 0; i < CascadeSlots && spotTaken(window, corner); ++i)
         corner.ry() += CascadeStep;
     placeFitted(window, corner, size);
+    // The frame was only guessed (from the program's other windows, which may be maximized
+    // and so have no side borders): once the real one is known, the window is put beside
+    // the part again, narrowed by what the guess was short of, rather than pushed over it.
+    if (TFrameCorner *pending = pendingCorner(window))
+        pending->setRefit([avoid](QWidget *w) { PlaceBeside(w, avoid); });
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "workspace/clipboardwindow.h"
 
+#include "widgets/altletters.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/windowbounds.h"
 
@@ -48,6 +49,7 @@ TF_Clipboard::TF_Clipboard(TRecordClipboard::Mode mode, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_buffer(mode)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     const bool undo = mode == TRecordClipboard::Mode::Undo;
     setObjectName(undo ? QStringLiteral("F_Undo") : QStringLiteral("F_Clipboard"));
     setWindowTitle(undo ? QStringLiteral("Undo") : QStringLiteral("Clipboard"));

@@ -6,6 +6,7 @@
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "model/wincolor.h"
+#include "widgets/altletters.h"
 #include "widgets/richtexteditor.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -45,6 +46,8 @@ TF_EditNotes::TF_EditNotes(QWidget *parent) : QDockWidget(parent)
 {
     setObjectName(QStringLiteral("F_EditNotes"));
     setWindowTitle(QStringLiteral("Edit notes"));
+    // Floating, it is a tool window of its own.
+    KeepAltLettersInWindow(this);
     setMinimumSize(150, 150);
     setAllowedAreas(Qt::BottomDockWidgetArea);
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |

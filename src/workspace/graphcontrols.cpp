@@ -1,6 +1,7 @@
 #include "workspace/graphcontrols.h"
 
 #include "widgets/actionbar.h"
+#include "widgets/altletters.h"
 
 #include <QAction>
 #include <QEvent>
@@ -40,6 +41,7 @@ TGraphControls::TGraphControls(QAction *hLock, QAction *vLock, QWidget *parent)
     : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("FW_GraphControls"));
+    KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Controls"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

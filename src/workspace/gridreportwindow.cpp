@@ -9,6 +9,7 @@
 #include "stats/gridreport.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 #include "widgets/recordlistactions.h"
@@ -16,11 +17,13 @@
 #include "widgets/recordlistview.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/besiderecordtree.h"
 #include "widgets/windowbounds.h"
 #include "workspace/gridreportmodel.h"
 #include "workspace/gridreportpainter.h"
 #include "workspace/gridreportview.h"
 #include "workspace/gridthresholdspanel.h"
+#include "workspace/projectwindow.h"
 #include "workspace/reportrecordlist.h"
 #include "workspace/searchrecordswindow.h"
 #include "workspace/setrefsamwindow.h"
@@ -71,7 +74,7 @@ TF_GridReport::TF_GridReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
     CP_Settings->setObjectName(QStringLiteral("CP_Settings"));
     auto *settingsLayout = new QVBoxLayout(CP_Settings);
     CB_ExportDynMeanContent =
-        new QCheckBox(QStringLiteral("Export Dynamic mean value members"), CP_Settings);
+        new QCheckBox(QStringLiteral("&Export Dynamic mean value members"), CP_Settings);
     CB_ExportDynMeanContent->setObjectName(QStringLiteral("CB_ExportDynMeanContent"));
     CB_ExportDynMeanContent->setChecked(true);
     P_Thresholds = new TGridThresholdsPanel(CP_Settings);
@@ -94,12 +97,13 @@ TF_GridReport::TF_GridReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
     VST_Grid->addAction(A_Copy);
     VST_Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    auto *zoomLabel = new QLabel(QStringLiteral("Zoom"), this);
+    auto *zoomLabel = new QLabel(QStringLiteral("&Zoom"), this);
     TB_Zoom = new QSlider(Qt::Horizontal, this);
     TB_Zoom->setObjectName(QStringLiteral("TB_Zoom"));
     TB_Zoom->setRange(7, 150);
     TB_Zoom->setValue(100);
     TB_Zoom->setMaximumWidth(240);
+    zoomLabel->setBuddy(TB_Zoom);
     B_Save = new QPushButton(QStringLiteral("&Save"), this);
     B_Save->setObjectName(QStringLiteral("B_Save"));
     B_Close = new QPushButton(QStringLiteral("&Close"), this);
@@ -140,6 +144,7 @@ TF_GridReport::TF_GridReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
     connect(B_Save, &QPushButton::clicked, this, &TF_GridReport::Save);
     connect(B_Close, &QPushButton::clicked, this, &QWidget::close);
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     connect(m_poll, &QTimer::timeout, this, &TF_GridReport::pollGrid);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         B_Save->setEnabled(m_model->rowCount() > 0);
@@ -323,7 +328,8 @@ void TF_GridReport::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadWindowBounds(this, store, QStringLiteral("Print"));
+    ReadWindowBoundsBesideTree(this, store, TWindowBoundsNames::prefixed(QStringLiteral("Print")),
+                               m_activeProject ? m_activeProject() : nullptr);
     P_Thresholds->load(store);
     CB_ExportDynMeanContent->setChecked(
         store.ReadBool(QStringLiteral("GridReportExportDynMeanContent"), true));

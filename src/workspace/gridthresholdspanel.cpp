@@ -36,11 +36,11 @@ TGridThresholdsPanel::TGridThresholdsPanel(QWidget *parent)
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    CB_TBP = box("CB_TBP", "TTest BP");
-    CB_THO = box("CB_THO", "TTest HO");
-    CB_GL = box("CB_GL", "Gleichlaufigkeit");
-    CB_CC = box("CB_CC", "Corr. Coeff.");
-    CB_Olap = box("CB_Olap", "Min. Overlap");
+    CB_TBP = box("CB_TBP", "TTest &BP");
+    CB_THO = box("CB_THO", "TTest &HO");
+    CB_GL = box("CB_GL", "&Gleichlaufigkeit");
+    CB_CC = box("CB_CC", "C&orr. Coeff.");
+    CB_Olap = box("CB_Olap", "&Min. Overlap");
     FE_TBP = thresholdField("FE_TBP", 2);
     FE_THO = thresholdField("FE_THO", 2);
     FE_GL = thresholdField("FE_GL", 2);
@@ -50,7 +50,7 @@ TGridThresholdsPanel::TGridThresholdsPanel(QWidget *parent)
     CB_Combine = new QComboBox;
     CB_Combine->setObjectName(QStringLiteral("CB_Combine"));
     CB_Combine->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
-    B_ResetThresholds = new QPushButton(QStringLiteral("Reset to system thresholds"));
+    B_ResetThresholds = new QPushButton(QStringLiteral("&Reset to system thresholds"));
     B_ResetThresholds->setObjectName(QStringLiteral("B_ResetThresholds"));
 
     auto *grid = new QGridLayout(this);

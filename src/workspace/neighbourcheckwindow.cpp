@@ -6,13 +6,17 @@
 #include "model/statsettings.h"
 #include "stats/crossdateseries.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistbox.h"
 #include "widgets/recordlistview.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/besiderecordtree.h"
 #include "widgets/windowbounds.h"
 #include "workspace/gridthresholdspanel.h"
+#include "workspace/projectwindow.h"
+#include "workspace/reportrecordlist.h"
 #include "workspace/searchrecordswindow.h"
 
 #include <QCloseEvent>
@@ -29,6 +33,7 @@ TF_CheckNeighbour::TF_CheckNeighbour(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setObjectName(QStringLiteral("TF_CheckNeighbour"));
     setWindowTitle(QStringLiteral("Check neighbours"));
     setMinimumSize(640, 600);
@@ -40,6 +45,7 @@ TF_CheckNeighbour::TF_CheckNeighbour(QWidget *parent)
     CP_Records = new TRecordListBox(
         [this] { return m_activeProject && m_activeProject() != nullptr; }, left);
     VST_Records = CP_Records->list;
+    VST_Records->useRecordTreeColumns();
     listActions = CP_Records->actions;
     listActions->setFindRecords(
         [this] { OpenSearchRecords(m_activeProject ? m_activeProject() : nullptr); });
@@ -145,12 +151,14 @@ void TF_CheckNeighbour::activateRow(int row)
 void TF_CheckNeighbour::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    CopyActiveTreeColumns(m_activeProject, VST_Records);
     if (m_settingsRead)
         return;
     m_settingsRead = true;
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadWindowBounds(this, store, QStringLiteral("Print"));
+    ReadWindowBoundsBesideTree(this, store, TWindowBoundsNames::prefixed(QStringLiteral("Print")),
+                               m_activeProject ? m_activeProject() : nullptr);
     P_Thresholds->load(store);
     store.CloseKey();
 }

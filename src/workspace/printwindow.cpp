@@ -8,6 +8,8 @@
 #include "model/wincolor.h"
 #include "storage/extregistry.h"
 #include "widgets/actionbar.h"
+#include "widgets/altletters.h"
+#include "widgets/besiderecordtree.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistmodel.h"
 #include "widgets/recordlistview.h"
@@ -82,13 +84,14 @@ TF_PrintEx *PrintWindow()
     return g_printWindow;
 }
 
-TF_PrintEx *ShowPrintWindow(QWidget *mainWindow)
+TF_PrintEx *ShowPrintWindow(QWidget *mainWindow, std::function<TF_Project *()> activeProject)
 {
     if (!g_printWindow) {
         auto *window = new TF_PrintEx(mainWindow);
         window->setAttribute(Qt::WA_DeleteOnClose);
         g_printWindow = window;
     }
+    g_printWindow->setActiveProjectSource(std::move(activeProject));
     g_printWindow->show();
     g_printWindow->raise();
     g_printWindow->activateWindow();
@@ -100,6 +103,7 @@ TF_PrintEx::TF_PrintEx(QWidget *parent)
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("F_PrintEx"));
+    KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Print"));
     // The template collection, the hidden print project window and the print graph.
     PF = new TF_Project(0, this);
@@ -152,6 +156,11 @@ TF_PrintEx::~TF_PrintEx()
     // The preview works on the printer, which goes before the window's children do.
     delete PP;
     PP = nullptr;
+}
+
+void TF_PrintEx::setActiveProjectSource(std::function<TF_Project *()> source)
+{
+    m_activeProject = std::move(source);
 }
 
 QAction *TF_PrintEx::action(const QString &name) const
@@ -344,7 +353,7 @@ QWidget *TF_PrintEx::createGraphControls(QWidget *parent)
     auto [hx, hxRow] = group(QStringLiteral("Horizontal resolution"), "GB_HX");
     GB_HX = hx;
     SE_HX = printSpinEdit(hx, "SE_HX", 1, 250);
-    B_AutoHX = new QPushButton(QStringLiteral("Auto"), hx);
+    B_AutoHX = new QPushButton(QStringLiteral("&Auto"), hx);
     B_AutoHX->setObjectName(QStringLiteral("B_AutoHX"));
     B_AutoHX->setToolTip(QStringLiteral("Set automatic value to display all records"));
     hxRow->addWidget(SE_HX, 1);
@@ -366,7 +375,7 @@ QWidget *TF_PrintEx::createGraphControls(QWidget *parent)
     E_XPos = new QLineEdit(hor);
     E_XPos->setObjectName(QStringLiteral("E_XPos"));
     E_XPos->setMaximumWidth(70);
-    B_AutoXPos = new QPushButton(QStringLiteral("Auto"), hor);
+    B_AutoXPos = new QPushButton(QStringLiteral("A&uto"), hor);
     B_AutoXPos->setObjectName(QStringLiteral("B_AutoXPos"));
     B_AutoXPos->setToolTip(QStringLiteral("Set automatic value"));
     horRow->addWidget(SB_XPos, 1);
@@ -461,12 +470,14 @@ void TF_PrintEx::createPanels()
     E_Top = positionEdit(CP_Size, "E_Top", 0);
     E_Width = positionEdit(CP_Size, "E_Width", 1);
     E_Height = positionEdit(CP_Size, "E_Height", 1);
-    const QList<std::pair<QString, QDoubleSpinBox *>> edits{{QStringLiteral("Left"), E_Left},
-                                                            {QStringLiteral("Top"), E_Top},
-                                                            {QStringLiteral("Width"), E_Width},
-                                                            {QStringLiteral("Height"), E_Height}};
+    const QList<std::pair<QString, QDoubleSpinBox *>> edits{{QStringLiteral("&Left"), E_Left},
+                                                            {QStringLiteral("T&op"), E_Top},
+                                                            {QStringLiteral("&Width"), E_Width},
+                                                            {QStringLiteral("&Height"), E_Height}};
     for (int i = 0; i < edits.size(); ++i) {
-        sizeLayout->addWidget(new QLabel(edits[i].first, CP_Size), i / 2, (i % 2) * 2);
+        auto *label = new QLabel(edits[i].first, CP_Size);
+        label->setBuddy(edits[i].second);
+        sizeLayout->addWidget(label, i / 2, (i % 2) * 2);
         sizeLayout->addWidget(edits[i].second, i / 2, (i % 2) * 2 + 1);
         connect(edits[i].second, &QDoubleSpinBox::valueChanged, this, [this] {
             if (Updating)
@@ -476,7 +487,7 @@ void TF_PrintEx::createPanels()
         });
         watchWheel(edits[i].second);
     }
-    B_PageMax = new QPushButton(QStringLiteral("Page max."), CP_Size);
+    B_PageMax = new QPushButton(QStringLiteral("Page &max."), CP_Size);
     B_PageMax->setObjectName(QStringLiteral("B_PageMax"));
     sizeLayout->addWidget(B_PageMax, 2, 0, 1, 4);
     connect(B_PageMax, &QPushButton::clicked, this, &TF_PrintEx::PageMax);
@@ -629,6 +640,8 @@ void TF_PrintEx::readSettings()
     RestoreWindowBounds(this,
                         QRect(Settings.bounds.topLeft(), Settings.bounds.size().expandedTo({400, 300})),
                         Settings.boundsStored);
+    if (!Settings.boundsStored)
+        PlaceBesideRecordTree(this, m_activeProject ? m_activeProject() : nullptr);
     selectPrinter(Settings.lastPrinter);
     m_printer->setPageOrientation(QPageLayout::Landscape);
     PP->setOrientation(QPageLayout::Landscape);

@@ -2,6 +2,7 @@
 
 #include "model/printgraph.h"
 #include "storage/printtemplates.h"
+#include "widgets/wheelnotches.h"
 #include "workspace/printwindowsettings.h"
 
 #include <QHash>
@@ -89,6 +90,10 @@ public:
     QGroupBox *GB_Distance = nullptr;
     QGroupBox *GB_Horizontal = nullptr;
     QGroupBox *GB_Vertical = nullptr;
+
+    // The project window whose record tree the window opens beside the first time, while
+    // it keeps no place of its own (records are dragged in from there).
+    void setActiveProjectSource(std::function<TF_Project *()> source);
 
     // The window's actions by their object names.
     QAction *action(const QString &name) const;
@@ -202,6 +207,7 @@ private:
     QPointF m_mousePage;   // and on the paper, in the printer's dots
     bool m_dragging = false;
     bool m_shownOnce = false;
+    std::function<TF_Project *()> m_activeProject;
     // The record list held nothing at its last change.
     bool m_listEmpty = true;
     // The program, not the user, has set the graph's zoom, shift and first year: the graph
@@ -210,6 +216,9 @@ private:
     QList<QWidget *> m_wheelControls;
     // Of them, those the user chose: they take the wheel while they keep the keyboard.
     QSet<const QWidget *> m_wheelChosen;
+    // The control the wheel turned last, and the steps towards its next whole notch.
+    const QWidget *m_wheelControl = nullptr;
+    TWheelNotches m_wheelNotches;
     // The templates file could not be read: it is not written over until the templates
     // change, so that a damaged file can still be mended by hand.
     bool m_templatesUnreadable = false;
@@ -218,5 +227,7 @@ private:
 
 // The one print window of this run (created by the main window's "Print"), or null.
 TF_PrintEx *PrintWindow();
-// Creates it when there is none (its pop-up parent `mainWindow`) and shows it.
-TF_PrintEx *ShowPrintWindow(QWidget *mainWindow);
+// Creates it when there is none (its pop-up parent `mainWindow`) and shows it; opened the
+// first time, it leaves the record tree of the active project in sight.
+TF_PrintEx *ShowPrintWindow(QWidget *mainWindow,
+                            std::function<TF_Project *()> activeProject = {});

@@ -475,11 +475,20 @@ bool TF_PrintEx::previewDrop(QEvent *event)
 
 bool TF_PrintEx::wheelOnControls(QWidget *control, QWheelEvent *event)
 {
-    const int steps = (event->angleDelta().y() > 0 ? 1 : event->angleDelta().y() < 0 ? -1 : 0) *
-                      (event->modifiers() & Qt::ControlModifier ? 10 : 1);
-    if (steps == 0)
+    auto *spin = qobject_cast<QSpinBox *>(control);
+    auto *edit = qobject_cast<QDoubleSpinBox *>(control);
+    if (event->angleDelta().y() == 0 || (!spin && !edit && control != SB_XPos))
         return false;
-    if (auto *spin = qobject_cast<QSpinBox *>(control)) {
+    // A step a whole notch: a touchpad's small steps add up first, on one control.
+    if (control != m_wheelControl) {
+        m_wheelNotches.reset();
+        m_wheelControl = control;
+    }
+    const int steps =
+        m_wheelNotches.add(event) * (event->modifiers() & Qt::ControlModifier ? 10 : 1);
+    if (steps == 0)
+        return true;
+    if (spin) {
         spin->setValue(spin->value() + steps);
         return true;
     }
@@ -487,10 +496,7 @@ bool TF_PrintEx::wheelOnControls(QWidget *control, QWheelEvent *event)
         SB_XPos->setValue(SB_XPos->value() + steps);
         return true;
     }
-    if (auto *edit = qobject_cast<QDoubleSpinBox *>(control)) {
-        // A tenth of a step, in centimetres: the position edits move the graph by millimetres.
-        edit->setValue(edit->value() - steps / 10.0);
-        return true;
-    }
-    return false;
+    // A tenth of a step, in centimetres: the position edits move the graph by millimetres.
+    edit->setValue(edit->value() - steps / 10.0);
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "model/project.h"
 #include "model/projectlock.h"
 #include "model/windowinterfaces.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/editnotes.h"
@@ -22,6 +23,7 @@ TF_EditProject::TF_EditProject(IProjectWindow *projectWindow, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), PF(projectWindow)
 {
     setObjectName(QStringLiteral("F_EditProject"));
+    KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Edit project"));
     setMinimumSize(600, 350);
     E_ProjectName = new QLineEdit(this);
@@ -36,7 +38,7 @@ TF_EditProject::TF_EditProject(IProjectWindow *projectWindow, QWidget *parent)
     SB_Lock = new QToolButton(this);
     SB_Lock->setObjectName(QStringLiteral("SB_Lock"));
     SB_Lock->setCheckable(true);
-    SB_Lock->setText(QStringLiteral("Lock"));
+    SB_Lock->setText(QStringLiteral("&Lock"));
     SB_Lock->setIcon(QIcon::fromTheme(QStringLiteral("object-locked")));
     SB_Lock->setToolTip(ProjectLockNotice());
     RTFEditor = new TRecordNotesPage(this);
@@ -52,9 +54,13 @@ TF_EditProject::TF_EditProject(IProjectWindow *projectWindow, QWidget *parent)
     creatorRow->addWidget(E_CreatedBy, 1);
     creatorRow->addWidget(SB_Lock);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Project name"), E_ProjectName);
-    form->addRow(QStringLiteral("Filename"), fileRow);
-    form->addRow(QStringLiteral("Created by"), creatorRow);
+    form->addRow(QStringLiteral("&Project name"), E_ProjectName);
+    form->addRow(QStringLiteral("&Filename"), fileRow);
+    form->addRow(QStringLiteral("&Created by"), creatorRow);
+    // A row of several controls: its caption leads to the first of them.
+    static_cast<QLabel *>(form->itemAt(1, QFormLayout::LabelRole)->widget())->setBuddy(E_Filename);
+    static_cast<QLabel *>(form->itemAt(2, QFormLayout::LabelRole)->widget())
+        ->setBuddy(E_CreatedBy);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(new QLabel(QStringLiteral("Project notes"), this));

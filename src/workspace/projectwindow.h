@@ -3,6 +3,7 @@
 #include "model/statresults.h"
 #include "model/stopuhr.h"
 #include "stats/referencesample.h"
+#include "widgets/wheelnotches.h"
 #include "workspace/recordmanagerhost.h"
 
 #include <QHash>
@@ -291,4 +292,6 @@ private:
     bool m_gestureArmed = false;
     bool m_updatingControls = false;
     QList<QLabel *> m_statusPanels;
+    // Wheel steps towards the next whole notch over the panes.
+    TWheelNotches m_wheelNotches;
 };

@@ -451,12 +451,15 @@ bool TF_Project::FormMouseWheel(QWheelEvent *event)
     const int delta = angle.y() != 0 ? angle.y() : angle.x();
     if (delta == 0)
         return false;
-    const int d = delta > 0 ? 1 : -1;
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    // What goes a step a notch waits for whole notches: a touchpad sends many small steps.
+    const int d = m_wheelNotches.add(delta, mods);
     QSpinBox *vx = FW_GraphControls->SE_VX;
     QSpinBox *spc = FW_GraphControls->SE_Spc;
     if (Globals().Settings.GestureScroll) {
+        if (d == 0)
+            return true;
         if (mods == Qt::NoModifier)
             GestureVelocityY += 3 * d;
         // The desktop may keep Alt-wheel for itself: Shift-wheel scrolls sideways too.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/windowinterfaces.h"
+#include "widgets/wheelnotches.h"
 
 #include <QDockWidget>
 #include <QHash>
@@ -450,4 +451,6 @@ private:
     Qt::KeyboardModifiers m_pressModifiers;
     // Counts clicks that may start an edit; a double click or a new click voids the last.
     int m_editTicket = 0;
+    // Ctrl+wheel steps towards the next whole notch of the font size.
+    TWheelNotches m_wheelNotches;
 };

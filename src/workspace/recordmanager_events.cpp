@@ -408,10 +408,8 @@ bool TF_RecordManager::VST_RecordsMouseWheel(QWheelEvent *event)
 {
     if (event->modifiers() != Qt::ControlModifier)
         return false;
-    const int turn = event->angleDelta().y();
-    if (turn == 0)
-        return true;
-    changeFontSize(turn > 0 ? 1 : -1);
+    if (const int notches = m_wheelNotches.add(event))
+        changeFontSize(notches);
     return true;
 }
 

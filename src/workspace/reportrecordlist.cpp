@@ -1,6 +1,5 @@
 #include "workspace/reportrecordlist.h"
 
-#include "model/windowinterfaces.h"
 #include "widgets/recordlistlook.h"
 #include "widgets/recordlistview.h"
 #include "workspace/projectwindow.h"
@@ -8,8 +7,6 @@
 void CopyActiveTreeColumns(const std::function<TF_Project *()> &activeProject,
                            TRecordListView *list)
 {
-    const TF_Project *project = activeProject ? activeProject() : nullptr;
-    const IRecordManager *manager = project ? project->recordManager() : nullptr;
-    if (manager && list)
-        CopyTreeColumns(manager->treeView(), list);
+    if (list)
+        CopyTreeColumns(activeProject ? activeProject() : nullptr, list);
 }

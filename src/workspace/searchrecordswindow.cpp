@@ -11,6 +11,7 @@
 #include "stats/indexapply.h"
 #include "stats/indexfunctions.h"
 #include "stats/ui/indexdialog.h"
+#include "widgets/altletters.h"
 #include "widgets/busywindow.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistlook.h"
@@ -58,6 +59,7 @@ const QString EditedRecordsWarning =
 TF_SearchRecords::TF_SearchRecords(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setObjectName(QStringLiteral("F_SearchRecords"));
     setWindowTitle(QStringLiteral("Find records"));
     auto *layout = new QHBoxLayout(this);
@@ -90,17 +92,17 @@ void TF_SearchRecords::buildCriteria()
     };
     auto *scope = new QGroupBox(QStringLiteral("Search in"), this);
     auto *scopeLayout = new QGridLayout(scope);
-    CB_Records = named(new QCheckBox(QStringLiteral("Records"), scope), "CB_Records");
+    CB_Records = named(new QCheckBox(QStringLiteral("R&ecords"), scope), "CB_Records");
     CB_Meanvalues =
-        named(new QCheckBox(QStringLiteral("Dynamic mean values"), scope), "CB_Meanvalues");
+        named(new QCheckBox(QStringLiteral("D&ynamic mean values"), scope), "CB_Meanvalues");
     RB_CurrentGroup =
-        named(new QRadioButton(QStringLiteral("Active group"), scope), "RB_CurrentGroup");
+        named(new QRadioButton(QStringLiteral("Active &group"), scope), "RB_CurrentGroup");
     RB_Entireproject =
-        named(new QRadioButton(QStringLiteral("Entire project"), scope), "RB_Entireproject");
-    CB_CaseSensitive =
-        named(new QCheckBox(QStringLiteral("Case sensitive search"), scope), "CB_CaseSensitive");
+        named(new QRadioButton(QStringLiteral("Entire &project"), scope), "RB_Entireproject");
+    CB_CaseSensitive = named(new QCheckBox(QStringLiteral("&Case sensitive search"), scope),
+                             "CB_CaseSensitive");
     CB_ClearSelection =
-        named(new QCheckBox(QStringLiteral("Clear result list before search"), scope),
+        named(new QCheckBox(QStringLiteral("Clear result list &before search"), scope),
               "CB_ClearSelection");
     CB_Combine = named(new QComboBox(scope), "CB_Combine");
     CB_Combine->addItems({QStringLiteral("OR"), QStringLiteral("AND")});
@@ -114,7 +116,9 @@ void TF_SearchRecords::buildCriteria()
     scopeLayout->addWidget(RB_Entireproject, 1, 1);
     scopeLayout->addWidget(CB_CaseSensitive, 2, 0);
     scopeLayout->addWidget(CB_ClearSelection, 2, 1);
-    scopeLayout->addWidget(new QLabel(QStringLiteral("Combine Criteria"), scope), 3, 0);
+    auto *combine = new QLabel(QStringLiteral("Co&mbine Criteria"), scope);
+    combine->setBuddy(CB_Combine);
+    scopeLayout->addWidget(combine, 3, 0);
     scopeLayout->addWidget(CB_Combine, 3, 1);
 
     auto *criteria = new QGroupBox(QStringLiteral("Criteria"), this);
@@ -132,32 +136,32 @@ void TF_SearchRecords::buildCriteria()
                 [b](const QString &t) { b->setChecked(!t.isEmpty()); });
     };
     textCriterion(CB_Keycode, E_Keycode, "CB_Keycode", "E_Keycode",
-                  QStringLiteral("Keycode contains"));
+                  QStringLiteral("&Keycode contains"));
     textCriterion(CB_Location, E_Location, "CB_Location", "E_Location",
-                  QStringLiteral("Location contains"));
+                  QStringLiteral("&Location contains"));
     textCriterion(CB_Species, E_Species, "CB_Species", "E_Species",
-                  QStringLiteral("Species contains"));
-    textCriterion(CB_Notes, E_Notes, "CB_Notes", "E_Notes", QStringLiteral("Notes contain"));
-    CB_Checked = named(new QCheckBox(QStringLiteral("Ticked records"), criteria), "CB_Checked");
+                  QStringLiteral("Spec&ies contains"));
+    textCriterion(CB_Notes, E_Notes, "CB_Notes", "E_Notes", QStringLiteral("&Notes contain"));
+    CB_Checked = named(new QCheckBox(QStringLiteral("&Ticked records"), criteria), "CB_Checked");
     CB_Unchecked =
-        named(new QCheckBox(QStringLiteral("Unticked records"), criteria), "CB_Unchecked");
+        named(new QCheckBox(QStringLiteral("&Unticked records"), criteria), "CB_Unchecked");
     grid->addWidget(CB_Checked, row, 0);
     grid->addWidget(CB_Unchecked, row++, 1);
-    CB_Color = named(new QCheckBox(QStringLiteral("Color ="), criteria), "CB_Color");
+    CB_Color = named(new QCheckBox(QStringLiteral("C&olor ="), criteria), "CB_Color");
     OCB_Color = named(new QComboBox(criteria), "OCB_Color");
     fillColours();
     grid->addWidget(CB_Color, row, 0);
     grid->addWidget(OCB_Color, row++, 1);
     connect(OCB_Color, &QComboBox::activated, CB_Color, [this] { CB_Color->setChecked(true); });
-    CB_Index = named(new QCheckBox(QStringLiteral("Index function = "), criteria), "L_Index");
+    CB_Index = named(new QCheckBox(QStringLiteral("Index &function = "), criteria), "L_Index");
     CB_IndexList = named(new QComboBox(criteria), "CB_Index");
     grid->addWidget(CB_Index, row, 0);
     grid->addWidget(CB_IndexList, row++, 1);
     connect(CB_IndexList, &QComboBox::activated, CB_Index, [this] { CB_Index->setChecked(true); });
     CB_MultipleVersions =
-        named(new QCheckBox(QStringLiteral("Multiple versions available"), criteria),
+        named(new QCheckBox(QStringLiteral("Multiple &versions available"), criteria),
               "CB_MultipleVersions");
-    CB_MissingRings = named(new QCheckBox(QStringLiteral("Data contains missing rings"), criteria),
+    CB_MissingRings = named(new QCheckBox(QStringLiteral("&Data contains missing rings"), criteria),
                             "CB_MissingRings");
     grid->addWidget(CB_MultipleVersions, row++, 0, 1, 2);
     grid->addWidget(CB_MissingRings, row++, 0, 1, 2);
@@ -187,16 +191,16 @@ void TF_SearchRecords::buildCriteria()
         });
     };
     rangeCriterion(CGB_Length, CB_LengthRel, FE_Length, "CGB_Length", "FE_Length",
-                   QStringLiteral("Length"), 0);
-    rangeCriterion(CGB_Date, CB_DateRel, FE_Pos, "CGB_Date", "FE_Pos", QStringLiteral("Date"),
+                   QStringLiteral("Lengt&h"), 0);
+    rangeCriterion(CGB_Date, CB_DateRel, FE_Pos, "CGB_Date", "FE_Pos", QStringLiteral("D&ate"),
                    -100000);
 }
 
 void TF_SearchRecords::buildResults()
 {
-    B_Search = new QPushButton(QStringLiteral("Search"), this);
+    B_Search = new QPushButton(QStringLiteral("&Search"), this);
     B_Search->setObjectName(QStringLiteral("B_Search"));
-    B_Reset = new QPushButton(QStringLiteral("Reset criteria"), this);
+    B_Reset = new QPushButton(QStringLiteral("&Reset criteria"), this);
     B_Reset->setObjectName(QStringLiteral("B_Reset"));
     P_result = new QLabel(this);
     P_result->setObjectName(QStringLiteral("P_result"));

@@ -2,6 +2,7 @@
 
 #include "base/numberformat.h"
 #include "stats/gridreport.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/toolwindowkeys.h"
 
@@ -17,6 +18,7 @@
 TF_SetRefSam::TF_SetRefSam(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setObjectName(QStringLiteral("F_SetRefSam"));
     setWindowTitle(QStringLiteral("Set Reference and Sample"));
     L_Info = new QLabel(this);
@@ -24,7 +26,7 @@ TF_SetRefSam::TF_SetRefSam(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Win
     L_Info->setTextFormat(Qt::PlainText);
     B_Set = new QPushButton(QStringLiteral("&Set"), this);
     B_Set->setObjectName(QStringLiteral("B_Set"));
-    B_Close = new QPushButton(QStringLiteral("Close"), this);
+    B_Close = new QPushButton(QStringLiteral("&Close"), this);
     B_Close->setObjectName(QStringLiteral("B_Close"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(B_Set);

@@ -3,6 +3,7 @@
 #include "base/questions.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/dialogunits.h"
 #include "widgets/filedialogs.h"
@@ -11,8 +12,10 @@
 #include "widgets/recordlistbox.h"
 #include "widgets/recordlistview.h"
 #include "widgets/toolwindowkeys.h"
+#include "widgets/besiderecordtree.h"
 #include "widgets/windowbounds.h"
 #include "widgets/windowhelpers.h"
+#include "workspace/projectwindow.h"
 #include "workspace/reportrecordlist.h"
 #include "workspace/searchrecordswindow.h"
 
@@ -33,6 +36,7 @@
 TF_StatReport::TF_StatReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setObjectName(QStringLiteral("TF_StatReport"));
     setWindowTitle(QStringLiteral("Stat report"));
     auto *title = new QLabel(QStringLiteral("Create descriptive statistics report"), this);
@@ -182,7 +186,9 @@ void TF_StatReport::showEvent(QShowEvent *event)
     m_settingsRead = true;
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadWindowBounds(this, store, QStringLiteral("StatReport"));
+    ReadWindowBoundsBesideTree(this, store,
+                               TWindowBoundsNames::prefixed(QStringLiteral("StatReport")),
+                               m_activeProject ? m_activeProject() : nullptr);
     m_lastDirectory = store.ReadString(QStringLiteral("StatReport_LastPath"), GetDataFolder());
     m_filling = true;
     for (int i = 0; i < StatReportColumnCount; ++i) {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -82,4 +84,70 @@ TEST(AltLetters, LettersTypedInAToolWindowActOnItsControlsAndOpenNoMenuBehindIt)
     // Other keys go on as before.
     QTest::keyClicks(w.name, QStringLiteral("ab"));
     EXPECT_EQ(w.name->text(), QStringLiteral("ab"));
+}
+
+// A tool window with a menu bar of its own and a command on an Alt letter: its letters open
+// its own menus and run its own command, not the main window's.
+TEST(AltLetters, AToolWindowsOwnMenusAndCommandsKeepTheirLetters)
+{
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("Open"));
+    main.menuBar()->addMenu(QStringLiteral("&Templates"))->addAction(QStringLiteral("New"));
+    auto *tool = new QMainWindow(&main, Qt::Tool);
+    QMenu *toolFile = tool->menuBar()->addMenu(QStringLiteral("&File"));
+    toolFile->addAction(QStringLiteral("Print"));
+    QAction *refresh = toolFile->addAction(QStringLiteral("Refresh"));
+    refresh->setShortcut(QKeySequence(Qt::ALT | Qt::Key_R));
+    QSignalSpy refreshed(refresh, &QAction::triggered);
+    auto *edit = new QLineEdit(tool);
+    tool->setCentralWidget(edit);
+    KeepAltLettersInWindow(tool);
+    main.show();
+    tool->show();
+    tool->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tool));
+    edit->setFocus();
+
+    QTest::keyClick(edit, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    EXPECT_EQ(QApplication::activePopupWidget(), toolFile);
+    QApplication::activePopupWidget()->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+
+    QTest::keyClick(edit, Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(refreshed.size(), 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // The main window's menu that the tool window does not have stays shut.
+    QTest::keyClick(edit, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(edit->text().isEmpty());
+}
+
+// A dock widget that floats is a tool window of its own; docked, its letters are those of the
+// window it is docked in.
+TEST(AltLetters, ADockedWindowLeavesItsLettersToTheMainWindow)
+{
+    QMainWindow main;
+    QMenu *file = main.menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("Open"));
+    auto *dock = new QDockWidget(QStringLiteral("Notes"), &main);
+    auto *edit = new QLineEdit(dock);
+    dock->setWidget(edit);
+    main.addDockWidget(Qt::BottomDockWidgetArea, dock);
+    KeepAltLettersInWindow(dock);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    EXPECT_EQ(QApplication::activePopupWidget(), file);
+    QApplication::activePopupWidget()->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+
+    dock->setFloating(true);
+    dock->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dock));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wheelevents.h"
+
 namespace {
 
 struct Panel
@@ -377,4 +379,30 @@ TEST(RichTextEditor, PopupMenuAndZoom)
     EXPECT_FALSE(p.editor.ShowControls());
     p.editor.setShowControls(true);
     EXPECT_TRUE(p.editor.ShowControls());
+}
+
+// Ctrl+wheel zooms the text a step a notch; a touchpad's small steps add up to notches.
+TEST(RichTextEditor, CtrlWheelZoomsAWholeNotchAtATime)
+{
+    Panel p;
+    QFont font = p.editor.Editor->font();
+    font.setPointSize(10);
+    p.editor.Editor->setFont(font);
+    const struct
+    {
+        std::initializer_list<int> steps;
+        int size;
+    } cases[] = {
+        {{120}, 11},
+        {{30, 30, 30}, 11}, // three quarters of a notch: nothing yet
+        {{30}, 12},
+        {{40, 40, 40, 40}, 13}, // a notch and a third
+        {{-40}, 13},            // turning back starts afresh
+        {{-40, -40}, 12},
+        {{-240}, 10},
+    };
+    for (const auto &c : cases) {
+        testsupport::ctrlWheel(p.editor.Editor->viewport(), c.steps);
+        EXPECT_EQ(p.editor.Editor->font().pointSize(), c.size) << *c.steps.begin();
+    }
 }

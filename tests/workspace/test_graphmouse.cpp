@@ -141,10 +141,8 @@ TEST(GraphMouse, FlickInertiaAndItsLimits)
 TEST(GraphMouse, WheelWithAndWithoutGestureScrolling)
 {
     Window f;
-    const auto wheel = [&f](int delta, Qt::KeyboardModifiers mods) {
-        QWheelEvent e(QPointF(300, 200), QPointF(f.pane->mapToGlobal(QPoint(300, 200))), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(f.pane, &e);
+    const auto wheel = [&f](int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        f.wheel(delta, mods);
     };
     wheel(120, Qt::NoModifier);
     EXPECT_EQ(TF_Project::GestureVelocityY, 3);
@@ -170,13 +168,44 @@ TEST(GraphMouse, WheelWithAndWithoutGestureScrolling)
     EXPECT_FALSE(f.w.T_Gesture->isActive());
 }
 
+// A touchpad's small wheel steps add up to whole notches: each counts as the part of a
+// notch it is, not as a notch of its own.
+TEST(GraphMouse, SmallWheelStepsAddUpToWholeNotches)
+{
+    Window f;
+    const auto wheel = [&f](int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        f.wheel(delta, mods);
+    };
+    Globals().Settings.GestureScroll = true;
+    TF_Project::GestureVelocityX = TF_Project::GestureVelocityY = 0;
+    for (int i = 0; i < 3; ++i)
+        wheel(30, Qt::NoModifier);
+    EXPECT_EQ(TF_Project::GestureVelocityY, 0) << "three quarters of a notch";
+    wheel(30, Qt::NoModifier);
+    EXPECT_EQ(TF_Project::GestureVelocityY, 3);
+    const int vx = f.w.currentSettings().current().yMul();
+    wheel(60, Qt::ControlModifier);
+    EXPECT_EQ(f.w.currentSettings().current().yMul(), vx);
+    wheel(60, Qt::ControlModifier);
+    EXPECT_EQ(f.w.currentSettings().current().yMul(), vx + 1);
+    f.w.T_Gesture->stop();
+    TF_Project::GestureVelocityX = TF_Project::GestureVelocityY = 0;
+
+    Globals().Settings.GestureScroll = false;
+    f.w.FW_GraphControls->SE_HX->setValue(200);
+    const int x = f.w.SB_X->value();
+    wheel(40, Qt::ControlModifier);
+    wheel(40, Qt::ControlModifier);
+    EXPECT_EQ(f.w.SB_X->value(), x);
+    wheel(40, Qt::ControlModifier);
+    EXPECT_EQ(f.w.SB_X->value(), x - 10);
+}
+
 TEST(GraphMouse, WheelInertiaComesToRestWhereNothingScrollsVertically)
 {
     Window f;
-    const auto wheel = [&f](int delta) {
-        QWheelEvent e(QPointF(300, 200), QPointF(f.pane->mapToGlobal(QPoint(300, 200))), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(f.pane, &e);
+    const auto wheel = [&f](int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        f.wheel(delta, mods);
     };
     // A YT pane has no vertical scroll bar: the speed goes at the first tick, and with it
     // the timer that would otherwise redraw the window for good.

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -85,6 +86,13 @@ struct Window
         send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, mods);
         send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, mods);
         send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, mods);
+    }
+    // A wheel turn over the middle of the pane (120 a mouse's notch).
+    void wheel(int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWheelEvent e(QPointF(300, 200), QPointF(pane->mapToGlobal(QPoint(300, 200))), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane, &e);
     }
 };
 

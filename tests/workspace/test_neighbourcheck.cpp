@@ -119,3 +119,28 @@ TEST(NeighbourCheckWindow, SharesItsSettingsWithTheGridReport)
     EXPECT_EQ(store.ReadFloat(QStringLiteral("GridReport_TBP"), 0), 5.25);
     EXPECT_EQ(store.ReadInteger(QStringLiteral("Print_Y1"), 0), 160);
 }
+
+// The list has the record tree's columns, laid out as the active project's tree shows them,
+// and a click on one of them orders the neighbours by it.
+TEST(NeighbourCheckWindow, ListShowsTheRecordTreeColumnsAndSortsByThem)
+{
+    NeighbourFixture f;
+    arrangeTreeColumns(f.p);
+    f.w.setActiveProjectSource([&f] { return &f.p.w; });
+    f.w.show();
+    expectTreeColumns(f.w.VST_Records, f.p.w.RecMan->VST_Records);
+
+    ASSERT_TRUE(dropRecords(f.p, f.w.VST_Records, f.p.records));
+    // Mean ring widths: A 107, B 55.7, C 252.5; the first click sorts downwards.
+    clickHeader(f.w.VST_Records, RecordColumn::Mean);
+    ASSERT_EQ(f.w.VST->model()->rowCount(), 2);
+    EXPECT_EQ(rowTexts(f.w, 0).mid(0, 2), (QStringList{"C", "A"}));
+    EXPECT_EQ(rowTexts(f.w, 1).mid(0, 2), (QStringList{"A", "B"}));
+
+    // Shown again over another layout, the list follows it.
+    f.w.hide();
+    f.p.w.RecMan->VST_Records->header()->setSectionHidden(RecordColumn::Location, false);
+    f.w.show();
+    expectTreeColumns(f.w.VST_Records, f.p.w.RecMan->VST_Records);
+    f.w.hide();
+}

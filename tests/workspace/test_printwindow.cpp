@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wheelevents.h"
+
 #include "scriptedanswersui.h"
 
 namespace {
@@ -618,6 +620,41 @@ TEST_F(PrintWindowTest, ControlsTakeTheWheelOnlyWhenTheUserGaveThemTheKeyboard)
     EXPECT_FALSE(wheelDown(window.SE_VShift));
     EXPECT_EQ(window.SE_HX->value(), before[0]);
     EXPECT_EQ(window.SE_VShift->value(), before[3] - 1);
+    window.ForceClose = true;
+    window.close();
+}
+
+// A touchpad's small wheel steps add up to whole notches on the graph's controls: one step
+// a notch (ten with Ctrl), never one for every small step.
+TEST_F(PrintWindowTest, TheWheelOnTheGraphsControlsCountsWholeNotches)
+{
+    TF_PrintEx window;
+    window.resize(1100, 750);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.SE_VShift->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(window.SE_VShift->hasFocus());
+    QWidget *target = window.SE_VShift;
+    const int start = window.SE_VShift->value();
+    const struct
+    {
+        std::initializer_list<int> steps;
+        Qt::KeyboardModifiers modifiers;
+        int change; // from the start, after the steps
+    } cases[] = {
+        {{-40, -40}, Qt::NoModifier, 0},   // two thirds of a notch: nothing yet
+        {{-40}, Qt::NoModifier, -1},       // the notch is whole
+        {{60, 60, 60}, Qt::NoModifier, 0}, // turning back starts afresh; a notch and a half
+        {{60}, Qt::NoModifier, 1},
+        {{-30, -30, -30}, Qt::ControlModifier, 1},
+        {{-30}, Qt::ControlModifier, -9},  // ten with Ctrl
+    };
+    for (const auto &c : cases) {
+        for (int step : c.steps)
+            testsupport::wheel(target, step, c.modifiers);
+        EXPECT_EQ(window.SE_VShift->value(), start + c.change) << *c.steps.begin();
+    }
     window.ForceClose = true;
     window.close();
 }

@@ -231,6 +231,25 @@ TEST(RecordManagerEvents, CtrlWheelChangesTheFontSizeWithinItsRange)
     s.RecManFontSize = 6;
     turn(-120, Qt::ControlModifier);
     EXPECT_EQ(s.RecManFontSize, 6);
+
+    // A touchpad's small steps add up to whole notches.
+    s.RecManFontSize = 10;
+    const struct
+    {
+        std::initializer_list<int> steps;
+        int size;
+    } cases[] = {
+        {{30, 30, 30}, 10}, // three quarters of a notch: nothing yet
+        {{30}, 11},
+        {{40, 40, 40, 40}, 12}, // a notch and a third
+        {{-40}, 12},            // turning back starts afresh
+        {{-40, -40}, 11},
+    };
+    for (const auto &c : cases) {
+        for (int step : c.steps)
+            turn(step, Qt::ControlModifier);
+        EXPECT_EQ(s.RecManFontSize, c.size) << *c.steps.begin();
+    }
 }
 
 TEST(RecordManagerEvents, SelectionNamesTheGroupInTheCaption)

@@ -4,6 +4,7 @@
 // windows' tests do with it: drag records from its tree and drop them on a record list.
 
 #include "gridfixture.h"
+#include "recordtreecolumns.h"
 #include "scriptedanswersui.h"
 
 #include "base/progress.h"
@@ -67,38 +68,13 @@ struct Project
     }
 };
 
-// Lays the record tree's columns out as no list shows them by itself: the mean ring width
-// second and wider, the location hidden.
+// Lays the project's record tree out as no list shows it by itself.
 inline void arrangeTreeColumns(Project &p)
 {
-    QHeaderView *tree = p.w.RecMan->VST_Records->header();
-    tree->setSectionHidden(RecordColumn::Location, true);
-    tree->setSectionHidden(RecordColumn::Mean, false);
-    tree->resizeSection(RecordColumn::Mean, 77);
-    tree->moveSection(tree->visualIndex(RecordColumn::Mean), 1);
+    recordcolumns::arrangeTreeColumns(p.w.RecMan->VST_Records);
 }
 
-// The list shows the columns the record tree shows, where and as wide as it shows them,
-// under the same captions and in the same font.
-inline void expectTreeColumns(const QTreeView *list, const QTreeView *tree)
-{
-    const QHeaderView *to = list->header();
-    const QHeaderView *from = tree->header();
-    // The widths fit the text in the record tree's font.
-    EXPECT_EQ(list->font().family(), tree->font().family());
-    EXPECT_EQ(list->font().pointSize(), tree->font().pointSize());
-    ASSERT_EQ(to->count(), from->count());
-    for (int c = 0; c < from->count(); ++c) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(to->isSectionHidden(c), from->isSectionHidden(c));
-        EXPECT_EQ(to->visualIndex(c), from->visualIndex(c));
-        if (!from->isSectionHidden(c)) {
-            EXPECT_EQ(to->sectionSize(c), from->sectionSize(c));
-        }
-        EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(),
-                  tree->model()->headerData(c, Qt::Horizontal).toString());
-    }
-}
+using recordcolumns::expectTreeColumns;
 
 // A click on the list's header over a column, as the user sorts by it.
 inline void clickHeader(QTreeView *list, int column)

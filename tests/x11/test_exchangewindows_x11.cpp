@@ -20,17 +20,15 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QWindow>
 
 namespace {
 
+using x11::LaptopWorkArea;
 using x11::Program;
 
 bool key(const char *keys)
@@ -53,55 +51,6 @@ QString writeTucson(const QString &path)
         return QString();
     file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     return path;
-}
-
-// The work area of a 1366x768 screen for its lifetime: a dock window at the right edge
-// reserves the rest of the larger test screen, as a panel does.
-struct LaptopWorkArea
-{
-    static constexpr QRect Area{0, 0, 1366, 768};
-    QWidget dock{nullptr, Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus};
-    bool ok = false;
-
-    LaptopWorkArea()
-    {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const int right = screen.width() - Area.width();
-        const int bottom = screen.height() - Area.height();
-        if (right < 0 || bottom < 0)
-            return;
-        dock.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
-        dock.setGeometry(screen.right() - 9, screen.bottom() - 9, 10, 10);
-        dock.show();
-        ok = QTest::qWaitForWindowExposed(&dock, 10000) &&
-             setStrut(QStringLiteral("0, %1, 0, %2").arg(right).arg(bottom)) && x11::waitFor([] {
-                 return QGuiApplication::primaryScreen()->availableGeometry() == Area;
-             });
-    }
-    ~LaptopWorkArea()
-    {
-        dock.close();
-        x11::waitFor([] {
-            return QGuiApplication::primaryScreen()->availableGeometry() ==
-                   QGuiApplication::primaryScreen()->geometry();
-        });
-    }
-    bool setStrut(const QString &value)
-    {
-        QProcess p;
-        p.start(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), QString::number(dock.winId()), QStringLiteral("-f"),
-                 QStringLiteral("_NET_WM_STRUT"), QStringLiteral("32c"), QStringLiteral("-set"),
-                 QStringLiteral("_NET_WM_STRUT"), value});
-        return p.waitForFinished(10000) && p.exitCode() == 0;
-    }
-};
-
-// Where the window manager shows the window, frame and all.
-QRect frameOf(const QWidget *w)
-{
-    const QMargins m = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
-    return w->geometry().marginsAdded(m);
 }
 
 } // namespace
@@ -175,49 +124,19 @@ TEST(ExchangeWindowsX11, ExportWindowsOpenBesideTheRecordTree)
 {
     LaptopWorkArea laptop;
     ASSERT_TRUE(laptop.ok);
-    {
-        TExtRegistry store;
-        store.OpenKey(QString(), true);
-        for (const char *prefix :
-             {"ExportFH", "ExportTucson", "ExportHemmenhofen", "ExportExcel", "ExportTridas"})
-            for (const char *value : {"_X1", "_Y1", "_X2", "_Y2"})
-                store.DeleteValue(QLatin1String(prefix) + QLatin1String(value));
-        store.Flush();
-    }
+    x11::forgetPlaces(
+        {"ExportFH", "ExportTucson", "ExportHemmenhofen", "ExportExcel", "ExportTridas"});
     Program program;
     TF_DORVAMain &main = program.main;
-    main.showMaximized();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 10000));
-    ASSERT_TRUE(
-        x11::waitFor([&] { return frameOf(&main).width() <= LaptopWorkArea::Area.width(); }));
-    TF_Project *project = program.projectWithRecords(3);
-    ASSERT_TRUE(project);
-    QTreeView *tree = project->RecMan->VST_Records;
-    ASSERT_TRUE(x11::waitFor([&] { return tree->isVisible() && tree->viewport()->height() > 40; }));
-    const QRect treeArea(tree->mapToGlobal(QPoint(0, 0)), tree->size());
+    const QRect treeArea = x11::maximizedRecordTree(program);
+    ASSERT_FALSE(treeArea.isEmpty());
 
     for (const x11::ExportWindowAction &c : x11::exportWindowActions(main)) {
         SCOPED_TRACE(c.action);
         main.findChild<QAction *>(QLatin1String(c.action))->trigger();
         QPointer<QWidget> window = c.window();
         ASSERT_TRUE(window);
-        ASSERT_TRUE(x11::waitFor([&] {
-            return window->isVisible() && window->windowHandle() &&
-                   !window->windowHandle()->frameMargins().isNull();
-        }));
-        // Once the window manager has framed and placed it: beside the tree, on the screen.
-        const auto placed = [&] {
-            return !frameOf(window).intersects(treeArea) &&
-                   LaptopWorkArea::Area.contains(frameOf(window));
-        };
-        x11::waitFor(placed);
-        const QRect f = frameOf(window);
-        EXPECT_FALSE(f.intersects(treeArea))
-            << "window " << f.x() << "," << f.y() << " " << f.width() << "x" << f.height()
-            << ", tree " << treeArea.x() << "," << treeArea.y() << " " << treeArea.width() << "x"
-            << treeArea.height();
-        EXPECT_TRUE(LaptopWorkArea::Area.contains(f))
-            << "window " << f.x() << "," << f.y() << " " << f.width() << "x" << f.height();
+        x11::expectBesideTree(window, treeArea, LaptopWorkArea::Area);
         window->close();
         x11::waitFor([&] { return window.isNull() || !window->isVisible(); });
     }

@@ -1,6 +1,7 @@
 #include "devices/ui/recordnoteswindow.h"
 
 #include "storage/rtftext.h"
+#include "widgets/altletters.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@ TF_RecordNotes::TF_RecordNotes(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("F_RecordNotes"));
+    KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Notes"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -2,8 +2,11 @@
 
 #include "model/windowinterfaces.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
+#include "widgets/besiderecordtree.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistactions.h"
+#include "widgets/recordlistlook.h"
 #include "widgets/recordlistview.h"
 #include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
@@ -40,13 +43,13 @@ struct EWLWKindDesign
 };
 
 constexpr EWLWKindDesign EWLWKindDesigns[] = {
-    {"CB_EW", "Create Earlywood (EW) series", "E_EW", "DeriveEWLW_TypeEW",
+    {"CB_EW", "Create &Earlywood (EW) series", "E_EW", "DeriveEWLW_TypeEW",
      "DeriveEWLW_EWDescriptor", "Earlywood"},
-    {"CB_LW", "Create Latewood (LW) series", "E_LW", "DeriveEWLW_TypeLW",
+    {"CB_LW", "Create &Latewood (LW) series", "E_LW", "DeriveEWLW_TypeLW",
      "DeriveEWLW_LWDescriptor", "Latewood"},
-    {"CB_EWLWFactor", "Create EW/LW-Factor series", "E_EWLWFactor", "DeriveEWLW_TypeFactor",
+    {"CB_EWLWFactor", "Create EW/LW-&Factor series", "E_EWLWFactor", "DeriveEWLW_TypeFactor",
      "DeriveEWLW_FactorDescriptor", "EW/LW Factor"},
-    {"CB_LWEWFactor", "Create LW/EW-Factor series", "E_LWEWFactor", "DeriveLWEW_TypeFactor",
+    {"CB_LWEWFactor", "Create L&W/EW-Factor series", "E_LWEWFactor", "DeriveLWEW_TypeFactor",
      "DeriveLWEW_FactorDescriptor", "LW/EW Factor"},
 };
 
@@ -78,6 +81,7 @@ QIcon logIcon(int type)
 TF_EWLW::TF_EWLW(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setObjectName(QStringLiteral("F_EWLW"));
     setWindowTitle(QStringLiteral("Derive EW/LW series"));
 
@@ -110,17 +114,17 @@ TF_EWLW::TF_EWLW(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOn
     actionLayout->addLayout(weights, 5, 0, 1, 2);
 
     auto *target = new QGroupBox(QStringLiteral("Target"), this);
-    RB_VersionCopy = new QRadioButton(QStringLiteral("New version copy"), target);
+    RB_VersionCopy = new QRadioButton(QStringLiteral("New &version copy"), target);
     RB_VersionCopy->setObjectName(QStringLiteral("RB_VersionCopy"));
-    RB_NewRecord = new QRadioButton(QStringLiteral("New record"), target);
+    RB_NewRecord = new QRadioButton(QStringLiteral("&New record"), target);
     RB_NewRecord->setObjectName(QStringLiteral("RB_NewRecord"));
     RB_VersionCopy->setChecked(true);
-    CB_Prefix = new QCheckBox(QStringLiteral("Prefix"), target);
+    CB_Prefix = new QCheckBox(QStringLiteral("&Prefix"), target);
     CB_Prefix->setObjectName(QStringLiteral("CB_Prefix"));
-    CB_Suffix = new QCheckBox(QStringLiteral("Suffix"), target);
+    CB_Suffix = new QCheckBox(QStringLiteral("&Suffix"), target);
     CB_Suffix->setObjectName(QStringLiteral("CB_Suffix"));
     CB_Suffix->setChecked(true);
-    B_Derive = new QPushButton(QStringLiteral("Derive series"), target);
+    B_Derive = new QPushButton(QStringLiteral("&Derive series"), target);
     B_Derive->setObjectName(QStringLiteral("B_Derive"));
     auto *targetLayout = new QGridLayout(target);
     targetLayout->addWidget(RB_VersionCopy, 0, 0);
@@ -130,6 +134,7 @@ TF_EWLW::TF_EWLW(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOn
     targetLayout->addWidget(B_Derive, 2, 0, 1, 2);
 
     VST_Records = new TRecordListView(this);
+    VST_Records->useRecordTreeColumns();
     // Mean values are refused and a dynamic mean does not bring its members: the series
     // come from measured records.
     VST_Records->setDropOptionsSource([] {
@@ -274,6 +279,7 @@ void TF_EWLW::Derive()
 void TF_EWLW::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    CopyTreeColumns(projectWindow(), VST_Records);
     if (!m_settingsRead) {
         m_settingsRead = true;
         readSettings();
@@ -292,7 +298,9 @@ void TF_EWLW::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadWindowBounds(this, store, QStringLiteral("DeriveEWLW"));
+    ReadWindowBoundsBesideTree(this, store,
+                               TWindowBoundsNames::prefixed(QStringLiteral("DeriveEWLW")),
+                               projectWindow());
     for (size_t k = 0; k < CB_Create.size(); ++k) {
         const EWLWKindDesign &d = EWLWKindDesigns[k];
         CB_Create[k]->setChecked(store.ReadBool(QLatin1String(d.setting), false));

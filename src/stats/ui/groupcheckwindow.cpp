@@ -10,6 +10,7 @@
 #include "model/wincolor.h"
 #include "model/windowinterfaces.h"
 #include "stats/referencesample.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistlook.h"
 #include "widgets/recordtreemodel.h"
@@ -101,6 +102,7 @@ QString averagesLine(const TSyncResult &r)
 TF_CGMV::TF_CGMV(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setObjectName(QStringLiteral("F_CGMV"));
     setWindowTitle(QStringLiteral("Check group mean value"));
     setMinimumSize(200, 320);

@@ -14,6 +14,7 @@
 #include "model/windowinterfaces.h"
 #include "stats/meanrefresh.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/windowbounds.h"
@@ -42,6 +43,7 @@ TF_MissingRings::TF_MissingRings(QWidget *parent)
               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("F_MissingRings"));
+    KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Edit ring width data"));
     resize(MissingRingsDesignWidth, MissingRingsDesignHeight);
 
@@ -63,17 +65,17 @@ TF_MissingRings::TF_MissingRings(QWidget *parent)
         if (IProjectWindow *pf = project())
             pf->Draw();
     });
-    RB_AddRing = new QRadioButton(QStringLiteral("Add missing ring"));
+    RB_AddRing = new QRadioButton(QStringLiteral("Add &missing ring"));
     RB_AddRing->setObjectName(QStringLiteral("RB_AddRing"));
-    RB_RemoveRing = new QRadioButton(QStringLiteral("Remove ring"));
+    RB_RemoveRing = new QRadioButton(QStringLiteral("&Remove ring"));
     RB_RemoveRing->setObjectName(QStringLiteral("RB_RemoveRing"));
     RB_AddRing->setChecked(true);
     auto *kind = new QButtonGroup(this);
     kind->addButton(RB_AddRing);
     kind->addButton(RB_RemoveRing);
-    RB_KeepStart = new QRadioButton(QStringLiteral("Start year"));
+    RB_KeepStart = new QRadioButton(QStringLiteral("&Start year"));
     RB_KeepStart->setObjectName(QStringLiteral("RB_KeepStart"));
-    RB_KeepEnd = new QRadioButton(QStringLiteral("End year"));
+    RB_KeepEnd = new QRadioButton(QStringLiteral("&End year"));
     RB_KeepEnd->setObjectName(QStringLiteral("RB_KeepEnd"));
     RB_KeepEnd->setChecked(true);
     auto *keep = new QButtonGroup(this);
@@ -109,18 +111,20 @@ TF_MissingRings::TF_MissingRings(QWidget *parent)
     connect(VST_Records->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TF_MissingRings::mirrorSelection);
 
-    B_Apply = new QPushButton(QStringLiteral("Apply"));
+    B_Apply = new QPushButton(QStringLiteral("&Apply"));
     B_Apply->setObjectName(QStringLiteral("B_Apply"));
-    B_Undo = new QPushButton(QStringLiteral("Undo (0)"));
+    B_Undo = new QPushButton(QStringLiteral("&Undo (0)"));
     B_Undo->setObjectName(QStringLiteral("B_Undo"));
-    B_Close = new QPushButton(QStringLiteral("Close"));
+    B_Close = new QPushButton(QStringLiteral("&Close"));
     B_Close->setObjectName(QStringLiteral("B_Close"));
     connect(B_Apply, &QPushButton::clicked, this, &TF_MissingRings::Apply);
     connect(B_Undo, &QPushButton::clicked, this, &TF_MissingRings::Undo);
     connect(B_Close, &QPushButton::clicked, this, [this] { CloseEditor(); });
 
     auto *position = new QHBoxLayout;
-    position->addWidget(new QLabel(QStringLiteral("At position")));
+    auto *atPosition = new QLabel(QStringLiteral("At &position"));
+    atPosition->setBuddy(FE_EditPos);
+    position->addWidget(atPosition);
     position->addWidget(FE_EditPos);
     position->addWidget(new QLabel(QStringLiteral("in all selected records.")));
     position->addStretch(1);
@@ -236,7 +240,7 @@ void TF_MissingRings::FormShow()
 void TF_MissingRings::updateButtons()
 {
     const int steps = ApplyButtonClickCount();
-    B_Undo->setText(QStringLiteral("Undo (%1)").arg(steps));
+    B_Undo->setText(QStringLiteral("&Undo (%1)").arg(steps));
     B_Undo->setEnabled(steps > 0);
     B_Apply->setEnabled(CursorSet);
 }

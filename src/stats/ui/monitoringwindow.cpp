@@ -7,6 +7,7 @@
 #include "model/statsettings.h"
 #include "model/wincolor.h"
 #include "model/windowinterfaces.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -45,6 +46,7 @@ TF_Monitoring::TF_Monitoring(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_list(monitoredProjectOf)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setObjectName(QStringLiteral("F_Monitoring"));
     setWindowTitle(QStringLiteral("Monitoring"));
     setMinimumSize(240, 120);

@@ -19,6 +19,7 @@
 #include "stats/referencesample.h"
 #include "stats/ui/recordtreecopymodel.h"
 #include "storage/extregistry.h"
+#include "widgets/altletters.h"
 #include "widgets/columnwidths.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistlook.h"
@@ -83,6 +84,7 @@ TF_Multisync::TF_Multisync(IProjectWindow *projectWindow, int mode, QWidget *par
       m_mode(std::clamp(mode, 1, 3))
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setObjectName(QStringLiteral("TF_Multisync"));
     setWindowTitle(QStringLiteral("MultiSync"));
     setMinimumSize(640, 479);
@@ -103,15 +105,15 @@ TF_Multisync::TF_Multisync(IProjectWindow *projectWindow, int mode, QWidget *par
     buildThresholdsPage();
     buildResultsPage();
 
-    A_Back = new QAction(QStringLiteral("Back"), this);
+    A_Back = new QAction(QStringLiteral("&Back"), this);
     A_Back->setObjectName(QStringLiteral("A_Back"));
-    A_Continue = new QAction(QStringLiteral("Continue"), this);
+    A_Continue = new QAction(QStringLiteral("C&ontinue"), this);
     A_Continue->setObjectName(QStringLiteral("A_Continue"));
     connect(A_Back, &QAction::triggered, this, &TF_Multisync::Back);
     connect(A_Continue, &QAction::triggered, this, &TF_Multisync::Continue);
-    B_Back = new QPushButton(QStringLiteral("Back"));
+    B_Back = new QPushButton(A_Back->text());
     B_Back->setObjectName(QStringLiteral("B_Back"));
-    B_Continue = new QPushButton(QStringLiteral("Continue"));
+    B_Continue = new QPushButton(A_Continue->text());
     B_Continue->setObjectName(QStringLiteral("B_Continue"));
     connect(B_Back, &QPushButton::clicked, A_Back, &QAction::trigger);
     connect(B_Continue, &QPushButton::clicked, A_Continue, &QAction::trigger);
@@ -224,7 +226,7 @@ void TF_Multisync::buildSelectionPage()
     L_RefCount->setObjectName(QStringLiteral("L_RefCount"));
     L_SamCount = new QLabel;
     L_SamCount->setObjectName(QStringLiteral("L_SamCount"));
-    B_Symmetric = new QPushButton(QStringLiteral("Symmetric"));
+    B_Symmetric = new QPushButton(QStringLiteral("&Symmetric"));
     B_Symmetric->setObjectName(QStringLiteral("B_Symmetric"));
     connect(B_Symmetric, &QPushButton::clicked, this, &TF_Multisync::symmetric);
 
@@ -257,7 +259,7 @@ void TF_Multisync::buildThresholdsPage()
 
     auto *box = new QGroupBox(QStringLiteral("Thresholds"));
     auto *grid = new QGridLayout(box);
-    CB_UseThresholds = new QCheckBox(QStringLiteral("Use thresholds"));
+    CB_UseThresholds = new QCheckBox(QStringLiteral("&Use thresholds"));
     CB_UseThresholds->setObjectName(QStringLiteral("CB_UseThresholds"));
     CB_UseThresholds->setChecked(g.MulitSyncUseThresholds);
     grid->addWidget(CB_UseThresholds, 0, 0, 1, 2);
@@ -276,22 +278,22 @@ void TF_Multisync::buildThresholdsPage()
     FE_GL = valueField("FE_GL", 100, 2);
     FE_CC = valueField("FE_CC", 1, 3);
     FE_Slot = valueField("FE_Slot", 100000, 2);
-    row(1, CB_OL, "CB_OL", QStringLiteral("Overlap"), FE_Olap, t.ActiveOL, t.Thres_Olap);
-    row(2, CB_TBP, "CB_TBP", QStringLiteral("TBP"), FE_TBP, t.ActiveBP, t.Thres_TTestBP);
-    row(3, CB_THO, "CB_THO", QStringLiteral("THO"), FE_THO, t.ActiveHO, t.Thres_TTestHO);
-    row(4, CB_GL, "CB_GL", QStringLiteral("GL"), FE_GL, t.ActiveGL, t.Thres_GL);
-    row(5, CB_CC, "CB_CC", QStringLiteral("CC"), FE_CC, t.ActiveCC, t.Thres_CC);
+    row(1, CB_OL, "CB_OL", QStringLiteral("O&verlap"), FE_Olap, t.ActiveOL, t.Thres_Olap);
+    row(2, CB_TBP, "CB_TBP", QStringLiteral("&TBP"), FE_TBP, t.ActiveBP, t.Thres_TTestBP);
+    row(3, CB_THO, "CB_THO", QStringLiteral("T&HO"), FE_THO, t.ActiveHO, t.Thres_TTestHO);
+    row(4, CB_GL, "CB_GL", QStringLiteral("&GL"), FE_GL, t.ActiveGL, t.Thres_GL);
+    row(5, CB_CC, "CB_CC", QStringLiteral("&CC"), FE_CC, t.ActiveCC, t.Thres_CC);
     const QString slotName = DatingIndexShortName(slotTest);
-    row(6, CB_Slot, "CB_Slot", slotName.isEmpty() ? QStringLiteral("n/a") : slotName, FE_Slot,
+    row(6, CB_Slot, "CB_Slot", slotName.isEmpty() ? QStringLiteral("n/&a") : slotName.left(1) + QLatin1Char('&') + slotName.mid(1), FE_Slot,
         t.ActiveSLOT, t.Thres_Slot[size_t(slotTest)]);
 
     auto *fit = new QGroupBox(QStringLiteral("Select best fit by"));
     auto *fitLayout = new QVBoxLayout(fit);
     auto *group = new QButtonGroup(this);
     const QStringList captions{
-        QStringLiteral("T-Test BP"), QStringLiteral("T-Test HO"), QStringLiteral("Gleichlauf"),
-        QStringLiteral("Correlation coefficient"),
-        slotTest == 0 ? QStringLiteral("n/a") : QStringLiteral("DateIndex %1").arg(slotTest)};
+        QStringLiteral("T-Test B&P"), QStringLiteral("T-Te&st HO"), QStringLiteral("G&leichlauf"),
+        QStringLiteral("Co&rrelation coefficient"),
+        slotTest == 0 ? QStringLiteral("&n/a") : QStringLiteral("D&ateIndex %1").arg(slotTest)};
     const QStringList names{QStringLiteral("RB_TBP"), QStringLiteral("RB_THO"),
                             QStringLiteral("RB_GL"), QStringLiteral("RB_CC"),
                             QStringLiteral("RB_Slot")};
@@ -304,7 +306,7 @@ void TF_Multisync::buildThresholdsPage()
     }
     RB_BestFit[4]->setEnabled(slotTest > 0);
     RB_BestFit[g.clampedMultiSyncSelectBestFit()]->setChecked(true);
-    CB_AvoidDouble = new QCheckBox(QStringLiteral("Avoid double pairings"));
+    CB_AvoidDouble = new QCheckBox(QStringLiteral("Avoid &double pairings"));
     CB_AvoidDouble->setObjectName(QStringLiteral("CB_AvoidDouble"));
     CB_AvoidDouble->setChecked(g_avoidDoublePairings);
 
@@ -394,7 +396,7 @@ void TF_Multisync::buildResultsPage()
     VST_MultiSync->addAction(A_MoveToGroup);
     VST_MultiSync->addAction(A_CheckRecords);
 
-    B_Report = new QPushButton(QStringLiteral("Create report"));
+    B_Report = new QPushButton(QStringLiteral("Create &report"));
     B_Report->setObjectName(QStringLiteral("B_Report"));
     connect(B_Report, &QPushButton::clicked, this, &TF_Multisync::CreateReport);
     auto *layout = new QVBoxLayout(TS_MultiSync);
@@ -508,7 +510,7 @@ void TF_Multisync::showPage(int page)
         "Sync results"};
     L_Help->setText(QString::fromLatin1(help[page]));
     A_Back->setEnabled(page > 0);
-    A_Continue->setText(page == 2 ? QStringLiteral("Close") : QStringLiteral("Continue"));
+    A_Continue->setText(page == 2 ? QStringLiteral("&Close") : QStringLiteral("C&ontinue"));
     A_Continue->setEnabled(true);
     if (page == 0)
         updateSelectionPage();

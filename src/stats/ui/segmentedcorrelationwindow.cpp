@@ -10,6 +10,7 @@
 #include "model/recordtree.h"
 #include "model/windowinterfaces.h"
 #include "model/yearrule.h"
+#include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 #include "widgets/sharedwindows.h"
@@ -66,6 +67,7 @@ TF_QualAss::TF_QualAss(IProjectWindow *project, TRecord *meanValue,
       m_pfObject(dynamic_cast<QObject *>(project)), m_meanValue(meanValue), m_series(series)
 {
     setObjectName(QStringLiteral("TF_QualAss"));
+    KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Segmented correlation"));
     resize(800, 450);
     PlaceOnFirstShow(this);
@@ -85,7 +87,7 @@ TF_QualAss::TF_QualAss(IProjectWindow *project, TRecord *meanValue,
         m_segmentLag = value / 2;
         FillVST();
     });
-    B_Settings = new QPushButton(QStringLiteral("Stat. Settings"));
+    B_Settings = new QPushButton(QStringLiteral("Stat. &Settings"));
     B_Settings->setObjectName(QStringLiteral("B_Settings"));
     B_Settings->setEnabled(bool(statisticsSettings()));
     connect(B_Settings, &QPushButton::clicked, this, [this] {
@@ -94,7 +96,7 @@ TF_QualAss::TF_QualAss(IProjectWindow *project, TRecord *meanValue,
             FillVST();
         }
     });
-    B_Recalculate = new QPushButton(QStringLiteral("Recalculate"));
+    B_Recalculate = new QPushButton(QStringLiteral("&Recalculate"));
     B_Recalculate->setObjectName(QStringLiteral("B_Recalculate"));
     connect(B_Recalculate, &QPushButton::clicked, this, &TF_QualAss::FillVST);
     B_Close = new QPushButton(QStringLiteral("&Close"));
@@ -140,7 +142,9 @@ TF_QualAss::TF_QualAss(IProjectWindow *project, TRecord *meanValue,
     addAction(A_SaveAs);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Segment size")));
+    auto *segmentSize = new QLabel(QStringLiteral("Se&gment size"));
+    segmentSize->setBuddy(SE_SegmentLength);
+    top->addWidget(segmentSize);
     top->addWidget(SE_SegmentLength);
     top->addWidget(new QLabel(QStringLiteral("yrs.")));
     top->addStretch(1);

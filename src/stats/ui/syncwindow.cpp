@@ -13,6 +13,7 @@
 #include "stats/referencesample.h"
 #include "storage/recordcolumns.h"
 #include "widgets/actionbar.h"
+#include "widgets/altletters.h"
 #include "widgets/columnwidths.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
@@ -78,6 +79,7 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_project(project), m_window(window)
 {
     CloseOnEscape(this);
+    KeepAltLettersInWindow(this);
     setObjectName(QStringLiteral("F_Sync"));
     setMinimumSize(400, 200);
     RestoreWindowBounds(this, boundsFields());
@@ -90,21 +92,23 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     const auto addAction = [this, bar](const char *name, const QString &hint) {
         auto *action = new QAction(hint, this);
         action->setObjectName(QString::fromLatin1(name));
+        // The button shows the caption with its Alt letter (the icon text drops it).
+        action->setIconText(hint);
         bar->addButton(action)->setToolButtonStyle(Qt::ToolButtonTextOnly);
         return action;
     };
-    A_ReSync = addAction("A_ReSync", QStringLiteral("Redo synchronization"));
+    A_ReSync = addAction("A_ReSync", QStringLiteral("&Redo synchronization"));
     connect(A_ReSync, &QAction::triggered, this, &TF_Sync::StartSync);
-    A_SyncType = addAction("A_SyncType", QStringLiteral("Change Sync result display"));
+    A_SyncType = addAction("A_SyncType", QStringLiteral("&Change Sync result display"));
     connect(A_SyncType, &QAction::triggered, this,
             [this] { PCE->setCurrentIndex(1 - PCE->currentIndex()); });
-    A_DisplaySample = addAction("A_DisplaySample", QStringLiteral("Follow sample"));
+    A_DisplaySample = addAction("A_DisplaySample", QStringLiteral("&Follow sample"));
     A_DisplaySample->setCheckable(true);
     A_DisplaySample->setChecked(s.SyncFollowSample);
     connect(A_DisplaySample, &QAction::toggled, this,
             [](bool on) { Globals().Settings.SyncFollowSample = on; });
     A_TestHighLighting =
-        addAction("A_TestHighLighting", QStringLiteral("Display statistical test values as bars"));
+        addAction("A_TestHighLighting", QStringLiteral("&Display statistical test values as bars"));
     A_TestHighLighting->setCheckable(true);
     A_TestHighLighting->setChecked(s.TestHighLighting);
     connect(A_TestHighLighting, &QAction::toggled, this, [this](bool on) {
@@ -114,7 +118,7 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
         if (!m_listed.empty())
             WidenColumnsToContents(VST1, {9});
     });
-    A_Save = addAction("A_Save", QStringLiteral("Save results as HTML, RTF or CSV file"));
+    A_Save = addAction("A_Save", QStringLiteral("&Save results as HTML, RTF or CSV file"));
     connect(A_Save, &QAction::triggered, this, [this] {
         TFileDialogRequest request;
         request.caption = QStringLiteral("Export result list");
@@ -127,7 +131,7 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
         if (!path.isEmpty() && !exportList(path))
             Questions().error(QStringLiteral("An error occured while saving to ") + path);
     });
-    connect(addAction("A_Setup", QStringLiteral("Setup")), &QAction::triggered, this,
+    connect(addAction("A_Setup", QStringLiteral("Se&tup")), &QAction::triggered, this,
             [] { OpenSettingsPage(QStringLiteral("spStatistics1")); });
 
     P_Warning1 = new QWidget(this);

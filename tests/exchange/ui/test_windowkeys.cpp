@@ -2,6 +2,8 @@
 // letter of its own within its window.
 #include "exchangeuitestutil.h"
 
+#include "altletterscheck.h"
+
 #include "exchange/ui/assigntoqrvwindow.h"
 #include "exchange/ui/exportexcelwindow.h"
 #include "exchange/ui/exportfhwindow.h"
@@ -23,13 +25,8 @@
 #include "exchange/ui/multiimportwindow.h"
 #include "model/globals.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
-#include <QKeySequence>
-#include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -38,60 +35,7 @@
 
 namespace {
 
-struct Control
-{
-    QString what;     // caption and kind, for the failure message
-    QKeySequence key; // its Alt letter (empty when it has none)
-    bool needsKey;    // a button or option: it must have one
-};
-
-// The controls the user sees together in the window's present page, with their Alt letters.
-QList<Control> controlsShown(QWidget *window)
-{
-    QList<Control> out;
-    const auto shown = [window](const QWidget *w) {
-        return w->window() == window && w->isVisibleTo(window);
-    };
-    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
-        if (!shown(b) || b->text().isEmpty() || qobject_cast<QToolButton *>(b))
-            continue;
-        out.append({b->metaObject()->className() + QStringLiteral(" \"") + b->text() + '"',
-                    QKeySequence::mnemonic(b->text()), true});
-    }
-    for (QLabel *l : window->findChildren<QLabel *>()) {
-        if (shown(l) && l->buddy())
-            out.append({QStringLiteral("label \"") + l->text() + '"',
-                        QKeySequence::mnemonic(l->text()), false});
-    }
-    for (QGroupBox *g : window->findChildren<QGroupBox *>()) {
-        if (shown(g))
-            out.append({QStringLiteral("group \"") + g->title() + '"',
-                        QKeySequence::mnemonic(g->title()), g->isCheckable()});
-    }
-    for (QTabBar *t : window->findChildren<QTabBar *>()) {
-        if (!shown(t))
-            continue;
-        for (int i = 0; i < t->count(); ++i)
-            out.append({QStringLiteral("tab \"") + t->tabText(i) + '"',
-                        QKeySequence::mnemonic(t->tabText(i)), false});
-    }
-    return out;
-}
-
-void checkAltLetters(QWidget *window)
-{
-    QMap<QKeySequence, QString> taken;
-    for (const Control &c : controlsShown(window)) {
-        if (c.key.isEmpty()) {
-            EXPECT_FALSE(c.needsKey) << c.what.toStdString() << " has no Alt letter";
-            continue;
-        }
-        EXPECT_FALSE(taken.contains(c.key))
-            << c.what.toStdString() << " and " << taken.value(c.key).toStdString() << " share "
-            << c.key.toString().toStdString();
-        taken.insert(c.key, c.what);
-    }
-}
+using altletters::checkAltLetters;
 
 struct Window
 {

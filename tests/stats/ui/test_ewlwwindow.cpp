@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "recordtreecolumns.h"
 #include "scriptedanswers.h"
 
 namespace {
@@ -182,4 +183,30 @@ TEST(EWLWWindow, SettingsAreKept)
     EXPECT_EQ(again.E_Identification[1]->text(), "LW");
     EXPECT_TRUE(again.RB_NewRecord->isChecked());
     EXPECT_TRUE(again.CB_Prefix->isChecked());
+}
+
+// The list has the record tree's columns, laid out as the project's tree shows them.
+TEST(EWLWWindow, ListShowsTheRecordTreeColumns)
+{
+    Globals().reset();
+    EWLWFixture f;
+    QTreeView *tree = f.w.RecMan->VST_Records;
+    recordcolumns::arrangeTreeColumns(tree);
+    TF_EWLW window;
+    window.setProjectWindow(&f.w);
+    window.show();
+    recordcolumns::expectTreeColumns(window.VST_Records, tree);
+    EXPECT_EQ(f.drop(window, {f.tree.GetNode(f.a), f.tree.GetNode(f.c)}), 2);
+    // Sorted by key code (the first click sorts downwards), c comes before a.
+    const QModelIndex first = window.VST_Records->model()->index(0, RecordColumn::Object);
+    ASSERT_EQ(first.data().toString(), QStringLiteral("a"));
+    window.VST_Records->ToggleSortColumn(RecordColumn::Object);
+    EXPECT_EQ(window.VST_Records->model()->index(0, RecordColumn::Object).data().toString(),
+              QStringLiteral("c"));
+
+    window.hide();
+    tree->header()->setSectionHidden(RecordColumn::Location, false);
+    window.show();
+    recordcolumns::expectTreeColumns(window.VST_Records, tree);
+    window.hide();
 }

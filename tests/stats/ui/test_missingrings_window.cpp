@@ -47,7 +47,7 @@ TEST(MissingRingsWindow, AppliesAndUndoesStepsOnTheSelectedRecords)
     openFor(f, {f.members[1], f.members[3]});
     EXPECT_EQ(f.editor.listedRecords(), (QList<TRecord *>{f.members[1], f.members[3]}));
     EXPECT_FALSE(f.editor.B_Apply->isEnabled());
-    EXPECT_EQ(f.editor.B_Undo->text(), QStringLiteral("Undo (0)"));
+    EXPECT_EQ(f.editor.B_Undo->text(), QStringLiteral("&Undo (0)"));
     EXPECT_FALSE(f.editor.B_Undo->isEnabled());
 
     // Member 1 covers 1505..1554: a missing ring at 1520, keeping the end year: the rings
@@ -62,13 +62,13 @@ TEST(MissingRingsWindow, AppliesAndUndoesStepsOnTheSelectedRecords)
     EXPECT_EQ(f.members[1]->version(0)->Data.values(), before1);
     EXPECT_EQ(f.members[0]->versionCount(), 1);
     EXPECT_NE(f.group->MeanValue->DData()->Data.values()[19], meanBefore);
-    EXPECT_EQ(f.editor.B_Undo->text(), QStringLiteral("Undo (1)"));
+    EXPECT_EQ(f.editor.B_Undo->text(), QStringLiteral("&Undo (1)"));
 
     f.editor.RB_RemoveRing->setChecked(true);
     QTest::mouseClick(f.editor.B_Apply, Qt::LeftButton);
-    EXPECT_EQ(f.editor.B_Undo->text(), QStringLiteral("Undo (2)"));
+    EXPECT_EQ(f.editor.B_Undo->text(), QStringLiteral("&Undo (2)"));
     QTest::mouseClick(f.editor.B_Undo, Qt::LeftButton);
-    EXPECT_EQ(f.editor.B_Undo->text(), QStringLiteral("Undo (1)"));
+    EXPECT_EQ(f.editor.B_Undo->text(), QStringLiteral("&Undo (1)"));
     QTest::mouseClick(f.editor.B_Undo, Qt::LeftButton);
     EXPECT_EQ(f.members[1]->versionCount(), 1);
     EXPECT_EQ(dataOf(f.members[1]), before1);

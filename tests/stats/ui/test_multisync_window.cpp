@@ -224,7 +224,7 @@ TEST(MultiSyncWindow, ManyToManyFindsThePlantedDatesAndSetsThem)
     EXPECT_EQ(ms->pairs().size(), 12);
     EXPECT_GE(ms->maxConcurrentWorkers(), 1);
     EXPECT_LE(ms->maxConcurrentWorkers(), 5);
-    EXPECT_EQ(ms->B_Continue->text(), QStringLiteral("Close"));
+    EXPECT_EQ(ms->B_Continue->text(), QStringLiteral("&Close"));
     // Grouped by reference: three roots, four rows under each, each at its planted date.
     const QList<TXDatePair *> rows = ms->resultRows();
     ASSERT_EQ(rows.size(), 15);

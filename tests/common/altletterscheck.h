@@ -1,0 +1,100 @@
+#pragma once
+
+// What a window offers the keyboard through Alt letters: the controls the user sees together,
+// each with its letter, so that tests can check that every button has one of its own.
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace altletters {
+
+struct Control
+{
+    QString what;     // caption and kind, for the failure message
+    QKeySequence key; // its Alt letter (empty when it has none)
+    bool needsKey;    // a button, an option or a menu: it must have one
+};
+
+// The controls shown in the window's present page, with their Alt letters. Tool buttons
+// that show only an icon have no caption to carry a letter; those that show their text do.
+inline QList<Control> controlsShown(QWidget *window)
+{
+    QList<Control> out;
+    const auto shown = [window](const QWidget *w) {
+        return w->window() == window && w->isVisibleTo(window);
+    };
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        if (!shown(b) || b->text().isEmpty())
+            continue;
+        if (auto *tool = qobject_cast<QToolButton *>(b);
+            tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            continue;
+        out.append({b->metaObject()->className() + QStringLiteral(" \"") + b->text() + '"',
+                    QKeySequence::mnemonic(b->text()), true});
+    }
+    for (QLabel *l : window->findChildren<QLabel *>()) {
+        if (shown(l) && l->buddy())
+            out.append({QStringLiteral("label \"") + l->text() + '"',
+                        QKeySequence::mnemonic(l->text()), false});
+    }
+    for (QGroupBox *g : window->findChildren<QGroupBox *>()) {
+        if (shown(g))
+            out.append({QStringLiteral("group \"") + g->title() + '"',
+                        QKeySequence::mnemonic(g->title()), g->isCheckable()});
+    }
+    for (QTabBar *t : window->findChildren<QTabBar *>()) {
+        if (!shown(t))
+            continue;
+        for (int i = 0; i < t->count(); ++i)
+            out.append({QStringLiteral("tab \"") + t->tabText(i) + '"',
+                        QKeySequence::mnemonic(t->tabText(i)), false});
+    }
+    for (QMenuBar *bar : window->findChildren<QMenuBar *>()) {
+        if (!shown(bar))
+            continue;
+        for (QAction *a : bar->actions()) {
+            if (a->isVisible() && a->menu())
+                out.append({QStringLiteral("menu \"") + a->text() + '"',
+                            QKeySequence::mnemonic(a->text()), true});
+        }
+    }
+    return out;
+}
+
+// Every button, option and menu of the window's present page has an Alt letter, and no two
+// controls share one.
+inline void checkAltLetters(QWidget *window)
+{
+    QMap<QKeySequence, QString> taken;
+    for (const Control &c : controlsShown(window)) {
+        if (c.key.isEmpty()) {
+            EXPECT_FALSE(c.needsKey) << c.what.toStdString() << " has no Alt letter";
+            continue;
+        }
+        EXPECT_FALSE(taken.contains(c.key))
+            << c.what.toStdString() << " and " << taken.value(c.key).toStdString() << " share "
+            << c.key.toString().toStdString();
+        taken.insert(c.key, c.what);
+    }
+}
+
+// The letters the window's controls use.
+inline QList<QKeySequence> lettersUsed(QWidget *window)
+{
+    QList<QKeySequence> out;
+    for (const Control &c : controlsShown(window))
+        if (!c.key.isEmpty())
+            out.append(c.key);
+    return out;
+}
+
+} // namespace altletters
