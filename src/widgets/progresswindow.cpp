@@ -8,6 +8,7 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -31,7 +32,6 @@ TF_Progress::TF_Progress(QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xEA)); // 15400959: light yellow
     setPalette(pal);
-    setStyleSheet(QStringLiteral("TF_Progress { border: 1px solid grey; }"));
 
     L_Action = new QLabel(this);
     L_Action->setObjectName(QStringLiteral("L_Action"));
@@ -52,6 +52,16 @@ TF_Progress::TF_Progress(QWidget *parent)
     layout->addWidget(L_Action2);
     layout->addWidget(PB);
     layout->addWidget(BB_Cancel, 0, Qt::AlignHCenter);
+    // The window has a fixed size, and so have its text lines, laid out once as they are
+    // while records are counted (the count under a line break): a new text never lays the
+    // window out again (the count changes with every step).
+    L_Action->setText(QStringLiteral("Importing records..."));
+    L_Action2->setText(QStringLiteral("\r\n0 records imported."));
+    layout->activate();
+    for (QLabel *line : {L_Action, L_Action2}) {
+        line->setFixedSize(line->size());
+        line->clear();
+    }
 
     connect(BB_Cancel, &QPushButton::clicked, this, &TF_Progress::BB_CancelClick);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
@@ -176,6 +186,16 @@ bool TF_Progress::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// A thin grey frame, drawn here: a style sheet would route every paint of the bar and the
+// text lines through the style-sheet machinery, and they are painted all the time.
+void TF_Progress::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void TF_Progress::reject()
 {
     BB_CancelClick();
@@ -196,6 +216,7 @@ void TF_Progress::Reset(const QString &action, int min, int max)
     PB->setMinimum(min);
     PB->setMaximum(std::max(max, min));
     PB->setValue(min);
+    m_infoShownAt = min;
     L_Action->setText(action);
     L_Action2->clear();
     show(); // showing (not re-showing) clears the previous operation's cancel
@@ -204,10 +225,14 @@ void TF_Progress::Reset(const QString &action, int min, int max)
 
 void TF_Progress::SetMinMax(int min, int max, int pos)
 {
-    PB->setValue(min);
-    PB->setMinimum(min);
-    PB->setMaximum(min < max ? max : min + 1);
-    PB->setValue(pos);
+    // The bar draws itself at once whenever its value visibly changes; readers report their
+    // position every few lines, so it is set once, and to the start only for a new range.
+    const int top = min < max ? max : min + 1;
+    if (PB->minimum() != min || PB->maximum() != top) {
+        PB->setValue(min);
+        PB->setRange(min, top);
+    }
+    PB->setValue(pos >= min && pos <= top ? pos : min);
     processEvents();
 }
 
@@ -225,6 +250,16 @@ void TF_Progress::Info(const QString &text)
 
 void TF_Progress::StepInfo(const QString &text, int delta)
 {
-    L_Action2->setText(text);
+    // A line that changes with every step (a count) is shown whenever the bar has moved on
+    // by a hundredth of its range, and at its end: nobody reads more, and each new text is
+    // drawn anew. A step that does not move the bar shows its text at once.
+    const int before = PB->value();
+    const int range = PB->maximum() - PB->minimum();
+    const int after = std::clamp(before + delta, PB->minimum(), PB->maximum());
+    if (after == before || after == PB->maximum() ||
+        qint64(after - m_infoShownAt) * 100 >= range) {
+        L_Action2->setText(text);
+        m_infoShownAt = after;
+    }
     Step(delta);
 }

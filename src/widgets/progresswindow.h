@@ -53,6 +53,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void reject() override; // Esc and the close button cancel like the button
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -62,5 +63,7 @@ private:
     // After the window went: Qt's focus left on it, or nowhere, goes where the keyboard is.
     void reclaimStrandedFocus();
     int m_tag = 0;
+    // The bar's position when the step line was last shown.
+    int m_infoShownAt = 0;
     TCallerWindow m_caller;
 };

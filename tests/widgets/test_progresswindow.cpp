@@ -87,6 +87,68 @@ TEST(ProgressWindow, CancelStaysOpenAndRangesNeverEmpty)
     progress.Finish();
 }
 
+namespace {
+// Counts the events of one kind that reach a widget.
+struct EventCount : QObject
+{
+    EventCount(QObject *watched, QEvent::Type type) : m_type(type)
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QEvent::Type m_type;
+};
+} // namespace
+
+// A long read reports its position hundreds of times a second. The bar is drawn again only
+// when it visibly moves, and a new count line does not lay the window out again: drawing
+// the window each time cost more than the work it showed.
+TEST(ProgressWindow, DrawsOnlyWhatVisiblyChanges)
+{
+    TF_Progress progress;
+    progress.Reset(QStringLiteral("Parsing Tucson file..."), 0, 24000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    QApplication::processEvents();
+    EventCount barPaints(progress.PB, QEvent::Paint);
+    EventCount layouts(&progress, QEvent::LayoutRequest);
+    for (int series = 1; series <= 600; ++series)
+        progress.SetMinMax(0, 24000, series * 40);
+    EXPECT_EQ(progress.PB->value(), 24000);
+    // At most one paint for each chunk the bar grows by.
+    EXPECT_LE(barPaints.count, progress.PB->width() / 4);
+
+    // A count line per step is drawn as the bar moves on by a hundredth, and at the end.
+    progress.Reset(QStringLiteral("Importing records from Tucson file..."), 0, 600);
+    QApplication::processEvents();
+    barPaints.count = 0;
+    EventCount linePaints(progress.L_Action2, QEvent::Paint);
+    for (int i = 1; i <= 600; ++i) {
+        progress.StepInfo(QStringLiteral("\r\n%1 records imported.").arg(i), 1);
+        if (i == 6) {
+            EXPECT_EQ(progress.L_Action2->text(), QStringLiteral("\r\n6 records imported."));
+        }
+    }
+    EXPECT_EQ(progress.L_Action2->text(), QStringLiteral("\r\n600 records imported."));
+    EXPECT_EQ(progress.PB->value(), 600);
+    EXPECT_LE(barPaints.count, progress.PB->width() / 4);
+    EXPECT_LE(linePaints.count, 101);
+    EXPECT_GE(linePaints.count, 50);
+    // A short count shows every step.
+    progress.Reset(QStringLiteral("Importing records from Tucson file..."), 0, 3);
+    progress.StepInfo(QStringLiteral("\r\n1 records imported."), 1);
+    EXPECT_EQ(progress.L_Action2->text(), QStringLiteral("\r\n1 records imported."));
+    EXPECT_EQ(layouts.count, 0);
+    progress.Finish();
+}
+
 // The progress window leaves the keyboard with the window the user works in: Escape typed
 // there cancels the work, and that window's own Escape (closing it) does not run meanwhile.
 TEST(ProgressWindow, EscapeInTheWindowWithTheKeyboardCancels)
