@@ -132,7 +132,7 @@ public:
                           QPoint(r.left() + 24, r.center().y()));
     }
     // The file clicked in the folder tree, until its series show in the drawn preview.
-    bool selectFile()
+    __attribute__((noinline)) bool selectFile()
     {
         click(m_fileItem);
         return runUntilPainted(window->VSTP->viewport(), [&] {
@@ -148,7 +148,7 @@ public:
     }
     // Import pressed, until the project window has drawn what came in; how many records
     // came in (-1: nothing was drawn).
-    int import()
+    __attribute__((noinline)) int import()
     {
         const int before = int(m_project->Project()->Tree().allRecords().size());
         QTest::mouseClick(window->BB_Import, Qt::LeftButton);

@@ -16,6 +16,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace {
+
+// The shortest time between two drawings of the window while a loop steps it.
+constexpr int DrawPauseMs = 30;
+
+} // namespace
+
 TF_Progress::TF_Progress(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
 {
@@ -62,6 +69,11 @@ TF_Progress::TF_Progress(QWidget *parent)
         line->setFixedSize(line->size());
         line->clear();
     }
+
+    m_drawPause = new QTimer(this);
+    m_drawPause->setSingleShot(true);
+    m_drawPause->setInterval(DrawPauseMs);
+    connect(m_drawPause, &QTimer::timeout, this, [this] { drawSteps(true); });
 
     connect(BB_Cancel, &QPushButton::clicked, this, &TF_Progress::BB_CancelClick);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
@@ -161,6 +173,9 @@ void TF_Progress::showEvent(QShowEvent *event)
 
 void TF_Progress::hideEvent(QHideEvent *event)
 {
+    // Shown again, the window draws at once.
+    m_drawPause->stop();
+    drawSteps(true);
     QDialog::hideEvent(event);
     if (!event->spontaneous()) {
         qApp->removeEventFilter(this);
@@ -209,6 +224,27 @@ void TF_Progress::BB_CancelClick()
 void TF_Progress::processEvents()
 {
     QApplication::processEvents();
+    // The loops that report here step hundreds of times a second, and every change of the
+    // bar or the count line would draw it anew (the bar even at once), costing more than the
+    // work itself. After a drawing they take their new states without drawing them until a
+    // pause has passed, and then show the latest; events, Cancel among them, are handled
+    // at every step.
+    if (!m_drawPause->isActive()) {
+        drawSteps(false);
+        m_drawPause->start();
+    }
+}
+
+void TF_Progress::setDrawPause(int ms)
+{
+    m_drawPause->setInterval(std::max(0, ms));
+}
+
+void TF_Progress::drawSteps(bool draw)
+{
+    // Drawn again, each shows what it holds.
+    PB->setUpdatesEnabled(draw);
+    L_Action2->setUpdatesEnabled(draw);
 }
 
 void TF_Progress::Reset(const QString &action, int min, int max)
@@ -216,9 +252,10 @@ void TF_Progress::Reset(const QString &action, int min, int max)
     PB->setMinimum(min);
     PB->setMaximum(std::max(max, min));
     PB->setValue(min);
-    m_infoShownAt = min;
     L_Action->setText(action);
     L_Action2->clear();
+    m_drawPause->stop();
+    drawSteps(true);
     show(); // showing (not re-showing) clears the previous operation's cancel
     processEvents();
 }
@@ -244,22 +281,15 @@ void TF_Progress::Step(int delta)
 
 void TF_Progress::Info(const QString &text)
 {
+    // The text of a new phase shows at once, also when work follows without a step.
+    m_drawPause->stop();
+    drawSteps(true);
     L_Action2->setText(text);
     L_Action2->repaint();
 }
 
 void TF_Progress::StepInfo(const QString &text, int delta)
 {
-    // A line that changes with every step (a count) is shown whenever the bar has moved on
-    // by a hundredth of its range, and at its end: nobody reads more, and each new text is
-    // drawn anew. A step that does not move the bar shows its text at once.
-    const int before = PB->value();
-    const int range = PB->maximum() - PB->minimum();
-    const int after = std::clamp(before + delta, PB->minimum(), PB->maximum());
-    if (after == before || after == PB->maximum() ||
-        qint64(after - m_infoShownAt) * 100 >= range) {
-        L_Action2->setText(text);
-        m_infoShownAt = after;
-    }
+    L_Action2->setText(text);
     Step(delta);
 }
