@@ -72,7 +72,9 @@ bool runUntilPainted(QWidget *widget, const std::function<bool()> &done)
 // series of the shared benchmark file. The windows show on the X server when there is one
 // (DISPLAY set: run under tests/x11/run-with-wm.sh for a window manager), else offscreen;
 // the figures that count are those under the X server, where drawing reaches a real
-// display.
+// display. The timed steps are functions of their own, so that a profile can take them
+// alone: valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*TucsonImportSession::selectFile*' (or '*TucsonImportSession::import*').
 class TucsonImportSession
 {
 public:
@@ -132,7 +134,7 @@ public:
                           QPoint(r.left() + 24, r.center().y()));
     }
     // The file clicked in the folder tree, until its series show in the drawn preview.
-    __attribute__((noinline)) bool selectFile()
+    Q_NEVER_INLINE bool selectFile()
     {
         click(m_fileItem);
         return runUntilPainted(window->VSTP->viewport(), [&] {
@@ -148,7 +150,7 @@ public:
     }
     // Import pressed, until the project window has drawn what came in; how many records
     // came in (-1: nothing was drawn).
-    __attribute__((noinline)) int import()
+    Q_NEVER_INLINE int import()
     {
         const int before = int(m_project->Project()->Tree().allRecords().size());
         QTest::mouseClick(window->BB_Import, Qt::LeftButton);
