@@ -8,7 +8,6 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -18,7 +17,8 @@
 
 namespace {
 
-// The shortest time between two drawings of the window while a loop steps it.
+// The shortest time between two drawings of the bar and the count line while a loop steps
+// them.
 constexpr int DrawPauseMs = 30;
 
 } // namespace
@@ -39,6 +39,7 @@ TF_Progress::TF_Progress(QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xEA)); // 15400959: light yellow
     setPalette(pal);
+    setStyleSheet(QStringLiteral("TF_Progress { border: 1px solid grey; }"));
 
     L_Action = new QLabel(this);
     L_Action->setObjectName(QStringLiteral("L_Action"));
@@ -199,16 +200,6 @@ bool TF_Progress::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-// A thin grey frame, drawn here: a style sheet would route every paint of the bar and the
-// text lines through the style-sheet machinery, and they are painted all the time.
-void TF_Progress::paintEvent(QPaintEvent *event)
-{
-    QDialog::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(QColor(128, 128, 128));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TF_Progress::reject()

@@ -58,7 +58,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void reject() override; // Esc and the close button cancel like the button
     bool eventFilter(QObject *watched, QEvent *event) override;
 
