@@ -57,8 +57,11 @@ fuzz-smoke: deps
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	./fuzz/run-smoke.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
+# Window benchmarks show their windows on the X server when DISPLAY is set (as the user gets
+# them; tests/x11/run-with-wm.sh runs them on a private one with a window manager), else
+# offscreen.
 bench: build
-	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bench/dorva_bench --benchmark_min_time=0.2
+	./$(BUILD_DIR)/bench/dorva_bench --benchmark_min_time=0.2
 
 clean:
 	rm -rf $(BUILD_DIR) $(TSAN_DIR) $(FUZZ_DIR)

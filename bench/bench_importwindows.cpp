@@ -1,16 +1,32 @@
-#include "base/progress.h"
+#include "exchange/ui/foldertreemodel.h"
+#include "exchange/ui/foldertreeview.h"
 #include "exchange/ui/importtucsonwindow.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/recordtree.h"
+#include "shell/dorvamain.h"
+#include "shell/startupwindows.h"
+#include "storage/extregistry.h"
+#include "storage/programsettings.h"
+#include "widgets/progresswindow.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <functional>
 
 // The program's pictures (Q_INIT_RESOURCE works from the global namespace only).
 static void initResources()
@@ -20,69 +36,197 @@ static void initResources()
 
 namespace {
 
-// The Tucson import window shown offscreen with the 600 series of the shared benchmark file
-// in its preview.
-struct PreviewedWindow
+// Runs the event loop until `done` holds after a paint of `widget`, or ten seconds went by:
+// what the user sees is on the screen then. No sleeping, so that what the process spends
+// meanwhile is the work itself.
+bool runUntilPainted(QWidget *widget, const std::function<bool()> &done)
 {
-    PreviewedWindow()
+    struct PaintWatch : QObject
+    {
+        std::function<void()> painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                QTimer::singleShot(0, this, painted); // once the paint has been flushed
+            return false;
+        }
+    } watch;
+    QEventLoop loop;
+    bool ok = false;
+    watch.painted = [&] {
+        if (done()) {
+            ok = true;
+            loop.quit();
+        }
+    };
+    widget->installEventFilter(&watch);
+    widget->update();
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    widget->removeEventFilter(&watch);
+    return ok;
+}
+
+// The main window as the program shows it at a first start (shared windows, the empty
+// project, the Tucson import window from the Import menu) on a folder that holds the 600
+// series of the shared benchmark file. The windows show on the X server when there is one
+// (DISPLAY set: run under tests/x11/run-with-wm.sh for a window manager), else offscreen;
+// the figures that count are those under the X server, where drawing reaches a real
+// display. The timed steps are functions of their own, so that a profile can take them
+// alone: valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*TucsonImportSession::selectFile*' (or '*TucsonImportSession::import*').
+class TucsonImportSession
+{
+public:
+    TucsonImportSession()
     {
         initResources();
         Globals().reset();
-        window.setProgress(&progress);
-        window.show();
-        window.selectPaths({QStringLiteral(DORVA_REFERENCE_DATA_DIR "/bench/big600.rwl")});
+        m_file = m_dir.filePath(QStringLiteral("big600.rwl"));
+        QFile::copy(QStringLiteral(DORVA_REFERENCE_DATA_DIR "/bench/big600.rwl"), m_file);
+        {
+            TExtRegistry store;
+            store.OpenKey(QString(), true);
+            store.WriteString(QStringLiteral("TucsonImport_LastPath"), m_dir.path());
+            store.Flush();
+        }
+        // The settings of a first start (the program's own reading of them would also ask
+        // questions and open the keyring).
+        LoadProgramSettings();
+        m_main.LoadSettingsOnShow = false;
+        CreateSharedWindows(m_shared, &m_main, {});
+        SetSharedWindows(&m_shared);
+        const TGlobalSettings &settings = Globals().Settings;
+        m_main.resize(settings.x2, settings.y2);
+        m_main.show();
+        if (!QTest::qWaitForWindowExposed(&m_main, 10000))
+            return;
+        // The empty project the program opens with.
+        m_project = m_main.ActiveProjectForm();
+        if (!m_project)
+            return;
+        m_main.findChild<QAction *>(QStringLiteral("A_ImportTucson"))->trigger();
+        window = m_main.findChild<TF_ImportTucson *>();
+        if (!window || !QTest::qWaitForWindowExposed(window, 10000))
+            return;
+        m_fileItem = window->VET->folders()->index(m_file);
+        m_folderItem = window->VET->folders()->index(m_dir.path());
+        // The folder listed and open, as the window comes up on the last folder.
+        m_listed = QTest::qWaitFor(
+            [&] { return window->VET->visualRect(m_fileItem).isValid(); }, 10000);
     }
-    ~PreviewedWindow() { window.close(); }
-    bool ready() const { return window.VSTP->topLevelItemCount() == 600; }
+    ~TucsonImportSession()
+    {
+        if (m_project)
+            m_project->Changed = false;
+        if (window)
+            window->close();
+        SetSharedWindows(nullptr);
+        Globals().reset();
+    }
+    bool ready() const { return window && m_listed && m_project; }
 
-    TSilentProgress progress;
-    TF_ImportTucson window;
+    // A click on an item of the folder tree, on its name.
+    void click(const QModelIndex &item)
+    {
+        const QRect r = window->VET->visualRect(item);
+        QTest::mouseClick(window->VET->viewport(), Qt::LeftButton, {},
+                          QPoint(r.left() + 24, r.center().y()));
+    }
+    // The file clicked in the folder tree, until its series show in the drawn preview.
+    Q_NEVER_INLINE bool selectFile()
+    {
+        click(m_fileItem);
+        return runUntilPainted(window->VSTP->viewport(), [&] {
+            return window->VSTP->topLevelItemCount() == 600 && !m_shared.progress->isVisible();
+        });
+    }
+    // The folder clicked instead: the preview empties.
+    bool selectFolder()
+    {
+        click(m_folderItem);
+        return runUntilPainted(window->VSTP->viewport(),
+                               [&] { return window->VSTP->topLevelItemCount() == 0; });
+    }
+    // Import pressed, until the project window has drawn what came in; how many records
+    // came in (-1: nothing was drawn).
+    Q_NEVER_INLINE int import()
+    {
+        const int before = int(m_project->Project()->Tree().allRecords().size());
+        QTest::mouseClick(window->BB_Import, Qt::LeftButton);
+        if (!runUntilPainted(m_project->GList.value(0),
+                             [&] { return !m_shared.progress->isVisible(); }))
+            return -1;
+        return int(m_project->Project()->Tree().allRecords().size()) - before;
+    }
+    // The imported records out of the project again.
+    void emptyProject()
+    {
+        m_project->ClearProject();
+        m_project->UpdateAll();
+        m_project->Changed = false;
+        QCoreApplication::processEvents();
+    }
+
+    TF_ImportTucson *window = nullptr;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+    TF_DORVAMain m_main;
+    TSharedWindows m_shared;
+    TF_Project *m_project = nullptr;
+    QModelIndex m_fileItem;
+    QModelIndex m_folderItem;
+    bool m_listed = false;
 };
 
 } // namespace
 
-// The Tucson import window, shown offscreen, reading the 600 series of the shared benchmark
-// file into its preview: the file read, the statistics of every series and a checked row
-// each with its icon and texts, columns sized to them.
+// The Tucson import window of the main window, on an empty project: the user clicks the
+// shared benchmark file (600 series) in the folder tree, and the time runs until the preview
+// is drawn with a row for each series (the file read under the progress window, the rows
+// with their icons and texts, columns sized to them, the window painted). Processor time of
+// the whole program.
 static void BM_ImportPreview(benchmark::State &state)
 {
-    PreviewedWindow f;
-    if (!f.ready()) {
-        state.SkipWithError("big600.rwl did not give 600 rows");
+    TucsonImportSession session;
+    if (!session.ready()) {
+        state.SkipWithError("the import window did not show the benchmark file");
         return;
     }
-    for (auto _ : state)
-        f.window.VETChange();
-    state.counters["rows"] = f.window.VSTP->topLevelItemCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool cleared = session.selectFolder();
+        state.ResumeTiming();
+        if (!cleared || !session.selectFile()) {
+            state.SkipWithError("the preview did not show 600 rows");
+            break;
+        }
+    }
+    state.counters["rows"] = session.window->VSTP->topLevelItemCount();
 }
-BENCHMARK(BM_ImportPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The 600 previewed series imported through the window into an empty project window: the
-// copies with their header line and statistics, the tree and the drawing brought up to date.
+// The 600 previewed series imported by a click on Import into the empty project, until the
+// project window has drawn them: the copies with their header line and statistics, the
+// progress window, the record tree and the graph brought up to date.
 static void BM_ImportWindowImport(benchmark::State &state)
 {
-    PreviewedWindow f;
-    if (!f.ready()) {
-        state.SkipWithError("big600.rwl did not give 600 rows");
+    TucsonImportSession session;
+    if (!session.ready() || !session.selectFile()) {
+        state.SkipWithError("the import window did not show the benchmark file");
         return;
     }
     int imported = 0;
     for (auto _ : state) {
+        imported = session.import();
         state.PauseTiming();
-        auto target = std::make_unique<TF_Project>(1);
-        target->resize(1000, 700);
-        target->show();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        imported = f.window.Import(target.get());
-        state.PauseTiming();
-        if (target->Project()->Tree().allRecords().size() != 600)
+        if (imported != 600)
             state.SkipWithError("not every series was imported");
-        target->Changed = false;
-        target.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        session.emptyProject();
         state.ResumeTiming();
     }
     state.counters["imported"] = imported;
 }
-BENCHMARK(BM_ImportWindowImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportWindowImport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

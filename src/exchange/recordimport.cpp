@@ -60,7 +60,8 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
         }
         if (answer == TModalResult::Yes) {
             auto record = std::make_unique<TRecord>();
-            AssignRecord(source, record.get());
+            // Its statistics once, below, from the values as they are imported.
+            AssignRecord(source, record.get(), CopyStatistics::LeaveToCaller);
             if (import.prepare)
                 import.prepare(*source, *record);
             if (import.headerLine)

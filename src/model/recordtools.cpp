@@ -8,21 +8,41 @@
 
 #include <QRandomGenerator64>
 
+#include <algorithm>
+
+namespace {
+
+// The first n values of a list appended to another in one go; a list shorter than the
+// series is the same fault as a ring read past its end.
+template <typename List>
+void appendFirst(const List &from, List &to, int n)
+{
+    const auto &values = from.values();
+    if (values.size() < size_t(n))
+        throw EListError(qsizetype(values.size()));
+    to.values().insert(to.values().end(), values.begin(), values.begin() + n);
+}
+
+} // namespace
+
 void CopyDendroData(const TDendroData *source, TDendroData *target)
 {
     const int n = source->length();
-    for (int i = 0; i < n; ++i) {
-        target->Data.Add(source->Data.GetItem(i));
-        target->BackupData.Add(source->BackupData.GetItem(i));
-        target->Info.append(source->Info.value(i));
-        target->Members.Add(source->Members.GetItem(i));
-        target->Ascending.Add(source->Ascending.GetItem(i));
-        target->LateWood.Add(source->LateWood.GetItem(i));
-        target->Weiser.Add(source->Weiser.GetItem(i));
-        target->Median.Add(source->Median.GetItem(i));
-        target->Maximum.Add(source->Maximum.GetItem(i));
-        target->Minimum.Add(source->Minimum.GetItem(i));
-    }
+    appendFirst(source->Data, target->Data, n);
+    appendFirst(source->BackupData, target->BackupData, n);
+    appendFirst(source->Members, target->Members, n);
+    appendFirst(source->Ascending, target->Ascending, n);
+    appendFirst(source->LateWood, target->LateWood, n);
+    appendFirst(source->Weiser, target->Weiser, n);
+    appendFirst(source->Median, target->Median, n);
+    appendFirst(source->Maximum, target->Maximum, n);
+    appendFirst(source->Minimum, target->Minimum, n);
+    // Ring notes may be missing at the end: they are empty.
+    const qsizetype notes = std::min<qsizetype>(source->Info.size(), n);
+    target->Info.reserve(target->Info.size() + n);
+    target->Info.append(source->Info.mid(0, notes));
+    for (qsizetype i = notes; i < n; ++i)
+        target->Info.append(QString());
     target->Dated = source->Dated;
     target->Offset = source->Offset;
     target->UseMarker = source->UseMarker;
@@ -36,7 +56,7 @@ void CopyDendroData(const TDendroData *source, TDendroData *target)
     target->SapWood = source->SapWood;
 }
 
-void CopyDataVersions(const TRecord *source, TRecord *target)
+void CopyDataVersions(const TRecord *source, TRecord *target, CopyStatistics statistics)
 {
     if (source == target)
         return;
@@ -46,7 +66,8 @@ void CopyDataVersions(const TRecord *source, TRecord *target)
         CopyDendroData(v.get(), copy);
     }
     target->ActiveData = source->ActiveData;
-    RecalcStatistics(target);
+    if (statistics == CopyStatistics::Recompute)
+        RecalcStatistics(target);
 }
 
 void CopyRecordProperties(const TRecord *source, TRecord *target)
@@ -71,11 +92,11 @@ void CopyRecordProperties(const TRecord *source, TRecord *target)
     target->Precision = source->Precision;
 }
 
-int AssignRecord(const TRecord *source, TRecord *target)
+int AssignRecord(const TRecord *source, TRecord *target, CopyStatistics statistics)
 {
     if (!source || !target)
         return 0;
-    CopyDataVersions(source, target);
+    CopyDataVersions(source, target, statistics);
     CopyRecordProperties(source, target);
     return 1;
 }

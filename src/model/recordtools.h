@@ -10,14 +10,20 @@ class TProject;
 // Copy, header and colour helpers on records, shared by the clipboard, importers,
 // editors and the drawing code.
 
+// Whether a copy's statistics are computed with it, or left to a caller that changes the
+// copy first and then computes them once (an import: a header line, values divided by ten).
+enum class CopyStatistics { Recompute, LeaveToCaller };
+
 // Replaces every version of the target by copies of the source's versions.
-void CopyDataVersions(const TRecord *source, TRecord *target);
+void CopyDataVersions(const TRecord *source, TRecord *target,
+                      CopyStatistics statistics = CopyStatistics::Recompute);
 // Appends a copy of every ring of the source's ten lists to the target and copies the
 // version's dating, marker, filter, pith and sapwood facts (not the shifts or statistics).
 void CopyDendroData(const TDendroData *source, TDendroData *target);
 void CopyRecordProperties(const TRecord *source, TRecord *target);
 // Full copy; 0 when either record is null (nothing copied), else 1.
-int AssignRecord(const TRecord *source, TRecord *target);
+int AssignRecord(const TRecord *source, TRecord *target,
+                 CopyStatistics statistics = CopyStatistics::Recompute);
 void CopyFilterSetting(const TRecord *source, TRecord *target);
 void ResetDataVersions(TRecord *record);
 void SaveBackupData(TRecord *record);

@@ -15,6 +15,14 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace {
+
+// The shortest time between two drawings of the bar and the count line while a loop steps
+// them.
+constexpr int DrawPauseMs = 30;
+
+} // namespace
+
 TF_Progress::TF_Progress(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
 {
@@ -52,6 +60,21 @@ TF_Progress::TF_Progress(QWidget *parent)
     layout->addWidget(L_Action2);
     layout->addWidget(PB);
     layout->addWidget(BB_Cancel, 0, Qt::AlignHCenter);
+    // The window has a fixed size, and so have its text lines, laid out once as they are
+    // while records are counted (the count under a line break): a new text never lays the
+    // window out again (the count changes with every step).
+    L_Action->setText(QStringLiteral("Importing records..."));
+    L_Action2->setText(QStringLiteral("\r\n0 records imported."));
+    layout->activate();
+    for (QLabel *line : {L_Action, L_Action2}) {
+        line->setFixedSize(line->size());
+        line->clear();
+    }
+
+    m_drawPause = new QTimer(this);
+    m_drawPause->setSingleShot(true);
+    m_drawPause->setInterval(DrawPauseMs);
+    connect(m_drawPause, &QTimer::timeout, this, [this] { drawSteps(true); });
 
     connect(BB_Cancel, &QPushButton::clicked, this, &TF_Progress::BB_CancelClick);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
@@ -151,6 +174,9 @@ void TF_Progress::showEvent(QShowEvent *event)
 
 void TF_Progress::hideEvent(QHideEvent *event)
 {
+    // Shown again, the window draws at once.
+    m_drawPause->stop();
+    drawSteps(true);
     QDialog::hideEvent(event);
     if (!event->spontaneous()) {
         qApp->removeEventFilter(this);
@@ -189,6 +215,27 @@ void TF_Progress::BB_CancelClick()
 void TF_Progress::processEvents()
 {
     QApplication::processEvents();
+    // The loops that report here step hundreds of times a second, and every change of the
+    // bar or the count line would draw it anew (the bar even at once), costing more than the
+    // work itself. After a drawing they take their new states without drawing them until a
+    // pause has passed, and then show the latest; events, Cancel among them, are handled
+    // at every step.
+    if (!m_drawPause->isActive()) {
+        drawSteps(false);
+        m_drawPause->start();
+    }
+}
+
+void TF_Progress::setDrawPause(int ms)
+{
+    m_drawPause->setInterval(std::max(0, ms));
+}
+
+void TF_Progress::drawSteps(bool draw)
+{
+    // Drawn again, each shows what it holds.
+    PB->setUpdatesEnabled(draw);
+    L_Action2->setUpdatesEnabled(draw);
 }
 
 void TF_Progress::Reset(const QString &action, int min, int max)
@@ -198,16 +245,22 @@ void TF_Progress::Reset(const QString &action, int min, int max)
     PB->setValue(min);
     L_Action->setText(action);
     L_Action2->clear();
+    m_drawPause->stop();
+    drawSteps(true);
     show(); // showing (not re-showing) clears the previous operation's cancel
     processEvents();
 }
 
 void TF_Progress::SetMinMax(int min, int max, int pos)
 {
-    PB->setValue(min);
-    PB->setMinimum(min);
-    PB->setMaximum(min < max ? max : min + 1);
-    PB->setValue(pos);
+    // The bar draws itself at once whenever its value visibly changes; readers report their
+    // position every few lines, so it is set once, and to the start only for a new range.
+    const int top = min < max ? max : min + 1;
+    if (PB->minimum() != min || PB->maximum() != top) {
+        PB->setValue(min);
+        PB->setRange(min, top);
+    }
+    PB->setValue(pos >= min && pos <= top ? pos : min);
     processEvents();
 }
 
@@ -219,6 +272,9 @@ void TF_Progress::Step(int delta)
 
 void TF_Progress::Info(const QString &text)
 {
+    // The text of a new phase shows at once, also when work follows without a step.
+    m_drawPause->stop();
+    drawSteps(true);
     L_Action2->setText(text);
     L_Action2->repaint();
 }

@@ -8,6 +8,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 // The window the user worked in when a progress window came up. The progress window does
 // not take the keyboard, but a window manager may still hand it over; then that window gets
@@ -29,7 +30,8 @@ private:
 
 // The shared progress window of long loops on the user-interface thread. Modal while
 // shown, so that only its Cancel button takes input; every step processes pending events
-// so that Cancel and repaints work. Cancel sets Tag to -1 and leaves the window open.
+// so that Cancel works, and the window is drawn with the latest state a few dozen times a
+// second at most. Cancel sets Tag to -1 and leaves the window open.
 class TF_Progress : public QDialog, public IProgress
 {
     Q_OBJECT
@@ -44,6 +46,9 @@ public:
     int Tag() const override { return m_tag; }
     void SetTag(int tag) override { m_tag = tag; }
     void Finish() override { hide(); }
+    // The shortest time between two drawings of the bar and the count line while a loop
+    // steps them (milliseconds).
+    void setDrawPause(int ms);
 
     QLabel *L_Action = nullptr;
     QLabel *L_Action2 = nullptr;
@@ -59,8 +64,13 @@ protected:
 private:
     void BB_CancelClick();
     void processEvents();
+    // Whether the bar and the count line draw their changes (else they keep them for later).
+    void drawSteps(bool draw);
     // After the window went: Qt's focus left on it, or nowhere, goes where the keyboard is.
     void reclaimStrandedFocus();
     int m_tag = 0;
+    // Runs after each drawing of the steps while a loop reports them; they are not drawn
+    // again before it ends.
+    QTimer *m_drawPause = nullptr;
     TCallerWindow m_caller;
 };

@@ -87,6 +87,86 @@ TEST(ProgressWindow, CancelStaysOpenAndRangesNeverEmpty)
     progress.Finish();
 }
 
+namespace {
+// Counts the paints and layouts of the progress window's parts, and keeps the count line
+// as it was last drawn.
+struct DrawWatch : QObject
+{
+    explicit DrawWatch(TF_Progress &progress) : m_progress(progress)
+    {
+        progress.installEventFilter(this);
+        progress.PB->installEventFilter(this);
+        progress.L_Action2->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && watched == &m_progress)
+            ++layouts;
+        if (event->type() == QEvent::Paint && watched == m_progress.PB)
+            ++barPaints;
+        if (event->type() == QEvent::Paint && watched == m_progress.L_Action2) {
+            ++linePaints;
+            lineDrawn = m_progress.L_Action2->text();
+        }
+        return false;
+    }
+    int layouts = 0;
+    int barPaints = 0;
+    int linePaints = 0;
+    QString lineDrawn;
+
+private:
+    TF_Progress &m_progress;
+};
+} // namespace
+
+// A long read reports its position hundreds of times a second. Drawing the window anew for
+// each step cost more than the work it showed: the bar is drawn only when it visibly moves,
+// the steps at most once a pause, the window is never laid out again, and what it shows in
+// the end is the latest state.
+TEST(ProgressWindow, DrawsOnlyWhatTheUserCanSee)
+{
+    TF_Progress progress;
+    progress.Reset(QStringLiteral("Parsing Tucson file..."), 0, 24000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    QApplication::processEvents();
+    DrawWatch watch(progress);
+    for (int series = 1; series <= 600; ++series)
+        progress.SetMinMax(0, 24000, series * 40);
+    EXPECT_EQ(progress.PB->value(), 24000);
+    // At most one paint for each chunk the bar grows by.
+    EXPECT_LE(watch.barPaints, progress.PB->width() / 4);
+    EXPECT_EQ(watch.layouts, 0);
+
+    // Within a pause (one longer than any test runs) the steps are kept, not drawn.
+    progress.setDrawPause(24 * 3600 * 1000);
+    progress.Reset(QStringLiteral("Importing records from Tucson file..."), 0, 600);
+    QApplication::processEvents();
+    watch.barPaints = 0;
+    watch.linePaints = 0;
+    for (int i = 1; i <= 600; ++i) {
+        progress.StepInfo(QStringLiteral("\r\n%1 records imported.").arg(i), 1);
+        EXPECT_EQ(progress.L_Action2->text(), QStringLiteral("\r\n%1 records imported.").arg(i));
+    }
+    EXPECT_EQ(progress.PB->value(), 600);
+    EXPECT_LE(watch.barPaints, 1);
+    EXPECT_LE(watch.linePaints, 1);
+    EXPECT_EQ(watch.layouts, 0);
+    // The text of a new phase is drawn at once, as work may follow without a step.
+    progress.Info(QStringLiteral("Saving file..."));
+    EXPECT_EQ(watch.lineDrawn.toStdString(), "Saving file...");
+
+    // After a short pause the last step reaches the screen without another.
+    progress.setDrawPause(30);
+    progress.Reset(QStringLiteral("Importing records from Tucson file..."), 0, 600);
+    for (int i = 1; i <= 600; ++i)
+        progress.StepInfo(QStringLiteral("\r\n%1 records imported.").arg(i), 1);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return watch.lineDrawn == QStringLiteral("\r\n600 records imported."); }))
+        << watch.lineDrawn.toStdString();
+    progress.Finish();
+}
+
 // The progress window leaves the keyboard with the window the user works in: Escape typed
 // there cancels the work, and that window's own Escape (closing it) does not run meanwhile.
 TEST(ProgressWindow, EscapeInTheWindowWithTheKeyboardCancels)

@@ -5,7 +5,6 @@
 #include "exchange/formaterror.h"
 #include "exchange/tucsonreader.h"
 #include "exchange/ui/exchangeglobals.h"
-#include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "storage/extregistry.h"
 #include "widgets/textviewer.h"
@@ -113,10 +112,8 @@ void TF_ImportTucson::readFiles(const QStringList &paths, TRecordList &preview, 
     options.UseHeader = CB_UseHeader->isChecked();
     options.SkipLines = SE_IgnoreLines->value();
     TFormatError error;
-    const size_t before = preview.size();
+    // The preview shows no statistics: the import computes them for what it takes.
     ReadTucsonFile(path, &preview, progress, options, CurrentExchangeSettings(), &error);
-    for (size_t i = before; i < preview.size(); ++i)
-        RecalcStatistics(preview[i].get());
     // What was read before a fault stays in the preview.
     if (error.isError()) {
         AddLogEntry(TLogType::Error, error.text());

@@ -28,6 +28,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -309,48 +311,103 @@ void TImportWindow::fillPreview()
     QStringList headers{QString()};
     headers += previewColumns();
     VSTP->setHeaderLabels(headers);
+    // Each row is made whole before the list takes them all at once: a row changed inside
+    // the list tells the view of each change.
+    const QSet<QString> taken = targetKeycodes();
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(qsizetype(m_preview.size()));
     for (int i = 0; i < int(m_preview.size()); ++i) {
-        auto *item = new QTreeWidgetItem(VSTP);
+        auto *item = new QTreeWidgetItem;
         if (m_traits.checkBoxes) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Checked);
         }
         item->setData(0, RecordRole, i);
+        showRecord(item, taken);
+        rows.append(item);
     }
+    VSTP->addTopLevelItems(rows);
     block.unblock();
-    repaintPreview();
+    sizePreviewColumns();
+    updateContent();
+}
+
+QSet<QString> TImportWindow::targetKeycodes() const
+{
+    // The target's key codes once, not a walk of its tree per previewed record.
+    QSet<QString> taken;
+    if (IProjectWindow *target = previewProject()) {
+        for (const TRecord *r : target->Project()->Tree().allRecords())
+            taken.insert(r->Keycode);
+    }
+    return taken;
+}
+
+bool TImportWindow::showRecord(QTreeWidgetItem *item, const QSet<QString> &taken)
+{
+    const TRecord &record = *m_preview[size_t(item->data(0, RecordRole).toInt())];
+    const QStringList texts = previewTexts(record);
+    bool textsChanged = false;
+    for (int c = 0; c < texts.size(); ++c) {
+        if (item->text(c + 1) != texts[c]) {
+            item->setText(c + 1, texts[c]);
+            textsChanged = true;
+        }
+    }
+    const QIcon &icon = m_icons.icon(taken.contains(record.Keycode) ? QStyle::SP_MessageBoxWarning
+                                     : record.IsChrono ? QStyle::SP_FileDialogDetailedView
+                                                       : QStyle::SP_FileIcon);
+    if (item->icon(0).cacheKey() != icon.cacheKey())
+        item->setIcon(0, icon);
+    return textsChanged;
 }
 
 void TImportWindow::repaintPreview()
 {
     const QSignalBlocker block(VSTP);
-    IProjectWindow *target = previewProject();
-    // The target's key codes once, not a walk of its tree per previewed record.
-    QSet<QString> taken;
-    if (target) {
-        for (const TRecord *r : target->Project()->Tree().allRecords())
-            taken.insert(r->Keycode);
-    }
-    for (int row = 0; row < VSTP->topLevelItemCount(); ++row) {
-        QTreeWidgetItem *item = VSTP->topLevelItem(row);
-        const TRecord &record = *m_preview[size_t(item->data(0, RecordRole).toInt())];
-        const QStringList texts = previewTexts(record);
-        for (int c = 0; c < texts.size(); ++c)
-            item->setText(c + 1, texts[c]);
-        item->setIcon(0, m_icons.icon(taken.contains(record.Keycode) ? QStyle::SP_MessageBoxWarning
-                                      : record.IsChrono ? QStyle::SP_FileDialogDetailedView
-                                                        : QStyle::SP_FileIcon));
-    }
-    sizePreviewColumns();
+    const QSet<QString> taken = targetKeycodes();
+    bool textsChanged = false;
+    for (int row = 0; row < VSTP->topLevelItemCount(); ++row)
+        textsChanged |= showRecord(VSTP->topLevelItem(row), taken);
+    // After an import only the pictures change; the widths stay.
+    if (textsChanged)
+        sizePreviewColumns();
     updateContent();
 }
 
 void TImportWindow::sizePreviewColumns()
 {
-    // The check box and picture, then every column as wide as its caption and texts.
+    // The check box and picture, then every column as wide as its caption and texts. The
+    // view would lay out the text of every row; only the widest texts can decide, so the
+    // texts are measured plainly first, and one row of each of the widest measures is then
+    // sized as the view does (texts of one measure take the same room).
     VSTP->header()->resizeSection(0, 48);
-    for (int c = 1; c < VSTP->columnCount(); ++c)
-        VSTP->resizeColumnToContents(c);
+    const QFontMetricsF metrics(VSTP->font());
+    const int rows = VSTP->topLevelItemCount();
+    for (int c = 1; c < VSTP->columnCount(); ++c) {
+        QHash<QString, qreal> advances;
+        std::vector<qreal> advanceOfRow(size_t(rows), 0);
+        qreal widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            const QString text = VSTP->topLevelItem(row)->text(c);
+            auto it = advances.constFind(text);
+            if (it == advances.constEnd())
+                it = advances.insert(text, metrics.horizontalAdvance(text));
+            advanceOfRow[size_t(row)] = *it;
+            widest = std::max(widest, *it);
+        }
+        int width = VSTP->header()->sectionSizeHint(c);
+        QSet<qreal> sized;
+        for (int row = 0; row < rows; ++row) {
+            const qreal advance = advanceOfRow[size_t(row)];
+            if (advance + 4 < widest || sized.contains(advance))
+                continue;
+            sized.insert(advance);
+            const QModelIndex index = VSTP->indexFromItem(VSTP->topLevelItem(row), c);
+            width = std::max(width, VSTP->sizeHintForIndex(index).width());
+        }
+        VSTP->header()->resizeSection(c, width);
+    }
 }
 
 void TImportWindow::updateContent()

@@ -4,6 +4,7 @@
 #include "exchange/ui/rowicons.h"
 
 #include <QModelIndex>
+#include <QSet>
 #include <QSize>
 #include <QWidget>
 
@@ -166,6 +167,10 @@ private:
     // What tells the files read apart from others and from their later selves.
     QStringList fileStamps(const QStringList &paths) const;
     void updateContent();
+    // The key codes the project window to import into already holds.
+    QSet<QString> targetKeycodes() const;
+    // A row's texts and picture from its record; whether a text changed.
+    bool showRecord(QTreeWidgetItem *item, const QSet<QString> &taken);
     void sizePreviewColumns();
     void readSettings();
     void writeSettings();

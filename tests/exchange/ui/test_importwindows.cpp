@@ -520,3 +520,48 @@ TEST(ImportTucson, RingLinesSkippedAsHeaderAreNamedAndCanBeRead)
     EXPECT_EQ(rowTexts(f.window.VSTP, 2), QStringList{"SER001"});
     EXPECT_FALSE(f.window.L_SkippedRings->isVisibleTo(&f.window));
 }
+
+// The preview shows no statistics, so none are computed for it; the records imported get
+// theirs, computed from their own rings.
+TEST(ImportTucson, StatisticsForTheImportedRecordsOnly)
+{
+    Fixture<TF_ImportTucson> f;
+    const QString file = writeTucson(f.dir.filePath("site.rwl"), {"SER001", "SER002"});
+    f.window.selectPaths({file});
+    ASSERT_EQ(f.window.previewRecords().size(), 2u);
+    for (const auto &record : f.window.previewRecords()) {
+        EXPECT_EQ(record->DData()->AbsLength, 0) << record->Keycode.toStdString();
+        EXPECT_EQ(record->DData()->MeanValue, 0) << record->Keycode.toStdString();
+    }
+    EXPECT_EQ(f.window.Import(&f.target), 2);
+    const TRecord *imported = byKeycode(f.target, "SER002");
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(imported->DData()->AbsLength, 4);
+    EXPECT_EQ(imported->DData()->DataLength, 4);
+    EXPECT_FLOAT_EQ(imported->DData()->MeanValue, 135);
+    EXPECT_FLOAT_EQ(imported->DData()->MinVal, 120);
+    EXPECT_FLOAT_EQ(imported->DData()->MaxVal, 150);
+}
+
+// Each column of the preview is as wide as its widest text or its caption, as the view
+// itself would size it, wherever in the list that text is.
+TEST(ImportTucson, PreviewColumnsAsWideAsTheirWidestText)
+{
+    Fixture<TF_ImportTucson> f;
+    QStringList ids;
+    for (int i = 0; i < 40; ++i)
+        ids.append(QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')));
+    ids[27] = QStringLiteral("WWWWWW");
+    ids[3] = QStringLiteral("iiii");
+    f.window.show();
+    f.window.CB_UseHeader->setChecked(true);
+    f.window.selectPaths({writeTucson(f.dir.filePath("site.rwl"), ids)});
+    ASSERT_EQ(f.window.VSTP->topLevelItemCount(), 40);
+    QTreeWidget *list = f.window.VSTP;
+    for (int c = 1; c < list->columnCount(); ++c) {
+        const int shown = list->columnWidth(c);
+        list->resizeColumnToContents(c);
+        EXPECT_EQ(shown, list->columnWidth(c)) << "column " << c;
+    }
+    f.window.close();
+}
