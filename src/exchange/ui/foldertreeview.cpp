@@ -5,9 +5,11 @@
 
 #include <QHeaderView>
 #include <QLayout>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -31,10 +33,31 @@ void TFolderTreeView::browseTo(const QString &path)
         return;
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     expand(index);
-    // At the top, so that what the folder holds shows below it, and from its own level on.
+    // At the top, so that what the folder holds shows below it.
     scrollTo(index, QAbstractItemView::PositionAtTop);
-    const int left = visualRect(index).left() - indentation();
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + std::max(0, left));
+    fitSideways();
+}
+
+void TFolderTreeView::fitSideways()
+{
+    // Sideways only as far as the names of the current folder and its entries need, never
+    // past the folder's own level, so that the names of the folders above stay whole where
+    // there is room.
+    QScrollBar *sideways = horizontalScrollBar();
+    sideways->setValue(0);
+    const QModelIndex folder = currentIndex().siblingAtColumn(0);
+    if (!folder.isValid())
+        return;
+    int end = nameEnd(folder);
+    if (isExpanded(folder)) {
+        const int rows = std::min(m_folders->rowCount(folder), 500);
+        for (int r = 0; r < rows; ++r)
+            end = std::max(end, nameEnd(m_folders->index(r, 0, folder)));
+    }
+    const int level = visualRect(folder).left() - indentation();
+    const int shift = std::min(end - viewport()->width(), level);
+    if (shift > 0)
+        sideways->setValue(shift);
 }
 
 int TFolderTreeView::nameEnd(const QModelIndex &index) const
@@ -114,11 +137,18 @@ void TFolderTreeView::closed(const QModelIndex &folder)
         m_folders->setWatched(below, false);
 }
 
-void FitFolderPanel(QSplitter *splitter, const TFolderTreeView *tree)
+void FitFolderPanel(QSplitter *splitter, TFolderTreeView *tree)
 {
     const QList<int> sizes = splitter->sizes();
     if (sizes.size() < 2)
         return;
+    // Measured unscrolled; the tree finds its place sideways again once it has its new width
+    // (a window being shown gets it only after its show event).
+    tree->horizontalScrollBar()->setValue(0);
+    const auto refit = qScopeGuard([tree] {
+        tree->fitSideways();
+        QTimer::singleShot(0, tree, [tree] { tree->fitSideways(); });
+    });
     const int wanted = sizes[0] + tree->widthForCurrentFolder() - tree->width();
     if (wanted <= sizes[0])
         return;

@@ -21,6 +21,8 @@ public:
     // The width the view needs to show the current folder's name and the names in it whole,
     // from where it is scrolled to now.
     int widthForCurrentFolder() const;
+    // Scrolls sideways as far as the current folder's names need and no further.
+    void fitSideways();
 
     // Scrolls sideways only as far as the item's name needs. The tree's one column is as
     // wide as its deepest name, and scrolling to the column's start, as a tree view does,
@@ -42,4 +44,4 @@ private:
 void PlaceFolderPanel(QSplitter *splitter, int storedWidth);
 // For a folder panel whose width the user has not kept: once the tree has opened its folder,
 // the panel widens, up to half of the splitter, until the names there show whole.
-void FitFolderPanel(QSplitter *splitter, const TFolderTreeView *tree);
+void FitFolderPanel(QSplitter *splitter, TFolderTreeView *tree);

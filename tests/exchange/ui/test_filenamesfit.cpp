@@ -25,8 +25,10 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,35 @@ QString cutNames(const TFolderTreeView *tree, const QModelIndex &folder)
 }
 
 } // namespace
+
+// A folder whose names fit the panel unscrolled opens without scrolling sideways, so that
+// the names of the folders above it are not cut at the left edge either.
+TEST(FileNamesFit, AShallowFolderOpensWithoutScrollingSideways)
+{
+    Globals().reset();
+    exchangeui::Answers answers;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(QDir(folder).filePath(QStringLiteral("a.rwl")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    {
+        TExtRegistry store;
+        store.OpenKey(QString(), true);
+        store.WriteString(QStringLiteral("TucsonImport_LastPath"), folder);
+        store.Flush();
+    }
+    TF_ImportTucson window;
+    window.show();
+    auto *tree = window.findChild<TFolderTreeView *>();
+    ASSERT_TRUE(tree);
+    const QModelIndex opened = tree->folders()->index(folder);
+    ASSERT_TRUE(opened.isValid());
+    EXPECT_TRUE(QTest::qWaitFor([tree] { return tree->horizontalScrollBar()->value() == 0; }))
+        << tree->horizontalScrollBar()->value();
+    EXPECT_EQ(cutNames(tree, opened).toStdString(), "");
+}
 
 TEST(FileNamesFit, TheFolderTreesShowTheNamesOfADeepFolderWhole)
 {
