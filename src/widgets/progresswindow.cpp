@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 // The shortest time between two drawings of the bar and the count line while a loop steps
@@ -34,7 +36,9 @@ TF_Progress::TF_Progress(QWidget *parent)
     // Escape there still cancels (see eventFilter).
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    setFixedSize(477, 102);
+    // As wide as it was designed; as high as its lines need at the user's font, no lower
+    // than designed (see below).
+    setFixedWidth(477);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xEA)); // 15400959: light yellow
@@ -65,6 +69,7 @@ TF_Progress::TF_Progress(QWidget *parent)
     // window out again (the count changes with every step).
     L_Action->setText(QStringLiteral("Importing records..."));
     L_Action2->setText(QStringLiteral("\r\n0 records imported."));
+    setFixedHeight(std::max(102, layout->sizeHint().height()));
     layout->activate();
     for (QLabel *line : {L_Action, L_Action2}) {
         line->setFixedSize(line->size());

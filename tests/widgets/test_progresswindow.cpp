@@ -124,6 +124,26 @@ private:
 // each step cost more than the work it showed: the bar is drawn only when it visibly moves,
 // the steps at most once a pause, the window is never laid out again, and what it shows in
 // the end is the latest state.
+// Both text lines show whole at the default font: the count under its line break as much as
+// the action above it.
+TEST(ProgressWindow, TextLinesShowWhole)
+{
+    TF_Progress progress;
+    progress.Reset(QStringLiteral("Importing records from Tucson file..."), 0, 600);
+    progress.StepInfo(QStringLiteral("\r\n600 records imported."), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    for (QLabel *line : {progress.L_Action, progress.L_Action2}) {
+        SCOPED_TRACE(line->objectName().toStdString());
+        const QSize needed = line->fontMetrics().size(0, line->text());
+        EXPECT_GE(line->contentsRect().height(), needed.height());
+        EXPECT_GE(line->contentsRect().width(), needed.width());
+        // Inside the window, above the bar.
+        EXPECT_LE(line->geometry().bottom(), progress.PB->geometry().top());
+    }
+    EXPECT_LE(progress.BB_Cancel->geometry().bottom(), progress.height());
+    progress.Finish();
+}
+
 TEST(ProgressWindow, DrawsOnlyWhatTheUserCanSee)
 {
     TF_Progress progress;
