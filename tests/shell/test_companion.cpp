@@ -67,7 +67,8 @@ struct CompanionFixture
     QStringList receive(int lines)
     {
         QStringList out;
-        QTest::qWaitFor(
+        // The caller checks the lines that came; fewer than asked for fail there.
+        (void)QTest::qWaitFor(
             [&] {
                 while (client.canReadLine())
                     out.append(QString::fromLatin1(client.readLine()).chopped(2));

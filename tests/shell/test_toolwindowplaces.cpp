@@ -54,8 +54,9 @@ TEST(ToolWindowPlaces, NewToolWindowsCascadeInsideTheWorkArea)
         EXPECT_GE(frame.top(), work.top());
         EXPECT_LT(frame.top(), work.bottom());
         EXPECT_TRUE(window->screen()->availableGeometry().contains(frame));
-        if (frame.width() < work.width())
+        if (frame.width() < work.width()) {
             EXPECT_GE(frame.left(), work.left());
+        }
         for (const QWidget *other : std::as_const(opened))
             EXPECT_NE(other->pos(), window->pos()) << other->objectName().toStdString();
         opened.append(window);

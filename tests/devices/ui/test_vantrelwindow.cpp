@@ -354,8 +354,9 @@ TEST_F(VantrelFixture, SetupOpensTheSettingsOnTheMeasuringTablePageAndTakesItsVa
         mode->setCurrentIndex(2);
         pitch->setValue(1);
         density->setChecked(true);
-        if (apply)
+        if (apply) {
             EXPECT_TRUE(setup.B_ApplyClick());
+        }
     };
     const auto restore = qScopeGuard([] { SettingsPageOpener() = nullptr; });
     // Closed without applying: nothing changes.
