@@ -17,6 +17,22 @@
 
 #include "scriptedanswers.h"
 
+namespace {
+
+// A record R1 of ten rings in the project window's tree.
+TTreeNode *addRecord(TF_Project *p)
+{
+    auto r = std::make_unique<TRecord>();
+    r->Keycode = QStringLiteral("R1");
+    for (int i = 0; i < 10; ++i)
+        r->AddYear(100 + i, 1, 0, 0, QString(), true);
+    TTreeNode *node = p->AddItem(nullptr, std::move(r));
+    p->RecMan->refreshTree();
+    return node;
+}
+
+} // namespace
+
 // "Find records", "Search and replace header values", "Cut record" and "Monitor statistical
 // tests" need a project window; the search opens on the active one, the cut refuses a record
 // with an open editor, the monitor action shows the monitoring window, and its tick follows the
@@ -39,12 +55,7 @@ TEST(MainWindowSearchActions, EnablingAndOpening)
         EXPECT_FALSE(act(name)->isEnabled()) << name;
 
     TF_Project *p = window.NewProjectWindow();
-    auto r = std::make_unique<TRecord>();
-    r->Keycode = QStringLiteral("R1");
-    for (int i = 0; i < 10; ++i)
-        r->AddYear(100 + i, 1, 0, 0, QString(), true);
-    TTreeNode *node = p->AddItem(nullptr, std::move(r));
-    p->RecMan->refreshTree();
+    TTreeNode *node = addRecord(p);
     window.AM_MainUpdate();
     for (const char *name : {"A_SearchRecords", "A_SearchReplace", "A_CutRecord", "A_Monitoring"})
         EXPECT_TRUE(act(name)->isEnabled()) << name;
@@ -113,12 +124,7 @@ TEST(MainWindowSearchActions, SearchAndReplaceWaitsForOpenEditors)
     TF_DORVAMain window;
     window.LoadSettingsOnShow = false;
     TF_Project *p = window.NewProjectWindow();
-    auto r = std::make_unique<TRecord>();
-    r->Keycode = QStringLiteral("R1");
-    for (int i = 0; i < 10; ++i)
-        r->AddYear(100 + i, 1, 0, 0, QString(), true);
-    TTreeNode *node = p->AddItem(nullptr, std::move(r));
-    p->RecMan->refreshTree();
+    TTreeNode *node = addRecord(p);
     window.AM_MainUpdate();
     QObject editor;
     GetNodeObjectAs<TRecord>(node)->Editor = &editor;
