@@ -16,6 +16,7 @@
 #include "storage/extregistry.h"
 #include "widgets/altletters.h"
 #include "widgets/dialogparent.h"
+#include "widgets/recordlistlook.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/windowbounds.h"
 
@@ -100,6 +101,9 @@ TF_MissingRings::TF_MissingRings(QWidget *parent)
     VST_Records->setSelectionBehavior(QAbstractItemView::SelectRows);
     VST_Records->setSelectionMode(QAbstractItemView::ExtendedSelection);
     VST_Records->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The record tree's font, so that the columns copied from it at every showing fit.
+    KeepRecordListLook(VST_Records, RecordListLook::FontAndColors);
+    VST_Records->header()->setStretchLastSection(false);
     for (int c = 0; c < RecordColumn::Count; ++c)
         VST_Records->setColumnHidden(c, c != RecordColumn::Object && c != RecordColumn::Start &&
                                             c != RecordColumn::Date && c != RecordColumn::Length);
@@ -234,6 +238,7 @@ void TF_MissingRings::FormShow()
         });
     }
     m_model->setRows(rows);
+    CopyTreeColumns(project(), VST_Records);
     updateButtons();
 }
 

@@ -1,4 +1,5 @@
 #include "groupwindows_fixture.h"
+#include "recordtreecolumns.h"
 
 #include "base/questions.h"
 #include "model/coordinatesystem.h"
@@ -36,6 +37,21 @@ std::vector<double> dataOf(const TRecord *r)
 }
 
 } // namespace
+
+// The list shows the record tree's columns as the tree shows them, each time it opens.
+TEST(MissingRingsWindow, ListShowsTheRecordTreeColumns)
+{
+    Fixture f(4, 50);
+    QTreeView *tree = f.w->RecMan->VST_Records;
+    recordcolumns::arrangeTreeColumns(tree);
+    openFor(f, {f.members[1], f.members[3]});
+    recordcolumns::expectTreeColumns(f.editor.VST_Records, tree);
+    f.editor.hide();
+    tree->header()->setSectionHidden(RecordColumn::Location, false);
+    f.editor.show();
+    recordcolumns::expectTreeColumns(f.editor.VST_Records, tree);
+    f.editor.hide();
+}
 
 // Each step is a version copy of every listed record; the group's mean follows; undo
 // takes the newest step back.
