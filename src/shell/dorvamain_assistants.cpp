@@ -84,8 +84,7 @@ void TF_DORVAMain::A_EditMissingRingsExecute()
         return;
     }
     if (p->RecMan && p->RecMan->CheckIfEditorIsOpenedOnSelected()) {
-        Questions().error(QStringLiteral("One or more of the selected records is currently being "
-                                         "edited.\r\nPlease close all editors before proceeding!"));
+        Questions().error(EditorOpenWarning());
         return;
     }
     editor->setProject(p);

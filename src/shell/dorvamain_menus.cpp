@@ -17,10 +17,6 @@
 
 namespace {
 
-const QString MainEditorOpenText =
-    QStringLiteral("One or more of the selected records is currently being edited.\r\n"
-                   "Please close all editors before proceeding!");
-
 // The one earlywood/latewood window of the run, while it is open.
 QPointer<TF_EWLW> &ewlwWindow()
 {
@@ -104,7 +100,7 @@ void TF_DORVAMain::A_DeriveEWLWExecute()
         return;
     }
     if (p->RecMan && p->RecMan->CheckIfEditorIsOpenedOnSelected()) {
-        Questions().information(MainEditorOpenText);
+        Questions().information(EditorOpenWarning());
         return;
     }
     QPointer<TF_EWLW> &window = ewlwWindow();

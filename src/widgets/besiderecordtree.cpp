@@ -21,10 +21,10 @@ bool PlaceBesideRecordTree(QWidget *window, const IProjectWindow *project)
     return true;
 }
 
-void ReadWindowBoundsBesideTree(QWidget *window, TExtRegistry &store,
-                                const TWindowBoundsNames &names, const IProjectWindow *project,
-                                QSize defaultSize)
+void ReadWindowBoundsBesideTree(QWidget *window, TExtRegistry &store, const QString &prefix,
+                                const IProjectWindow *project, QSize defaultSize)
 {
+    const TWindowBoundsNames names = TWindowBoundsNames::prefixed(prefix);
     const bool kept = store.ValueExists(names.left) && store.ValueExists(names.top);
     ReadWindowBounds(window, store, names, defaultSize);
     if (!kept)

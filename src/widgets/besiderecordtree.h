@@ -3,9 +3,9 @@
 #include <QSize>
 
 class IProjectWindow;
+class QString;
 class QWidget;
 class TExtRegistry;
-struct TWindowBoundsNames;
 
 // Windows that the user fills by dragging records from a project's record tree (reports,
 // print, exports) must leave the tree in sight: dropped on top of it, the window would have
@@ -16,7 +16,7 @@ struct TWindowBoundsNames;
 // not in sight.
 bool PlaceBesideRecordTree(QWidget *window, const IProjectWindow *project);
 
-// ReadWindowBounds; a window that keeps no place yet goes beside the project's record tree.
-void ReadWindowBoundsBesideTree(QWidget *window, TExtRegistry &store,
-                                const TWindowBoundsNames &names, const IProjectWindow *project,
-                                QSize defaultSize = {});
+// The place a window kept under <prefix>_X1 ... _Y2 (ReadWindowBounds); a window that keeps
+// none yet goes beside the project's record tree.
+void ReadWindowBoundsBesideTree(QWidget *window, TExtRegistry &store, const QString &prefix,
+                                const IProjectWindow *project, QSize defaultSize = {});

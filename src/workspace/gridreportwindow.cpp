@@ -10,6 +10,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/altletters.h"
+#include "widgets/besiderecordtree.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 #include "widgets/recordlistactions.h"
@@ -17,7 +18,6 @@
 #include "widgets/recordlistview.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
-#include "widgets/besiderecordtree.h"
 #include "widgets/windowbounds.h"
 #include "workspace/gridreportmodel.h"
 #include "workspace/gridreportpainter.h"
@@ -328,7 +328,7 @@ void TF_GridReport::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadWindowBoundsBesideTree(this, store, TWindowBoundsNames::prefixed(QStringLiteral("Print")),
+    ReadWindowBoundsBesideTree(this, store, QStringLiteral("Print"),
                                m_activeProject ? m_activeProject() : nullptr);
     P_Thresholds->load(store);
     CB_ExportDynMeanContent->setChecked(

@@ -7,12 +7,12 @@
 #include "stats/crossdateseries.h"
 #include "storage/extregistry.h"
 #include "widgets/altletters.h"
+#include "widgets/besiderecordtree.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistbox.h"
 #include "widgets/recordlistview.h"
 #include "widgets/toolwindowkeys.h"
-#include "widgets/besiderecordtree.h"
 #include "widgets/windowbounds.h"
 #include "workspace/gridthresholdspanel.h"
 #include "workspace/projectwindow.h"
@@ -157,7 +157,7 @@ void TF_CheckNeighbour::showEvent(QShowEvent *event)
     m_settingsRead = true;
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadWindowBoundsBesideTree(this, store, TWindowBoundsNames::prefixed(QStringLiteral("Print")),
+    ReadWindowBoundsBesideTree(this, store, QStringLiteral("Print"),
                                m_activeProject ? m_activeProject() : nullptr);
     P_Thresholds->load(store);
     store.CloseKey();

@@ -13,6 +13,10 @@
 #include <functional>
 #include <memory>
 
+// Said when records the user acts on are open in an editor, which would write its values back
+// over the change.
+QString EditorOpenWarning();
+
 class IProgress;
 class IProjectWindow;
 class IRecordManagerHost;

@@ -236,6 +236,7 @@ void TF_RecordManager::growColumnsForRows(const QModelIndex &topLeft,
         return;
     const QModelIndex parent = topLeft.parent();
     const QAbstractItemDelegate *delegate = VST_Records->itemDelegate();
+    const QStyleOptionViewItem option = cellOption(VST_Records);
     bool grown = false;
     for (const int c : MeasuredColumns) {
         if (c < topLeft.column() || c > bottomRight.column() || !mayGrow(c))
@@ -243,7 +244,6 @@ void TF_RecordManager::growColumnsForRows(const QModelIndex &topLeft,
         int needed = 0;
         for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
             const QModelIndex index = m_model->index(row, c, parent);
-            QStyleOptionViewItem option = cellOption(VST_Records);
             int width = delegate->sizeHint(option, index).width();
             // The tree's column holds the branch lines too, one step per level.
             if (c == VST_Records->treePosition()) {

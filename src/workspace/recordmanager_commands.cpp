@@ -33,14 +33,11 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString EditorOpenWarning =
-    QStringLiteral("One or more of the selected records is currently being edited.\r\n"
-                   "Please close all editors before proceeding!");
-
-
-} // namespace
+QString EditorOpenWarning()
+{
+    return QStringLiteral("One or more of the selected records is currently being edited.\r\n"
+                          "Please close all editors before proceeding!");
+}
 
 bool TF_RecordManager::selectedRecordsHaveEditors() const
 {
@@ -316,7 +313,7 @@ void TF_RecordManager::deleteNodes(const QList<TTreeNode *> &selection, bool byU
     if (plan.doomed.isEmpty())
         return;
     if (plan.editorOpen) {
-        Questions().warning(EditorOpenWarning);
+        Questions().warning(EditorOpenWarning());
         return;
     }
     // Only the user's own delete is a step to take back: undoing an addition of the
@@ -423,7 +420,7 @@ QList<TRecord *> TF_RecordManager::indexEditList(bool reset, bool *sameFunction)
     const bool edited = std::any_of(records.begin(), records.end(),
                                     [](const TRecord *r) { return r->Editor != nullptr; });
     if (edited || selectedRecordsHaveEditors()) {
-        Questions().warning(EditorOpenWarning);
+        Questions().warning(EditorOpenWarning());
         return {};
     }
     const bool same = reset || GetCommonIndexFunction(records) != -1;

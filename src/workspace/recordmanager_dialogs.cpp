@@ -25,14 +25,6 @@
 #include <QSpinBox>
 #include <QTreeView>
 
-namespace {
-
-const QString RecManEditorOpenText =
-    QStringLiteral("One or more of the selected records is currently being edited.\r\n"
-                   "Please close all editors before proceeding!");
-
-} // namespace
-
 int TF_RecordManager::execDialog(QDialog *dialog)
 {
     if (ExecDialog)
@@ -122,7 +114,7 @@ void TF_RecordManager::A_VersionControlExecute()
         return;
     // The editor holds the versions while it is open.
     if (!VersionControlAllowed(*record)) {
-        Questions().warning(RecManEditorOpenText);
+        Questions().warning(EditorOpenWarning());
         return;
     }
     std::unique_ptr<TF_VersionControl> own;

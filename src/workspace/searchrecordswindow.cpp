@@ -48,14 +48,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString EditedRecordsWarning =
-    QStringLiteral("One or more of the selected records is currently being edited.\r\n"
-                   "Please close all editors before proceeding!");
-
-} // namespace
-
 TF_SearchRecords::TF_SearchRecords(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
     CloseOnEscape(this);
@@ -597,7 +589,7 @@ void TF_SearchRecords::A_ApplyIndexExecute()
     const TDialogCaller caller(this);
     if (std::any_of(records.begin(), records.end(),
                     [](const TRecord *r) { return r->Editor != nullptr; })) {
-        Questions().warning(EditedRecordsWarning);
+        Questions().warning(EditorOpenWarning());
         return;
     }
     const bool same = GetCommonIndexFunction(records) != -1;
@@ -630,7 +622,7 @@ void TF_SearchRecords::A_SearchReplaceExecute()
     const QList<TRecord *> found = results();
     if (std::any_of(found.begin(), found.end(), [](const TRecord *r) { return r->Editor; })) {
         const TDialogCaller caller(this);
-        Questions().warning(EditedRecordsWarning);
+        Questions().warning(EditorOpenWarning());
         return;
     }
     TF_SearchReplace dialog(this, true);

@@ -4,6 +4,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/altletters.h"
+#include "widgets/besiderecordtree.h"
 #include "widgets/dialogparent.h"
 #include "widgets/dialogunits.h"
 #include "widgets/filedialogs.h"
@@ -12,7 +13,6 @@
 #include "widgets/recordlistbox.h"
 #include "widgets/recordlistview.h"
 #include "widgets/toolwindowkeys.h"
-#include "widgets/besiderecordtree.h"
 #include "widgets/windowbounds.h"
 #include "widgets/windowhelpers.h"
 #include "workspace/projectwindow.h"
@@ -186,8 +186,7 @@ void TF_StatReport::showEvent(QShowEvent *event)
     m_settingsRead = true;
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadWindowBoundsBesideTree(this, store,
-                               TWindowBoundsNames::prefixed(QStringLiteral("StatReport")),
+    ReadWindowBoundsBesideTree(this, store, QStringLiteral("StatReport"),
                                m_activeProject ? m_activeProject() : nullptr);
     m_lastDirectory = store.ReadString(QStringLiteral("StatReport_LastPath"), GetDataFolder());
     m_filling = true;

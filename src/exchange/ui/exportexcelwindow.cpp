@@ -2,13 +2,13 @@
 
 #include "base/questions.h"
 #include "exchange/sheettablewriters.h"
-#include "exchange/ui/exportplacement.h"
 #include "exchange/ui/sheettablemodel.h"
 #include "model/globals.h"
 #include "model/record.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/altletters.h"
+#include "widgets/besiderecordtree.h"
 #include "widgets/filedialogs.h"
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistdrop.h"
@@ -341,7 +341,7 @@ void TF_ExportExcel::readSettings()
     TExtRegistry store;
     store.OpenKey(QString(), true);
     const QString &p = ExportExcelPrefix;
-    ReadExportWindowBounds(this, store, p, m_projectSource ? m_projectSource() : nullptr);
+    ReadWindowBoundsBesideTree(this, store, p, m_projectSource ? m_projectSource() : nullptr);
     m_lastPath = store.ReadString(p + QStringLiteral("_LastPath"), GetDataFolder());
     CB_Integers->setChecked(store.ReadBool(p + QStringLiteral("_Integers"), false));
     TB_Zoom->setValue(store.ReadInteger(p + QStringLiteral("_Zoom"), 30));

@@ -2,11 +2,11 @@
 
 #include "base/questions.h"
 #include "base/settingsevents.h"
-#include "exchange/ui/exportplacement.h"
 #include "model/record.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/altletters.h"
+#include "widgets/besiderecordtree.h"
 #include "widgets/filedialogs.h"
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistdrop.h"
@@ -282,8 +282,8 @@ void TF_ExportTridas::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadExportWindowBounds(this, store, QStringLiteral("ExportTridas"),
-                           m_projectSource ? m_projectSource() : nullptr);
+    ReadWindowBoundsBesideTree(this, store, QStringLiteral("ExportTridas"),
+                               m_projectSource ? m_projectSource() : nullptr);
     m_lastPath = store.ReadString(QStringLiteral("ExportTridas_LastPath"), GetDataFolder());
     CB_ExportDynMeanContent->setChecked(
         store.ReadBool(QStringLiteral("ExportTridasExportDynMeanContent"), false));

@@ -3,12 +3,12 @@
 #include "base/numeric.h"
 #include "base/questions.h"
 #include "base/windows1252.h"
-#include "exchange/ui/exportplacement.h"
 #include "model/globals.h"
 #include "model/record.h"
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/altletters.h"
+#include "widgets/besiderecordtree.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 #include "widgets/memofontwheel.h"
@@ -305,7 +305,8 @@ void TExportWindow::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadExportWindowBounds(this, store, m_prefix, m_projectSource ? m_projectSource() : nullptr);
+    ReadWindowBoundsBesideTree(this, store, m_prefix,
+                               m_projectSource ? m_projectSource() : nullptr);
     m_lastPath = store.ReadString(m_prefix + QStringLiteral("_LastPath"), GetDataFolder());
     CB_ExportDynMeanContent->setChecked(
         store.ReadBool(m_prefix + QStringLiteral("ExportDynMeanContent"), false));

@@ -48,12 +48,7 @@ void TFolderTreeView::fitSideways()
     const QModelIndex folder = currentIndex().siblingAtColumn(0);
     if (!folder.isValid())
         return;
-    int end = nameEnd(folder);
-    if (isExpanded(folder)) {
-        const int rows = std::min(m_folders->rowCount(folder), 500);
-        for (int r = 0; r < rows; ++r)
-            end = std::max(end, nameEnd(m_folders->index(r, 0, folder)));
-    }
+    const int end = currentFolderNamesEnd();
     const int level = visualRect(folder).left() - indentation();
     const int shift = std::min(end - viewport()->width(), level);
     if (shift > 0)
@@ -65,7 +60,7 @@ int TFolderTreeView::nameEnd(const QModelIndex &index) const
     return visualRect(index).left() + sizeHintForIndex(index).width();
 }
 
-int TFolderTreeView::widthForCurrentFolder() const
+int TFolderTreeView::currentFolderNamesEnd() const
 {
     const QModelIndex folder = currentIndex().siblingAtColumn(0);
     if (!folder.isValid())
@@ -77,6 +72,14 @@ int TFolderTreeView::widthForCurrentFolder() const
         for (int r = 0; r < rows; ++r)
             end = std::max(end, nameEnd(m_folders->index(r, 0, folder)));
     }
+    return end;
+}
+
+int TFolderTreeView::widthForCurrentFolder() const
+{
+    if (!currentIndex().isValid())
+        return 0;
+    const int end = currentFolderNamesEnd();
     const int scrollBar =
         verticalScrollBar()->isVisible() ? 0 : verticalScrollBar()->sizeHint().width();
     return end + width() - viewport()->width() + scrollBar;

@@ -32,6 +32,8 @@ public:
 private:
     // The right end of the item's picture and name in the viewport.
     int nameEnd(const QModelIndex &index) const;
+    // The right end of the current folder's name and of the names in it, in the viewport.
+    int currentFolderNamesEnd() const;
     void opened(const QModelIndex &folder);
     void closed(const QModelIndex &folder);
 

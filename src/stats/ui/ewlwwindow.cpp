@@ -298,9 +298,7 @@ void TF_EWLW::readSettings()
 {
     TExtRegistry store;
     store.OpenKey(QString(), true);
-    ReadWindowBoundsBesideTree(this, store,
-                               TWindowBoundsNames::prefixed(QStringLiteral("DeriveEWLW")),
-                               projectWindow());
+    ReadWindowBoundsBesideTree(this, store, QStringLiteral("DeriveEWLW"), projectWindow());
     for (size_t k = 0; k < CB_Create.size(); ++k) {
         const EWLWKindDesign &d = EWLWKindDesigns[k];
         CB_Create[k]->setChecked(store.ReadBool(QLatin1String(d.setting), false));

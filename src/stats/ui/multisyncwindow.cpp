@@ -284,8 +284,11 @@ void TF_Multisync::buildThresholdsPage()
     row(4, CB_GL, "CB_GL", QStringLiteral("&GL"), FE_GL, t.ActiveGL, t.Thres_GL);
     row(5, CB_CC, "CB_CC", QStringLiteral("&CC"), FE_CC, t.ActiveCC, t.Thres_CC);
     const QString slotName = DatingIndexShortName(slotTest);
-    row(6, CB_Slot, "CB_Slot", slotName.isEmpty() ? QStringLiteral("n/&a") : slotName.left(1) + QLatin1Char('&') + slotName.mid(1), FE_Slot,
-        t.ActiveSLOT, t.Thres_Slot[size_t(slotTest)]);
+    // The dating index's short name with its second letter as the Alt letter.
+    const QString slotCaption = slotName.isEmpty()
+                                    ? QStringLiteral("n/&a")
+                                    : slotName.left(1) + QLatin1Char('&') + slotName.mid(1);
+    row(6, CB_Slot, "CB_Slot", slotCaption, FE_Slot, t.ActiveSLOT, t.Thres_Slot[size_t(slotTest)]);
 
     auto *fit = new QGroupBox(QStringLiteral("Select best fit by"));
     auto *fitLayout = new QVBoxLayout(fit);
