@@ -3,6 +3,7 @@
 // frames, and the readout unplugged in the middle of a series.
 #include "../ptypair.h"
 #include "acquisitiontestsupport.h"
+#include "settingsstore.h"
 
 #include "devices/quadracheck.h"
 #include "devices/ui/mitutoyowindow.h"
@@ -29,16 +30,9 @@
 
 using acquisitiontest::waitFor;
 using ptytest::PtyPair;
+using testsupport::storeSetting;
 
 namespace {
-
-void storeSetting(const QString &name, const QString &value)
-{
-    TExtRegistry store;
-    store.OpenKey(QString(), true);
-    store.WriteString(name, value);
-    store.Flush();
-}
 
 struct MitutoyoFixture : ::testing::Test
 {

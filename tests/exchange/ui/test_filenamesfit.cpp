@@ -2,6 +2,7 @@
 // the files in a deep folder whole when the window opens there and after a file is picked, and
 // the multi-file import shows the paths it found whole.
 #include "exchangeuitestutil.h"
+#include "settingsstore.h"
 
 #include "base/progress.h"
 #include "exchange/ui/assigntoqrvwindow.h"
@@ -19,7 +20,6 @@
 #include "exchange/ui/importwindendrowindow.h"
 #include "exchange/ui/multiimportwindow.h"
 #include "model/globals.h"
-#include "storage/extregistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,12 +75,7 @@ TEST(FileNamesFit, AShallowFolderOpensWithoutScrollingSideways)
     QFile file(QDir(folder).filePath(QStringLiteral("a.rwl")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    {
-        TExtRegistry store;
-        store.OpenKey(QString(), true);
-        store.WriteString(QStringLiteral("TucsonImport_LastPath"), folder);
-        store.Flush();
-    }
+    testsupport::storeSetting(QStringLiteral("TucsonImport_LastPath"), folder);
     TF_ImportTucson window;
     window.show();
     auto *tree = window.findChild<TFolderTreeView *>();
@@ -119,17 +114,11 @@ TEST(FileNamesFit, TheFolderTreesShowTheNamesOfADeepFolderWhole)
             QFile file(QDir(folder).filePath(QLatin1String(name) + QLatin1String(w.suffix)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        {
-            // Opened for the first time, on that folder.
-            TExtRegistry store;
-            store.OpenKey(QString(), true);
-            const QString p = QLatin1String(w.prefix);
-            for (const QString &value : {p + "_X1", p + "_Y1", p + "_X2", p + "_Y2",
-                                         p + "_DirWidth", p + "Import_DirWidth"})
-                store.DeleteValue(value);
-            store.WriteString(p + QStringLiteral("_LastPath"), folder);
-            store.Flush();
-        }
+        // Opened for the first time, on that folder.
+        const QString p = QLatin1String(w.prefix);
+        testsupport::forgetSettings(
+            {p + "_X1", p + "_Y1", p + "_X2", p + "_Y2", p + "_DirWidth", p + "Import_DirWidth"});
+        testsupport::storeSetting(p + QStringLiteral("_LastPath"), folder);
         std::unique_ptr<QWidget> window(w.make());
         window->show();
         auto *tree = window->findChild<TFolderTreeView *>();

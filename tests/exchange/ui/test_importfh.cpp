@@ -1,4 +1,5 @@
 #include "exchangeuitestutil.h"
+#include "settingsstore.h"
 
 #include "base/progress.h"
 #include "exchange/heidelbergwriter.h"
@@ -7,7 +8,6 @@
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/recordtree.h"
-#include "storage/extregistry.h"
 #include "workspace/projectwindow.h"
 
 #include <QLabel>
@@ -309,13 +309,8 @@ TEST(ImportFH, OpeningOnTheLastFolderReadsNothing)
 {
     ImportFixture f;
     writeFH(f.dir.filePath(QStringLiteral("a.fh")), {QStringLiteral("N")});
-    {
-        TExtRegistry store;
-        store.OpenKey(QString(), true);
-        store.WriteString(QStringLiteral("FHImport_LastPath"),
-                          f.dir.filePath(QStringLiteral("a.fh")));
-        store.Flush();
-    }
+    testsupport::storeSetting(QStringLiteral("FHImport_LastPath"),
+                              f.dir.filePath(QStringLiteral("a.fh")));
     f.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
     QTest::qWait(50);

@@ -1,6 +1,7 @@
 // The Tucson, CATRAS, WinDendro, Hemmenhofen and raw ASCII import windows and the
 // Hemmenhofen export window, offscreen, on files written into a temporary folder.
 #include "exchangeuitestutil.h"
+#include "settingsstore.h"
 #include "testsupport.h"
 
 #include "base/progress.h"
@@ -432,14 +433,8 @@ namespace {
 // fair share and grows with the window, and the preview shows every caption whole.
 template <typename Window> void checkFirstLayout(const QString &prefix, const QString &dirWidth)
 {
-    {
-        TExtRegistry store;
-        store.OpenKey(QString(), true);
-        for (const QString &name : {prefix + "_X1", prefix + "_Y1", prefix + "_X2", prefix + "_Y2",
-                                    dirWidth})
-            store.DeleteValue(name);
-        store.Flush();
-    }
+    testsupport::forgetSettings(
+        {prefix + "_X1", prefix + "_Y1", prefix + "_X2", prefix + "_Y2", dirWidth});
     Window window;
     window.show();
     auto *splitter = window.template findChild<QSplitter *>();
