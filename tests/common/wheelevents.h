@@ -11,12 +11,16 @@
 
 namespace testsupport {
 
-inline void wheel(QWidget *target, int delta, Qt::KeyboardModifiers modifiers)
+// A turn of `delta` over the point `at` of the target (near its top left corner unless
+// told), with the modifiers held. True when the target took it; false when it lets the turn
+// go on to the widget around it.
+inline bool wheel(QWidget *target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  QPointF at = QPointF(5, 5))
 {
-    const QPointF at(5, 5);
     QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                       modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
+    return event.isAccepted();
 }
 
 // Ctrl held, one event per step.

@@ -21,7 +21,6 @@
 #include <QTextEdit>
 #include <QTextList>
 #include <QToolButton>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -370,9 +369,7 @@ TEST(RichTextEditor, PopupMenuAndZoom)
     EXPECT_TRUE(p.editor.Editor->toPlainText().isEmpty());
 
     const qreal before = p.editor.Editor->font().pointSizeF();
-    QWheelEvent zoom(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 240), Qt::NoButton,
-                     Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(p.editor.Editor->viewport(), &zoom);
+    testsupport::wheel(p.editor.Editor->viewport(), 240, Qt::ControlModifier);
     EXPECT_GT(p.editor.Editor->font().pointSizeF(), before);
 
     p.editor.setShowControls(false);

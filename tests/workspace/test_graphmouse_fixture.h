@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wheelevents.h"
+
 #include "base/questions.h"
 #include "model/globals.h"
 #include "model/graphsettings.h"
@@ -17,7 +19,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <QWheelEvent>
 
 #include <memory>
 
@@ -90,9 +91,7 @@ struct Window
     // A wheel turn over the middle of the pane (120 a mouse's notch).
     void wheel(int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        QWheelEvent e(QPointF(300, 200), QPointF(pane->mapToGlobal(QPoint(300, 200))), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(pane, &e);
+        testsupport::wheel(pane, delta, mods, QPointF(300, 200));
     }
 };
 

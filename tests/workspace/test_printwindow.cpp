@@ -35,7 +35,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -102,11 +101,7 @@ QStringList listKeycodes(const TRecordListView *list)
 // took it, false when it lets it go on to the panel around it.
 bool wheelDown(QWidget *w)
 {
-    const QPointF at = w->rect().center();
-    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(w, &e);
-    return e.isAccepted();
+    return testsupport::wheel(w, -120, Qt::NoModifier, w->rect().center());
 }
 
 void selectListRows(TRecordListView *list, const QList<int> &rows)

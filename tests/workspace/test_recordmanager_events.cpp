@@ -1,4 +1,5 @@
 #include "test_recordmanager_window_fixture.h"
+#include "wheelevents.h"
 
 #include "storage/recordcolumns.h"
 #include "widgets/treelines.h"
@@ -10,7 +11,6 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -213,23 +213,18 @@ TEST(RecordManagerEvents, CtrlWheelChangesTheFontSizeWithinItsRange)
     Window f;
     Window second;
     QWidget *viewport = f.rm->VST_Records->viewport();
-    const auto turn = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
-        QWheelEvent e(QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewport, &e);
-    };
     TGlobalSettings &s = Globals().Settings;
     s.RecManFontSize = 15;
-    turn(120, Qt::ControlModifier);
+    testsupport::wheel(viewport, 120, Qt::ControlModifier);
     EXPECT_EQ(s.RecManFontSize, 16);
-    turn(120, Qt::ControlModifier);
+    testsupport::wheel(viewport, 120, Qt::ControlModifier);
     EXPECT_EQ(s.RecManFontSize, 16);
     EXPECT_EQ(second.rm->VST_Records->font().pointSize(), 16) << "every record tree follows";
     EXPECT_EQ(f.rm->VST_Records->header()->height(), 28);
-    turn(-120, Qt::ControlModifier | Qt::ShiftModifier);
+    testsupport::wheel(viewport, -120, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(s.RecManFontSize, 16) << "Ctrl alone";
     s.RecManFontSize = 6;
-    turn(-120, Qt::ControlModifier);
+    testsupport::wheel(viewport, -120, Qt::ControlModifier);
     EXPECT_EQ(s.RecManFontSize, 6);
 
     // A touchpad's small steps add up to whole notches.
@@ -246,8 +241,7 @@ TEST(RecordManagerEvents, CtrlWheelChangesTheFontSizeWithinItsRange)
         {{-40, -40}, 11},
     };
     for (const auto &c : cases) {
-        for (int step : c.steps)
-            turn(step, Qt::ControlModifier);
+        testsupport::ctrlWheel(viewport, c.steps);
         EXPECT_EQ(s.RecManFontSize, c.size) << *c.steps.begin();
     }
 }
