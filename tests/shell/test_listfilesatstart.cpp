@@ -15,30 +15,12 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
-#include <map>
-
 #include <gtest/gtest.h>
 
+#include "memorykeyring.h"
 #include "scriptedanswers.h"
 
 namespace {
-
-class MemoryKeyring : public ISecretStore
-{
-public:
-    std::map<QString, QString> entries;
-    void readSecret(const QString &key, std::function<void(bool, const QString &)> done) override
-    {
-        const auto it = entries.find(key);
-        done(it != entries.end(), it == entries.end() ? QString() : it->second);
-    }
-    void writeSecret(const QString &key, const QString &secret,
-                     std::function<void(bool)> done) override
-    {
-        entries[key] = secret;
-        done(true);
-    }
-};
 
 // The log, the file dialogs and the settings store of one test; the store is emptied again.
 struct StartEnv
@@ -72,7 +54,7 @@ struct StartEnv
     TScriptedFileDialogs files;
     QStringList log;
     QTemporaryDir dir;
-    MemoryKeyring keyring;
+    testsupport::MemoryKeyring keyring;
 };
 
 } // namespace

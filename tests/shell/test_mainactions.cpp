@@ -21,7 +21,6 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <map>
@@ -29,36 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include "memorykeyring.h"
 #include "scriptedanswers.h"
 
 namespace {
 
 using Answers = testsupport::ScriptedQuestions;
-
-// A keyring in memory that answers when the event loop next runs, as a desktop's does.
-class LaterKeyring : public ISecretStore
-{
-public:
-    std::map<QString, QString> entries;
-    void readSecret(const QString &key, std::function<void(bool, const QString &)> done) override
-    {
-        QTimer::singleShot(0, [this, key, done] {
-            const auto it = entries.find(key);
-            done(it != entries.end(), it == entries.end() ? QString() : it->second);
-        });
-    }
-    void writeSecret(const QString &key, const QString &secret,
-                     std::function<void(bool)> done) override
-    {
-        QTimer::singleShot(0, [this, key, secret, done] {
-            if (secret.isEmpty())
-                entries.erase(key);
-            else
-                entries[key] = secret;
-            done(true);
-        });
-    }
-};
 
 enum class Rule { Always, Project, Unlocked };
 enum class State { NoProject, EmptyProject, WithRecords, Locked };
@@ -340,7 +315,8 @@ TEST(MainActions, ResetAsksAboutUnsavedProjectsFirst)
         "This will reset all program settings to default values and close the program.")));
     // Yes: the store goes, and so do the passwords and the link's token in the keyring,
     // which the next start would read back; the program ends once the keyring has answered.
-    LaterKeyring keyring;
+    testsupport::MemoryKeyring keyring;
+    keyring.later = true;
     for (const char *key : {"TellervoPassword", "TellervoProxyPassword", "QRVRewire_Token"})
         keyring.entries[QLatin1String(key)] = QStringLiteral("secret");
     SetSecretStore(&keyring);

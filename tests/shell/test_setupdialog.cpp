@@ -30,40 +30,15 @@
 #include <QTreeWidget>
 #include <QUrlQuery>
 
-#include <map>
-
 #include <gtest/gtest.h>
 
 #include "localhttpserver.h"
+#include "memorykeyring.h"
 #include "scriptedanswers.h"
 
 namespace {
 
 using Answers = testsupport::ScriptedQuestions;
-
-// A keyring kept in memory; `answers` false stands for a desktop without one.
-class TestKeyring : public ISecretStore
-{
-public:
-    bool answers = true;
-    std::map<QString, QString> entries;
-    void readSecret(const QString &key, std::function<void(bool, const QString &)> done) override
-    {
-        const auto it = entries.find(key);
-        done(answers && it != entries.end(), it == entries.end() ? QString() : it->second);
-    }
-    void writeSecret(const QString &key, const QString &secret,
-                     std::function<void(bool)> done) override
-    {
-        if (answers) {
-            if (secret.isEmpty())
-                entries.erase(key);
-            else
-                entries[key] = secret;
-        }
-        done(answers);
-    }
-};
 
 struct FileAnswers
 {
@@ -76,7 +51,7 @@ struct FileAnswers
 struct SetupFixture
 {
     QTemporaryDir dir;
-    TestKeyring keyring;
+    testsupport::MemoryKeyring keyring;
     TF_Setup dialog;
     SetupFixture()
     {
