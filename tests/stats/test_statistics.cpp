@@ -1,3 +1,5 @@
+#include "localeguard.h"
+
 #include "model/globals.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
@@ -554,7 +556,7 @@ TEST(SeriesStatisticsText, NumbersWithoutThousandsSeparators)
         QLocale locale;
         const char *maximum, *mean, *variance;
     };
-    const QLocale before;
+    const testsupport::LocaleGuard locale;
     const Case cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), "1244.2", "612.5", "1600"},
         {QLocale(QLocale::German, QLocale::Germany), "1244,2", "612,5", "1600"},
@@ -574,7 +576,6 @@ TEST(SeriesStatisticsText, NumbersWithoutThousandsSeparators)
         EXPECT_TRUE(lines.contains(QStringLiteral("Mean:    \t") + c.mean));
         EXPECT_TRUE(lines.contains(QStringLiteral("Variance:\t") + c.variance));
     }
-    QLocale::setDefault(before);
 }
 
 TEST(SeriesStatisticsText, JarqueBeraAtTheCriticalValuePasses)

@@ -1,4 +1,6 @@
 // The descriptive statistics report: its columns, its lines and the cases without data.
+#include "localeguard.h"
+
 #include "model/globals.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
@@ -94,7 +96,7 @@ TEST(StatReport, ColumnChoiceAndRecordsWithoutData)
 TEST(StatReport, RealsWithoutThousandsSeparators)
 {
     Globals().reset();
-    const QLocale before;
+    const testsupport::LocaleGuard locale;
     auto wide = statRecord(QStringLiteral("W"), 1900, {1240, 3000});
     TStatReportColumns some{};
     some[size_t(TStatReportColumn::MinVal)] = true;
@@ -104,5 +106,4 @@ TEST(StatReport, RealsWithoutThousandsSeparators)
     EXPECT_EQ(CreateStatLine(wide.get(), some, false).toStdString(), "\t1240.00\t3000.00\t2120.00");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(CreateStatLine(wide.get(), some, false).toStdString(), "\t1240,00\t3000,00\t2120,00");
-    QLocale::setDefault(before);
 }

@@ -1,5 +1,7 @@
 // Numbers as the lists, panels and reports show them: the user's decimal separator and
 // never a separator between thousands, whatever the locale groups digits with.
+#include "localeguard.h"
+
 #include "base/numberformat.h"
 #include "model/globals.h"
 #include "model/project.h"
@@ -13,12 +15,7 @@
 
 namespace {
 
-// Restores the default locale when a test ends.
-struct LocaleGuard
-{
-    QLocale before;
-    ~LocaleGuard() { QLocale::setDefault(before); }
-};
+using testsupport::LocaleGuard;
 
 struct LocaleCase
 {

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "localeguard.h"
 #include "wheelevents.h"
 
 #include <gtest/gtest.h>
@@ -442,7 +443,7 @@ TEST(GridReport, RecordsOfTwoProjectWindowsAreSetInTheirOwnWindows)
 // A long overlap and a large t-value read as one number each in every locale.
 TEST(GridReport, PickedPairShowsNumbersWithoutThousandsSeparators)
 {
-    const QLocale before;
+    const testsupport::LocaleGuard locale;
     TF_SetRefSam window;
     TGridResult pair;
     pair.BP = 1234.5f;
@@ -467,7 +468,6 @@ TEST(GridReport, PickedPairShowsNumbersWithoutThousandsSeparators)
         EXPECT_EQ(window.L_Info->text().toStdString(), c.text);
     }
     window.hide();
-    QLocale::setDefault(before);
 }
 
 TEST(GridReport, ZoomAndSettingsFromRunToRun)
