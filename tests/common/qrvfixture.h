@@ -1,6 +1,9 @@
 #pragma once
 
 #include "exchange/qrvfiles.h"
+#include "model/globals.h"
+#include "storage/extregistry.h"
+#include "storage/programsettings.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -62,5 +65,22 @@ private:
     }
     QByteArray m_bytes;
 };
+
+// The kept resolution after the settings were written and read again, as at the next start.
+inline int storedAndLoadedQRVDPI(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    {
+        TExtRegistry store(path);
+        EXPECT_TRUE(SaveProgramSettings(store, Globals()));
+    }
+    const TGlobalSettings kept = Globals().Settings;
+    Globals().Settings = TGlobalSettings();
+    TExtRegistry store(path);
+    LoadProgramSettings(store, Globals());
+    const int loaded = Globals().Settings.QRVDPI;
+    Globals().Settings = kept;
+    return loaded;
+}
 
 } // namespace

@@ -10,8 +10,6 @@
 #include "model/globals.h"
 #include "model/record.h"
 #include "model/recordtools.h"
-#include "storage/extregistry.h"
-#include "storage/programsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -342,21 +340,13 @@ TEST_F(QrvReRead, AProjectFileReadKeepsItsResolutionToTheNextStart)
         {"a measuring file read again", [&] { return reRead(measured); }, 777},
         {"a measuring file loaded", [&] { return load(measured); }, 777},
     };
-    const QString store = dir.filePath(QStringLiteral("settings.ini"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Globals().reset();
         Globals().Settings.QRVDPI = 777;
         EXPECT_GE(c.action(), 0);
         EXPECT_EQ(Globals().Settings.QRVDPI, c.kept);
-        {
-            TExtRegistry settings(store);
-            ASSERT_TRUE(SaveProgramSettings(settings, Globals()));
-        }
-        Globals().reset();
-        TExtRegistry settings(store);
-        LoadProgramSettings(settings, Globals());
-        EXPECT_EQ(Globals().Settings.QRVDPI, c.kept);
+        EXPECT_EQ(storedAndLoadedQRVDPI(dir), c.kept);
     }
 }
 

@@ -14,8 +14,6 @@
 #include "model/group.h"
 #include "model/project.h"
 #include "model/recordtree.h"
-#include "storage/extregistry.h"
-#include "storage/programsettings.h"
 #include "widgets/richtexteditor.h"
 
 #include <QAction>
@@ -67,23 +65,6 @@ QStringList infoRows(const QTreeWidget *list)
         rows.append(list->topLevelItem(i)->text(0) + QLatin1Char('=') +
                     list->topLevelItem(i)->text(1));
     return rows;
-}
-
-// The kept resolution after the settings were written and read again, as at the next start.
-int storedAndLoadedQRVDPI(const QTemporaryDir &dir)
-{
-    const QString path = dir.filePath(QStringLiteral("settings.ini"));
-    {
-        TExtRegistry store(path);
-        EXPECT_TRUE(SaveProgramSettings(store, Globals()));
-    }
-    const TGlobalSettings kept = Globals().Settings;
-    Globals().Settings = TGlobalSettings();
-    TExtRegistry store(path);
-    LoadProgramSettings(store, Globals());
-    const int loaded = Globals().Settings.QRVDPI;
-    Globals().Settings = kept;
-    return loaded;
 }
 
 struct QrvWindowFixture
