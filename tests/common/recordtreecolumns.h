@@ -23,14 +23,11 @@ inline void arrangeTreeColumns(QTreeView *recordTree)
 }
 
 // The list shows the columns the record tree shows, where and as wide as it shows them,
-// under the same captions and in the same font.
-inline void expectTreeColumns(const QTreeView *list, const QTreeView *tree)
+// under the same captions (in a font of its own).
+inline void expectTreeColumnLayout(const QTreeView *list, const QTreeView *tree)
 {
     const QHeaderView *to = list->header();
     const QHeaderView *from = tree->header();
-    // The widths fit the text in the record tree's font.
-    EXPECT_EQ(list->font().family(), tree->font().family());
-    EXPECT_EQ(list->font().pointSize(), tree->font().pointSize());
     ASSERT_EQ(to->count(), from->count());
     for (int c = 0; c < from->count(); ++c) {
         SCOPED_TRACE(c);
@@ -42,6 +39,24 @@ inline void expectTreeColumns(const QTreeView *list, const QTreeView *tree)
         EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(),
                   tree->model()->headerData(c, Qt::Horizontal).toString());
     }
+}
+
+// The same, in the record tree's font, which the widths were made to fit.
+inline void expectTreeColumns(const QTreeView *list, const QTreeView *tree)
+{
+    EXPECT_EQ(list->font().family(), tree->font().family());
+    EXPECT_EQ(list->font().pointSize(), tree->font().pointSize());
+    expectTreeColumnLayout(list, tree);
+}
+
+// Shown again after the record tree has changed its layout (the location shown too), the
+// window's list follows the tree. The window is left shown.
+inline void expectListFollowsTree(QWidget *window, const QTreeView *list, QTreeView *tree)
+{
+    window->hide();
+    tree->header()->setSectionHidden(RecordColumn::Location, false);
+    window->show();
+    expectTreeColumns(list, tree);
 }
 
 } // namespace recordcolumns

@@ -202,11 +202,7 @@ TEST(GridReport, ListShowsTheRecordTreeColumnsAndItsOrderOrdersTheGrid)
     EXPECT_EQ(f.model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("B"));
     EXPECT_EQ(f.model().headerData(1, Qt::Vertical).toString(), QStringLiteral("C"));
 
-    // Shown again over another layout, the list follows it.
-    f.grid.hide();
-    f.p.w.RecMan->VST_Records->header()->setSectionHidden(RecordColumn::Location, false);
-    f.grid.show();
-    expectTreeColumns(f.grid.VST_Records, f.p.w.RecMan->VST_Records);
+    expectListFollowsTree(&f.grid, f.grid.VST_Records, f.p.w.RecMan->VST_Records);
 }
 
 namespace {

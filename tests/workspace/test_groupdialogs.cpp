@@ -1,6 +1,7 @@
 // The group editor, the group selection and the project data manager as shown windows: what
 // they store when they close, the record tree's columns, fonts and icons they take, renaming
 // a group in place, and the selection the record tree is left with after a drop.
+#include "recordtreecolumns.h"
 #include "test_recordmanager_window_fixture.h"
 
 #include "model/wincolor.h"
@@ -145,15 +146,7 @@ TEST(GroupEditorWindow, MembersListAndSummaryTakeTheRecordTreesLook)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     editor.PCE->setCurrentIndex(1);
     QTreeView *members = editor.VST_Records;
-    QHeaderView *list = members->header();
-    for (int column = 0; column < RecordColumn::Count; ++column) {
-        SCOPED_TRACE(column);
-        EXPECT_EQ(list->isSectionHidden(column), tree->isSectionHidden(column));
-        EXPECT_EQ(list->visualIndex(column), tree->visualIndex(column));
-        if (!tree->isSectionHidden(column)) {
-            EXPECT_EQ(list->sectionSize(column), tree->sectionSize(column));
-        }
-    }
+    recordcolumns::expectTreeColumns(members, f.rm->VST_Records);
     TRecordListModel *model = editor.members();
     ASSERT_EQ(model->count(), 2);
     EXPECT_EQ(model->headerData(RecordColumn::Object, Qt::Horizontal).toString(),

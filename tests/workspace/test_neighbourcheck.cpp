@@ -137,10 +137,6 @@ TEST(NeighbourCheckWindow, ListShowsTheRecordTreeColumnsAndSortsByThem)
     EXPECT_EQ(rowTexts(f.w, 0).mid(0, 2), (QStringList{"C", "A"}));
     EXPECT_EQ(rowTexts(f.w, 1).mid(0, 2), (QStringList{"A", "B"}));
 
-    // Shown again over another layout, the list follows it.
-    f.w.hide();
-    f.p.w.RecMan->VST_Records->header()->setSectionHidden(RecordColumn::Location, false);
-    f.w.show();
-    expectTreeColumns(f.w.VST_Records, f.p.w.RecMan->VST_Records);
+    expectListFollowsTree(&f.w, f.w.VST_Records, f.p.w.RecMan->VST_Records);
     f.w.hide();
 }

@@ -74,6 +74,7 @@ inline void arrangeTreeColumns(Project &p)
     recordcolumns::arrangeTreeColumns(p.w.RecMan->VST_Records);
 }
 
+using recordcolumns::expectListFollowsTree;
 using recordcolumns::expectTreeColumns;
 
 // A click on the list's header over a column, as the user sorts by it.

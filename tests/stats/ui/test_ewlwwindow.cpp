@@ -204,9 +204,6 @@ TEST(EWLWWindow, ListShowsTheRecordTreeColumns)
     EXPECT_EQ(window.VST_Records->model()->index(0, RecordColumn::Object).data().toString(),
               QStringLiteral("c"));
 
-    window.hide();
-    tree->header()->setSectionHidden(RecordColumn::Location, false);
-    window.show();
-    recordcolumns::expectTreeColumns(window.VST_Records, tree);
+    recordcolumns::expectListFollowsTree(&window, window.VST_Records, tree);
     window.hide();
 }

@@ -46,10 +46,7 @@ TEST(MissingRingsWindow, ListShowsTheRecordTreeColumns)
     recordcolumns::arrangeTreeColumns(tree);
     openFor(f, {f.members[1], f.members[3]});
     recordcolumns::expectTreeColumns(f.editor.VST_Records, tree);
-    f.editor.hide();
-    tree->header()->setSectionHidden(RecordColumn::Location, false);
-    f.editor.show();
-    recordcolumns::expectTreeColumns(f.editor.VST_Records, tree);
+    recordcolumns::expectListFollowsTree(&f.editor, f.editor.VST_Records, tree);
     f.editor.hide();
 }
 

@@ -1,4 +1,6 @@
 #include "../test_multisync_series.h"
+#include "recordtreecolumns.h"
+
 #include "base/progress.h"
 #include "base/questions.h"
 #include "model/dendrodata.h"
@@ -741,11 +743,7 @@ TEST(MultiSyncWindow, ChoosingTreesAreCopiesOfTheRecordTree)
             SCOPED_TRACE(tree->objectName().toStdString());
             const auto *model = static_cast<const TRecordTreeCopyModel *>(tree->model());
             ASSERT_EQ(model->columnCount(), RecordColumn::Count);
-            for (int c = 0; c < RecordColumn::Count; ++c) {
-                EXPECT_EQ(tree->isColumnHidden(c), recordTree->isColumnHidden(c)) << c;
-                EXPECT_EQ(tree->header()->visualIndex(c), recordTree->header()->visualIndex(c))
-                    << c;
-            }
+            recordcolumns::expectTreeColumnLayout(tree, recordTree);
             EXPECT_FALSE(tree->isColumnHidden(RecordColumn::Length));
             EXPECT_EQ(tree->columnWidth(RecordColumn::Object), 151);
             EXPECT_EQ(tree->font().family(), QStringLiteral("DejaVu Sans Mono"));
