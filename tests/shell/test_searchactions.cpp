@@ -13,22 +13,22 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
-#include "scriptedanswers.h"
+#include "shellenv.h"
 
 namespace {
 
-// A record R1 of ten rings in the project window's tree.
-TTreeNode *addRecord(TF_Project *p)
+// The environment's project opened in a project window, and the node of its record R1 (ten
+// rings).
+std::pair<TF_Project *, TTreeNode *> openProject(shelltest::Env &env)
 {
-    auto r = std::make_unique<TRecord>();
-    r->Keycode = QStringLiteral("R1");
-    for (int i = 0; i < 10; ++i)
-        r->AddYear(100 + i, 1, 0, 0, QString(), true);
-    TTreeNode *node = p->AddItem(nullptr, std::move(r));
-    p->RecMan->refreshTree();
-    return node;
+    TF_Project *p = env.main.LoadProject(env.project(QStringLiteral("site.d4p")), false);
+    if (!p)
+        return {nullptr, nullptr};
+    return {p, p->Project()->Tree().root()->child(0)};
 }
 
 } // namespace
@@ -39,10 +39,8 @@ TTreeNode *addRecord(TF_Project *p)
 // window.
 TEST(MainWindowSearchActions, EnablingAndOpening)
 {
-    testsupport::ScriptedQuestions answers;
-    Globals().reset();
-    TF_DORVAMain window;
-    window.LoadSettingsOnShow = false;
+    shelltest::Env env;
+    TF_DORVAMain &window = env.main;
     const auto act = [&window](const char *name) {
         return window.findChild<QAction *>(QLatin1String(name));
     };
@@ -54,8 +52,8 @@ TEST(MainWindowSearchActions, EnablingAndOpening)
     for (const char *name : {"A_SearchRecords", "A_SearchReplace", "A_CutRecord", "A_Monitoring"})
         EXPECT_FALSE(act(name)->isEnabled()) << name;
 
-    TF_Project *p = window.NewProjectWindow();
-    TTreeNode *node = addRecord(p);
+    const auto [p, node] = openProject(env);
+    ASSERT_TRUE(p);
     window.AM_MainUpdate();
     for (const char *name : {"A_SearchRecords", "A_SearchReplace", "A_CutRecord", "A_Monitoring"})
         EXPECT_TRUE(act(name)->isEnabled()) << name;
@@ -70,7 +68,7 @@ TEST(MainWindowSearchActions, EnablingAndOpening)
     GetNodeObjectAs<TRecord>(node)->Editor = &editor;
     p->RecMan->selectNodes({node}, false);
     act("A_CutRecord")->trigger();
-    EXPECT_EQ(answers.questions.asked.value(0),
+    EXPECT_EQ(env.questions.asked.value(0),
               QStringLiteral("Please close the editor before proceeding!"));
     GetNodeObjectAs<TRecord>(node)->Editor = nullptr;
 
@@ -94,10 +92,8 @@ TEST(MainWindowSearchActions, EnablingAndOpening)
 // project leaves it open, closing its own closes it.
 TEST(MainWindowSearchActions, TheSearchClosesWithItsProject)
 {
-    testsupport::ScriptedQuestions answers;
-    Globals().reset();
-    TF_DORVAMain window;
-    window.LoadSettingsOnShow = false;
+    shelltest::Env env;
+    TF_DORVAMain &window = env.main;
     TF_Project *searched = window.NewProjectWindow();
     TF_Project *other = window.NewProjectWindow();
     OpenSearchRecords(searched);
@@ -119,12 +115,10 @@ TEST(MainWindowSearchActions, TheSearchClosesWithItsProject)
 // and the replacement would be lost without a word.
 TEST(MainWindowSearchActions, SearchAndReplaceWaitsForOpenEditors)
 {
-    testsupport::ScriptedQuestions answers;
-    Globals().reset();
-    TF_DORVAMain window;
-    window.LoadSettingsOnShow = false;
-    TF_Project *p = window.NewProjectWindow();
-    TTreeNode *node = addRecord(p);
+    shelltest::Env env;
+    TF_DORVAMain &window = env.main;
+    const auto [p, node] = openProject(env);
+    ASSERT_TRUE(p);
     window.AM_MainUpdate();
     QObject editor;
     GetNodeObjectAs<TRecord>(node)->Editor = &editor;
@@ -139,7 +133,7 @@ TEST(MainWindowSearchActions, SearchAndReplaceWaitsForOpenEditors)
     window.findChild<QAction *>(QStringLiteral("A_SearchReplace"))->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(dialogShown);
-    EXPECT_EQ(answers.questions.asked.value(0),
+    EXPECT_EQ(env.questions.asked.value(0),
               QStringLiteral("Please close all editor windows before proceeding!"));
     GetNodeObjectAs<TRecord>(node)->Editor = nullptr;
     p->Changed = false;
