@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -84,6 +85,28 @@ inline void checkAltLetters(QWidget *window)
             << c.what.toStdString() << " and " << taken.value(c.key).toStdString() << " share "
             << c.key.toString().toStdString();
         taken.insert(c.key, c.what);
+    }
+}
+
+// The same on each page of the window's stacked panels, as the user reaches them; each panel
+// is left at the page it showed.
+inline void checkEveryPage(QWidget *window)
+{
+    QList<QStackedWidget *> stacks;
+    for (QStackedWidget *s : window->findChildren<QStackedWidget *>())
+        if (s->window() == window && s->count() > 1)
+            stacks.append(s);
+    checkAltLetters(window);
+    for (QStackedWidget *s : stacks) {
+        const int shown = s->currentIndex();
+        for (int page = 0; page < s->count(); ++page) {
+            if (page == shown)
+                continue;
+            SCOPED_TRACE(page);
+            s->setCurrentIndex(page);
+            checkAltLetters(window);
+        }
+        s->setCurrentIndex(shown);
     }
 }
 

@@ -30,7 +30,6 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QTest>
 
 #include <functional>
@@ -51,27 +50,6 @@ QList<QKeySequence> mainMenuLetters(QMainWindow &main)
         if (a->menu() && !QKeySequence::mnemonic(a->text()).isEmpty())
             out.append(QKeySequence::mnemonic(a->text()));
     return out;
-}
-
-// The window's controls on each of its pages, as the user reaches them.
-void checkEveryPage(QWidget *window)
-{
-    QList<QStackedWidget *> stacks;
-    for (QStackedWidget *s : window->findChildren<QStackedWidget *>())
-        if (s->window() == window && s->count() > 1)
-            stacks.append(s);
-    altletters::checkAltLetters(window);
-    for (QStackedWidget *s : stacks) {
-        const int shown = s->currentIndex();
-        for (int page = 0; page < s->count(); ++page) {
-            if (page == shown)
-                continue;
-            SCOPED_TRACE(page);
-            s->setCurrentIndex(page);
-            altletters::checkAltLetters(window);
-        }
-        s->setCurrentIndex(shown);
-    }
 }
 
 } // namespace
@@ -130,7 +108,7 @@ TEST(ToolWindowLetters, EveryToolWindowKeepsItsAltLettersToItself)
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        checkEveryPage(window);
+        altletters::checkEveryPage(window);
 
         // A letter of the main window's menus that the window does not use: nothing opens.
         const QList<QKeySequence> own = altletters::lettersUsed(window);

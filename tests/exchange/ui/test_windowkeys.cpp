@@ -25,17 +25,12 @@
 #include "exchange/ui/multiimportwindow.h"
 #include "model/globals.h"
 
-#include <QStackedWidget>
-#include <QTabBar>
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
 namespace {
-
-using altletters::checkAltLetters;
 
 struct Window
 {
@@ -73,18 +68,6 @@ TEST(WindowKeys, EveryButtonOfTheImportAndExportWindowsHasAnAltLetterOfItsOwn)
     for (const Window &w : windows) {
         SCOPED_TRACE(w.name);
         std::unique_ptr<QWidget> window(w.make());
-        // Every page of a window with pages, as the user reaches it.
-        QList<QStackedWidget *> stacks;
-        for (QStackedWidget *s : window->findChildren<QStackedWidget *>())
-            if (s->count() > 1 && !qobject_cast<QTabBar *>(s->parentWidget()))
-                stacks.append(s);
-        checkAltLetters(window.get());
-        for (QStackedWidget *s : stacks) {
-            for (int page = 1; page < s->count(); ++page) {
-                SCOPED_TRACE(page);
-                s->setCurrentIndex(page);
-                checkAltLetters(window.get());
-            }
-        }
+        altletters::checkEveryPage(window.get());
     }
 }
