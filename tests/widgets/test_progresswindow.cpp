@@ -120,10 +120,6 @@ private:
 };
 } // namespace
 
-// A long read reports its position hundreds of times a second. Drawing the window anew for
-// each step cost more than the work it showed: the bar is drawn only when it visibly moves,
-// the steps at most once a pause, the window is never laid out again, and what it shows in
-// the end is the latest state.
 // Both text lines show whole at the default font: the count under its line break as much as
 // the action above it.
 TEST(ProgressWindow, TextLinesShowWhole)
@@ -144,6 +140,10 @@ TEST(ProgressWindow, TextLinesShowWhole)
     progress.Finish();
 }
 
+// A long read reports its position hundreds of times a second. Drawing the window anew for
+// each step cost more than the work it showed: the bar is drawn only when it visibly moves,
+// the steps at most once a pause, the window is never laid out again, and what it shows in
+// the end is the latest state.
 TEST(ProgressWindow, DrawsOnlyWhatTheUserCanSee)
 {
     TF_Progress progress;
