@@ -58,11 +58,6 @@ void addPair(TF_Project *project, TRecord *&reference, TRecord *&sample)
     project->AddItem(nullptr, std::move(sam));
 }
 
-bool key(const char *keys)
-{
-    return x11::xdotool({QStringLiteral("key"), QLatin1String(keys)});
-}
-
 // Counts the releases of the Ctrl key the program has seen, so that a test knows when a
 // combination typed through the server has arrived in full.
 struct ControlReleases : QObject
@@ -124,7 +119,7 @@ TEST(CrossdatingKeysX11, AfterASyncRunTheArrowKeysPickPositions)
     ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == sync; }))
         << activeName().toStdString();
     ASSERT_TRUE(x11::waitFor([&] { return x11::inputFocusId() == sync->winId(); }));
-    ASSERT_TRUE(key("Down"));
+    ASSERT_TRUE(x11::key("Down"));
     EXPECT_TRUE(x11::waitFor([&] { return list->currentIndex().row() == 1; }))
         << "current row " << list->currentIndex().row() << ", keys in "
         << activeName().toStdString();
@@ -160,7 +155,7 @@ TEST(CrossdatingKeysX11, CtrlTabInTheMultiSyncWindowStaysThere)
     for (const char *keys : {"ctrl+Tab", "ctrl+shift+Tab", "ctrl+Tab"}) {
         SCOPED_TRACE(keys);
         ControlReleases releases;
-        ASSERT_TRUE(key(keys));
+        ASSERT_TRUE(x11::key(keys));
         // The main window switches its projects when Ctrl is let go.
         ASSERT_TRUE(x11::waitFor([&] { return releases.count > 0; }));
         QCoreApplication::processEvents();
@@ -173,7 +168,7 @@ TEST(CrossdatingKeysX11, CtrlTabInTheMultiSyncWindowStaysThere)
     ASSERT_TRUE(x11::showActive(&program.main));
     ASSERT_TRUE(x11::waitFor([&] { return x11::inputFocusId() == program.main.winId(); }));
     ControlReleases releases;
-    ASSERT_TRUE(key("ctrl+Tab"));
+    ASSERT_TRUE(x11::key("ctrl+Tab"));
     ASSERT_TRUE(x11::waitFor([&] { return releases.count > 0; }));
     EXPECT_TRUE(x11::waitFor(
         [&] { return area->activeSubWindow() && area->activeSubWindow()->widget() == other; }));

@@ -37,11 +37,6 @@ std::unique_ptr<TF_Project> shownProject(const char *prefix, int step)
     return w;
 }
 
-bool key(const char *keys)
-{
-    return x11::xdotool({QStringLiteral("key"), QLatin1String(keys)});
-}
-
 } // namespace
 
 TEST(X11Keyboard, TabReachesTheRecordTreeWhereReferenceAndSampleAreSet)
@@ -66,19 +61,19 @@ TEST(X11Keyboard, TabReachesTheRecordTreeWhereReferenceAndSampleAreSet)
         w.setFocus(Qt::OtherFocusReason);
     }
     for (int i = 0; i < 60 && !tree->hasFocus(); ++i) {
-        ASSERT_TRUE(key("Tab"));
+        ASSERT_TRUE(x11::key("Tab"));
         QCoreApplication::processEvents();
         x11::waitFor([&] { return QApplication::focusWidget() != nullptr; }, 500);
     }
     ASSERT_TRUE(x11::waitFor([tree] { return tree->hasFocus(); }, 3000));
 
     // The first record, then the second, from the keyboard: reference and sample.
-    ASSERT_TRUE(key("Home"));
-    ASSERT_TRUE(key("Down"));
-    ASSERT_TRUE(key("ctrl+r"));
+    ASSERT_TRUE(x11::key("Home"));
+    ASSERT_TRUE(x11::key("Down"));
+    ASSERT_TRUE(x11::key("ctrl+r"));
     ASSERT_TRUE(x11::waitFor([&] { return w.Project()->Reference != nullptr; }));
-    ASSERT_TRUE(key("Down"));
-    ASSERT_TRUE(key("ctrl+m"));
+    ASSERT_TRUE(x11::key("Down"));
+    ASSERT_TRUE(x11::key("ctrl+m"));
     ASSERT_TRUE(x11::waitFor([&] { return w.Project()->Sample != nullptr; }));
     EXPECT_NE(w.Project()->Reference, w.Project()->Sample);
 }
@@ -93,6 +88,6 @@ TEST(X11Keyboard, ANewMultiSyncWindowTakesTheKeyboardAndEscapeClosesIt)
     ASSERT_TRUE(x11::waitFor([ms] { return QApplication::activeWindow() == ms; }))
         << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
                                           : std::string("no active window"));
-    ASSERT_TRUE(key("Escape"));
+    ASSERT_TRUE(x11::key("Escape"));
     EXPECT_TRUE(x11::waitFor([&] { return w.multiSyncWindow() == nullptr || !ms->isVisible(); }));
 }

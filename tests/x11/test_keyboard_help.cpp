@@ -55,16 +55,6 @@ std::unique_ptr<TRecord> series(const QString &code, int offset, int length = 40
     return r;
 }
 
-bool key(const char *keys)
-{
-    return x11::xdotool({QStringLiteral("key"), QLatin1String(keys)});
-}
-
-bool type(const QString &text)
-{
-    return x11::xdotool({QStringLiteral("type"), text});
-}
-
 QString nameOf(const QWidget *w)
 {
     if (!w)
@@ -188,7 +178,7 @@ TEST(X11KeyboardHelp, F1OpensTheHelpInFrontOfTheWindowItCameFromAndEscapeGivesTh
         if (!control || control->window() != window)
             control = window;
 
-        ASSERT_TRUE(key("F1"));
+        ASSERT_TRUE(x11::key("F1"));
         ASSERT_TRUE(x11::waitFor([&] {
             return help->window() && help->window()->isVisible() &&
                    QApplication::activeWindow() == help->window();
@@ -200,7 +190,7 @@ TEST(X11KeyboardHelp, F1OpensTheHelpInFrontOfTheWindowItCameFromAndEscapeGivesTh
         EXPECT_TRUE(x11::waitFor([&] { return x11::stackedAbove(shown, window); }))
             << "the help is behind the window it was asked from";
 
-        ASSERT_TRUE(key("Escape"));
+        ASSERT_TRUE(x11::key("Escape"));
         EXPECT_TRUE(x11::waitFor([&] { return !shown || !shown->isVisible(); }))
             << "Escape did not close the help";
         EXPECT_TRUE(x11::waitFor([&] {
@@ -226,10 +216,10 @@ TEST(X11KeyboardNotes, F9ShowsTheNotesWithTheKeyboard)
     ASSERT_TRUE(program.selectRecord(1));
     QTextEdit *text = notes->RTFEditor->Editor;
 
-    ASSERT_TRUE(key("F9"));
+    ASSERT_TRUE(x11::key("F9"));
     ASSERT_TRUE(x11::waitFor([&] { return notes->isVisible() && notes->Docked; }));
     ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << where();
-    ASSERT_TRUE(type(QStringLiteral("typed")));
+    ASSERT_TRUE(x11::type(QStringLiteral("typed")));
     EXPECT_TRUE(x11::waitFor([&] { return text->toPlainText() == QLatin1String("typed"); }))
         << text->toPlainText().toStdString();
 }
@@ -251,19 +241,19 @@ TEST(X11KeyboardNotes, TabGoesRoundTheProjectWindowToTheNotesAndBack)
     // From the project window, Tab after Tab, the notes come.
     for (int i = 0; i < 80 && !text->hasFocus(); ++i) {
         QWidget *was = QApplication::focusWidget();
-        ASSERT_TRUE(key("Tab"));
+        ASSERT_TRUE(x11::key("Tab"));
         x11::waitFor([&] { return QApplication::focusWidget() != was; }, 2000);
     }
     ASSERT_TRUE(text->hasFocus()) << "Tab never reached the notes; " << where();
-    ASSERT_TRUE(type(QStringLiteral("note")));
+    ASSERT_TRUE(x11::type(QStringLiteral("note")));
     ASSERT_TRUE(x11::waitFor([&] { return text->toPlainText() == QLatin1String("note"); }));
 
     // Tab and Shift+Tab leave the notes for the project window, and type nothing.
-    ASSERT_TRUE(key("Tab"));
+    ASSERT_TRUE(x11::key("Tab"));
     EXPECT_TRUE(x11::waitFor(inProject)) << where();
     text->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); }));
-    ASSERT_TRUE(key("shift+Tab"));
+    ASSERT_TRUE(x11::key("shift+Tab"));
     EXPECT_TRUE(x11::waitFor(inProject)) << where();
     EXPECT_EQ(text->toPlainText(), QStringLiteral("note"));
 }
@@ -295,18 +285,18 @@ TEST(X11KeyboardNotes, CtrlBIAndUStyleWhatIsTyped)
     for (const Style &s : styles) {
         SCOPED_TRACE(s.keys);
         ASSERT_FALSE(s.button->isChecked());
-        ASSERT_TRUE(key(s.keys));
+        ASSERT_TRUE(x11::key(s.keys));
         EXPECT_TRUE(x11::waitFor([&] { return s.button->isChecked(); }, 3000));
         const int length = int(text->toPlainText().size());
-        ASSERT_TRUE(type(QStringLiteral("x")));
+        ASSERT_TRUE(x11::type(QStringLiteral("x")));
         ASSERT_TRUE(x11::waitFor([&] { return text->toPlainText().size() == length + 1; }));
         QTextCursor typed(text->document());
         typed.setPosition(length + 1);
         EXPECT_TRUE(s.on(typed.charFormat()));
         // Off again: what follows is typed plain.
-        ASSERT_TRUE(key(s.keys));
+        ASSERT_TRUE(x11::key(s.keys));
         EXPECT_TRUE(x11::waitFor([&] { return !s.button->isChecked(); }, 3000));
-        ASSERT_TRUE(type(QStringLiteral("y")));
+        ASSERT_TRUE(x11::type(QStringLiteral("y")));
         ASSERT_TRUE(x11::waitFor([&] { return text->toPlainText().size() == length + 2; }));
         typed.setPosition(length + 2);
         EXPECT_FALSE(s.on(typed.charFormat()));
@@ -337,7 +327,7 @@ TEST(X11KeyboardNotes, TabAfterAnImportWindowClosedOverTheNotesTypesNothingIntoT
     ASSERT_TRUE(x11::waitFor([&] {
         return QApplication::activeWindow() == import && x11::activeWindowId() == import->winId();
     })) << where();
-    ASSERT_TRUE(key("Escape"));
+    ASSERT_TRUE(x11::key("Escape"));
     ASSERT_TRUE(x11::waitFor([&] { return !import || !import->isVisible(); }));
     ASSERT_TRUE(x11::waitFor([&] {
         return QApplication::activeWindow() == &program.main &&
@@ -351,7 +341,7 @@ TEST(X11KeyboardNotes, TabAfterAnImportWindowClosedOverTheNotesTypesNothingIntoT
     }
     ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << where();
 
-    ASSERT_TRUE(key("Tab"));
+    ASSERT_TRUE(x11::key("Tab"));
     EXPECT_TRUE(x11::waitFor([&] {
         QWidget *focus = QApplication::focusWidget();
         return focus && program.project->isAncestorOf(focus);
@@ -401,13 +391,13 @@ TEST(X11KeyboardTicks, SpaceTicksTheCurrentRecordAsAClickOnItsBoxDoes)
         << where();
     ASSERT_FALSE(node->checked);
 
-    ASSERT_TRUE(key("space"));
+    ASSERT_TRUE(x11::key("space"));
     ASSERT_TRUE(x11::waitFor([&] { return node->checked; })) << "Space did not tick the record";
     EXPECT_TRUE(w.Changed);
     EXPECT_EQ(oak->MeanValue->MemberList.size(), 3);
     EXPECT_TRUE(oak->MeanValue->MemberList.contains(third));
 
-    ASSERT_TRUE(key("space"));
+    ASSERT_TRUE(x11::key("space"));
     ASSERT_TRUE(x11::waitFor([&] { return !node->checked; }));
     EXPECT_EQ(oak->MeanValue->MemberList.size(), 2);
     EXPECT_FALSE(oak->MeanValue->MemberList.contains(third));
@@ -441,9 +431,9 @@ TEST(X11KeyboardTicks, SpaceTicksTheCurrentRowOfAnImportPreview)
     preview->setCurrentItem(row, last);
     ASSERT_TRUE(x11::waitFor([&] { return preview->hasFocus(); }));
 
-    ASSERT_TRUE(key("space"));
+    ASSERT_TRUE(x11::key("space"));
     EXPECT_TRUE(x11::waitFor([&] { return row->checkState(0) == Qt::Unchecked; }));
-    ASSERT_TRUE(key("space"));
+    ASSERT_TRUE(x11::key("space"));
     EXPECT_TRUE(x11::waitFor([&] { return row->checkState(0) == Qt::Checked; }));
     import->close();
 }

@@ -122,10 +122,10 @@ TEST(X11RecordManager, AltKeysTypedInAPaneMoveTheSelectedRecords)
     ASSERT_TRUE(x11::clickCentre(pane));
     ASSERT_TRUE(x11::waitFor([pane] { return pane->hasFocus(); }));
 
-    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("alt+Down")}));
+    ASSERT_TRUE(x11::key("alt+Down"));
     EXPECT_TRUE(x11::waitFor([&w] { return rootCodes(w) == QStringList{"r1", "r0", "r2"}; }))
         << rootCodes(w).join(' ').toStdString();
-    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("alt+End")}));
+    ASSERT_TRUE(x11::key("alt+End"));
     EXPECT_TRUE(x11::waitFor([&w] { return rootCodes(w) == QStringList{"r1", "r2", "r0"}; }))
         << rootCodes(w).join(' ').toStdString();
     EXPECT_TRUE(pane->hasFocus()) << "the pane keeps the keyboard";

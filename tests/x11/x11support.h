@@ -33,6 +33,18 @@ inline bool click(QWidget *w, QPoint local)
 
 inline bool clickCentre(QWidget *w) { return click(w, w->rect().center()); }
 
+// Types a key or a combination ("Tab", "alt+f", "ctrl+shift+Tab") on the keyboard.
+inline bool key(const char *keys)
+{
+    return xdotool({QStringLiteral("key"), QLatin1String(keys)});
+}
+
+// Types the text on the keyboard, key by key.
+inline bool type(const QString &text)
+{
+    return xdotool({QStringLiteral("type"), text});
+}
+
 // Shows a top-level window and waits until the window manager has made it active.
 inline bool showActive(QWidget *w)
 {
