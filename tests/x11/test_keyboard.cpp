@@ -1,4 +1,5 @@
 // The keyboard road through a project window, with keys sent through the X server.
+#include "x11program.h"
 #include "x11support.h"
 
 #include "model/globals.h"
@@ -15,23 +16,14 @@
 
 namespace {
 
-std::unique_ptr<TRecord> series(const QString &code, int offset)
-{
-    auto r = std::make_unique<TRecord>();
-    r->Keycode = code;
-    for (int i = 0; i < 40; ++i)
-        r->AddYear(float(80 + (i * 29 + offset) % 60), 1, 0, 0, QString(), true);
-    r->DData()->Offset = offset;
-    return r;
-}
-
 // A project window with three records, shown and active.
 std::unique_ptr<TF_Project> shownProject(const char *prefix, int step)
 {
     Globals().reset();
     auto w = std::make_unique<TF_Project>(1);
     for (int i = 0; i < 3; ++i)
-        w->AddItem(nullptr, series(QLatin1String(prefix) + QString::number(i), 1900 + step * i));
+        w->AddItem(nullptr,
+                   x11::series(QLatin1String(prefix) + QString::number(i), 1900 + step * i));
     w->resize(1000, 650);
     EXPECT_TRUE(x11::showActive(w.get()));
     return w;

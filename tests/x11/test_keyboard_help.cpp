@@ -1,19 +1,18 @@
 // The keyboard road through help, notes and check boxes, with keys sent through the X
 // server: the help comes in front of the window that asked and gives the keyboard back, the
 // notes are reached and typed into without the mouse, and Space ticks what a click ticks.
-#include "x11support.h"
 #include "fhfile.h"
+#include "x11program.h"
+#include "x11support.h"
 
 #include "exchange/ui/importfhwindow.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
-#include "model/recordtools.h"
 #include "model/recordtree.h"
 #include "shell/dorvamain.h"
 #include "shell/helpwindow.h"
-#include "shell/startupwindows.h"
 #include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
 #include "storage/extregistry.h"
@@ -44,17 +43,6 @@
 
 namespace {
 
-std::unique_ptr<TRecord> series(const QString &code, int offset, int length = 40)
-{
-    auto r = std::make_unique<TRecord>();
-    r->Keycode = code;
-    for (int i = 0; i < length; ++i)
-        r->AddYear(float(80 + (i * 29 + offset) % 60), 1, 0, 0, QString(), true);
-    r->DData()->Offset = offset;
-    EnsureRecordGUID(r.get());
-    return r;
-}
-
 QString nameOf(const QWidget *w)
 {
     if (!w)
@@ -72,23 +60,16 @@ std::string where()
 
 // The main window as the program starts it, with the shared windows (the notes editor
 // among them) and one project window of three records.
-struct Program
+struct Program : x11::Program
 {
-    TF_DORVAMain main;
-    TSharedWindows shared;
     TF_Project *project = nullptr;
     TF_EditNotes *notes = nullptr;
 
     Program()
     {
-        Globals().reset();
-        main.LoadSettingsOnShow = false;
-        CreateSharedWindows(shared, &main, {});
-        SetSharedWindows(&shared);
         notes = shared.find<TF_EditNotes>(QStringLiteral("F_EditNotes"));
         main.resize(1200, 800);
     }
-    ~Program() { SetSharedWindows(nullptr); }
 
     bool start()
     {
@@ -101,7 +82,7 @@ struct Program
         if (!project)
             return false;
         for (int i = 0; i < 3; ++i)
-            project->AddItem(nullptr, series(QStringLiteral("r%1").arg(i), 1900 + 7 * i));
+            project->AddItem(nullptr, x11::series(QStringLiteral("r%1").arg(i), 1900 + 7 * i));
         project->RecMan->refreshTree();
         return x11::waitFor([this] { return project->RecMan->VST_Records->isVisible(); });
     }
@@ -363,7 +344,7 @@ TEST(X11KeyboardTicks, SpaceTicksTheCurrentRecordAsAClickOnItsBoxDoes)
     QList<TRecord *> records;
     for (int i = 0; i < 3; ++i)
         records.append(GetNodeObjectAs<TRecord>(
-            tree.AddItem(oak->Node, series(QStringLiteral("o%1").arg(i), 1900 + 5 * i))));
+            tree.AddItem(oak->Node, x11::series(QStringLiteral("o%1").arg(i), 1900 + 5 * i))));
     oak->HasMeanValue = true;
     for (TRecord *r : records)
         tree.GetNode(r)->hasCheckBox = true;
