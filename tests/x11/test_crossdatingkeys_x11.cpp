@@ -74,12 +74,6 @@ struct ControlReleases : QObject
     int count = 0;
 };
 
-QString activeName()
-{
-    QWidget *active = QApplication::activeWindow();
-    return active ? active->objectName() : QStringLiteral("no active window");
-}
-
 } // namespace
 
 // The user clicks "Sync" in the record manager: the progress window comes and goes, the
@@ -102,7 +96,7 @@ TEST(CrossdatingKeysX11, AfterASyncRunTheArrowKeysPickPositions)
     QTreeView *tree = project->RecMan->VST_Records;
     ASSERT_TRUE(x11::waitFor([&] { return tree->isVisible() && tree->viewport()->height() > 40; }));
     ASSERT_TRUE(x11::clickCentre(tree->viewport()));
-    ASSERT_TRUE(x11::waitFor([&] { return tree->hasFocus(); })) << activeName().toStdString();
+    ASSERT_TRUE(x11::waitFor([&] { return tree->hasFocus(); })) << x11::where();
 
     auto *button = project->RecMan->findChild<QToolButton *>(QStringLiteral("SB_Sync"));
     ASSERT_TRUE(button);
@@ -116,13 +110,11 @@ TEST(CrossdatingKeysX11, AfterASyncRunTheArrowKeysPickPositions)
     ASSERT_EQ(sample->DData()->Date(), sync->listed()[0].SamplePos);
 
     // The Sync window has the keyboard, in its list.
-    ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == sync; }))
-        << activeName().toStdString();
+    ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == sync; })) << x11::where();
     ASSERT_TRUE(x11::waitFor([&] { return x11::inputFocusId() == sync->winId(); }));
     ASSERT_TRUE(x11::key("Down"));
     EXPECT_TRUE(x11::waitFor([&] { return list->currentIndex().row() == 1; }))
-        << "current row " << list->currentIndex().row() << ", keys in "
-        << activeName().toStdString();
+        << "current row " << list->currentIndex().row() << ", keys in " << x11::where();
     EXPECT_EQ(sample->DData()->Date(), sync->listed()[1].SamplePos);
     sync->close();
 }
@@ -148,8 +140,7 @@ TEST(CrossdatingKeysX11, CtrlTabInTheMultiSyncWindowStaysThere)
     ASSERT_TRUE(project->RecMan->trigger(QStringLiteral("A_MultiSync")));
     QPointer<TF_Multisync> ms = project->multiSyncWindow();
     ASSERT_TRUE(ms);
-    ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == ms; }))
-        << activeName().toStdString();
+    ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == ms; })) << x11::where();
     ASSERT_TRUE(x11::waitFor([&] { return x11::inputFocusId() == ms->winId(); }));
 
     for (const char *keys : {"ctrl+Tab", "ctrl+shift+Tab", "ctrl+Tab"}) {
@@ -160,7 +151,7 @@ TEST(CrossdatingKeysX11, CtrlTabInTheMultiSyncWindowStaysThere)
         ASSERT_TRUE(x11::waitFor([&] { return releases.count > 0; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr, project);
-        EXPECT_EQ(QApplication::activeWindow(), ms.data()) << activeName().toStdString();
+        EXPECT_EQ(QApplication::activeWindow(), ms.data()) << x11::where();
     }
     ms->close();
 

@@ -63,10 +63,7 @@ TEST(ExchangeWindowsX11, AltLettersTypedInTheImportWindowActThere)
     Program program;
     TF_DORVAMain &main = program.main;
     // A menu opened by a letter goes before the next test.
-    const auto closeMenus = qScopeGuard([] {
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
+    const auto cleanup = qScopeGuard(x11::closeMenus);
     ASSERT_TRUE(x11::showActive(&main));
     TF_Project *project = main.NewProjectWindow();
     ASSERT_TRUE(project);
@@ -75,11 +72,8 @@ TEST(ExchangeWindowsX11, AltLettersTypedInTheImportWindowActThere)
     ASSERT_TRUE(window);
     // The window has the keyboard again once a read's progress window has gone.
     const auto keyboardBack = [&] {
-        return x11::waitFor([&] {
-            return !program.shared.progress->isVisible() &&
-                   QApplication::activeWindow() == window &&
-                   x11::activeWindowId() == window->winId();
-        });
+        return x11::waitFor(
+            [&] { return !program.shared.progress->isVisible() && x11::isActive(window); });
     };
     ASSERT_TRUE(keyboardBack());
     window->selectPaths({file});

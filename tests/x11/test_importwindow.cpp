@@ -61,10 +61,7 @@ protected:
         window = main.findChild<TF_ImportFH *>();
         ASSERT_TRUE(window);
         // (Qt calls a tool window active while its main window is.)
-        ASSERT_TRUE(x11::waitFor([&] {
-            return QApplication::activeWindow() == window &&
-                   x11::activeWindowId() == window->winId();
-        })) << where();
+        ASSERT_TRUE(x11::waitFor([&] { return x11::isActive(window); })) << where();
     }
     void TearDown() override
     {
@@ -126,10 +123,7 @@ TEST_F(ImportWindowX11, KeepsItsPlaceAndTheKeyboardAfterAFileClick)
 
     // The progress window takes the keyboard back for the import window, also from a
     // window manager that hands it to the main window late.
-    ASSERT_TRUE(x11::waitFor([&] {
-        return progressGone() && x11::activeWindowId() == window->winId() &&
-               QApplication::activeWindow() == window;
-    })) << where();
+    ASSERT_TRUE(x11::waitFor([&] { return progressGone() && x11::isActive(window); })) << where();
     EXPECT_TRUE(x11::stackedAbove(window, &main));
     // The folder tree that was clicked has the keyboard again, so the arrow keys go on
     // from the file just read.
@@ -177,8 +171,5 @@ TEST_F(ImportWindowX11, EscapeCancelsTheProgressAndTheKeyboardComesBack)
     EXPECT_TRUE(progress.isVisible());
     EXPECT_TRUE(window->isVisible());
     progress.Finish();
-    EXPECT_TRUE(x11::waitFor([&] {
-        return progressGone() && x11::activeWindowId() == window->winId() &&
-               QApplication::activeWindow() == window;
-    })) << where();
+    EXPECT_TRUE(x11::waitFor([&] { return progressGone() && x11::isActive(window); })) << where();
 }

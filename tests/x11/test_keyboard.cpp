@@ -77,9 +77,7 @@ TEST(X11Keyboard, ANewMultiSyncWindowTakesTheKeyboardAndEscapeClosesIt)
     ASSERT_TRUE(w.RecMan->trigger(QStringLiteral("A_MultiSync")));
     TF_Multisync *ms = w.multiSyncWindow();
     ASSERT_NE(ms, nullptr);
-    ASSERT_TRUE(x11::waitFor([ms] { return QApplication::activeWindow() == ms; }))
-        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
-                                          : std::string("no active window"));
+    ASSERT_TRUE(x11::waitFor([ms] { return QApplication::activeWindow() == ms; })) << x11::where();
     ASSERT_TRUE(x11::key("Escape"));
     EXPECT_TRUE(x11::waitFor([&] { return w.multiSyncWindow() == nullptr || !ms->isVisible(); }));
 }

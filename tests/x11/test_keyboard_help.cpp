@@ -43,21 +43,6 @@
 
 namespace {
 
-QString nameOf(const QWidget *w)
-{
-    if (!w)
-        return QStringLiteral("none");
-    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
-}
-
-// Where Qt has the keyboard, for failure messages.
-std::string where()
-{
-    return QStringLiteral("active window %1, focus %2")
-        .arg(nameOf(QApplication::activeWindow()), nameOf(QApplication::focusWidget()))
-        .toStdString();
-}
-
 // The main window as the program starts it, with the shared windows (the notes editor
 // among them) and one project window of three records.
 struct Program : x11::Program
@@ -150,10 +135,7 @@ TEST(X11KeyboardHelp, F1OpensTheHelpInFrontOfTheWindowItCameFromAndEscapeGivesTh
         QPointer<QWidget> window = c.open();
         ASSERT_TRUE(window);
         ASSERT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        ASSERT_TRUE(x11::waitFor([&] {
-            return QApplication::activeWindow() == window &&
-                   x11::activeWindowId() == window->winId();
-        })) << where();
+        ASSERT_TRUE(x11::waitFor([&] { return x11::isActive(window); })) << x11::where();
         // Some control of the window has the keyboard (or the window itself).
         QPointer<QWidget> control = QApplication::focusWidget();
         if (!control || control->window() != window)
@@ -163,7 +145,7 @@ TEST(X11KeyboardHelp, F1OpensTheHelpInFrontOfTheWindowItCameFromAndEscapeGivesTh
         ASSERT_TRUE(x11::waitFor([&] {
             return help->window() && help->window()->isVisible() &&
                    QApplication::activeWindow() == help->window();
-        })) << where();
+        })) << x11::where();
         QPointer<TF_Help> shown = help->window();
         // It belongs to the window F1 was pressed in, and the window manager stacks it above.
         ASSERT_NE(shown->windowHandle(), nullptr);
@@ -175,10 +157,9 @@ TEST(X11KeyboardHelp, F1OpensTheHelpInFrontOfTheWindowItCameFromAndEscapeGivesTh
         EXPECT_TRUE(x11::waitFor([&] { return !shown || !shown->isVisible(); }))
             << "Escape did not close the help";
         EXPECT_TRUE(x11::waitFor([&] {
-            return QApplication::activeWindow() == window &&
-                   x11::activeWindowId() == window->winId() &&
+            return x11::isActive(window) &&
                    (control == window || QApplication::focusWidget() == control);
-        })) << where();
+        })) << x11::where();
         if (shown)
             shown->close();
         window->close();
@@ -199,7 +180,7 @@ TEST(X11KeyboardNotes, F9ShowsTheNotesWithTheKeyboard)
 
     ASSERT_TRUE(x11::key("F9"));
     ASSERT_TRUE(x11::waitFor([&] { return notes->isVisible() && notes->Docked; }));
-    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << where();
+    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << x11::where();
     ASSERT_TRUE(x11::type(QStringLiteral("typed")));
     EXPECT_TRUE(x11::waitFor([&] { return text->toPlainText() == QLatin1String("typed"); }))
         << text->toPlainText().toStdString();
@@ -225,17 +206,17 @@ TEST(X11KeyboardNotes, TabGoesRoundTheProjectWindowToTheNotesAndBack)
         ASSERT_TRUE(x11::key("Tab"));
         x11::waitFor([&] { return QApplication::focusWidget() != was; }, 2000);
     }
-    ASSERT_TRUE(text->hasFocus()) << "Tab never reached the notes; " << where();
+    ASSERT_TRUE(text->hasFocus()) << "Tab never reached the notes; " << x11::where();
     ASSERT_TRUE(x11::type(QStringLiteral("note")));
     ASSERT_TRUE(x11::waitFor([&] { return text->toPlainText() == QLatin1String("note"); }));
 
     // Tab and Shift+Tab leave the notes for the project window, and type nothing.
     ASSERT_TRUE(x11::key("Tab"));
-    EXPECT_TRUE(x11::waitFor(inProject)) << where();
+    EXPECT_TRUE(x11::waitFor(inProject)) << x11::where();
     text->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); }));
     ASSERT_TRUE(x11::key("shift+Tab"));
-    EXPECT_TRUE(x11::waitFor(inProject)) << where();
+    EXPECT_TRUE(x11::waitFor(inProject)) << x11::where();
     EXPECT_EQ(text->toPlainText(), QStringLiteral("note"));
 }
 
@@ -248,7 +229,7 @@ TEST(X11KeyboardNotes, CtrlBIAndUStyleWhatIsTyped)
     TRichTextEditor *editor = notes->RTFEditor;
     QTextEdit *text = editor->Editor;
     text->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << where();
+    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << x11::where();
 
     struct Style
     {
@@ -305,28 +286,23 @@ TEST(X11KeyboardNotes, TabAfterAnImportWindowClosedOverTheNotesTypesNothingIntoT
     program.main.findChild<QAction *>(QStringLiteral("A_ImportFH"))->trigger();
     QPointer<TF_ImportFH> import = program.main.findChild<TF_ImportFH *>();
     ASSERT_TRUE(import);
-    ASSERT_TRUE(x11::waitFor([&] {
-        return QApplication::activeWindow() == import && x11::activeWindowId() == import->winId();
-    })) << where();
+    ASSERT_TRUE(x11::waitFor([&] { return x11::isActive(import); })) << x11::where();
     ASSERT_TRUE(x11::key("Escape"));
     ASSERT_TRUE(x11::waitFor([&] { return !import || !import->isVisible(); }));
-    ASSERT_TRUE(x11::waitFor([&] {
-        return QApplication::activeWindow() == &program.main &&
-               x11::activeWindowId() == program.main.winId();
-    })) << where();
+    ASSERT_TRUE(x11::waitFor([&] { return x11::isActive(&program.main); })) << x11::where();
     // The mouse moves over the notes: they take the keyboard, as moving over them does.
     const QPoint over = text->viewport()->mapToGlobal(text->viewport()->rect().center());
     for (const QPoint at : {over - QPoint(20, 10), over}) {
         ASSERT_TRUE(x11::xdotool({QStringLiteral("mousemove"), QString::number(at.x()),
                                   QString::number(at.y())}));
     }
-    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << where();
+    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << x11::where();
 
     ASSERT_TRUE(x11::key("Tab"));
     EXPECT_TRUE(x11::waitFor([&] {
         QWidget *focus = QApplication::focusWidget();
         return focus && program.project->isAncestorOf(focus);
-    })) << where();
+    })) << x11::where();
     EXPECT_FALSE(text->toPlainText().contains(QLatin1Char('\t')));
 }
 
@@ -369,7 +345,7 @@ TEST(X11KeyboardTicks, SpaceTicksTheCurrentRecordAsAClickOnItsBoxDoes)
     view->selectionModel()->setCurrentIndex(
         date, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ASSERT_TRUE(x11::waitFor([&] { return view->hasFocus() && view->currentIndex() == date; }))
-        << where();
+        << x11::where();
     ASSERT_FALSE(node->checked);
 
     ASSERT_TRUE(x11::key("space"));
@@ -396,16 +372,14 @@ TEST(X11KeyboardTicks, SpaceTicksTheCurrentRowOfAnImportPreview)
     program.main.findChild<QAction *>(QStringLiteral("A_ImportFH"))->trigger();
     QPointer<TF_ImportFH> import = program.main.findChild<TF_ImportFH *>();
     ASSERT_TRUE(import);
-    const auto importActive = [&] {
-        return QApplication::activeWindow() == import && x11::activeWindowId() == import->winId();
-    };
-    ASSERT_TRUE(x11::waitFor(importActive)) << where();
+    const auto importActive = [&] { return x11::isActive(import); };
+    ASSERT_TRUE(x11::waitFor(importActive)) << x11::where();
     import->selectPaths({file});
     QTreeWidget *preview = import->VSTP;
     ASSERT_TRUE(x11::waitFor([&] { return preview->topLevelItemCount() == 1; }));
     QTreeWidgetItem *row = preview->topLevelItem(0);
     ASSERT_EQ(row->checkState(0), Qt::Checked);
-    ASSERT_TRUE(x11::waitFor(importActive)) << where();
+    ASSERT_TRUE(x11::waitFor(importActive)) << x11::where();
     const int last = preview->columnCount() - 1;
     ASSERT_GT(last, 0);
     preview->setFocus(Qt::OtherFocusReason);

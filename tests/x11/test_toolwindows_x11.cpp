@@ -41,16 +41,8 @@ void trigger(TF_DORVAMain &main, const char *name)
 // The window has the keyboard, as the window manager sees it too, and no menu is open.
 bool keyboardIn(QWidget *window)
 {
-    return x11::waitFor([window] {
-        return QApplication::activePopupWidget() == nullptr &&
-               QApplication::activeWindow() == window && x11::activeWindowId() == window->winId();
-    });
-}
-
-void closeMenus()
-{
-    while (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
+    return x11::waitFor(
+        [window] { return QApplication::activePopupWidget() == nullptr && x11::isActive(window); });
 }
 
 } // namespace
@@ -59,7 +51,7 @@ TEST(ToolWindowsX11, AltLettersTypedInAToolWindowActThere)
 {
     Program program;
     TF_DORVAMain &main = program.main;
-    const auto cleanup = qScopeGuard(closeMenus);
+    const auto cleanup = qScopeGuard(x11::closeMenus);
     ASSERT_TRUE(x11::showActive(&main));
     TF_Project *project = program.projectWithRecords(2);
     ASSERT_TRUE(project);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // Helpers for the tests that run on a real X server with a window manager: pointer and
 // keyboard input goes through the server (xdotool), so the window manager sees it as it
 // sees a user's.
@@ -95,6 +97,33 @@ inline WId inputFocusId()
     p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")});
     p.waitForFinished(10000);
     return WId(QString::fromLatin1(p.readAllStandardOutput()).trimmed().toULongLong());
+}
+
+// Whether Qt and the window manager both have the window as the active one.
+inline bool isActive(QWidget *window)
+{
+    return window && QApplication::activeWindow() == window && activeWindowId() == window->winId();
+}
+
+// Closes the open menus, the last one opened first.
+inline void closeMenus()
+{
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+// Where Qt has the keyboard, for failure messages.
+inline std::string where()
+{
+    const auto nameOf = [](const QWidget *w) {
+        if (!w)
+            return QStringLiteral("none");
+        return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+               w->objectName();
+    };
+    return QStringLiteral("active window %1, focus %2")
+        .arg(nameOf(QApplication::activeWindow()), nameOf(QApplication::focusWidget()))
+        .toStdString();
 }
 
 // Whether the window manager stacks `upper` above `lower`.
