@@ -35,6 +35,28 @@ inline bool click(QWidget *w, QPoint local)
 
 inline bool clickCentre(QWidget *w) { return click(w, w->rect().center()); }
 
+// Moves the pointer on by a pixel and waits until the program has seen it move: whatever
+// the X server sent the program before (a turn of the wheel, say) has been handled by then.
+inline bool nudgePointer()
+{
+    struct Watch : QObject
+    {
+        bool moved = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseMove)
+                moved = true;
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    const bool ok = xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+                             QStringLiteral("1"), QStringLiteral("0")}) &&
+                    QTest::qWaitFor([&] { return watch.moved; }, 10000);
+    qApp->removeEventFilter(&watch);
+    return ok;
+}
+
 // Types a key or a combination ("Tab", "alt+f", "ctrl+shift+Tab") on the keyboard.
 inline bool key(const char *keys)
 {
