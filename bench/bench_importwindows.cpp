@@ -13,15 +13,14 @@
 #include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"
 
+#include "eventwait.h"
+
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -36,34 +35,28 @@ static void initResources()
 
 namespace {
 
-// Runs the event loop until `done` holds after a paint of `widget`, or ten seconds went by:
-// what the user sees is on the screen then. No sleeping, so that what the process spends
-// meanwhile is the work itself.
+// Runs the event loop until `done` holds and `widget` has been painted since, or ten seconds
+// went by: what the user sees is on the screen then. No sleeping, so that what the process
+// spends meanwhile is the work itself.
 bool runUntilPainted(QWidget *widget, const std::function<bool()> &done)
 {
-    struct PaintWatch : QObject
+    // The paints that showed the finished state.
+    struct PaintCount : QObject
     {
-        std::function<void()> painted;
+        const std::function<bool()> &done;
+        int paints = 0;
+        explicit PaintCount(const std::function<bool()> &finished) : done(finished) {}
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::Paint)
-                QTimer::singleShot(0, this, painted); // once the paint has been flushed
+            if (event->type() == QEvent::Paint && done())
+                ++paints;
             return false;
         }
-    } watch;
-    QEventLoop loop;
-    bool ok = false;
-    watch.painted = [&] {
-        if (done()) {
-            ok = true;
-            loop.quit();
-        }
-    };
-    widget->installEventFilter(&watch);
+    } count(done);
+    widget->installEventFilter(&count);
     widget->update();
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    widget->removeEventFilter(&watch);
+    const bool ok = testsupport::waitUntil([&] { return done() && count.paints > 0; }, 10000);
+    widget->removeEventFilter(&count);
     return ok;
 }
 
@@ -222,8 +215,10 @@ static void BM_ImportWindowImport(benchmark::State &state)
     for (auto _ : state) {
         imported = session.import();
         state.PauseTiming();
-        if (imported != 600)
+        if (imported != 600) {
             state.SkipWithError("not every series was imported");
+            break;
+        }
         session.emptyProject();
         state.ResumeTiming();
     }

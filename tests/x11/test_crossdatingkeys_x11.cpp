@@ -58,11 +58,6 @@ void addPair(TF_Project *project, TRecord *&reference, TRecord *&sample)
     project->AddItem(nullptr, std::move(sam));
 }
 
-bool key(const char *keys)
-{
-    return x11::xdotool({QStringLiteral("key"), QLatin1String(keys)});
-}
-
 // Counts the releases of the Ctrl key the program has seen, so that a test knows when a
 // combination typed through the server has arrived in full.
 struct ControlReleases : QObject
@@ -78,12 +73,6 @@ struct ControlReleases : QObject
     }
     int count = 0;
 };
-
-QString activeName()
-{
-    QWidget *active = QApplication::activeWindow();
-    return active ? active->objectName() : QStringLiteral("no active window");
-}
 
 } // namespace
 
@@ -107,7 +96,7 @@ TEST(CrossdatingKeysX11, AfterASyncRunTheArrowKeysPickPositions)
     QTreeView *tree = project->RecMan->VST_Records;
     ASSERT_TRUE(x11::waitFor([&] { return tree->isVisible() && tree->viewport()->height() > 40; }));
     ASSERT_TRUE(x11::clickCentre(tree->viewport()));
-    ASSERT_TRUE(x11::waitFor([&] { return tree->hasFocus(); })) << activeName().toStdString();
+    ASSERT_TRUE(x11::waitFor([&] { return tree->hasFocus(); })) << x11::where();
 
     auto *button = project->RecMan->findChild<QToolButton *>(QStringLiteral("SB_Sync"));
     ASSERT_TRUE(button);
@@ -121,13 +110,11 @@ TEST(CrossdatingKeysX11, AfterASyncRunTheArrowKeysPickPositions)
     ASSERT_EQ(sample->DData()->Date(), sync->listed()[0].SamplePos);
 
     // The Sync window has the keyboard, in its list.
-    ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == sync; }))
-        << activeName().toStdString();
+    ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == sync; })) << x11::where();
     ASSERT_TRUE(x11::waitFor([&] { return x11::inputFocusId() == sync->winId(); }));
-    ASSERT_TRUE(key("Down"));
+    ASSERT_TRUE(x11::key("Down"));
     EXPECT_TRUE(x11::waitFor([&] { return list->currentIndex().row() == 1; }))
-        << "current row " << list->currentIndex().row() << ", keys in "
-        << activeName().toStdString();
+        << "current row " << list->currentIndex().row() << ", keys in " << x11::where();
     EXPECT_EQ(sample->DData()->Date(), sync->listed()[1].SamplePos);
     sync->close();
 }
@@ -153,19 +140,18 @@ TEST(CrossdatingKeysX11, CtrlTabInTheMultiSyncWindowStaysThere)
     ASSERT_TRUE(project->RecMan->trigger(QStringLiteral("A_MultiSync")));
     QPointer<TF_Multisync> ms = project->multiSyncWindow();
     ASSERT_TRUE(ms);
-    ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == ms; }))
-        << activeName().toStdString();
+    ASSERT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == ms; })) << x11::where();
     ASSERT_TRUE(x11::waitFor([&] { return x11::inputFocusId() == ms->winId(); }));
 
     for (const char *keys : {"ctrl+Tab", "ctrl+shift+Tab", "ctrl+Tab"}) {
         SCOPED_TRACE(keys);
         ControlReleases releases;
-        ASSERT_TRUE(key(keys));
+        ASSERT_TRUE(x11::key(keys));
         // The main window switches its projects when Ctrl is let go.
         ASSERT_TRUE(x11::waitFor([&] { return releases.count > 0; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr, project);
-        EXPECT_EQ(QApplication::activeWindow(), ms.data()) << activeName().toStdString();
+        EXPECT_EQ(QApplication::activeWindow(), ms.data()) << x11::where();
     }
     ms->close();
 
@@ -173,7 +159,7 @@ TEST(CrossdatingKeysX11, CtrlTabInTheMultiSyncWindowStaysThere)
     ASSERT_TRUE(x11::showActive(&program.main));
     ASSERT_TRUE(x11::waitFor([&] { return x11::inputFocusId() == program.main.winId(); }));
     ControlReleases releases;
-    ASSERT_TRUE(key("ctrl+Tab"));
+    ASSERT_TRUE(x11::key("ctrl+Tab"));
     ASSERT_TRUE(x11::waitFor([&] { return releases.count > 0; }));
     EXPECT_TRUE(x11::waitFor(
         [&] { return area->activeSubWindow() && area->activeSubWindow()->widget() == other; }));

@@ -31,11 +31,6 @@ namespace {
 using x11::LaptopWorkArea;
 using x11::Program;
 
-bool key(const char *keys)
-{
-    return x11::xdotool({QStringLiteral("key"), QLatin1String(keys)});
-}
-
 QString writeTucson(const QString &path)
 {
     TRecord r;
@@ -68,10 +63,7 @@ TEST(ExchangeWindowsX11, AltLettersTypedInTheImportWindowActThere)
     Program program;
     TF_DORVAMain &main = program.main;
     // A menu opened by a letter goes before the next test.
-    const auto closeMenus = qScopeGuard([] {
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
+    const auto cleanup = qScopeGuard(x11::closeMenus);
     ASSERT_TRUE(x11::showActive(&main));
     TF_Project *project = main.NewProjectWindow();
     ASSERT_TRUE(project);
@@ -80,11 +72,8 @@ TEST(ExchangeWindowsX11, AltLettersTypedInTheImportWindowActThere)
     ASSERT_TRUE(window);
     // The window has the keyboard again once a read's progress window has gone.
     const auto keyboardBack = [&] {
-        return x11::waitFor([&] {
-            return !program.shared.progress->isVisible() &&
-                   QApplication::activeWindow() == window &&
-                   x11::activeWindowId() == window->winId();
-        });
+        return x11::waitFor(
+            [&] { return !program.shared.progress->isVisible() && x11::isActive(window); });
     };
     ASSERT_TRUE(keyboardBack());
     window->selectPaths({file});
@@ -94,26 +83,26 @@ TEST(ExchangeWindowsX11, AltLettersTypedInTheImportWindowActThere)
     window->VET->setFocus();
 
     // "&Import" of the window, also a letter of the main window's menu bar.
-    ASSERT_TRUE(key("alt+i"));
+    ASSERT_TRUE(x11::key("alt+i"));
     EXPECT_TRUE(x11::waitFor([&] { return project->Project()->Tree().allRecords().size() == 1; }));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     ASSERT_TRUE(keyboardBack());
     // An option of the window: "&Force Chrono" (the main window has "&File"); the file is
     // read again.
     ASSERT_FALSE(window->CB_ForceChrono->isChecked());
-    ASSERT_TRUE(key("alt+f"));
+    ASSERT_TRUE(x11::key("alt+f"));
     EXPECT_TRUE(x11::waitFor([&] { return window->CB_ForceChrono->isChecked(); }));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     ASSERT_TRUE(keyboardBack());
     // A letter only the main window's menus have ("E&xport") does nothing here; the next
     // letter, once it has acted, shows that it was handled.
-    ASSERT_TRUE(key("alt+x"));
-    ASSERT_TRUE(key("alt+f"));
+    ASSERT_TRUE(x11::key("alt+x"));
+    ASSERT_TRUE(x11::key("alt+f"));
     EXPECT_TRUE(x11::waitFor([&] { return !window->CB_ForceChrono->isChecked(); }));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     ASSERT_TRUE(keyboardBack());
     // "&Close".
-    ASSERT_TRUE(key("alt+c"));
+    ASSERT_TRUE(x11::key("alt+c"));
     EXPECT_TRUE(x11::waitFor([&] { return window.isNull() || !window->isVisible(); }));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

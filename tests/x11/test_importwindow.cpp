@@ -61,10 +61,7 @@ protected:
         window = main.findChild<TF_ImportFH *>();
         ASSERT_TRUE(window);
         // (Qt calls a tool window active while its main window is.)
-        ASSERT_TRUE(x11::waitFor([&] {
-            return QApplication::activeWindow() == window &&
-                   x11::activeWindowId() == window->winId();
-        })) << where();
+        ASSERT_TRUE(x11::waitFor([&] { return x11::isActive(window); })) << where();
     }
     void TearDown() override
     {
@@ -126,16 +123,13 @@ TEST_F(ImportWindowX11, KeepsItsPlaceAndTheKeyboardAfterAFileClick)
 
     // The progress window takes the keyboard back for the import window, also from a
     // window manager that hands it to the main window late.
-    ASSERT_TRUE(x11::waitFor([&] {
-        return progressGone() && x11::activeWindowId() == window->winId() &&
-               QApplication::activeWindow() == window;
-    })) << where();
+    ASSERT_TRUE(x11::waitFor([&] { return progressGone() && x11::isActive(window); })) << where();
     EXPECT_TRUE(x11::stackedAbove(window, &main));
     // The folder tree that was clicked has the keyboard again, so the arrow keys go on
     // from the file just read.
     EXPECT_TRUE(window->VET->hasFocus());
     KeyWatch keys;
-    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("shift")}));
+    ASSERT_TRUE(x11::key("shift"));
     ASSERT_TRUE(x11::waitFor([&] { return !keys.windows.isEmpty(); }));
     EXPECT_EQ(keys.windows.first(), window);
     EXPECT_EQ(QApplication::activeWindow(), window);
@@ -153,10 +147,10 @@ TEST_F(ImportWindowX11, ArrowKeysWalkOnRightAfterARead)
     ASSERT_TRUE(clickFile(item));
 
     // Straight on, without waiting for the progress window to go.
-    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
+    ASSERT_TRUE(x11::key("Down"));
     ASSERT_TRUE(x11::waitFor([&] { return window->VET->currentIndex() == next; })) << where();
     ASSERT_TRUE(x11::waitFor([&] { return progressGone(); }));
-    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("Up")}));
+    ASSERT_TRUE(x11::key("Up"));
     EXPECT_TRUE(x11::waitFor([&] { return window->VET->currentIndex() == item; })) << where();
     EXPECT_TRUE(x11::waitFor([&] {
         return progressGone() && QApplication::activeWindow() == window;
@@ -172,13 +166,10 @@ TEST_F(ImportWindowX11, EscapeCancelsTheProgressAndTheKeyboardComesBack)
     TF_Progress &progress = *shared.progress;
     progress.Reset(QStringLiteral("Reading"), 0, 10);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress, 10000));
-    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(x11::key("Escape"));
     EXPECT_TRUE(x11::waitFor([&] { return progress.Tag() == -1; })) << where();
     EXPECT_TRUE(progress.isVisible());
     EXPECT_TRUE(window->isVisible());
     progress.Finish();
-    EXPECT_TRUE(x11::waitFor([&] {
-        return progressGone() && x11::activeWindowId() == window->winId() &&
-               QApplication::activeWindow() == window;
-    })) << where();
+    EXPECT_TRUE(x11::waitFor([&] { return progressGone() && x11::isActive(window); })) << where();
 }

@@ -1,4 +1,5 @@
 // The keyboard road through a project window, with keys sent through the X server.
+#include "x11program.h"
 #include "x11support.h"
 
 #include "model/globals.h"
@@ -15,31 +16,17 @@
 
 namespace {
 
-std::unique_ptr<TRecord> series(const QString &code, int offset)
-{
-    auto r = std::make_unique<TRecord>();
-    r->Keycode = code;
-    for (int i = 0; i < 40; ++i)
-        r->AddYear(float(80 + (i * 29 + offset) % 60), 1, 0, 0, QString(), true);
-    r->DData()->Offset = offset;
-    return r;
-}
-
 // A project window with three records, shown and active.
 std::unique_ptr<TF_Project> shownProject(const char *prefix, int step)
 {
     Globals().reset();
     auto w = std::make_unique<TF_Project>(1);
     for (int i = 0; i < 3; ++i)
-        w->AddItem(nullptr, series(QLatin1String(prefix) + QString::number(i), 1900 + step * i));
+        w->AddItem(nullptr,
+                   x11::series(QLatin1String(prefix) + QString::number(i), 1900 + step * i));
     w->resize(1000, 650);
     EXPECT_TRUE(x11::showActive(w.get()));
     return w;
-}
-
-bool key(const char *keys)
-{
-    return x11::xdotool({QStringLiteral("key"), QLatin1String(keys)});
 }
 
 } // namespace
@@ -66,19 +53,19 @@ TEST(X11Keyboard, TabReachesTheRecordTreeWhereReferenceAndSampleAreSet)
         w.setFocus(Qt::OtherFocusReason);
     }
     for (int i = 0; i < 60 && !tree->hasFocus(); ++i) {
-        ASSERT_TRUE(key("Tab"));
+        ASSERT_TRUE(x11::key("Tab"));
         QCoreApplication::processEvents();
         x11::waitFor([&] { return QApplication::focusWidget() != nullptr; }, 500);
     }
     ASSERT_TRUE(x11::waitFor([tree] { return tree->hasFocus(); }, 3000));
 
     // The first record, then the second, from the keyboard: reference and sample.
-    ASSERT_TRUE(key("Home"));
-    ASSERT_TRUE(key("Down"));
-    ASSERT_TRUE(key("ctrl+r"));
+    ASSERT_TRUE(x11::key("Home"));
+    ASSERT_TRUE(x11::key("Down"));
+    ASSERT_TRUE(x11::key("ctrl+r"));
     ASSERT_TRUE(x11::waitFor([&] { return w.Project()->Reference != nullptr; }));
-    ASSERT_TRUE(key("Down"));
-    ASSERT_TRUE(key("ctrl+m"));
+    ASSERT_TRUE(x11::key("Down"));
+    ASSERT_TRUE(x11::key("ctrl+m"));
     ASSERT_TRUE(x11::waitFor([&] { return w.Project()->Sample != nullptr; }));
     EXPECT_NE(w.Project()->Reference, w.Project()->Sample);
 }
@@ -90,9 +77,7 @@ TEST(X11Keyboard, ANewMultiSyncWindowTakesTheKeyboardAndEscapeClosesIt)
     ASSERT_TRUE(w.RecMan->trigger(QStringLiteral("A_MultiSync")));
     TF_Multisync *ms = w.multiSyncWindow();
     ASSERT_NE(ms, nullptr);
-    ASSERT_TRUE(x11::waitFor([ms] { return QApplication::activeWindow() == ms; }))
-        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
-                                          : std::string("no active window"));
-    ASSERT_TRUE(key("Escape"));
+    ASSERT_TRUE(x11::waitFor([ms] { return QApplication::activeWindow() == ms; })) << x11::where();
+    ASSERT_TRUE(x11::key("Escape"));
     EXPECT_TRUE(x11::waitFor([&] { return w.multiSyncWindow() == nullptr || !ms->isVisible(); }));
 }

@@ -1,19 +1,18 @@
 // The keyboard road through help, notes and check boxes, with keys sent through the X
 // server: the help comes in front of the window that asked and gives the keyboard back, the
 // notes are reached and typed into without the mouse, and Space ticks what a click ticks.
-#include "x11support.h"
 #include "fhfile.h"
+#include "x11program.h"
+#include "x11support.h"
 
 #include "exchange/ui/importfhwindow.h"
 #include "model/globals.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
-#include "model/recordtools.h"
 #include "model/recordtree.h"
 #include "shell/dorvamain.h"
 #include "shell/helpwindow.h"
-#include "shell/startupwindows.h"
 #include "stats/ui/multisyncwindow.h"
 #include "stats/ui/syncwindow.h"
 #include "storage/extregistry.h"
@@ -44,61 +43,18 @@
 
 namespace {
 
-std::unique_ptr<TRecord> series(const QString &code, int offset, int length = 40)
-{
-    auto r = std::make_unique<TRecord>();
-    r->Keycode = code;
-    for (int i = 0; i < length; ++i)
-        r->AddYear(float(80 + (i * 29 + offset) % 60), 1, 0, 0, QString(), true);
-    r->DData()->Offset = offset;
-    EnsureRecordGUID(r.get());
-    return r;
-}
-
-bool key(const char *keys)
-{
-    return x11::xdotool({QStringLiteral("key"), QLatin1String(keys)});
-}
-
-bool type(const QString &text)
-{
-    return x11::xdotool({QStringLiteral("type"), text});
-}
-
-QString nameOf(const QWidget *w)
-{
-    if (!w)
-        return QStringLiteral("none");
-    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
-}
-
-// Where Qt has the keyboard, for failure messages.
-std::string where()
-{
-    return QStringLiteral("active window %1, focus %2")
-        .arg(nameOf(QApplication::activeWindow()), nameOf(QApplication::focusWidget()))
-        .toStdString();
-}
-
 // The main window as the program starts it, with the shared windows (the notes editor
 // among them) and one project window of three records.
-struct Program
+struct Program : x11::Program
 {
-    TF_DORVAMain main;
-    TSharedWindows shared;
     TF_Project *project = nullptr;
     TF_EditNotes *notes = nullptr;
 
     Program()
     {
-        Globals().reset();
-        main.LoadSettingsOnShow = false;
-        CreateSharedWindows(shared, &main, {});
-        SetSharedWindows(&shared);
         notes = shared.find<TF_EditNotes>(QStringLiteral("F_EditNotes"));
         main.resize(1200, 800);
     }
-    ~Program() { SetSharedWindows(nullptr); }
 
     bool start()
     {
@@ -111,7 +67,7 @@ struct Program
         if (!project)
             return false;
         for (int i = 0; i < 3; ++i)
-            project->AddItem(nullptr, series(QStringLiteral("r%1").arg(i), 1900 + 7 * i));
+            project->AddItem(nullptr, x11::series(QStringLiteral("r%1").arg(i), 1900 + 7 * i));
         project->RecMan->refreshTree();
         return x11::waitFor([this] { return project->RecMan->VST_Records->isVisible(); });
     }
@@ -179,20 +135,17 @@ TEST(X11KeyboardHelp, F1OpensTheHelpInFrontOfTheWindowItCameFromAndEscapeGivesTh
         QPointer<QWidget> window = c.open();
         ASSERT_TRUE(window);
         ASSERT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        ASSERT_TRUE(x11::waitFor([&] {
-            return QApplication::activeWindow() == window &&
-                   x11::activeWindowId() == window->winId();
-        })) << where();
+        ASSERT_TRUE(x11::waitFor([&] { return x11::isActive(window); })) << x11::where();
         // Some control of the window has the keyboard (or the window itself).
         QPointer<QWidget> control = QApplication::focusWidget();
         if (!control || control->window() != window)
             control = window;
 
-        ASSERT_TRUE(key("F1"));
+        ASSERT_TRUE(x11::key("F1"));
         ASSERT_TRUE(x11::waitFor([&] {
             return help->window() && help->window()->isVisible() &&
                    QApplication::activeWindow() == help->window();
-        })) << where();
+        })) << x11::where();
         QPointer<TF_Help> shown = help->window();
         // It belongs to the window F1 was pressed in, and the window manager stacks it above.
         ASSERT_NE(shown->windowHandle(), nullptr);
@@ -200,14 +153,13 @@ TEST(X11KeyboardHelp, F1OpensTheHelpInFrontOfTheWindowItCameFromAndEscapeGivesTh
         EXPECT_TRUE(x11::waitFor([&] { return x11::stackedAbove(shown, window); }))
             << "the help is behind the window it was asked from";
 
-        ASSERT_TRUE(key("Escape"));
+        ASSERT_TRUE(x11::key("Escape"));
         EXPECT_TRUE(x11::waitFor([&] { return !shown || !shown->isVisible(); }))
             << "Escape did not close the help";
         EXPECT_TRUE(x11::waitFor([&] {
-            return QApplication::activeWindow() == window &&
-                   x11::activeWindowId() == window->winId() &&
+            return x11::isActive(window) &&
                    (control == window || QApplication::focusWidget() == control);
-        })) << where();
+        })) << x11::where();
         if (shown)
             shown->close();
         window->close();
@@ -226,10 +178,10 @@ TEST(X11KeyboardNotes, F9ShowsTheNotesWithTheKeyboard)
     ASSERT_TRUE(program.selectRecord(1));
     QTextEdit *text = notes->RTFEditor->Editor;
 
-    ASSERT_TRUE(key("F9"));
+    ASSERT_TRUE(x11::key("F9"));
     ASSERT_TRUE(x11::waitFor([&] { return notes->isVisible() && notes->Docked; }));
-    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << where();
-    ASSERT_TRUE(type(QStringLiteral("typed")));
+    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << x11::where();
+    ASSERT_TRUE(x11::type(QStringLiteral("typed")));
     EXPECT_TRUE(x11::waitFor([&] { return text->toPlainText() == QLatin1String("typed"); }))
         << text->toPlainText().toStdString();
 }
@@ -251,20 +203,20 @@ TEST(X11KeyboardNotes, TabGoesRoundTheProjectWindowToTheNotesAndBack)
     // From the project window, Tab after Tab, the notes come.
     for (int i = 0; i < 80 && !text->hasFocus(); ++i) {
         QWidget *was = QApplication::focusWidget();
-        ASSERT_TRUE(key("Tab"));
+        ASSERT_TRUE(x11::key("Tab"));
         x11::waitFor([&] { return QApplication::focusWidget() != was; }, 2000);
     }
-    ASSERT_TRUE(text->hasFocus()) << "Tab never reached the notes; " << where();
-    ASSERT_TRUE(type(QStringLiteral("note")));
+    ASSERT_TRUE(text->hasFocus()) << "Tab never reached the notes; " << x11::where();
+    ASSERT_TRUE(x11::type(QStringLiteral("note")));
     ASSERT_TRUE(x11::waitFor([&] { return text->toPlainText() == QLatin1String("note"); }));
 
     // Tab and Shift+Tab leave the notes for the project window, and type nothing.
-    ASSERT_TRUE(key("Tab"));
-    EXPECT_TRUE(x11::waitFor(inProject)) << where();
+    ASSERT_TRUE(x11::key("Tab"));
+    EXPECT_TRUE(x11::waitFor(inProject)) << x11::where();
     text->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); }));
-    ASSERT_TRUE(key("shift+Tab"));
-    EXPECT_TRUE(x11::waitFor(inProject)) << where();
+    ASSERT_TRUE(x11::key("shift+Tab"));
+    EXPECT_TRUE(x11::waitFor(inProject)) << x11::where();
     EXPECT_EQ(text->toPlainText(), QStringLiteral("note"));
 }
 
@@ -277,7 +229,7 @@ TEST(X11KeyboardNotes, CtrlBIAndUStyleWhatIsTyped)
     TRichTextEditor *editor = notes->RTFEditor;
     QTextEdit *text = editor->Editor;
     text->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << where();
+    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << x11::where();
 
     struct Style
     {
@@ -295,18 +247,18 @@ TEST(X11KeyboardNotes, CtrlBIAndUStyleWhatIsTyped)
     for (const Style &s : styles) {
         SCOPED_TRACE(s.keys);
         ASSERT_FALSE(s.button->isChecked());
-        ASSERT_TRUE(key(s.keys));
+        ASSERT_TRUE(x11::key(s.keys));
         EXPECT_TRUE(x11::waitFor([&] { return s.button->isChecked(); }, 3000));
         const int length = int(text->toPlainText().size());
-        ASSERT_TRUE(type(QStringLiteral("x")));
+        ASSERT_TRUE(x11::type(QStringLiteral("x")));
         ASSERT_TRUE(x11::waitFor([&] { return text->toPlainText().size() == length + 1; }));
         QTextCursor typed(text->document());
         typed.setPosition(length + 1);
         EXPECT_TRUE(s.on(typed.charFormat()));
         // Off again: what follows is typed plain.
-        ASSERT_TRUE(key(s.keys));
+        ASSERT_TRUE(x11::key(s.keys));
         EXPECT_TRUE(x11::waitFor([&] { return !s.button->isChecked(); }, 3000));
-        ASSERT_TRUE(type(QStringLiteral("y")));
+        ASSERT_TRUE(x11::type(QStringLiteral("y")));
         ASSERT_TRUE(x11::waitFor([&] { return text->toPlainText().size() == length + 2; }));
         typed.setPosition(length + 2);
         EXPECT_FALSE(s.on(typed.charFormat()));
@@ -334,28 +286,23 @@ TEST(X11KeyboardNotes, TabAfterAnImportWindowClosedOverTheNotesTypesNothingIntoT
     program.main.findChild<QAction *>(QStringLiteral("A_ImportFH"))->trigger();
     QPointer<TF_ImportFH> import = program.main.findChild<TF_ImportFH *>();
     ASSERT_TRUE(import);
-    ASSERT_TRUE(x11::waitFor([&] {
-        return QApplication::activeWindow() == import && x11::activeWindowId() == import->winId();
-    })) << where();
-    ASSERT_TRUE(key("Escape"));
+    ASSERT_TRUE(x11::waitFor([&] { return x11::isActive(import); })) << x11::where();
+    ASSERT_TRUE(x11::key("Escape"));
     ASSERT_TRUE(x11::waitFor([&] { return !import || !import->isVisible(); }));
-    ASSERT_TRUE(x11::waitFor([&] {
-        return QApplication::activeWindow() == &program.main &&
-               x11::activeWindowId() == program.main.winId();
-    })) << where();
+    ASSERT_TRUE(x11::waitFor([&] { return x11::isActive(&program.main); })) << x11::where();
     // The mouse moves over the notes: they take the keyboard, as moving over them does.
     const QPoint over = text->viewport()->mapToGlobal(text->viewport()->rect().center());
     for (const QPoint at : {over - QPoint(20, 10), over}) {
         ASSERT_TRUE(x11::xdotool({QStringLiteral("mousemove"), QString::number(at.x()),
                                   QString::number(at.y())}));
     }
-    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << where();
+    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << x11::where();
 
-    ASSERT_TRUE(key("Tab"));
+    ASSERT_TRUE(x11::key("Tab"));
     EXPECT_TRUE(x11::waitFor([&] {
         QWidget *focus = QApplication::focusWidget();
         return focus && program.project->isAncestorOf(focus);
-    })) << where();
+    })) << x11::where();
     EXPECT_FALSE(text->toPlainText().contains(QLatin1Char('\t')));
 }
 
@@ -373,7 +320,7 @@ TEST(X11KeyboardTicks, SpaceTicksTheCurrentRecordAsAClickOnItsBoxDoes)
     QList<TRecord *> records;
     for (int i = 0; i < 3; ++i)
         records.append(GetNodeObjectAs<TRecord>(
-            tree.AddItem(oak->Node, series(QStringLiteral("o%1").arg(i), 1900 + 5 * i))));
+            tree.AddItem(oak->Node, x11::series(QStringLiteral("o%1").arg(i), 1900 + 5 * i))));
     oak->HasMeanValue = true;
     for (TRecord *r : records)
         tree.GetNode(r)->hasCheckBox = true;
@@ -398,16 +345,16 @@ TEST(X11KeyboardTicks, SpaceTicksTheCurrentRecordAsAClickOnItsBoxDoes)
     view->selectionModel()->setCurrentIndex(
         date, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ASSERT_TRUE(x11::waitFor([&] { return view->hasFocus() && view->currentIndex() == date; }))
-        << where();
+        << x11::where();
     ASSERT_FALSE(node->checked);
 
-    ASSERT_TRUE(key("space"));
+    ASSERT_TRUE(x11::key("space"));
     ASSERT_TRUE(x11::waitFor([&] { return node->checked; })) << "Space did not tick the record";
     EXPECT_TRUE(w.Changed);
     EXPECT_EQ(oak->MeanValue->MemberList.size(), 3);
     EXPECT_TRUE(oak->MeanValue->MemberList.contains(third));
 
-    ASSERT_TRUE(key("space"));
+    ASSERT_TRUE(x11::key("space"));
     ASSERT_TRUE(x11::waitFor([&] { return !node->checked; }));
     EXPECT_EQ(oak->MeanValue->MemberList.size(), 2);
     EXPECT_FALSE(oak->MeanValue->MemberList.contains(third));
@@ -425,25 +372,23 @@ TEST(X11KeyboardTicks, SpaceTicksTheCurrentRowOfAnImportPreview)
     program.main.findChild<QAction *>(QStringLiteral("A_ImportFH"))->trigger();
     QPointer<TF_ImportFH> import = program.main.findChild<TF_ImportFH *>();
     ASSERT_TRUE(import);
-    const auto importActive = [&] {
-        return QApplication::activeWindow() == import && x11::activeWindowId() == import->winId();
-    };
-    ASSERT_TRUE(x11::waitFor(importActive)) << where();
+    const auto importActive = [&] { return x11::isActive(import); };
+    ASSERT_TRUE(x11::waitFor(importActive)) << x11::where();
     import->selectPaths({file});
     QTreeWidget *preview = import->VSTP;
     ASSERT_TRUE(x11::waitFor([&] { return preview->topLevelItemCount() == 1; }));
     QTreeWidgetItem *row = preview->topLevelItem(0);
     ASSERT_EQ(row->checkState(0), Qt::Checked);
-    ASSERT_TRUE(x11::waitFor(importActive)) << where();
+    ASSERT_TRUE(x11::waitFor(importActive)) << x11::where();
     const int last = preview->columnCount() - 1;
     ASSERT_GT(last, 0);
     preview->setFocus(Qt::OtherFocusReason);
     preview->setCurrentItem(row, last);
     ASSERT_TRUE(x11::waitFor([&] { return preview->hasFocus(); }));
 
-    ASSERT_TRUE(key("space"));
+    ASSERT_TRUE(x11::key("space"));
     EXPECT_TRUE(x11::waitFor([&] { return row->checkState(0) == Qt::Unchecked; }));
-    ASSERT_TRUE(key("space"));
+    ASSERT_TRUE(x11::key("space"));
     EXPECT_TRUE(x11::waitFor([&] { return row->checkState(0) == Qt::Checked; }));
     import->close();
 }

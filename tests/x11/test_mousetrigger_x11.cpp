@@ -56,7 +56,7 @@ TEST(X11MouseTrigger, ThePointerStaysOnTheButtonUntilEsc)
     EXPECT_EQ(window.series().rings().front().RingWidth, 100);
     EXPECT_TRUE(window.CB_MouseTrigger->isChecked());
 
-    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(x11::key("Escape"));
     ASSERT_TRUE(x11::waitFor([&] { return !window.CB_MouseTrigger->isChecked(); }));
     EXPECT_TRUE(window.isVisible());
     ASSERT_TRUE(pointerAt({5, 5}));

@@ -79,7 +79,9 @@ TEST(X11PrintWindow, TheWheelScrollsThePanelsPastTheirSpinBoxes)
     };
     ASSERT_TRUE(wheelDownAt(print.SE_VX));
     EXPECT_TRUE(x11::waitFor([&] { return scroll->value() > 0; }));
-    QTest::qWait(100); // any late wheel event would come now
+    // The pointer moved after the wheel arrives after its last notch: the spin boxes have
+    // had them all by then.
+    ASSERT_TRUE(x11::nudgePointer());
     EXPECT_EQ(values(), before);
 
     // Clicked into, the spin box takes the wheel and the panel stays.

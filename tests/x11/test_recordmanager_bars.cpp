@@ -1,5 +1,6 @@
 // The record manager through the X server: its tool bars in a narrow dock, clicked, and
 // Alt keys typed while a graph pane has the keyboard, which move the selected records.
+#include "x11program.h"
 #include "x11support.h"
 
 #include "model/globals.h"
@@ -19,16 +20,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<TRecord> series(const QString &code, int offset)
-{
-    auto r = std::make_unique<TRecord>();
-    r->Keycode = code;
-    for (int i = 0; i < 30; ++i)
-        r->AddYear(float(80 + (i * 29) % 60), 1, 0, 0, QString(), true);
-    r->DData()->Offset = offset;
-    return r;
-}
 
 // The part of a tool button that runs it (not the arrow of a drop-down).
 QPoint pressPoint(QToolButton *b)
@@ -60,7 +51,7 @@ TEST(X11RecordManager, BarButtonsInANarrowDockLieApartAndEachTakesARealClick)
     Globals().reset();
     TF_Project w(1);
     for (int i = 0; i < 3; ++i)
-        w.AddItem(nullptr, series(QStringLiteral("r%1").arg(i), 1900 + 10 * i));
+        w.AddItem(nullptr, x11::series(QStringLiteral("r%1").arg(i), 1900 + 10 * i, 30));
     TF_RecordManager *rm = w.RecMan;
     // Every command shown and usable, none of them run: only the clicks are counted.
     rm->findChild<QTimer *>(QStringLiteral("T_ActionUpdate"))->stop();
@@ -114,7 +105,7 @@ TEST(X11RecordManager, AltKeysTypedInAPaneMoveTheSelectedRecords)
     TF_Project w(1);
     QList<TTreeNode *> nodes;
     for (int i = 0; i < 3; ++i)
-        nodes << w.AddItem(nullptr, series(QStringLiteral("r%1").arg(i), 1900 + 10 * i));
+        nodes << w.AddItem(nullptr, x11::series(QStringLiteral("r%1").arg(i), 1900 + 10 * i, 30));
     w.resize(900, 600);
     ASSERT_TRUE(x11::showActive(&w));
     w.RecMan->selectNodes({nodes[0]}, false);
@@ -122,10 +113,10 @@ TEST(X11RecordManager, AltKeysTypedInAPaneMoveTheSelectedRecords)
     ASSERT_TRUE(x11::clickCentre(pane));
     ASSERT_TRUE(x11::waitFor([pane] { return pane->hasFocus(); }));
 
-    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("alt+Down")}));
+    ASSERT_TRUE(x11::key("alt+Down"));
     EXPECT_TRUE(x11::waitFor([&w] { return rootCodes(w) == QStringList{"r1", "r0", "r2"}; }))
         << rootCodes(w).join(' ').toStdString();
-    ASSERT_TRUE(x11::xdotool({QStringLiteral("key"), QStringLiteral("alt+End")}));
+    ASSERT_TRUE(x11::key("alt+End"));
     EXPECT_TRUE(x11::waitFor([&w] { return rootCodes(w) == QStringList{"r1", "r2", "r0"}; }))
         << rootCodes(w).join(' ').toStdString();
     EXPECT_TRUE(pane->hasFocus()) << "the pane keeps the keyboard";

@@ -26,11 +26,6 @@ namespace {
 using x11::LaptopWorkArea;
 using x11::Program;
 
-bool key(const char *keys)
-{
-    return x11::xdotool({QStringLiteral("key"), QLatin1String(keys)});
-}
-
 // The main window's own command (a project's record manager has some of the same names).
 void trigger(TF_DORVAMain &main, const char *name)
 {
@@ -46,16 +41,8 @@ void trigger(TF_DORVAMain &main, const char *name)
 // The window has the keyboard, as the window manager sees it too, and no menu is open.
 bool keyboardIn(QWidget *window)
 {
-    return x11::waitFor([window] {
-        return QApplication::activePopupWidget() == nullptr &&
-               QApplication::activeWindow() == window && x11::activeWindowId() == window->winId();
-    });
-}
-
-void closeMenus()
-{
-    while (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
+    return x11::waitFor(
+        [window] { return QApplication::activePopupWidget() == nullptr && x11::isActive(window); });
 }
 
 } // namespace
@@ -64,7 +51,7 @@ TEST(ToolWindowsX11, AltLettersTypedInAToolWindowActThere)
 {
     Program program;
     TF_DORVAMain &main = program.main;
-    const auto cleanup = qScopeGuard(closeMenus);
+    const auto cleanup = qScopeGuard(x11::closeMenus);
     ASSERT_TRUE(x11::showActive(&main));
     TF_Project *project = program.projectWithRecords(2);
     ASSERT_TRUE(project);
@@ -80,20 +67,20 @@ TEST(ToolWindowsX11, AltLettersTypedInAToolWindowActThere)
         }
     });
     ASSERT_TRUE(keyboardIn(print));
-    ASSERT_TRUE(key("alt+f"));
+    ASSERT_TRUE(x11::key("alt+f"));
     ASSERT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
     EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("MI_PrintFile"));
-    ASSERT_TRUE(key("Escape"));
+    ASSERT_TRUE(x11::key("Escape"));
     ASSERT_TRUE(keyboardIn(print));
     // "Page &max.", a button of the window.
     QSignalSpy pageMax(print->B_PageMax, &QPushButton::clicked);
-    ASSERT_TRUE(key("alt+m"));
+    ASSERT_TRUE(x11::key("alt+m"));
     EXPECT_TRUE(x11::waitFor([&] { return pageMax.size() == 1; }));
     ASSERT_TRUE(keyboardIn(print));
     // "&Import" is only the main window's: nothing opens; the next letter shows the first
     // one was handled.
-    ASSERT_TRUE(key("alt+i"));
-    ASSERT_TRUE(key("alt+m"));
+    ASSERT_TRUE(x11::key("alt+i"));
+    ASSERT_TRUE(x11::key("alt+m"));
     EXPECT_TRUE(x11::waitFor([&] { return pageMax.size() == 2; }));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     print->hide();
@@ -103,10 +90,10 @@ TEST(ToolWindowsX11, AltLettersTypedInAToolWindowActThere)
     ASSERT_TRUE(x11::showActive(sync));
     ASSERT_TRUE(keyboardIn(sync));
     const bool following = sync->A_DisplaySample->isChecked();
-    ASSERT_TRUE(key("alt+f"));
+    ASSERT_TRUE(x11::key("alt+f"));
     EXPECT_TRUE(x11::waitFor([&] { return sync->A_DisplaySample->isChecked() != following; }));
     EXPECT_TRUE(keyboardIn(sync));
-    ASSERT_TRUE(key("alt+f"));
+    ASSERT_TRUE(x11::key("alt+f"));
     EXPECT_TRUE(x11::waitFor([&] { return sync->A_DisplaySample->isChecked() == following; }));
     EXPECT_TRUE(keyboardIn(sync));
     sync->hide();
@@ -117,13 +104,13 @@ TEST(ToolWindowsX11, AltLettersTypedInAToolWindowActThere)
     ASSERT_TRUE(grid);
     ASSERT_TRUE(keyboardIn(grid));
     const bool exporting = grid->CB_ExportDynMeanContent->isChecked();
-    ASSERT_TRUE(key("alt+e"));
+    ASSERT_TRUE(x11::key("alt+e"));
     EXPECT_TRUE(x11::waitFor(
         [&] { return grid->CB_ExportDynMeanContent->isChecked() != exporting; }));
     EXPECT_TRUE(keyboardIn(grid));
     // "&Window" of the main window: nothing here.
-    ASSERT_TRUE(key("alt+w"));
-    ASSERT_TRUE(key("alt+e"));
+    ASSERT_TRUE(x11::key("alt+w"));
+    ASSERT_TRUE(x11::key("alt+e"));
     EXPECT_TRUE(x11::waitFor(
         [&] { return grid->CB_ExportDynMeanContent->isChecked() == exporting; }));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);

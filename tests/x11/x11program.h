@@ -7,6 +7,7 @@
 #include "exchange/ui/exporttucsonwindow.h"
 #include "model/globals.h"
 #include "model/record.h"
+#include "model/recordtools.h"
 #include "shell/dorvamain.h"
 #include "shell/startupwindows.h"
 #include "storage/extregistry.h"
@@ -27,6 +28,18 @@
 #include <memory>
 
 namespace x11 {
+
+// A record of `length` rings from the year `offset`, with widths that go up and down.
+inline std::unique_ptr<TRecord> series(const QString &code, int offset, int length = 40)
+{
+    auto r = std::make_unique<TRecord>();
+    r->Keycode = code;
+    for (int i = 0; i < length; ++i)
+        r->AddYear(float(80 + (i * 29 + offset) % 60), 1, 0, 0, QString(), true);
+    r->DData()->Offset = offset;
+    EnsureRecordGUID(r.get());
+    return r;
+}
 
 // The main window with the shared windows (the real progress window among them), as the
 // program starts it, from fresh settings; not yet shown.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // Helpers for the tests that run on a real X server with a window manager: pointer and
 // keyboard input goes through the server (xdotool), so the window manager sees it as it
 // sees a user's.
@@ -32,6 +34,40 @@ inline bool click(QWidget *w, QPoint local)
 }
 
 inline bool clickCentre(QWidget *w) { return click(w, w->rect().center()); }
+
+// Moves the pointer on by a pixel and waits until the program has seen it move: whatever
+// the X server sent the program before (a turn of the wheel, say) has been handled by then.
+inline bool nudgePointer()
+{
+    struct Watch : QObject
+    {
+        bool moved = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseMove)
+                moved = true;
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    const bool ok = xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+                             QStringLiteral("1"), QStringLiteral("0")}) &&
+                    QTest::qWaitFor([&] { return watch.moved; }, 10000);
+    qApp->removeEventFilter(&watch);
+    return ok;
+}
+
+// Types a key or a combination ("Tab", "alt+f", "ctrl+shift+Tab") on the keyboard.
+inline bool key(const char *keys)
+{
+    return xdotool({QStringLiteral("key"), QLatin1String(keys)});
+}
+
+// Types the text on the keyboard, key by key.
+inline bool type(const QString &text)
+{
+    return xdotool({QStringLiteral("type"), text});
+}
 
 // Shows a top-level window and waits until the window manager has made it active.
 inline bool showActive(QWidget *w)
@@ -83,6 +119,33 @@ inline WId inputFocusId()
     p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")});
     p.waitForFinished(10000);
     return WId(QString::fromLatin1(p.readAllStandardOutput()).trimmed().toULongLong());
+}
+
+// Whether Qt and the window manager both have the window as the active one.
+inline bool isActive(QWidget *window)
+{
+    return window && QApplication::activeWindow() == window && activeWindowId() == window->winId();
+}
+
+// Closes the open menus, the last one opened first.
+inline void closeMenus()
+{
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+// Where Qt has the keyboard, for failure messages.
+inline std::string where()
+{
+    const auto nameOf = [](const QWidget *w) {
+        if (!w)
+            return QStringLiteral("none");
+        return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+               w->objectName();
+    };
+    return QStringLiteral("active window %1, focus %2")
+        .arg(nameOf(QApplication::activeWindow()), nameOf(QApplication::focusWidget()))
+        .toStdString();
 }
 
 // Whether the window manager stacks `upper` above `lower`.
