@@ -79,6 +79,8 @@ TF_Progress::TF_Progress(QWidget *parent)
     m_drawPause = new QTimer(this);
     m_drawPause->setSingleShot(true);
     m_drawPause->setInterval(DrawPauseMs);
+    // A loop that stops stepping (waiting on a question, or done but not yet hidden) still
+    // shows its last state.
     connect(m_drawPause, &QTimer::timeout, this, [this] { drawSteps(true); });
 
     connect(BB_Cancel, &QPushButton::clicked, this, &TF_Progress::BB_CancelClick);
@@ -181,6 +183,7 @@ void TF_Progress::hideEvent(QHideEvent *event)
 {
     // Shown again, the window draws at once.
     m_drawPause->stop();
+    m_lastDraw.invalidate();
     drawSteps(true);
     QDialog::hideEvent(event);
     if (!event->spontaneous()) {
@@ -222,13 +225,20 @@ void TF_Progress::processEvents()
     QApplication::processEvents();
     // The loops that report here step hundreds of times a second, and every change of the
     // bar or the count line would draw it anew (the bar even at once), costing more than the
-    // work itself. After a drawing they take their new states without drawing them until a
-    // pause has passed, and then show the latest; events, Cancel among them, are handled
-    // at every step.
-    if (!m_drawPause->isActive()) {
-        drawSteps(false);
-        m_drawPause->start();
+    // work itself. So the two take their new states without drawing them, and once a pause
+    // has passed since they were last drawn, the latest state is drawn here and now: the
+    // loop does not return to the event loop, which would otherwise be the one to draw it.
+    // Events, Cancel among them, are handled at every step.
+    if (!m_lastDraw.isValid() || m_lastDraw.elapsed() >= m_drawPause->interval()) {
+        drawSteps(true);
+        if (isVisible()) {
+            PB->repaint();
+            L_Action2->repaint();
+        }
+        m_lastDraw.start();
     }
+    drawSteps(false);
+    m_drawPause->start();
 }
 
 void TF_Progress::setDrawPause(int ms)
@@ -251,6 +261,7 @@ void TF_Progress::Reset(const QString &action, int min, int max)
     L_Action->setText(action);
     L_Action2->clear();
     m_drawPause->stop();
+    m_lastDraw.invalidate();
     drawSteps(true);
     show(); // showing (not re-showing) clears the previous operation's cancel
     processEvents();

@@ -3,6 +3,7 @@
 #include "base/progress.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QLabel;
@@ -69,8 +70,10 @@ private:
     // After the window went: Qt's focus left on it, or nowhere, goes where the keyboard is.
     void reclaimStrandedFocus();
     int m_tag = 0;
-    // Runs after each drawing of the steps while a loop reports them; they are not drawn
-    // again before it ends.
+    // Since the bar and the count line were last drawn during a loop.
+    QElapsedTimer m_lastDraw;
+    // Runs after each step: when no step follows within the pause, the last state is drawn
+    // by the event loop.
     QTimer *m_drawPause = nullptr;
     TCallerWindow m_caller;
 };

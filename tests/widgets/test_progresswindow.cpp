@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -184,6 +185,52 @@ TEST(ProgressWindow, DrawsOnlyWhatTheUserCanSee)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return watch.lineDrawn == QStringLiteral("\r\n600 records imported."); }))
         << watch.lineDrawn.toStdString();
+    progress.Finish();
+}
+
+// A loop on the user-interface thread never returns to the event loop until it ends, so the
+// steps must be drawn from within the steps: the bar and the count line move while it runs,
+// not only when it stops.
+TEST(ProgressWindow, MovesWhileALoopRunsWithoutTheEventLoop)
+{
+    TF_Progress progress;
+    progress.Reset(QStringLiteral("Importing records from Tucson file..."), 0, 300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    QApplication::processEvents();
+    DrawWatch watch(progress);
+
+    // Without a pause every step is on the screen before the next one starts.
+    progress.setDrawPause(0);
+    int drawnAtOnce = 0;
+    for (int i = 1; i <= 20; ++i) {
+        const QString line = QStringLiteral("\r\n%1 records imported.").arg(i);
+        progress.StepInfo(line, 1);
+        drawnAtOnce += watch.lineDrawn == line ? 1 : 0;
+    }
+    EXPECT_EQ(drawnAtOnce, 20);
+
+    // With the usual pause, a loop of work between the steps (at least 2 ms each, so at
+    // least 600 ms in all on any machine) sees both move many times on the way.
+    progress.setDrawPause(30);
+    progress.Reset(QStringLiteral("Importing records from Tucson file..."), 0, 300);
+    QList<int> barsDrawn;
+    QStringList linesDrawn;
+    for (int i = 1; i <= 300; ++i) {
+        QElapsedTimer work;
+        work.start();
+        while (work.elapsed() < 2) {
+        }
+        const int paintsBefore = watch.barPaints;
+        progress.StepInfo(QStringLiteral("\r\n%1 records imported.").arg(i), 1);
+        if (watch.barPaints != paintsBefore)
+            barsDrawn << progress.PB->value();
+        if (linesDrawn.isEmpty() || linesDrawn.last() != watch.lineDrawn)
+            linesDrawn << watch.lineDrawn;
+    }
+    EXPECT_GE(barsDrawn.size(), 5);
+    EXPECT_GE(linesDrawn.size(), 5) << linesDrawn.join(QLatin1Char('|')).toStdString();
+    ASSERT_FALSE(barsDrawn.isEmpty());
+    EXPECT_LT(barsDrawn.first(), barsDrawn.last());
     progress.Finish();
 }
 
