@@ -1,5 +1,6 @@
 #include "exchange/databank.h"
 
+#include "base/messagelog.h"
 #include "base/numberformat.h"
 #include "exchange/formaterror.h"
 #include "exchange/tucsonchronology.h"
@@ -206,8 +207,13 @@ TRecordList ReadDatabankRecords(const QString &path, const QString &link,
                                          settings, &problem);
         } else {
             bool thousandths = false;
+            // What the file leaves out is the same for each of its series: told once.
+            QStringList notes;
             result = ReadTucsonSeries(record.get(), path, i, &thousandths, options.useHeader,
-                                      headLines, settings, &problem);
+                                      headLines, settings, &problem, i == 0 ? &notes : nullptr);
+            for (const QString &note : std::as_const(notes))
+                AddLogEntry(TLogType::Error,
+                            QFileInfo(path).fileName() + QStringLiteral(": ") + note);
         }
         if (result != 0) {
             // The end of the file, unless the reader found something it could not read.

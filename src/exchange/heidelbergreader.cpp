@@ -178,23 +178,38 @@ void tokenizeLine(const TTextFile &file, std::string_view line, std::vector<Toke
 }
 
 // Whether a chronology block spreads its groups over the line ends, as programs do that
-// write each value with its comment on a line of its own, the counts on the next: then
-// every line that begins inside a group (read as one stream) holds less than a group and
-// only carries the group on. A line that begins inside a group and holds a whole one
-// starts its own groups: the line before it was short of a field, and the block keeps
-// to lines of whole groups.
-bool groupsGoOnOverLines(const std::vector<size_t> &lineStarts, size_t tokenCount, size_t group)
+// write each value with its comment on a line of its own, the counts on the next. Lines of
+// whole groups are the rule, and a line short of its last fields reads them as 0, however
+// many lines are short. The block is one stream only when, read so, it shows the groups
+// going on over the line ends: some line begins inside a group, no line runs from one
+// group into the next, the block ends with a whole group, and no group counts more rising
+// or falling series than members. Lines of a few fields each that read as lines fail one
+// of these (the counts of a stream of them mix with the next value).
+bool groupsGoOnOverLines(const std::vector<Token> &tokens, const std::vector<size_t> &lineStarts,
+                         size_t group)
 {
+    if (tokens.size() % group != 0)
+        return false;
     bool spread = false;
     for (size_t l = 0; l < lineStarts.size(); ++l) {
-        const size_t stop = l + 1 < lineStarts.size() ? lineStarts[l + 1] : tokenCount;
-        if (lineStarts[l] % group == 0 || stop == lineStarts[l])
+        const size_t stop = l + 1 < lineStarts.size() ? lineStarts[l + 1] : tokens.size();
+        if (stop == lineStarts[l])
             continue;
-        if (stop - lineStarts[l] >= group)
+        if (lineStarts[l] / group != (stop - 1) / group)
             return false;
-        spread = true;
+        spread = spread || lineStarts[l] % group != 0;
     }
-    return spread;
+    if (!spread || group < 4)
+        return spread;
+    const auto count = [&tokens](size_t k) { return tokens[k].number ? tokens[k].value : 0; };
+    for (size_t g = 0; g < tokens.size(); g += group) {
+        const int members = std::max(1, count(g + 1));
+        const int ascending = count(g + 2);
+        const int descending = count(g + 3);
+        if (ascending < 0 || descending < 0 || ascending > members || descending > members)
+            return false;
+    }
+    return true;
 }
 
 // Head facts of the record being read, applied once its rings are known.
@@ -475,7 +490,7 @@ int FHReader::readSection(SectionKind kind, int firstLine)
             info = std::move(tokens[g + k].info);
         m_rings.add(value, members, ascending, std::move(info));
     };
-    if (groupsGoOnOverLines(lineStarts, tokens.size(), group)) {
+    if (groupsGoOnOverLines(tokens, lineStarts, group)) {
         for (size_t g = 0; g < tokens.size(); g += group)
             addGroup(g, tokens.size());
     } else {

@@ -63,6 +63,13 @@ int countOf(double value, int low, int high)
     return int(value);
 }
 
+// Where the faults of a file go: the first to the error, each to the list.
+struct THemmenhofenProblems
+{
+    TFormatError *first = nullptr;
+    std::vector<TFormatError> *all = nullptr;
+};
+
 // The lines of a file split into series: the index of each head line.
 class HemmenhofenFile
 {
@@ -87,17 +94,21 @@ public:
     }
     int seriesCount() const { return int(m_heads.size()); }
 
-    // Reads one series into the record; false with the error filled when its head line
-    // is damaged.
+    // Reads one series into the record; false when its head line is damaged. Every fault
+    // met goes to the problems, the first of the file to the error.
     bool readSeries(int number, TRecord *record, const TExchangeSettings &settings,
-                    TFormatError *error) const;
+                    THemmenhofenProblems &problems) const;
+
+    void note(THemmenhofenProblems &problems, int lineIndex, const QString &message) const
+    {
+        const TFormatError fault(m_file.fileName(), lineIndex + 1, message);
+        if (problems.first && !problems.first->isError())
+            *problems.first = fault;
+        if (problems.all)
+            problems.all->push_back(fault);
+    }
 
 private:
-    void note(TFormatError *error, int lineIndex, const QString &message) const
-    {
-        if (error && !error->isError())
-            *error = TFormatError(m_file.fileName(), lineIndex + 1, message);
-    }
     QString field(std::string_view line, int at, int width) const
     {
         return m_file.text(trimmed(columns(line, size_t(at), size_t(width))));
@@ -108,7 +119,7 @@ private:
 };
 
 bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSettings &settings,
-                                 TFormatError *error) const
+                                 THemmenhofenProblems &problems) const
 {
     const int headIndex = m_heads[size_t(number)];
     const std::string_view head = m_file.line(headIndex);
@@ -117,7 +128,7 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
     // The first year places the series: without it the series cannot be read.
     int firstYear = 0;
     if (!fixedcol::parseInt(columns(head, hh::FirstYearAt, hh::FirstYearWidth), &firstYear)) {
-        note(error, headIndex,
+        note(problems, headIndex,
              QStringLiteral("The first year \"%1\" is not a number.")
                  .arg(field(head, hh::FirstYearAt, hh::FirstYearWidth)));
         return false;
@@ -168,9 +179,21 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
 
     const int end = number + 1 < seriesCount() ? m_heads[size_t(number + 1)] : m_file.lineCount();
     const int group = record->IsChrono ? 4 : 1;
+    // The year a ring stands in, as the file counts years.
+    const auto yearOf = [&](int ring) {
+        return yearrule::shownFromInternal(firstYear + ring, settings.UseYearZero);
+    };
     std::vector<double> values;
-    // Where each width below 0 stands: its ring and its line.
-    std::vector<std::pair<int, int>> belowZero;
+    // The faults of the values in the order of the file, each with the ring it concerns:
+    // a width below 0 is only one while its ring belongs to the series.
+    struct ValueFault
+    {
+        int line;
+        int ring;
+        bool belowZero;
+        QString text;
+    };
+    std::vector<ValueFault> faults;
     for (int i = headIndex + 1; i < end; ++i) {
         const std::string_view line = m_file.line(i);
         size_t p = 0;
@@ -182,22 +205,30 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
                 ++p;
             if (p == start)
                 break;
+            const int ring = int(values.size()) / group;
             double v = 0;
             if (!parseHemmenhofenValue(line.substr(start, p - start), &v)) {
-                note(error, i,
-                     QStringLiteral("\"%1\" is not a number.")
-                         .arg(m_file.text(line.substr(start, p - start))));
+                faults.push_back({i, ring, false,
+                                  QStringLiteral("The value \"%1\" of %2 in the year %3 is not a "
+                                                 "number and is passed over.")
+                                      .arg(m_file.text(line.substr(start, p - start)),
+                                           record->Keycode)
+                                      .arg(yearOf(ring))});
                 continue;
             }
             if (v < 0 && values.size() % size_t(group) == 0)
-                belowZero.emplace_back(int(values.size()) / group, i);
+                faults.push_back({i, ring, true,
+                                  QStringLiteral("The ring width %1 of %2 in the year %3 is below 0 "
+                                                 "and is read as a missing ring.")
+                                      .arg(QString::number(v), record->Keycode)
+                                      .arg(yearOf(ring))});
             values.push_back(v);
         }
     }
     int rings = int(values.size()) / group;
     if (count >= 0) {
         if (rings < count)
-            note(error, headIndex,
+            note(problems, headIndex,
                  QStringLiteral("Series %1 holds %2 of its %3 rings.")
                      .arg(record->Keycode)
                      .arg(rings)
@@ -210,22 +241,9 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
 
     // No ring is narrower than nothing: a width below 0 keeps its place as a missing ring,
     // so that the rings after it stay in their years.
-    std::erase_if(belowZero, [rings](const std::pair<int, int> &at) { return at.first >= rings; });
-    if (!belowZero.empty()) {
-        const auto [ring, line] = belowZero.front();
-        const QString width = QString::number(values[size_t(ring * group)]);
-        const int year = yearrule::shownFromInternal(firstYear + ring, settings.UseYearZero);
-        note(error, line,
-             belowZero.size() == 1
-                 ? QStringLiteral("The ring width %1 of %2 in the year %3 is below 0 and is read "
-                                  "as a missing ring.")
-                       .arg(width, record->Keycode)
-                       .arg(year)
-                 : QStringLiteral("%1 ring widths of %2 are below 0 and are read as missing "
-                                  "rings, the first %3 in the year %4.")
-                       .arg(belowZero.size())
-                       .arg(record->Keycode, width)
-                       .arg(year));
+    for (const ValueFault &fault : faults) {
+        if (!fault.belowZero || fault.ring < rings)
+            note(problems, fault.line, fault.text);
     }
 
     TRingBuilder builder;
@@ -262,26 +280,35 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
 }
 
 int readAllHemmenhofen(const TTextFile &file, TRecordList &list, const TExchangeSettings &settings,
-                       TFormatError *error)
+                       THemmenhofenProblems problems)
 {
     const HemmenhofenFile series(file);
     if (!series.valid()) {
-        if (error)
-            *error = TFormatError(file.fileName(), 1,
-                                  QStringLiteral("The file does not begin with \".\": this is "
-                                                 "not a Hemmenhofen file."));
+        series.note(problems, 0,
+                    QStringLiteral("The file does not begin with \".\": this is not a "
+                                   "Hemmenhofen file."));
         return 0;
     }
     int read = 0;
     for (int n = 0; n < series.seriesCount(); ++n) {
         auto record = std::make_unique<TRecord>();
-        if (!series.readSeries(n, record.get(), settings, error))
+        if (!series.readSeries(n, record.get(), settings, problems))
             continue;
         record->GUID = NewGUIDString();
         list.push_back(std::move(record));
         ++read;
     }
     return read;
+}
+
+// A file that could not be read at all: no series, and the one fault.
+int unreadable(const TFormatError &fault, TFormatError *error, std::vector<TFormatError> *problems)
+{
+    if (error)
+        *error = fault;
+    if (problems)
+        problems->push_back(fault);
+    return 0;
 }
 
 } // namespace
@@ -296,15 +323,15 @@ int ReadHemmenhofenSeries(TRecord *record, const QString &fileName, int seriesNu
     int result = hemmenhofenresult::NotRead;
     if (file.load(fileName, error)) {
         const HemmenhofenFile series(file);
+        THemmenhofenProblems problems{error, nullptr};
         if (!series.valid()) {
-            if (error)
-                *error = TFormatError(file.fileName(), 1,
-                                      QStringLiteral("The file does not begin with \".\": this "
-                                                     "is not a Hemmenhofen file."));
+            series.note(problems, 0,
+                        QStringLiteral("The file does not begin with \".\": this is not a "
+                                       "Hemmenhofen file."));
         } else if (seriesNumber < 0 || seriesNumber >= series.seriesCount()) {
             result = hemmenhofenresult::NoSuchSeries;
         } else {
-            result = series.readSeries(seriesNumber, record, settings, error)
+            result = series.readSeries(seriesNumber, record, settings, problems)
                          ? 0
                          : hemmenhofenresult::Unreadable;
         }
@@ -315,19 +342,23 @@ int ReadHemmenhofenSeries(TRecord *record, const QString &fileName, int seriesNu
 }
 
 int ReadHemmenhofenData(const QByteArray &bytes, const QString &fileName, TRecordList &list,
-                        const TExchangeSettings &settings, TFormatError *error)
+                        const TExchangeSettings &settings, TFormatError *error,
+                        std::vector<TFormatError> *problems)
 {
     TTextFile file;
-    if (!file.setData(bytes, fileName, error))
-        return 0;
-    return readAllHemmenhofen(file, list, settings, error);
+    TFormatError unread;
+    if (!file.setData(bytes, fileName, &unread))
+        return unreadable(unread, error, problems);
+    return readAllHemmenhofen(file, list, settings, {error, problems});
 }
 
 int ReadHemmenhofenFile(const QString &fileName, TRecordList &list,
-                        const TExchangeSettings &settings, TFormatError *error)
+                        const TExchangeSettings &settings, TFormatError *error,
+                        std::vector<TFormatError> *problems)
 {
     TTextFile file;
-    if (!file.load(fileName, error))
-        return 0;
-    return readAllHemmenhofen(file, list, settings, error);
+    TFormatError unread;
+    if (!file.load(fileName, &unread))
+        return unreadable(unread, error, problems);
+    return readAllHemmenhofen(file, list, settings, {error, problems});
 }

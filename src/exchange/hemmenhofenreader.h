@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 class TFormatError;
 class TRecord;
 
@@ -23,8 +25,13 @@ int ReadHemmenhofenSeries(TRecord *record, const QString &fileName, int seriesNu
 
 // Reads every series of the file into new records appended to the list and returns the
 // number read. A damaged series is passed over; the error names the first fault and its
-// line, and the other series are read all the same.
+// line, and the other series are read all the same. The problems receive every fault in
+// the order of the file: damaged heads, series short of their rings, each value that is
+// no number (passed over) and each width below 0 (read as a missing ring), with its
+// series and year.
 int ReadHemmenhofenFile(const QString &fileName, TRecordList &list,
-                        const TExchangeSettings &settings = {}, TFormatError *error = nullptr);
+                        const TExchangeSettings &settings = {}, TFormatError *error = nullptr,
+                        std::vector<TFormatError> *problems = nullptr);
 int ReadHemmenhofenData(const QByteArray &bytes, const QString &fileName, TRecordList &list,
-                        const TExchangeSettings &settings = {}, TFormatError *error = nullptr);
+                        const TExchangeSettings &settings = {}, TFormatError *error = nullptr,
+                        std::vector<TFormatError> *problems = nullptr);

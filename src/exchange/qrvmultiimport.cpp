@@ -119,6 +119,12 @@ TRecordList QRVImportFileRecords(const QString &fileName,
     return records;
 }
 
+void GiveQRVRecordFreeGUID(TRecord &record, const TRecordTree &tree)
+{
+    if (record.GUID.isEmpty() || tree.GetRecordByGUID(record.GUID))
+        record.GUID = NewGUIDString();
+}
+
 void UpdateRecordFromQRV(TRecord &old, const TRecord &loaded, bool keepVersions, bool keepIndex)
 {
     TDendroData *active = old.DData();

@@ -49,6 +49,12 @@ std::vector<TImportFile> SortQRVFiles(const QStringList &files, const TRecordTre
 TRecordList QRVImportFileRecords(const QString &fileName,
                                  const std::function<int(const QString &)> &askDpi);
 
+// A record of a new file keeps its path's GUID only while the project holds no record with
+// it. Records are found by their GUID, and a copied or moved folder of files imported
+// before brings the paths of records the project holds: their copies get GUIDs of their
+// own, so that the GUID still finds the record it always found.
+void GiveQRVRecordFreeGUID(TRecord &record, const TRecordTree &tree);
+
 // Puts the rings of a loaded record into the project record it stands for: the active
 // version's date and index function stay; with `keepVersions` the new rings go into a copy
 // of the active version ("QRV Edited") that becomes active, else they replace the active

@@ -53,6 +53,8 @@ struct BodyLine
     bool stopThousandths = false;
     bool stopHundredths = false;
     bool allPositive = false;
+    // Whether the line holds blank-separated numbers only, none wider than its field.
+    bool plain = false;
 
     std::string_view id() const { return text.substr(0, idLength); }
 };
@@ -61,7 +63,7 @@ struct BodyLine
 // spans more than one six-column field is two values written without a blank between
 // them (values wider than their field), so it is cut at the field bounds.
 int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values,
-               bool *firstIsNumber)
+               bool *firstIsNumber, bool *plainLine)
 {
     // Nearly every line holds numbers only, none wider than its field: read in one go.
     if (line.size() > ValuesColumn) {
@@ -69,9 +71,11 @@ int lineValues(std::string_view line, std::array<int, MaxValuesPerLine> &values,
                                                   MaxValuesPerLine, int(FieldWidth));
         if (plain >= 0) {
             *firstIsNumber = plain > 0;
+            *plainLine = true;
             return plain;
         }
     }
+    *plainLine = line.size() <= ValuesColumn;
     int count = 0;
     bool first = true;
     size_t p = ValuesColumn;
@@ -146,7 +150,7 @@ void classify(BodyLine &l, std::string_view text, int lineIndex)
         return;
     // A data line's first token after the year is a number; a text line's is not.
     bool firstIsNumber = false;
-    l.count = std::uint8_t(lineValues(text, l.values, &firstIsNumber));
+    l.count = std::uint8_t(lineValues(text, l.values, &firstIsNumber, &l.plain));
     l.data = firstIsNumber;
     bool thousandths = false;
     bool hundredths = false;
@@ -160,6 +164,56 @@ void classify(BodyLine &l, std::string_view text, int lineIndex)
     l.stopThousandths = thousandths;
     l.stopHundredths = hundredths;
     l.allPositive = positive;
+}
+
+// A data line of a series: an ID that is not blank, a year and values.
+bool isRingLine(std::string_view text)
+{
+    BodyLine probe;
+    classify(probe, text, 0);
+    return probe.data && !fixedcol::trimmed(probe.id()).empty();
+}
+
+// Text that follows an end mark directly, without a blank: the next line of the file
+// glued to the last line of a series, as some files of the data bank hold it.
+struct GluedText
+{
+    size_t at = std::string_view::npos; // where it begins in the line
+    bool ringLine = false;               // it is a whole data line
+};
+
+GluedText gluedAfterEndMark(std::string_view line)
+{
+    GluedText glued;
+    size_t p = ValuesColumn;
+    const size_t n = line.size();
+    while (p < n) {
+        while (p < n && isBlank(line[p]))
+            ++p;
+        const size_t start = p;
+        while (p < n && !isBlank(line[p]))
+            ++p;
+        if (p == start)
+            break;
+        const std::string_view token = line.substr(start, p - start);
+        for (const std::string_view mark : {std::string_view("999"), std::string_view("-9999")}) {
+            if (token.size() <= mark.size() || token.substr(0, mark.size()) != mark)
+                continue;
+            // Letters right after the mark cannot belong to a value. Digits can (9991, or
+            // two values written without a blank): they begin a glued line only where the
+            // mark fills its field to the end, as writers place it, and the text from there
+            // on is a whole data line.
+            const size_t at = start + mark.size();
+            const bool letter = line[at] < '0' || line[at] > '9';
+            const bool ringLine = isRingLine(line.substr(at));
+            if (!letter && (!ringLine || (at - ValuesColumn) % FieldWidth != 0))
+                continue;
+            glued.at = at;
+            glued.ringLine = ringLine;
+            return glued;
+        }
+    }
+    return glued;
 }
 
 bool sameId(std::string_view seriesId, std::string_view lineId)
@@ -221,11 +275,13 @@ public:
                 ++skipped;
                 continue;
             }
-            classify(m_body.emplace_back(), text, i);
+            addBodyLine(text, i);
         }
     }
 
     const std::vector<std::string_view> &head() const { return m_head; }
+    // What the reading had to leave out, for the import log.
+    const QStringList &notes() const { return m_notes; }
     bool headSkipped() const { return !m_head.empty(); }
 
     // Parses the next series; false at the end of the file or on a fault.
@@ -238,6 +294,7 @@ public:
     }
 
 private:
+    void addBodyLine(std::string_view text, int lineIndex);
     bool runThousandths(size_t first, std::string_view id) const;
     void fail(int lineIndex, const QString &message)
     {
@@ -253,7 +310,48 @@ private:
     size_t m_pos = 0;
     mutable int m_fileThousandths = -1; // not looked up yet
     bool m_failed = false;
+    QStringList m_notes;
 };
+
+// A line that holds text directly after an end mark is two lines of the file glued
+// together: the series ends at the mark, and what follows is read as a line of its own
+// when it is a whole data line; else it is left out, and the log says so.
+void TucsonParser::addBodyLine(std::string_view text, int lineIndex)
+{
+    for (;;) {
+        BodyLine &line = m_body.emplace_back();
+        classify(line, text, lineIndex);
+        if (line.plain || !line.data)
+            return;
+        const GluedText glued = gluedAfterEndMark(text);
+        if (glued.at == std::string_view::npos)
+            return;
+        const std::string_view rest = text.substr(glued.at);
+        classify(line, text.substr(0, glued.at), lineIndex);
+        if (glued.ringLine) {
+            text = rest;
+            continue;
+        }
+        const QString series = m_file.text(fixedcol::trimmedRight(line.id()));
+        BodyLine left;
+        classify(left, rest, lineIndex);
+        const QString leftId = m_file.text(fixedcol::trimmed(left.id()));
+        if (left.yearIsNumber && !leftId.isEmpty())
+            m_notes.append(QStringLiteral("Line %1: the line of series %2 from %3, glued to the "
+                                          "end mark of series %4, holds no ring values that can "
+                                          "be read; it is left out.")
+                               .arg(lineIndex + 1)
+                               .arg(leftId)
+                               .arg(left.year)
+                               .arg(series));
+        else
+            m_notes.append(QStringLiteral("Line %1: \"%2\" after the end mark of series %3 is no "
+                                          "line of rings; it is left out.")
+                               .arg(lineIndex + 1)
+                               .arg(m_file.text(fixedcol::trimmedRight(rest)), series));
+        return;
+    }
+}
 
 bool TucsonParser::runThousandths(size_t first, std::string_view id) const
 {
@@ -534,6 +632,8 @@ int readFile(const TTextFile &file, TRecordList *list, IProgress &progress,
             break;
         }
     }
+    for (const QString &note : parser.notes())
+        AddLogEntry(TLogType::Error, file.fileName() + QStringLiteral(": ") + note);
     QStringList notes;
     joinBlocks(all, &notes);
     for (const QString &note : std::as_const(notes))
@@ -603,7 +703,7 @@ int ReadTucsonFile(const QString &fileName, TRecordList *list, IProgress &progre
 
 int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber, bool *thousandths,
                      bool useHeader, int headLines, const TExchangeSettings &settings,
-                     TFormatError *error)
+                     TFormatError *error, QStringList *notes)
 {
     if (!record)
         return tucsonresult::NoList;
@@ -614,6 +714,8 @@ int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber,
         return QFileInfo::exists(fileName) ? tucsonresult::Unreadable : tucsonresult::FileMissing;
     }
     TucsonParser parser(file, useHeader ? std::clamp(headLines, 0, 20) : 0, error);
+    if (notes)
+        *notes += parser.notes();
     std::vector<Series> all;
     Series series;
     while (parser.next(series)) {

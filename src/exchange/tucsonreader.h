@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class IProgress;
 class TFormatError;
@@ -59,7 +60,9 @@ TTucsonSkippedRings TucsonSkippedRingLines(const QString &fileName,
 
 // Reads series number seriesNumber (from 0) of a ring-width file into the record, which
 // keeps one data version. thousandths receives whether that series is in thousandths.
-// Returns 0, NoSuchSeries, FileMissing or Unreadable (error filled).
+// Returns 0, NoSuchSeries, FileMissing or Unreadable (error filled). The notes receive
+// what the reading of the file had to leave out (text glued to an end mark that is no line
+// of rings), each naming its line.
 int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber, bool *thousandths,
                      bool useHeader, int headLines, const TExchangeSettings &settings = {},
-                     TFormatError *error = nullptr);
+                     TFormatError *error = nullptr, QStringList *notes = nullptr);

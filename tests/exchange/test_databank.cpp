@@ -6,6 +6,7 @@
 #include "localhttpserver.h"
 #include "testsupport.h"
 
+#include "base/messagelog.h"
 #include "exchange/databank.h"
 #include "exchange/filefetch.h"
 #include "exchange/formaterror.h"
@@ -201,6 +202,33 @@ TEST(Databank, EveryRecordOfTheFileIsRead)
         ReadDatabankRecords(junk, link, TDatabankImportOptions(), TExchangeSettings(), &error);
     EXPECT_TRUE(records.empty());
     EXPECT_TRUE(error.isError());
+}
+
+// A downloaded file with lines glued to the end mark before them: a whole line is read as
+// its own, other text is left out and named once in the log, not once for each series.
+TEST(Databank, LinesGluedToAnEndMarkAreReadOrNamedOnce)
+{
+    QTemporaryDir dir;
+    const QString rwl = dir.filePath(QStringLiteral("glued.rwl"));
+    ASSERT_TRUE(writeBytes(rwl, "SITE01 1 Somewhere in the hills\r\n"
+                                "SITE01 2 Finland\r\n"
+                                "SITE01 3 A. Person\r\n"
+                                "XX-001  1650    10    11   999XX-002  1660   100   101   999\r\n"
+                                "YY-001  1650    10   999YY-00\r\n"
+                                "YY-002  1670   110   120   999\r\n"));
+    QStringList log;
+    SetLogHandler([&log](TLogType, const QString &text) { log.append(text); });
+    TFormatError error;
+    const TRecordList records = ReadDatabankRecords(rwl, QString(), TDatabankImportOptions(),
+                                                    TExchangeSettings(), &error);
+    SetLogHandler(nullptr);
+    EXPECT_FALSE(error.isError()) << error.text().toStdString();
+    EXPECT_EQ(keycodesOf(records), (QStringList{"XX-001", "XX-002", "YY-001", "YY-002"}));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1]->DData()->Offset, 1660);
+    EXPECT_EQ(records[1]->DData()->Data.values(), (std::vector<double>{100, 101}));
+    EXPECT_EQ(log, QStringList{"glued.rwl: Line 5: \"YY-00\" after the end mark of series YY-001 "
+                               "is no line of rings; it is left out."});
 }
 
 TEST(Databank, FolderListings)

@@ -252,8 +252,9 @@ TEST(HeidelbergRead, ChronologySections)
     EXPECT_TRUE(growing[0]->IsChrono);
 }
 
-// Chronology lines hold whole groups, and a line short of its last field reads it as 0;
-// only a block whose groups go on over the line ends is read as one stream.
+// Chronology lines hold whole groups, and a line short of its last fields reads them as
+// 0, however many lines are short; only a block whose groups, read as one stream, go on
+// over the line ends whole and with possible counts is read so.
 TEST(HeidelbergRead, ChronologyLinesAndGroupsSpreadOverLines)
 {
     struct Case
@@ -296,6 +297,24 @@ TEST(HeidelbergRead, ChronologyLinesAndGroupsSpreadOverLines)
          {5, 6},
          {5, 4},
          {"", ""}},
+        {"every line short of its descending count",
+         "DATA:Chrono\n100 3 0\n200 4 3\n300 5 4\n400 6 5\n",
+         {100, 200, 300, 400},
+         {3, 4, 5, 6},
+         {3, 3, 4, 5},
+         {"", "", "", ""}},
+        {"every line short of both counts",
+         "DATA:Chrono\n100 3\n200 4\n300 5\n400 6\n",
+         {100, 200, 300, 400},
+         {3, 4, 5, 6},
+         {3, 0, 0, 0},
+         {"", "", "", ""}},
+        {"a half-chronology of one value a line",
+         "DATA:Double\n100\n200\n300\n",
+         {100, 200, 300},
+         {1, 1, 1},
+         {1, 1, 1},
+         {"", "", ""}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,6 +68,14 @@ TRecordList readLines(const QStringList &lines, TFormatError *error = nullptr)
     return records;
 }
 
+QStringList texts(const std::vector<TFormatError> &problems)
+{
+    QStringList out;
+    for (const TFormatError &problem : problems)
+        out.append(problem.text());
+    return out;
+}
+
 // A line with texts placed at 1-based columns, as the format's description counts them.
 QString at(std::initializer_list<std::pair<int, const char *>> parts)
 {
@@ -271,7 +279,7 @@ TEST(Hemmenhofen, HeadsOfOtherWriters)
 }
 
 // No ring is narrower than nothing: a width below 0 holds its ring's place as a missing
-// ring, so the rings after it keep their years, and the reader says so.
+// ring, so the rings after it keep their years, and the reader says so for each of them.
 TEST(Hemmenhofen, WidthsBelowZeroAreMissingRings)
 {
     struct Case
@@ -281,7 +289,7 @@ TEST(Hemmenhofen, WidthsBelowZeroAreMissingRings)
         bool useYearZero;
         std::vector<double> rings;
         std::vector<int> members;
-        const char *note;
+        QStringList notes;
     };
     const QString tree = at({{1, "."}, {9, "Site"}, {20, "T1"}, {52, "5"}, {55, "-1"}});
     const QString chrono = at({{1, "."}, {9, "+Site"}, {20, "C1"}, {52, "4"}, {55, "1900"}});
@@ -291,35 +299,37 @@ TEST(Hemmenhofen, WidthsBelowZeroAreMissingRings)
          false,
          {100, 0, 80, 70, 60},
          {1, 1, 1, 1, 1},
-         "case.m, line 2: The ring width -12 of Site T1 in the year -1 is below 0 and is read "
-         "as a missing ring."},
+         {"case.m, line 2: The ring width -12 of Site T1 in the year -1 is below 0 and is read "
+          "as a missing ring."}},
         {"with year 0",
          {tree, " 100 -12  80  70  60"},
          true,
          {100, 0, 80, 70, 60},
          {1, 1, 1, 1, 1},
-         "case.m, line 2: The ring width -12 of Site T1 in the year 0 is below 0 and is read "
-         "as a missing ring."},
+         {"case.m, line 2: The ring width -12 of Site T1 in the year 0 is below 0 and is read "
+          "as a missing ring."}},
         {"several over two lines",
          {tree, " 100  90", " -3  -4.5  60"},
          false,
          {100, 90, 0, 0, 60},
          {1, 1, 1, 1, 1},
-         "case.m, line 3: 2 ring widths of Site T1 are below 0 and are read as missing rings, "
-         "the first -3 in the year 1."},
+         {"case.m, line 3: The ring width -3 of Site T1 in the year 1 is below 0 and is read "
+          "as a missing ring.",
+          "case.m, line 3: The ring width -4.5 of Site T1 in the year 2 is below 0 and is read "
+          "as a missing ring."}},
         {"chronology",
          {chrono, " 100  3  0  0  -7  4  2  1  90  5  3  2  80  5  1  4"},
          false,
          {100, 0, 90, 80},
          {3, 4, 5, 5},
-         "case.m, line 2: The ring width -7 of Site C1 in the year 1901 is below 0 and is "
-         "read as a missing ring."},
+         {"case.m, line 2: The ring width -7 of Site C1 in the year 1901 is below 0 and is "
+          "read as a missing ring."}},
         {"none below 0",
          {tree, " 100   0  80  70  60"},
          false,
          {100, 0, 80, 70, 60},
          {1, 1, 1, 1, 1},
-         ""},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,8 +337,9 @@ TEST(Hemmenhofen, WidthsBelowZeroAreMissingRings)
         settings.UseYearZero = c.useYearZero;
         TRecordList records;
         TFormatError error;
+        std::vector<TFormatError> problems;
         ASSERT_EQ(ReadHemmenhofenData((c.lines.join("\n") + "\n").toLatin1(), "case.m", records,
-                                      settings, &error),
+                                      settings, &error, &problems),
                   1);
         const TDendroData *d = records[0]->DData();
         EXPECT_EQ(d->Data.values(), c.rings);
@@ -337,7 +348,8 @@ TEST(Hemmenhofen, WidthsBelowZeroAreMissingRings)
         EXPECT_TRUE(d->listsConsistent());
         // The last ring stays in the year the file gives it.
         EXPECT_EQ(d->Offset + d->length() - 1, c.lines[0].startsWith(tree) ? 3 : 1903);
-        EXPECT_EQ(error.isError() ? error.text() : QString(), QString::fromUtf8(c.note));
+        EXPECT_EQ(texts(problems), c.notes);
+        EXPECT_EQ(error.isError() ? error.text() : QString(), c.notes.value(0));
     }
 }
 
@@ -351,12 +363,21 @@ TEST(Hemmenhofen, DamagedSeriesAreNamedAndTheOthersRead)
         head("T3", "2", "1960"), "  200  201",
     };
     TFormatError error;
-    const TRecordList records = readLines(lines, &error);
+    std::vector<TFormatError> problems;
+    TRecordList records;
+    ReadHemmenhofenData((lines.join("\r\n") + "\r\n").toLatin1(), "case.m", records, {}, &error,
+                        &problems);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0]->Keycode, "Site T2");
     EXPECT_EQ(records[0]->DData()->Data.values(), (std::vector<double>{123}));
     EXPECT_EQ(records[1]->DData()->Data.values(), (std::vector<double>{200, 201}));
     EXPECT_EQ(error.text(), "case.m, line 1: The first year \"19x0\" is not a number.");
+    // Every fault of the file, in its order, each with its series and year.
+    EXPECT_EQ(texts(problems),
+              (QStringList{"case.m, line 1: The first year \"19x0\" is not a number.",
+                           "case.m, line 3: Series Site T2 holds 1 of its 3 rings.",
+                           "case.m, line 4: The value \"1x4\" of Site T2 in the year 1951 is not "
+                           "a number and is passed over."}));
 
     TFormatError notHemmenhofen;
     EXPECT_TRUE(readLines({"HEADER:", ".  1"}, &notHemmenhofen).empty());

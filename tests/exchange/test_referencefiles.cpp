@@ -394,3 +394,26 @@ TEST(ReferenceFiles, HeidelbergHeadsAndChronologies)
     const TDendroData *d = commented[0]->DData();
     EXPECT_EQ(d->Members.values(), (std::vector<int32_t>{2, 2, 2, 3}));
 }
+
+// A real file with the first line of each series glued to the end mark of the series
+// before it, as some files of the data bank hold them: every series keeps its first year.
+TEST(ReferenceFiles, TucsonLinesGluedToTheEndMarkBeforeThem)
+{
+    const QString file = QStringLiteral("tucson/dfio-ThreeSeries.rwl");
+    QFile in(QDir(testsupport::referenceDataDir()).filePath(file));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray glued = in.readAll();
+    ASSERT_EQ(glued.count("   999\n"), 2);
+    glued.replace("   999\n", "   999");
+    const TRecordList original = read(file);
+    const TRecordList back =
+        formattest::readFile(formattest::writeTemp("glued.rwl", glued), TExchangeSettings());
+    ASSERT_EQ(original.size(), 3u);
+    ASSERT_EQ(back.size(), original.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(original[i]->Keycode.toStdString());
+        EXPECT_EQ(back[i]->Keycode, original[i]->Keycode);
+        EXPECT_EQ(back[i]->DData()->Offset, original[i]->DData()->Offset);
+        EXPECT_EQ(back[i]->DData()->Data.values(), original[i]->DData()->Data.values());
+    }
+}

@@ -183,6 +183,21 @@ INSTANTIATE_TEST_SUITE_P(
                                "AA      1952   100   200   3\n"
                                "AA      1955  100   999\n",
                                {{"AA", 1950, {5, 200, 100, 200, 3, 100}}}},
+                      // Two lines of the file glued together after the end mark.
+                      ReadCase{"ALineGluedAfterAnEndMarkIsReadOnItsOwn",
+                               "XX-001  1650    10    11    12    13    14    15    16    17"
+                               "    18    19\n"
+                               "XX-001  1660    20    21    22    23   999XX-002  1660   100   101"
+                               "   102   103   104   105   106   107   108   109\n"
+                               "XX-002  1670   110   111   999\n",
+                               {{"XX-001", 1650, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                                  22, 23}},
+                                {"XX-002", 1660, {100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
+                                                  110, 111}}}},
+                      ReadCase{"ANumberedLineGluedAfterAnEndMarkIsReadOnItsOwn",
+                               "538141  1730   228   999538142  1729   160\n"
+                               "538142  1730   150   197   999\n",
+                               {{"538141", 1730, {228}}, {"538142", 1729, {160, 150, 197}}}},
                       ReadCase{"TheNewKeycodeIsNoneOfTheFilesIds",
                                "AA      1500   100   999\n"
                                "AA_2    1500   300   999\n"
@@ -205,6 +220,42 @@ TEST(TucsonRead, TheLogTellsWhatBecameOfBlocksOfOneId)
                        "1501-1503 between them are missing rings.",
                        "case.rwl: Series AA has another block, 1900-1901, that neither touches "
                        "nor closely follows the first; it is read as AA_2."}));
+}
+
+// Text glued to an end mark that is no whole line of rings is left out, and the import
+// log names the series and the line, and the years where it can tell them.
+TEST(TucsonRead, TheLogNamesWhatFollowsAnEndMarkAndIsLeftOut)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        QString note;
+    };
+    const std::vector<Case> cases{
+        {"a line whose values cannot be read",
+         "XX-001  1650    10    11   999XX-002  1660   1O0   1O1\n"
+         "XX-002  1670   110   111   999\n",
+         "case.rwl: Line 1: the line of series XX-002 from 1660, glued to the end mark of series "
+         "XX-001, holds no ring values that can be read; it is left out."},
+        {"a line cut short before its year",
+         "XX-001  1650    10    11   999XX-002\n"
+         "XX-002  1670   110   111   999\n",
+         "case.rwl: Line 1: \"XX-002\" after the end mark of series XX-001 is no line of rings; "
+         "it is left out."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList log;
+        SetLogHandler([&log](TLogType, const QString &text) { log.append(text); });
+        const TRecordList records = readText(c.text);
+        SetLogHandler(nullptr);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0]->DData()->Data.values(), (std::vector<double>{10, 11}));
+        EXPECT_EQ(records[1]->Keycode, "XX-002");
+        EXPECT_EQ(records[1]->DData()->Offset, 1670);
+        EXPECT_EQ(log, QStringList{c.note});
+    }
 }
 
 TEST(TucsonRead, HeadLinesGiveSiteFactsWhenAskedFor)

@@ -60,13 +60,18 @@ void TF_ImportHemmenhofen::readFiles(const QStringList &paths, TRecordList &prev
                                            "here."));
             continue;
         }
-        TFormatError error;
-        ReadHemmenhofenFile(path, preview, settings, &error);
-        // The series of the file that could be read stay in the preview.
-        if (error.isError()) {
-            AddLogEntry(TLogType::Error, error.text());
-            problems.append(error.text());
-        }
+        std::vector<TFormatError> faults;
+        ReadHemmenhofenFile(path, preview, settings, nullptr, &faults);
+        // The series of the file that could be read stay in the preview. The log gets
+        // every fault; the window names the first and says how many more there are.
+        for (const TFormatError &fault : faults)
+            AddLogEntry(TLogType::Error, fault.text());
+        if (!faults.empty())
+            problems.append(faults.front().text());
+        if (faults.size() > 1)
+            problems.append(QStringLiteral("%1 more problems of %2 are listed in the message log.")
+                                .arg(faults.size() - 1)
+                                .arg(QFileInfo(path).fileName()));
     }
 }
 

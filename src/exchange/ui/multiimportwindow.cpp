@@ -349,6 +349,7 @@ int TF_MultiImport::Import()
                 at = tree.GetNode(group);
             }
             for (auto &record : QRVImportFileRecords(row.Filename, askDpi)) {
+                GiveQRVRecordFreeGUID(*record, tree);
                 m_target->AddItem(at, std::move(record), false);
                 ++done;
             }

@@ -4,6 +4,7 @@
 #include "settingsstore.h"
 #include "testsupport.h"
 
+#include "base/messagelog.h"
 #include "base/progress.h"
 #include "exchange/hemmenhofenwriter.h"
 #include "exchange/tucsonwriter.h"
@@ -318,6 +319,40 @@ TEST(ImportHemmenhofen, SelectedFilesFoldersSkippedAndDuplicatesAsked)
     f.answers.questions.push(TModalResult::No, true);
     EXPECT_EQ(f.window.Import(&f.target), 0);
     EXPECT_EQ(f.answers.questions.asked.size(), 2);
+}
+
+// Each fault of a Hemmenhofen file reaches the message log, with its series and year; the
+// window names the first and how many more the log lists.
+TEST(ImportHemmenhofen, EveryFaultOfAFileIsLogged)
+{
+    Fixture<TF_ImportHemmenhofen> f;
+    QStringList lines;
+    for (const QString tree : {"H1", "H2"}) {
+        auto r = series(tree, 1959, {120, 130, 140, 150});
+        r->Location = QStringLiteral("Site");
+        WriteHemmenhofenRecord(r.get(), lines, false, false);
+    }
+    // The rings of H1 (1956-1959) become 120 -30 14o 150, those of H2 -12 130 140 150.
+    lines[1].replace(QStringLiteral(" 130"), QStringLiteral(" -30"));
+    lines[1].replace(QStringLiteral(" 140"), QStringLiteral(" 14o"));
+    lines[3].replace(QStringLiteral(" 120"), QStringLiteral(" -12"));
+    const QString file =
+        writeFile(f.dir.filePath("faults.m"), lines.join("\r\n").toLatin1() + "\r\n");
+    QStringList log;
+    SetLogHandler([&log](TLogType, const QString &text) { log.append(text); });
+    f.window.selectPaths({file});
+    SetLogHandler(nullptr);
+    EXPECT_EQ(rowTexts(f.window.VSTP, 1), (QStringList{"Site H1", "Site H2"}));
+    const QStringList faults{
+        "faults.m, line 2: The ring width -30 of Site H1 in the year 1957 is below 0 and is read "
+        "as a missing ring.",
+        "faults.m, line 2: The value \"14o\" of Site H1 in the year 1958 is not a number and is "
+        "passed over.",
+        "faults.m, line 4: The ring width -12 of Site H2 in the year 1956 is below 0 and is read "
+        "as a missing ring."};
+    EXPECT_EQ(log.join('\n').toStdString(), faults.join('\n').toStdString());
+    EXPECT_EQ(f.window.L_Problems->text().toStdString(),
+              (faults[0] + "\n2 more problems of faults.m are listed in the message log.").toStdString());
 }
 
 TEST(ImportRaw, TextImportedAsOneUndatedRecord)

@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QSet>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTcpSocket>
@@ -332,6 +333,20 @@ TEST(RecordManagerQRV, CommandsFollowTheSelectionAndReachTheirFiles)
     SetCompanionLinkInstance(nullptr);
 }
 
+// A multi-file import of the fixture's project that scans the folder and its subfolders
+// for new and held files alike.
+void searchEverything(TF_MultiImport &window, QrvWindowFixture &f, bool groupByFolders,
+                      const QString &folder)
+{
+    window.setProgress(&f.progress);
+    window.setTarget(&f.target);
+    window.CB_Recurse->setChecked(true);
+    window.CB_New->setChecked(true);
+    window.CB_Existing->setChecked(true);
+    window.CB_PreserveFolderNames->setChecked(groupByFolders);
+    window.StartSearch(folder);
+}
+
 TEST(MultiImport, NewFilesGroupedByFolderAndHeldOnesReadAgain)
 {
     QrvWindowFixture f;
@@ -358,13 +373,7 @@ TEST(MultiImport, NewFilesGroupedByFolderAndHeldOnesReadAgain)
     };
 
     TF_MultiImport window;
-    window.setProgress(&f.progress);
-    window.setTarget(&f.target);
-    window.CB_Recurse->setChecked(true);
-    window.CB_New->setChecked(true);
-    window.CB_Existing->setChecked(true);
-    window.CB_PreserveFolderNames->setChecked(true);
-    window.StartSearch(f.dir.path());
+    searchEverything(window, f, true, f.dir.path());
     EXPECT_EQ(window.PC_Pages->currentIndex(), 1);
     // The held file once as existing (not as new), the others new.
     ASSERT_EQ(window.rows().size(), 3u);
@@ -393,6 +402,47 @@ TEST(MultiImport, NewFilesGroupedByFolderAndHeldOnesReadAgain)
     window.CB_FileType->setCurrentIndex(1);
     EXPECT_TRUE(window.GB_Existing->isHidden());
     QRVResolutionAsker() = dialogAsker;
+}
+
+// Copies of a project file already imported (a folder copied or moved) are new files, but
+// their paths carry the GUIDs of records the project holds, and a record is found by its
+// GUID: each imported copy gets a GUID of its own, and the held records stay the ones
+// their GUIDs find.
+TEST(MultiImport, CopiesOfImportedFilesBringRecordsWithGUIDsOfTheirOwn)
+{
+    QrvWindowFixture f;
+    QDir(f.dir.path()).mkpath(QStringLiteral("copies/a"));
+    QDir(f.dir.path()).mkpath(QStringLiteral("copies/b"));
+    const QByteArray content = projectFile(QStringLiteral("DPI=\"1200\""));
+    writeText(f.dir, QStringLiteral("copies/a/oak12.qrv4"), content);
+    writeText(f.dir, QStringLiteral("copies/b/oak12.qrv4"), content);
+    // The project's record of path {G1}, imported from the file where it was first.
+    TRecordTree &tree = f.target.Project()->Tree();
+    TRecord *held = tree.allRecords().first();
+    held->GUID = QStringLiteral("{G1}");
+    SetHeaderValue(held->Header, QStringLiteral("ImageFile"), f.dir.filePath("barn/oak12.qrv4"));
+
+    TF_MultiImport window;
+    searchEverything(window, f, false, f.dir.filePath("copies"));
+    ASSERT_EQ(window.rows().size(), 2u);
+    for (const TImportFile &row : window.rows())
+        EXPECT_EQ(row.State, 0);
+
+    EXPECT_EQ(window.Import(), 4);
+    const QList<TRecord *> records = tree.allRecords();
+    ASSERT_EQ(records.size(), 5);
+    QSet<QString> guids;
+    for (const TRecord *r : records) {
+        EXPECT_FALSE(r->GUID.isEmpty());
+        guids.insert(r->GUID);
+    }
+    EXPECT_EQ(guids.size(), 5);
+    EXPECT_EQ(tree.GetRecordByGUID(QStringLiteral("{G1}")), held);
+    // The first copy of path {G2} keeps the GUID the project did not hold yet.
+    const TRecord *south = tree.GetRecordByGUID(QStringLiteral("{G2}"));
+    ASSERT_NE(south, nullptr);
+    EXPECT_EQ(GetHeaderValue(south->Header, QStringLiteral("ImageFile")),
+              f.dir.filePath("copies/a/oak12.qrv4"));
 }
 
 } // namespace
