@@ -372,6 +372,89 @@ TEST(SetupListPages, TabMovesAlongTheRowAndTypedTextIsKept)
     EXPECT_EQ(Globals().SpeciesCatalog[3]->LongName, QStringLiteral("Picea abies"));
 }
 
+// The keys of a list page in edit mode, on the species and the location page. While a cell
+// is edited, Tab and Shift+Tab go round the cells of that row that can be edited (after the
+// last one back to the first), always with an editor open there. Letters typed while no cell
+// is edited only look for an entry: "ZZ" finds the row whose text begins with Z, but never
+// types into it.
+TEST(SetupListPages, TabGoesRoundTheRowAndTypingOutsideAnEditorChangesNoText)
+{
+    struct Case
+    {
+        TSetupPage page;
+        const char *editButton;
+        std::vector<int> editable; // the columns Tab visits, in order
+        int textColumn; // a column where an edit ends, and the letters are typed
+    };
+    const Case cases[] = {
+        {spSpecies, "SB_EditSpecies", {0, 1}, 1},
+        {spLocation, "SB_EditLocation", {0, 1, 2, 3, 4, 5, 6}, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.editButton);
+        SetupFixture f;
+        for (const auto &[code, name] :
+             {std::pair{"QURO", "Quercus robur"},
+              std::pair{"ZETU", "Zeyheria tuberculosa (Vell.) Bureau ex Verl."}}) {
+            auto sp = std::make_unique<TSpecies>();
+            sp->ShortName = QLatin1String(code);
+            sp->LongName = QLatin1String(name);
+            Globals().SpeciesCatalog.push_back(std::move(sp));
+            auto l = std::make_unique<TLocation>();
+            l->DisplayName = QLatin1String(name);
+            l->Address1 = l->Address2 = l->Address3 = l->Comment = QLatin1String(code);
+            Globals().LocationCatalog.push_back(std::move(l));
+        }
+        f.show(c.page);
+        QApplication::setActiveWindow(&f.dialog);
+        QTreeView *tree = c.page == spSpecies ? f.dialog.Lists->VST_Species
+                                              : f.dialog.Lists->VST_Locations;
+        f.control<QToolButton>(c.editButton)->setChecked(true);
+        const auto texts = [tree] {
+            QStringList out;
+            for (int row = 0; row < tree->model()->rowCount(); ++row)
+                for (int column = 0; column < tree->model()->columnCount(); ++column)
+                    out << tree->model()->index(row, column).data().toString();
+            return out.join(QLatin1Char('|')).toStdString();
+        };
+        const std::string before = texts();
+        const auto editing = [tree](int column) {
+            EXPECT_EQ(tree->currentIndex(), tree->model()->index(0, column));
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << "no editor in column " << column;
+            EXPECT_EQ(editor, tree->indexWidget(tree->currentIndex()));
+        };
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), k, m);
+        };
+
+        tree->setCurrentIndex(tree->model()->index(0, c.editable.front()));
+        editing(c.editable.front());
+        for (size_t i = 1; i <= c.editable.size(); ++i) {
+            key(Qt::Key_Tab);
+            editing(c.editable[i % c.editable.size()]);
+        }
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        editing(c.editable.back());
+        // Out of an editor; the letters only look for an entry.
+        tree->setFocus();
+        tree->setCurrentIndex(tree->model()->index(0, c.textColumn));
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), tree);
+        // Each key goes where the keyboard is at that moment, as the user's would.
+        for (const char letter : {'Z', 'Z'})
+            QTest::keyClick(QApplication::focusWidget(), letter);
+        EXPECT_EQ(tree->currentIndex(), tree->model()->index(1, c.textColumn));
+        EXPECT_EQ(QApplication::focusWidget(), tree);
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(texts(), before);
+        EXPECT_FALSE(Globals().SpeciesCatalogModified);
+        EXPECT_FALSE(Globals().LocationCatalogModified);
+    }
+}
+
 TEST(SetupListPages, SortedSpeciesSaveAsCsvInTheShownOrder)
 {
     FileAnswers files;
