@@ -364,8 +364,7 @@ namespace {
 
 template <typename T>
 int addToListFile(const QString &path, const T &entry, const QString &kind, const QString &root,
-                  const QString &entryName, const TEntryReader<T> &readEntry,
-                  QString T::*name,
+                  const QString &entryName, const TEntryReader<T> &readEntry, QString T::*name,
                   int (*save)(const QString &, const std::vector<std::unique_ptr<T>> &, int,
                               QString *),
                   QString *message)
@@ -397,9 +396,9 @@ int AddToSpeciesListFile(const QString &path, const TSpecies &entry, QString *me
 int AddToLocationListFile(const QString &path, const TLocation &entry, QString *message)
 {
     return addToListFile<TLocation>(path, entry, QStringLiteral("location list"),
-                                    QStringLiteral("LIST_OF_LOCATIONS"),
-                                    QStringLiteral("LOCATION"), readLocation,
-                                    &TLocation::DisplayName, &SaveLocationList, message);
+                                    QStringLiteral("LIST_OF_LOCATIONS"), QStringLiteral("LOCATION"),
+                                    readLocation, &TLocation::DisplayName, &SaveLocationList,
+                                    message);
 }
 
 QString MissingListFileMessage(const QString &listName, const QString &path)

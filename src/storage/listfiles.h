@@ -43,8 +43,7 @@ int SaveKeyfieldList(const QString &path, const TKeyfieldList &list, QString *me
 // added twice. 0 when the file holds the entry; -1 when the file holds no readable list of
 // this kind (it is left as it is) or cannot be written (the message says which).
 int AddToSpeciesListFile(const QString &path, const TSpecies &entry, QString *message = nullptr);
-int AddToLocationListFile(const QString &path, const TLocation &entry,
-                          QString *message = nullptr);
+int AddToLocationListFile(const QString &path, const TLocation &entry, QString *message = nullptr);
 
 // What is said, in the log at start and on the list's settings page, of a list file that
 // the settings name but that is not there ("species list", "location list", "key field list").

@@ -386,7 +386,7 @@ TEST(SetupListPages, TabGoesRoundTheRowAndTypingOutsideAnEditorChangesNoText)
         TSetupPage page;
         const char *editButton;
         std::vector<int> editable; // the columns Tab visits, in order
-        int textColumn; // a column where an edit ends, and the letters are typed
+        int textColumn;            // a column where an edit ends, and the letters are typed
     };
     const Case cases[] = {
         {spSpecies, "SB_EditSpecies", {0, 1}, 1},
@@ -409,8 +409,8 @@ TEST(SetupListPages, TabGoesRoundTheRowAndTypingOutsideAnEditorChangesNoText)
         }
         f.show(c.page);
         QApplication::setActiveWindow(&f.dialog);
-        QTreeView *tree = c.page == spSpecies ? f.dialog.Lists->VST_Species
-                                              : f.dialog.Lists->VST_Locations;
+        QTreeView *tree =
+            c.page == spSpecies ? f.dialog.Lists->VST_Species : f.dialog.Lists->VST_Locations;
         f.control<QToolButton>(c.editButton)->setChecked(true);
         const auto texts = [tree] {
             QStringList out;
