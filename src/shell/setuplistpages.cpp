@@ -136,8 +136,13 @@ public:
         if (role != Qt::EditRole || !index.isValid())
             return false;
         const TCatalogColumn<T> &c = m_columns[size_t(index.column())];
-        if (!c.edit || !c.edit(*m_list[size_t(index.row())], value.toString()))
+        T &entry = *m_list[size_t(index.row())];
+        const QVariant before = c.display(entry);
+        if (!c.edit || !c.edit(entry, value.toString()))
             return false;
+        // Leaving a cell as it was (Tab through a row) changes nothing to save.
+        if (c.display(entry) == before)
+            return true;
         modifiedFlag() = true;
         emit dataChanged(index, index);
         return true;
@@ -277,9 +282,10 @@ std::vector<TCatalogColumn<THeaderProperty>> keyfieldColumns()
     };
 }
 
-// The tree of a list page. Tab and Shift+Tab go along the row being edited, from editable
-// cell to editable cell, as in a table; a tree would go to the next row, whose first cell
-// would take what the user types for this row. After the row's last cell Tab ends the edit.
+// The tree of a list page. Tab and Shift+Tab go round the cells of the row being edited that
+// can be edited, from the last back to the first, as in a form: a tree would go on to the next
+// row, whose cell would take what the user types for this row, and ending the edit would leave
+// the letters typed next to the tree's search, which moves to another row.
 class TCatalogTree : public QTreeView
 {
 public:
@@ -296,6 +302,16 @@ public:
         }
     }
 
+    // Letters typed outside an editor find the entry they begin, and only show it: were an
+    // editor opened there, the next letter would replace that entry's text unseen.
+    void keyboardSearch(const QString &search) override
+    {
+        const EditTriggers triggers = editTriggers();
+        setEditTriggers(triggers & ~CurrentChanged);
+        QTreeView::keyboardSearch(search);
+        setEditTriggers(triggers);
+    }
+
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
@@ -303,8 +319,9 @@ protected:
         if ((action != MoveNext && action != MovePrevious) || !current.isValid())
             return QTreeView::moveCursor(action, modifiers);
         const int step = action == MoveNext ? 1 : -1;
-        for (int column = current.column() + step;
-             column >= 0 && column < model()->columnCount(current.parent()); column += step) {
+        const int columns = model()->columnCount(current.parent());
+        for (int i = 1; i < columns; ++i) {
+            const int column = (current.column() + step * i + columns) % columns;
             const QModelIndex next = current.siblingAtColumn(column);
             if (!isColumnHidden(column) && (next.flags() & Qt::ItemIsEditable))
                 return next;

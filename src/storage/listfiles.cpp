@@ -363,26 +363,42 @@ int SaveKeyfieldList(const QString &path, const TKeyfieldList &list, QString *me
 namespace {
 
 template <typename T>
-bool holdsListOrNothing(const QString &path, const QString &root, const QString &entry,
-                        const TEntryReader<T> &readEntry)
+int addToListFile(const QString &path, const T &entry, const QString &kind, const QString &root,
+                  const QString &entryName, const TEntryReader<T> &readEntry, QString T::*name,
+                  int (*save)(const QString &, const std::vector<std::unique_ptr<T>> &, int,
+                              QString *),
+                  QString *message)
 {
     std::vector<std::unique_ptr<T>> list;
-    return !QFileInfo::exists(path) ||
-           readListFile<T>(path, QString(), root, entry, readEntry, list, nullptr) >= 0;
+    if (QFileInfo::exists(path) &&
+        readListFile<T>(path, kind, root, entryName, readEntry, list, message) < 0)
+        return -1;
+    const bool held = std::any_of(list.begin(), list.end(), [&](const std::unique_ptr<T> &e) {
+        return ((*e).*name).compare(entry.*name, Qt::CaseInsensitive) == 0;
+    });
+    if (held) {
+        setMessage(message, QString());
+        return 0;
+    }
+    list.push_back(std::make_unique<T>(entry));
+    return save(path, list, ListFileFormat::Xml, message);
 }
 
 } // namespace
 
-bool HoldsSpeciesListOrNothing(const QString &path)
+int AddToSpeciesListFile(const QString &path, const TSpecies &entry, QString *message)
 {
-    return holdsListOrNothing<TSpecies>(path, QStringLiteral("LIST_OF_SPECIES"),
-                                        QStringLiteral("SPECIES"), readSpecies);
+    return addToListFile<TSpecies>(path, entry, QStringLiteral("species list"),
+                                   QStringLiteral("LIST_OF_SPECIES"), QStringLiteral("SPECIES"),
+                                   readSpecies, &TSpecies::ShortName, &SaveSpeciesList, message);
 }
 
-bool HoldsLocationListOrNothing(const QString &path)
+int AddToLocationListFile(const QString &path, const TLocation &entry, QString *message)
 {
-    return holdsListOrNothing<TLocation>(path, QStringLiteral("LIST_OF_LOCATIONS"),
-                                         QStringLiteral("LOCATION"), readLocation);
+    return addToListFile<TLocation>(path, entry, QStringLiteral("location list"),
+                                    QStringLiteral("LIST_OF_LOCATIONS"), QStringLiteral("LOCATION"),
+                                    readLocation, &TLocation::DisplayName, &SaveLocationList,
+                                    message);
 }
 
 QString MissingListFileMessage(const QString &listName, const QString &path)

@@ -37,10 +37,13 @@ int SaveLocationList(const QString &path, const TLocationList &list, int format,
                      QString *message = nullptr);
 int SaveKeyfieldList(const QString &path, const TKeyfieldList &list, QString *message = nullptr);
 
-// True when writing a list of this kind to the path loses nothing: no file is there, or the
-// file holds a readable list of that kind.
-bool HoldsSpeciesListOrNothing(const QString &path);
-bool HoldsLocationListOrNothing(const QString &path);
+// Adds one entry to the XML list file at the path and keeps everything else the file holds,
+// whatever the catalogue in memory holds meanwhile; a missing file becomes a list of that
+// entry. An entry of the same name (without letter case) that the file holds already is not
+// added twice. 0 when the file holds the entry; -1 when the file holds no readable list of
+// this kind (it is left as it is) or cannot be written (the message says which).
+int AddToSpeciesListFile(const QString &path, const TSpecies &entry, QString *message = nullptr);
+int AddToLocationListFile(const QString &path, const TLocation &entry, QString *message = nullptr);
 
 // What is said, in the log at start and on the list's settings page, of a list file that
 // the settings name but that is not there ("species list", "location list", "key field list").

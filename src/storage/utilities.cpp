@@ -69,15 +69,15 @@ namespace utilities_detail {
 
 // An entry the user chose to add is kept in its list file at once, so that the next start
 // has it: the file the settings name, or the data folder's file of that list when they name
-// none (the settings then name it). A file there that holds no list of this kind is not
-// written over. What cannot be kept stays in the list, marked unsaved, which the settings
-// dialog asks about, and the user is told.
+// none (the settings then name it). Only that entry goes into the file: the list in memory
+// may still hold edits the user declined to save on leaving the settings dialog, and those
+// stay out of the file (and the list stays marked unsaved). A file there that holds no list
+// of this kind is not written over. What cannot be kept stays in the list, marked unsaved,
+// which the settings dialog asks about, and the user is told.
 template <typename T>
-void keepAddedEntry(const std::vector<std::unique_ptr<T>> &list, QString &setting, bool &modified,
-                    const QString &listName, const QString &defaultFile,
-                    bool (*holdsListOrNothing)(const QString &),
-                    int (*save)(const QString &, const std::vector<std::unique_ptr<T>> &, int,
-                                QString *))
+void keepAddedEntry(const T &entry, QString &setting, bool &modified, const QString &listName,
+                    const QString &defaultFile,
+                    int (*addToFile)(const QString &, const T &, QString *))
 {
     QString path = setting;
     if (path.isEmpty() || QFileInfo(path).isRelative()) {
@@ -88,9 +88,7 @@ void keepAddedEntry(const std::vector<std::unique_ptr<T>> &list, QString &settin
         path = QDir(Globals().DataFolderPath).filePath(defaultFile);
     }
     QString reason;
-    if (!holdsListOrNothing(path))
-        reason = QStringLiteral("The file holds no %1.").arg(listName);
-    else if (save(path, list, ListFileFormat::Xml, &reason) == 0) {
+    if (addToFile(path, entry, &reason) == 0) {
         setting = path;
         return;
     }
@@ -116,10 +114,9 @@ bool CheckSpeciesInList(const QString &name, bool ask)
         auto entry = std::make_unique<TSpecies>();
         entry->ShortName = name;
         catalog.push_back(std::move(entry));
-        utilities_detail::keepAddedEntry(catalog, g.Settings.SpeciesList, g.SpeciesCatalogModified,
-                                         QStringLiteral("species list"),
-                                         QStringLiteral("species.xml"), &HoldsSpeciesListOrNothing,
-                                         &SaveSpeciesList);
+        utilities_detail::keepAddedEntry(*catalog.back(), g.Settings.SpeciesList,
+                                         g.SpeciesCatalogModified, QStringLiteral("species list"),
+                                         QStringLiteral("species.xml"), &AddToSpeciesListFile);
     }
     return false;
 }
@@ -139,10 +136,9 @@ bool CheckLocationInList(const QString &name, bool ask)
         auto entry = std::make_unique<TLocation>();
         entry->DisplayName = name;
         catalog.push_back(std::move(entry));
-        utilities_detail::keepAddedEntry(catalog, g.Settings.LocationList,
+        utilities_detail::keepAddedEntry(*catalog.back(), g.Settings.LocationList,
                                          g.LocationCatalogModified, QStringLiteral("location list"),
-                                         QStringLiteral("locations.xml"),
-                                         &HoldsLocationListOrNothing, &SaveLocationList);
+                                         QStringLiteral("locations.xml"), &AddToLocationListFile);
     }
     return false;
 }

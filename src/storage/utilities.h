@@ -30,8 +30,9 @@ bool GetFileVersionNumbers(const QString &file, TFileVersion *version);
 
 // True when the name is empty or a species (location) of the catalogue, compared without
 // letter case. Otherwise false; with `ask`, the user is asked whether to add it and,
-// unless the answer is No, it is appended (the result stays false) and the list is saved to
-// its list file (the data folder's "species.xml" or "locations.xml" when the settings name
-// none). A list that cannot be saved there stays marked unsaved, and the user is told.
+// unless the answer is No, it is appended (the result stays false) and added to its list
+// file (the data folder's "species.xml" or "locations.xml" when the settings name none):
+// that entry alone, so that unsaved edits of the list stay out of the file. An entry that
+// cannot be kept there leaves the list marked unsaved, and the user is told.
 bool CheckSpeciesInList(const QString &name, bool ask);
 bool CheckLocationInList(const QString &name, bool ask);

@@ -110,9 +110,9 @@ bool TF_EditNotes::isBoundTo(const TProject *project) const
 QString TF_EditNotes::captionOf(const TObject *object) const
 {
     QString name;
-    // A project is named as its window and its tree node name it.
+    // A project by its own name, whatever its window and tree show (they may show the file).
     if (const auto *project = dynamic_cast<const TProject *>(object))
-        name = project->ShownName(Globals().Settings.DisplayProjectFilename);
+        name = project->Name;
     else if (const auto *group = dynamic_cast<const TGroup *>(object))
         name = group->Name;
     else if (const auto *record = dynamic_cast<const TRecord *>(object))
@@ -404,8 +404,8 @@ void TF_EditNotes::resizeEvent(QResizeEvent *event)
     auto *main = qobject_cast<QMainWindow *>(parentWidget());
     if (!main || m_cutting)
         return;
-    // Never higher than the main window leaves room for.
-    const int limit = main->height() - (isFloating() ? 100 : 150);
+    // Never higher than the main window leaves room for, docked or floating.
+    const int limit = main->height() - 100;
     if (limit < minimumHeight() || height() <= limit)
         return;
     m_cutting = true;

@@ -91,8 +91,7 @@ private:
     QString captionOf(const TObject *object) const;
     // The caption names the bound object as it is called now.
     void refreshCaption();
-    // Follows the names of the bound project window (a project renamed, or saved under
-    // another file name).
+    // Follows the name of the bound project when it is renamed (its window's title changes).
     void watchNames();
 
     QPointer<QObject> m_form; // the project window of the bound project

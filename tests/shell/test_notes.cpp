@@ -27,10 +27,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -241,8 +244,8 @@ TEST(NotesInTheProgram, TurningToAnotherProjectWindowRebindsTheNotesEditor)
         w->Changed = false;
 }
 
-// The caption names the project as it is called now: renamed in the project editor, or saved
-// under another file name (the name the project is shown by, in its window and its tree).
+// The caption names the project by its name as it is now (renamed in the project editor),
+// never by the file name that its window and its tree show.
 TEST(NotesInTheProgram, TheCaptionFollowsARenamedProject)
 {
     Env env;
@@ -261,6 +264,56 @@ TEST(NotesInTheProgram, TheCaptionFollowsARenamedProject)
 
     env.files.answers.push_back(env.tmp.filePath(QStringLiteral("renamed.d4p")));
     ASSERT_TRUE(env.main.SaveProjectAs(w));
-    EXPECT_EQ(env.notes->windowTitle(), QStringLiteral("Edit Notes [renamed.d4p]"));
+    ASSERT_TRUE(Globals().Settings.DisplayProjectFilename);
     EXPECT_EQ(w->windowTitle().section(QLatin1Char(' '), 0, 0), QStringLiteral("renamed.d4p"));
+    EXPECT_EQ(env.notes->windowTitle(), QStringLiteral("Edit Notes [Oak site]"));
+}
+
+// Docked or floating, the notes editor is never higher than the main window's height less 100
+// pixels; below that it keeps the height it is given. The main window's bars are hidden, so
+// that its layout leaves the docked editor room beyond that height.
+TEST(NotesInTheProgram, NeverHigherThanTheMainWindowLessAHundred)
+{
+    Env env;
+    env.main.resize(900, 700);
+    for (QToolBar *bar : env.main.findChildren<QToolBar *>())
+        bar->hide();
+    env.main.statusBar()->hide();
+    env.main.menuBar()->hide();
+    env.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&env.main));
+    env.main.A_Notes->trigger();
+    ASSERT_TRUE(env.notes->Docked);
+    // Shown docked for the first time, it takes a quarter of the height; then it is ours.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return env.notes->height() == env.main.height() / 4; }));
+    // Every resize and the cut it may bring are laid out; no timer is involved.
+    const auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    const int limit = env.main.height() - 100;
+    const struct
+    {
+        bool floating;
+        int requested;
+        int expected;
+    } cases[] = {
+        {false, limit - 20, limit - 20},
+        {false, limit + 20, limit},
+        {true, limit - 20, limit - 20},
+        {true, limit + 20, limit},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.floating ? "floating " : "docked ") << c.requested);
+        env.notes->setDocked(!c.floating);
+        ASSERT_EQ(env.notes->isFloating(), c.floating);
+        if (c.floating)
+            env.notes->resize(env.notes->width(), c.requested);
+        else
+            env.main.resizeDocks({env.notes}, {c.requested}, Qt::Vertical);
+        settle();
+        EXPECT_EQ(env.notes->height(), c.expected);
+    }
 }

@@ -5,6 +5,7 @@
 #include "storage/extregistry.h"
 #include "storage/listfiles.h"
 #include "storage/programsettings.h"
+#include "storage/utilities.h"
 #include "widgets/busywindow.h"
 #include "widgets/filedialogs.h"
 #include "widgets/sharedwindows.h"
@@ -21,6 +22,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -372,6 +374,89 @@ TEST(SetupListPages, TabMovesAlongTheRowAndTypedTextIsKept)
     EXPECT_EQ(Globals().SpeciesCatalog[3]->LongName, QStringLiteral("Picea abies"));
 }
 
+// The keys of a list page in edit mode, on the species and the location page. While a cell
+// is edited, Tab and Shift+Tab go round the cells of that row that can be edited (after the
+// last one back to the first), always with an editor open there. Letters typed while no cell
+// is edited only look for an entry: "ZZ" finds the row whose text begins with Z, but never
+// types into it.
+TEST(SetupListPages, TabGoesRoundTheRowAndTypingOutsideAnEditorChangesNoText)
+{
+    struct Case
+    {
+        TSetupPage page;
+        const char *editButton;
+        std::vector<int> editable; // the columns Tab visits, in order
+        int textColumn;            // a column where an edit ends, and the letters are typed
+    };
+    const Case cases[] = {
+        {spSpecies, "SB_EditSpecies", {0, 1}, 1},
+        {spLocation, "SB_EditLocation", {0, 1, 2, 3, 4, 5, 6}, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.editButton);
+        SetupFixture f;
+        for (const auto &[code, name] :
+             {std::pair{"QURO", "Quercus robur"},
+              std::pair{"ZETU", "Zeyheria tuberculosa (Vell.) Bureau ex Verl."}}) {
+            auto sp = std::make_unique<TSpecies>();
+            sp->ShortName = QLatin1String(code);
+            sp->LongName = QLatin1String(name);
+            Globals().SpeciesCatalog.push_back(std::move(sp));
+            auto l = std::make_unique<TLocation>();
+            l->DisplayName = QLatin1String(name);
+            l->Address1 = l->Address2 = l->Address3 = l->Comment = QLatin1String(code);
+            Globals().LocationCatalog.push_back(std::move(l));
+        }
+        f.show(c.page);
+        QApplication::setActiveWindow(&f.dialog);
+        QTreeView *tree =
+            c.page == spSpecies ? f.dialog.Lists->VST_Species : f.dialog.Lists->VST_Locations;
+        f.control<QToolButton>(c.editButton)->setChecked(true);
+        const auto texts = [tree] {
+            QStringList out;
+            for (int row = 0; row < tree->model()->rowCount(); ++row)
+                for (int column = 0; column < tree->model()->columnCount(); ++column)
+                    out << tree->model()->index(row, column).data().toString();
+            return out.join(QLatin1Char('|')).toStdString();
+        };
+        const std::string before = texts();
+        const auto editing = [tree](int column) {
+            EXPECT_EQ(tree->currentIndex(), tree->model()->index(0, column));
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << "no editor in column " << column;
+            EXPECT_EQ(editor, tree->indexWidget(tree->currentIndex()));
+        };
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), k, m);
+        };
+
+        tree->setCurrentIndex(tree->model()->index(0, c.editable.front()));
+        editing(c.editable.front());
+        for (size_t i = 1; i <= c.editable.size(); ++i) {
+            key(Qt::Key_Tab);
+            editing(c.editable[i % c.editable.size()]);
+        }
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        editing(c.editable.back());
+        // Out of an editor; the letters only look for an entry.
+        tree->setFocus();
+        tree->setCurrentIndex(tree->model()->index(0, c.textColumn));
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), tree);
+        // Each key goes where the keyboard is at that moment, as the user's would.
+        for (const char letter : {'Z', 'Z'})
+            QTest::keyClick(QApplication::focusWidget(), letter);
+        EXPECT_EQ(tree->currentIndex(), tree->model()->index(1, c.textColumn));
+        EXPECT_EQ(QApplication::focusWidget(), tree);
+        key(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(texts(), before);
+        EXPECT_FALSE(Globals().SpeciesCatalogModified);
+        EXPECT_FALSE(Globals().LocationCatalogModified);
+    }
+}
+
 TEST(SetupListPages, SortedSpeciesSaveAsCsvInTheShownOrder)
 {
     FileAnswers files;
@@ -493,6 +578,89 @@ TEST(SetupListPages, ClosingAsksForEachUnsavedListInTurn)
               (QStringList{QStringLiteral("The location list is not saved!\r\nSave now?"),
                            QStringLiteral("The location list is not saved!\r\nSave now?"),
                            QStringLiteral("The list of key fields is not saved!\r\nSave now?")}));
+}
+
+// A species or location added through "Add ... to species list?" goes into the list file
+// alone: an entry the user deleted in the settings dialog, declining "Save now?", stays in
+// the file; adding back an entry the file still holds does not write it twice.
+TEST(SetupListPages, AnEntryAddedLaterLeavesDeclinedEditsOutOfTheFile)
+{
+    struct Case
+    {
+        TSetupPage page;
+        QTreeView *TSetupListPages::*tree;
+        const char *file; // two entries, the first is deleted
+        QString TGlobalSettings::*setting;
+        int (*load)(const QString &, QString *);
+        bool TGlobals::*modified;
+        bool (*check)(const QString &, bool);
+        const char *deleted;
+        const char *kept; // the file's names, in order
+    };
+    const Case cases[] = {
+        {spSpecies, &TSetupListPages::VST_Species,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><LIST_OF_SPECIES>"
+         "<SPECIES><NUMBER>1</NUMBER><NAME>QURO</NAME><LONGNAME>Quercus robur</LONGNAME></SPECIES>"
+         "<SPECIES><NUMBER>2</NUMBER><NAME>ABAL</NAME></SPECIES></LIST_OF_SPECIES>",
+         &TGlobalSettings::SpeciesList, &LoadSpeciesList, &TGlobals::SpeciesCatalogModified,
+         &CheckSpeciesInList, "QURO", "QURO,ABAL"},
+        {spLocation, &TSetupListPages::VST_Locations,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><LIST_OF_LOCATIONS>"
+         "<LOCATION><NUMBER>1</NUMBER><NAME>Bern</NAME><LATITUDE>46.95</LATITUDE></LOCATION>"
+         "<LOCATION><NUMBER>2</NUMBER><NAME>Thun</NAME></LOCATION></LIST_OF_LOCATIONS>",
+         &TGlobalSettings::LocationList, &LoadLocationList, &TGlobals::LocationCatalogModified,
+         &CheckLocationInList, "Bern", "Bern,Thun"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kept);
+        Answers answers;
+        TScriptedQuestions &questions = answers.questions;
+        SetupFixture f;
+        const QString path = f.dir.filePath(QStringLiteral("list.xml"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.file);
+        out.close();
+        const auto namesInFile = [&path] {
+            QFile in(path);
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(in.readAll());
+            QStringList names;
+            auto it = QRegularExpression(QStringLiteral("<NAME>([^<]*)</NAME>")).globalMatch(text);
+            while (it.hasNext())
+                names << it.next().captured(1);
+            return names.join(QLatin1Char(',')).toStdString();
+        };
+        Globals().Settings.*c.setting = path;
+        ASSERT_EQ(c.load(path, nullptr), 2);
+
+        f.show(c.page);
+        QTreeView *tree = f.dialog.Lists->*c.tree;
+        tree->selectionModel()->select(tree->model()->index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        questions.push(TModalResult::Yes); // "Delete selected items?"
+        f.dialog.Lists->deleteSelected(tree);
+        questions.push(TModalResult::No); // "... not saved! Save now?"
+        ASSERT_TRUE(f.dialog.B_CloseClick());
+        ASSERT_EQ(questions.asked.size(), 2);
+        EXPECT_TRUE(questions.asked[1].endsWith(QStringLiteral("Save now?")));
+        EXPECT_EQ(namesInFile(), c.kept);
+
+        questions.push(TModalResult::Yes);
+        EXPECT_FALSE(c.check(QStringLiteral("NEW"), true));
+        const std::string withNew = c.kept + std::string(",NEW");
+        EXPECT_EQ(namesInFile(), withNew);
+        // The deletion is still not saved.
+        EXPECT_TRUE(Globals().*c.modified);
+        EXPECT_EQ(tree->model()->rowCount(), 2);
+
+        // The deleted entry again: in memory once more, in the file still once.
+        questions.push(TModalResult::Yes);
+        EXPECT_FALSE(c.check(QLatin1String(c.deleted), true));
+        EXPECT_EQ(questions.asked.size(), 4);
+        EXPECT_EQ(namesInFile(), withNew);
+        EXPECT_EQ(Globals().Settings.*c.setting, path);
+    }
 }
 
 // "Get URL" asks the page of ITRDBURLSource (here a server on this machine) and offers the
