@@ -730,7 +730,7 @@ void TF_RecordManager::columnResized(int column, int, int newSize)
         return;
     }
     m_widths[size_t(column)] = newSize;
-    m_userSized[size_t(column)] = true;
+    m_userWidth[size_t(column)] = true;
     HeaderChanged = true;
 }
 
@@ -763,9 +763,10 @@ void TF_RecordManager::LoadRecordTreeLayout(TExtRegistry &store)
         std::array<int, ColumnCount> position{};
         for (int i = 0; i < ColumnCount; ++i) {
             const QString n = QString::number(i);
-            const int width =
-                store.ReadInteger(QStringLiteral("ColWidth") + n, m_widths[size_t(i)]);
-            // A width of nothing is no width to keep; narrower than the least is widened.
+            const int width = store.ReadInteger(QStringLiteral("ColWidth") + n, 0);
+            // A width of nothing (or none readable) is no width to keep; narrower than the
+            // least is widened. A kept width is the user's: rows coming in do not widen it.
+            m_userWidth[size_t(i)] = width > 0;
             if (width > 0)
                 m_widths[size_t(i)] = std::clamp(width, minimumColumnWidth(i), MaxColumnWidth);
             header->resizeSection(i, m_widths[size_t(i)]);
