@@ -439,7 +439,12 @@ void TF_RecordManager::refreshTree()
             apply(child.get());
     };
     apply(tree().root());
-    VST_Records->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // The keyboard starts where the highlight is: a current row outside the selection (or
+    // none, after the rows were rebuilt) moves to the first selected node.
+    QItemSelectionModel *selectionModel = VST_Records->selectionModel();
+    if (!selection.isEmpty() && !selection.contains(VST_Records->currentIndex()))
+        setCurrentNode(nodeAt(selection.first().topLeft()), false);
+    selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
     // A note whose object left the tree is shown no longer.
     if (TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
         notes->checkBinding();
@@ -474,10 +479,28 @@ void TF_RecordManager::syncSelection()
         VST_RecordsChange(nodeAt(VST_Records->currentIndex()));
 }
 
+void TF_RecordManager::setCurrentNode(TTreeNode *node, bool makeVisible)
+{
+    if (node)
+        setCurrentCell(m_model->indexOf(node, 0), makeVisible);
+}
+
+void TF_RecordManager::setCurrentCell(const QModelIndex &index, bool makeVisible)
+{
+    // Moving the current cell scrolls to it; only a selection meant to be seen may.
+    const bool autoScroll = VST_Records->hasAutoScroll();
+    VST_Records->setAutoScroll(makeVisible && autoScroll);
+    VST_Records->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    VST_Records->setAutoScroll(autoScroll);
+}
+
 void TF_RecordManager::selectNode(TTreeNode *node, bool makeVisible)
 {
     if (!node)
         return;
+    // The current row first: the selection change reports it, and the arrow keys and
+    // Delete start from the node the program chose.
+    setCurrentNode(node, makeVisible);
     const QModelIndex index = m_model->indexOf(node, 0);
     VST_Records->selectionModel()->select(
         QItemSelection(index, m_model->indexOf(node, ColumnCount - 1)),

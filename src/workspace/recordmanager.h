@@ -365,6 +365,10 @@ private:
     void applyFont();
     void applySelectionColors();
     void selectNode(TTreeNode *node, bool makeVisible);
+    // The keyboard's current row moves to the node (the selection stays); scrolled into
+    // view only when asked.
+    void setCurrentNode(TTreeNode *node, bool makeVisible);
+    void setCurrentCell(const QModelIndex &index, bool makeVisible);
     void syncSelection();
     void columnResized(int column, int oldSize, int newSize);
     void columnMoved();
