@@ -728,9 +728,11 @@ void TF_RecordManager::VST_RecordsChecked(TTreeNode *node)
         PF->UpdateAll();
     UpdateNodes();
     updateGroupCheck(true, true);
+    TF_Multisync *multiSync = multiSyncWindow();
+    if (multiSync)
+        multiSync->RecordTicksChanged();
     // The mean value may lie elsewhere now: the MultiSync pairs compare it from there.
-    if (TF_Multisync *multiSync = multiSyncWindow();
-        refreshed && refreshed->MeanValue && multiSync && multiSync->isVisible())
+    if (refreshed && refreshed->MeanValue && multiSync && multiSync->isVisible())
         multiSync->RecordChangeAlert(refreshed->MeanValue.get());
     QTreeView *view = VST_Records;
     const QModelIndexList selected = view->selectionModel()->selectedRows();
