@@ -1,4 +1,5 @@
 #include "test_recordmanager_window_fixture.h"
+#include "typeahead.h"
 #include "wheelevents.h"
 
 #include "storage/recordcolumns.h"
@@ -277,6 +278,43 @@ TEST(RecordManagerEvents, ProgramSelectionsMoveTheCurrentRow)
         keys.env.questions.push(TModalResult::Yes); // "Delete selected records/groups?"
         QTest::keyClick(view, Qt::Key_Delete);
         EXPECT_EQ(f.tree.GetNode(reached), nullptr) << "Delete acts where the highlight is";
+    }
+}
+
+// Typing the first letters of a key code or group name moves to that row, from whatever
+// cell is current: none yet, the box column of a selection, a cell clicked in another column.
+TEST(RecordManagerEvents, TypedLettersFindRowsByKeyCodeOrGroupName)
+{
+    const testsupport::LongTypingInterval typing;
+    struct Case
+    {
+        const char *name;
+        // The current cell before typing (none when invalid).
+        std::function<QModelIndex(Window &)> current;
+        const char *typed;
+        std::function<TObject *(Window &)> found;
+    };
+    const Case cases[] = {
+        {"no current row", [](Window &) { return QModelIndex(); }, "lo",
+         [](Window &f) -> TObject * { return f.loose; }},
+        {"a selected record",
+         [](Window &f) {
+             f.select({f.node(f.o1)});
+             return f.rm->VST_Records->currentIndex();
+         },
+         "p1", [](Window &f) -> TObject * { return f.p1; }},
+        {"a clicked length cell",
+         [](Window &f) { return f.rm->model()->indexOf(f.node(f.o1), RecordColumn::Length); },
+         "pin", [](Window &f) -> TObject * { return f.pine; }},
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        KeysInTree keys;
+        Window &f = keys.f;
+        if (const QModelIndex current = cs.current(f); current.isValid())
+            keys.view->setCurrentIndex(current);
+        QTest::keyClicks(keys.view, QLatin1String(cs.typed));
+        EXPECT_EQ(f.rm->selectedNodes(), QList<TTreeNode *>{f.tree.GetNode(cs.found(f))});
     }
 }
 
