@@ -439,7 +439,12 @@ void TF_RecordManager::refreshTree()
             apply(child.get());
     };
     apply(tree().root());
-    VST_Records->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // The keyboard starts where the highlight is: a current row outside the selection (or
+    // none, after the rows were rebuilt) moves to the first selected node.
+    QItemSelectionModel *selectionModel = VST_Records->selectionModel();
+    if (!selection.isEmpty() && !selection.contains(VST_Records->currentIndex()))
+        setCurrentNode(nodeAt(selection.first().topLeft()), false);
+    selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
     // A note whose object left the tree is shown no longer.
     if (TF_EditNotes *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
         notes->checkBinding();
@@ -474,10 +479,28 @@ void TF_RecordManager::syncSelection()
         VST_RecordsChange(nodeAt(VST_Records->currentIndex()));
 }
 
+void TF_RecordManager::setCurrentNode(TTreeNode *node, bool makeVisible)
+{
+    if (node)
+        setCurrentCell(m_model->indexOf(node, 0), makeVisible);
+}
+
+void TF_RecordManager::setCurrentCell(const QModelIndex &index, bool makeVisible)
+{
+    // Moving the current cell scrolls to it; only a selection meant to be seen may.
+    const bool autoScroll = VST_Records->hasAutoScroll();
+    VST_Records->setAutoScroll(makeVisible && autoScroll);
+    VST_Records->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    VST_Records->setAutoScroll(autoScroll);
+}
+
 void TF_RecordManager::selectNode(TTreeNode *node, bool makeVisible)
 {
     if (!node)
         return;
+    // The current row first: the selection change reports it, and the arrow keys and
+    // Delete start from the node the program chose.
+    setCurrentNode(node, makeVisible);
     const QModelIndex index = m_model->indexOf(node, 0);
     VST_Records->selectionModel()->select(
         QItemSelection(index, m_model->indexOf(node, ColumnCount - 1)),
@@ -705,9 +728,11 @@ void TF_RecordManager::VST_RecordsChecked(TTreeNode *node)
         PF->UpdateAll();
     UpdateNodes();
     updateGroupCheck(true, true);
+    TF_Multisync *multiSync = multiSyncWindow();
+    if (multiSync)
+        multiSync->RecordTicksChanged();
     // The mean value may lie elsewhere now: the MultiSync pairs compare it from there.
-    if (TF_Multisync *multiSync = multiSyncWindow();
-        refreshed && refreshed->MeanValue && multiSync && multiSync->isVisible())
+    if (refreshed && refreshed->MeanValue && multiSync && multiSync->isVisible())
         multiSync->RecordChangeAlert(refreshed->MeanValue.get());
     QTreeView *view = VST_Records;
     const QModelIndexList selected = view->selectionModel()->selectedRows();
@@ -730,7 +755,7 @@ void TF_RecordManager::columnResized(int column, int, int newSize)
         return;
     }
     m_widths[size_t(column)] = newSize;
-    m_userSized[size_t(column)] = true;
+    m_userWidth[size_t(column)] = true;
     HeaderChanged = true;
 }
 
@@ -763,9 +788,10 @@ void TF_RecordManager::LoadRecordTreeLayout(TExtRegistry &store)
         std::array<int, ColumnCount> position{};
         for (int i = 0; i < ColumnCount; ++i) {
             const QString n = QString::number(i);
-            const int width =
-                store.ReadInteger(QStringLiteral("ColWidth") + n, m_widths[size_t(i)]);
-            // A width of nothing is no width to keep; narrower than the least is widened.
+            const int width = store.ReadInteger(QStringLiteral("ColWidth") + n, 0);
+            // A width of nothing (or none readable) is no width to keep; narrower than the
+            // least is widened. A kept width is the user's: rows coming in do not widen it.
+            m_userWidth[size_t(i)] = width > 0;
             if (width > 0)
                 m_widths[size_t(i)] = std::clamp(width, minimumColumnWidth(i), MaxColumnWidth);
             header->resizeSection(i, m_widths[size_t(i)]);

@@ -207,8 +207,8 @@ public:
     void FitColumnsToContents();
     // Columns of short text (key codes, group names, version names; years and lengths)
     // widen to show every row whole once rows come in, move deeper or change; never
-    // narrower, and not a column the user sized by hand. The widths are kept with the
-    // layout.
+    // narrower, and not a column whose width is the user's (sized by hand, or kept from an
+    // earlier run). The widths are kept with the layout.
     void growColumnsToContents();
     void SaveRecordTreeLayout();
     void SaveRecordTreeLayout(TExtRegistry &store);
@@ -365,6 +365,10 @@ private:
     void applyFont();
     void applySelectionColors();
     void selectNode(TTreeNode *node, bool makeVisible);
+    // The keyboard's current row moves to the node (the selection stays); scrolled into
+    // view only when asked.
+    void setCurrentNode(TTreeNode *node, bool makeVisible);
+    void setCurrentCell(const QModelIndex &index, bool makeVisible);
     void syncSelection();
     void columnResized(int column, int oldSize, int newSize);
     void columnMoved();
@@ -427,8 +431,9 @@ private:
     bool m_applyingLayout = false;
     // No column layout was kept: the columns are fitted when the window shows.
     bool m_fitColumns = false;
-    // Columns the user sized by hand in this run: they keep that width.
-    std::array<bool, ColumnCount> m_userSized{};
+    // Columns whose width is the user's: sized by hand in this run, or kept from an earlier
+    // one. They keep that width.
+    std::array<bool, ColumnCount> m_userWidth{};
     // Coalesces the changes of the tree that may make a column too narrow.
     QTimer *m_growColumns = nullptr;
     void scheduleColumnGrowth();
@@ -436,7 +441,7 @@ private:
     void widenToWidestText(int column);
     // Rows whose text changed: the columns that follow their text widen for them.
     void growColumnsForRows(const QModelIndex &topLeft, const QModelIndex &bottomRight);
-    // The column is shown and the user did not size it.
+    // The column is shown and its width is not the user's.
     bool mayGrow(int column) const;
     // A column widened to what it needs (within the bound of a fit), never narrowed; whether
     // it grew.

@@ -375,8 +375,7 @@ void TF_RecordManager::selectNodes(const QList<TTreeNode *> &nodes, bool makeVis
     QItemSelectionModel *selection = VST_Records->selectionModel();
     // The focused node first: the selection change reports it.
     if (!nodes.isEmpty())
-        selection->setCurrentIndex(m_model->indexOf(nodes.first(), 0),
-                                   QItemSelectionModel::NoUpdate);
+        setCurrentNode(nodes.first(), makeVisible);
     QItemSelection wanted;
     for (const TTreeNode *node : nodes)
         wanted.select(m_model->indexOf(node, 0), m_model->indexOf(node, ColumnCount - 1));

@@ -116,14 +116,18 @@ void TF_RecordManager::FitColumnsToContents()
     {
         m_applyingLayout = true;
         const auto done = qScopeGuard([this] { m_applyingLayout = false; });
-        // Boxes and flags keep their designed width.
-        ::FitColumnsToContents(
-            VST_Records, {RecordColumn::Check, RecordColumn::Colour, RecordColumn::QualityFlag},
-            MaxFittedColumnWidth);
-        if (header->sectionSize(RecordColumn::Object) < MinObjectColumnWidth)
+        // Boxes and flags keep their designed width, and columns the user's width.
+        QList<int> keep{RecordColumn::Check, RecordColumn::Colour, RecordColumn::QualityFlag};
+        for (int i = 0; i < ColumnCount; ++i)
+            if (m_userWidth[size_t(i)])
+                keep.append(i);
+        ::FitColumnsToContents(VST_Records, keep, MaxFittedColumnWidth);
+        if (mayGrow(RecordColumn::Object) &&
+            header->sectionSize(RecordColumn::Object) < MinObjectColumnWidth)
             header->resizeSection(RecordColumn::Object, MinObjectColumnWidth);
         for (const TWidestText &widest : WidestTexts)
-            widenToWidestText(widest.column);
+            if (mayGrow(widest.column))
+                widenToWidestText(widest.column);
         for (int i = 0; i < ColumnCount; ++i)
             if (!header->isSectionHidden(i))
                 m_widths[size_t(i)] = header->sectionSize(i);
@@ -185,7 +189,7 @@ void TF_RecordManager::scheduleColumnGrowth()
 
 bool TF_RecordManager::mayGrow(int column) const
 {
-    return !VST_Records->header()->isSectionHidden(column) && !m_userSized[size_t(column)];
+    return !VST_Records->header()->isSectionHidden(column) && !m_userWidth[size_t(column)];
 }
 
 bool TF_RecordManager::setGrownWidth(int column, int needed)

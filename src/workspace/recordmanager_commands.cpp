@@ -17,6 +17,7 @@
 #include "stats/referencesample.h"
 #include "stats/ui/indexdialog.h"
 #include "stats/ui/monitoringwindow.h"
+#include "stats/ui/multisyncwindow.h"
 #include "storage/recordcolumns.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordtreemodel.h"
@@ -66,6 +67,8 @@ void TF_RecordManager::A_CheckSelectedRecordsExecute(bool check)
     for (TGroup *group : noted)
         RefreshMeanvalue(group, true, false);
     updateGroupCheck(true, true);
+    if (TF_Multisync *multiSync = multiSyncWindow())
+        multiSync->RecordTicksChanged();
     VST_Records->viewport()->update();
     if (PF)
         PF->UpdateAll();

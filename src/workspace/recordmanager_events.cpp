@@ -315,7 +315,19 @@ bool TF_RecordManager::VST_RecordsKeyDown(QKeyEvent *event)
             A_DeleteExecute();
         return true;
     }
-    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!(modifiers & ~Qt::ShiftModifier) && !event->text().isEmpty() &&
+        event->text().front().isPrint()) {
+        // Typed letters find a row by its key code or group name: the view searches the
+        // current cell's column, which after a click or a selection of ours may be any.
+        QModelIndex current = VST_Records->currentIndex();
+        if (!current.isValid())
+            current = m_model->indexOf(tree().root(), 0);
+        if (current.column() != RecordColumn::Object)
+            setCurrentCell(current.siblingAtColumn(RecordColumn::Object), false);
+        return false;
+    }
+    if (modifiers != Qt::AltModifier)
         return false;
     switch (key) {
     case Qt::Key_Home:

@@ -1,6 +1,7 @@
 // Windows as they first show at their default sizes: the record manager's key codes, dates
 // and lengths without scrolling, every caption uncut, the statistics panel's lines all in
 // sight, and a docked notes editor that leaves the graphs the larger part.
+#include "settingsstore.h"
 #include "shellenv.h"
 
 #include "model/recalcstatistics.h"
@@ -53,6 +54,12 @@ struct Opened
     TF_Project *w = nullptr;
     Opened()
     {
+        // A first showing: no column layout kept by an earlier test's project window.
+        QStringList layout;
+        for (int i = 0; i < TF_RecordManager::ColumnCount; ++i)
+            layout << QStringLiteral("ColWidth%1").arg(i) << QStringLiteral("ColPos%1").arg(i)
+                   << QStringLiteral("ColVis%1").arg(i);
+        testsupport::forgetSettings(layout);
         env.main.resize(1024, 720);
         env.main.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&env.main));

@@ -6,6 +6,7 @@
 #include "workspace/recordmanager.h"
 
 #include <QHeaderView>
+#include <QMap>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -338,6 +339,73 @@ TEST(RecordManagerLayout, DamagedStoredValuesKeepEveryColumn)
     EXPECT_EQ(header->sectionSize(2), 65); // unreadable: the current width
     EXPECT_EQ(header->sectionSize(3), 60);
     EXPECT_EQ(header->sectionSize(12), 30); // the column's least width
+}
+
+// A width kept from an earlier run is the user's: rows that come in later (deeper, with
+// longer key codes) do not widen it, and the layout is not stored over it. Only a column
+// without a kept width takes the width of what it shows.
+TEST(RecordManagerLayout, KeptWidthsStayWhenRowsComeIn)
+{
+    struct Case
+    {
+        const char *name;
+        QMap<int, int> kept; // column -> width from an earlier run
+        bool keyCodeColumnGrows;
+    };
+    // As a save writes them: every column, here the key code, date and length narrowed.
+    QMap<int, int> everyColumn;
+    for (int i = 0; i < TF_RecordManager::ColumnCount; ++i)
+        everyColumn[i] = 50;
+    everyColumn[1] = 70;
+    everyColumn[2] = 35;
+    everyColumn[3] = 30;
+    const Case cases[] = {
+        {"every width kept", everyColumn, false},
+        {"the key code column without a kept width", {{2, 35}, {3, 30}}, true},
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Project f;
+        FakeHost host;
+        LayoutStore dir;
+        {
+            TExtRegistry store(dir.path());
+            store.OpenKey(QString(), true);
+            for (auto it = cs.kept.begin(); it != cs.kept.end(); ++it)
+                store.WriteInteger(QStringLiteral("ColWidth%1").arg(it.key()), it.value());
+            store.Flush();
+        }
+        TExtRegistry store(dir.path());
+        TF_RecordManager rm(&f.project, &host);
+        rm.LoadRecordTreeLayout(store);
+        rm.resize(600, 400);
+        rm.show();
+        // Rows come in: a long key code two groups deep.
+        TTreeNode *sub = f.tree.AddItem(f.oak->Node, group(QStringLiteral("Sub")));
+        f.add(sub, series(QStringLiteral("QUERCUS-ROBUR-NORTH-SLOPE-0001"), 1500, {1, 2, 3}));
+        rm.refreshTree();
+        // The first showing's fit and the widening the rows ask for.
+        QCoreApplication::processEvents();
+        rm.growColumnsToContents();
+
+        const QHeaderView *header = rm.VST_Records->header();
+        for (const int c : {1, 2, 3}) {
+            if (cs.kept.contains(c)) {
+                EXPECT_EQ(header->sectionSize(c), cs.kept[c]) << "column " << c;
+            }
+        }
+        EXPECT_EQ(header->sectionSize(1) > 150, cs.keyCodeColumnGrows) << header->sectionSize(1);
+        EXPECT_EQ(rm.HeaderChanged, cs.keyCodeColumnGrows);
+        rm.SaveRecordTreeLayout(store);
+        store.OpenKey(QString(), false);
+        for (const int c : {1, 2, 3}) {
+            if (cs.kept.contains(c)) {
+                EXPECT_EQ(store.ReadInteger(QStringLiteral("ColWidth%1").arg(c), 0), cs.kept[c])
+                    << "column " << c;
+            }
+        }
+        store.CloseKey();
+    }
 }
 
 TEST(RecordManager, FontAndToggles)

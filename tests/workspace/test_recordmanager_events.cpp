@@ -1,4 +1,5 @@
 #include "test_recordmanager_window_fixture.h"
+#include "typeahead.h"
 #include "wheelevents.h"
 
 #include "storage/recordcolumns.h"
@@ -11,6 +12,8 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,15 @@ bool drop(Window &f, const QMimeData *data, const TTreeNode *target)
     return f.rm->model()->dropMimeData(data, Qt::CopyAction, -1, 0,
                                        f.rm->model()->indexOf(target, 0));
 }
+
+// A shown project window whose record tree takes keys, for one case of a table.
+struct KeysInTree
+{
+    KeysInTree() { f.w.show(); }
+    Environment env;
+    Window f;
+    QTreeView *view = f.rm->VST_Records;
+};
 
 } // namespace
 
@@ -205,6 +217,105 @@ TEST(RecordManagerEvents, DeleteKeyAsksOnceAndEscapeClearsTheSelection)
     f.select({f.node(f.o1)});
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_TRUE(f.rm->selectedNodes().isEmpty());
+}
+
+// A selection the program makes moves the keyboard's current row with it: the arrow keys
+// start from the highlighted node, and Delete then acts on the row the key moved to.
+TEST(RecordManagerEvents, ProgramSelectionsMoveTheCurrentRow)
+{
+    struct Case
+    {
+        const char *name;
+        // Makes the selection; returns the node it highlighted.
+        std::function<TTreeNode *(Window &)> select;
+        Qt::Key key;
+        // The object of the row the key moves to.
+        std::function<TObject *(Window &)> reached;
+    };
+    const Case cases[] = {
+        {"a result row chosen in MultiSync",
+         [](Window &f) {
+             f.rm->SelectNodeByRecord(f.o2, true, true);
+             return f.node(f.o2);
+         },
+         Qt::Key_Down, [](Window &f) -> TObject * { return f.o3; }},
+        {"a record found by its GUID",
+         [](Window &f) {
+             f.rm->SelectNodeByGUID(f.p1->GUID, true, true);
+             return f.node(f.p1);
+         },
+         Qt::Key_Up, [](Window &f) -> TObject * { return f.pine; }},
+        {"Move to group",
+         [](Window &f) {
+             f.select({f.node(f.loose)});
+             f.rm->MoveToGroup(f.pine); // loose becomes Pine's first child
+             return f.node(f.loose);
+         },
+         Qt::Key_Up, [](Window &f) -> TObject * { return f.pine; }},
+        {"Paste",
+         [](Window &f) {
+             f.select({f.node(f.o1)});
+             f.rm->A_CopyExecute();
+             f.select({f.node(f.p1)});
+             f.rm->A_PasteExecute(); // the copy goes right after p1
+             return f.pine->Node->child(1);
+         },
+         Qt::Key_Down, [](Window &f) -> TObject * { return f.loose; }},
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        KeysInTree keys;
+        Window &f = keys.f;
+        QTreeView *view = keys.view;
+        TTreeNode *highlighted = cs.select(f);
+        ASSERT_NE(highlighted, nullptr);
+        ASSERT_EQ(f.rm->selectedNodes(), QList<TTreeNode *>{highlighted});
+        EXPECT_EQ(f.rm->nodeAt(view->currentIndex()), highlighted);
+
+        QTest::keyClick(view, cs.key);
+        TObject *reached = cs.reached(f);
+        ASSERT_EQ(f.rm->selectedNodes(), QList<TTreeNode *>{f.tree.GetNode(reached)});
+        keys.env.questions.push(TModalResult::Yes); // "Delete selected records/groups?"
+        QTest::keyClick(view, Qt::Key_Delete);
+        EXPECT_EQ(f.tree.GetNode(reached), nullptr) << "Delete acts where the highlight is";
+    }
+}
+
+// Typing the first letters of a key code or group name moves to that row, from whatever
+// cell is current: none yet, the box column of a selection, a cell clicked in another column.
+TEST(RecordManagerEvents, TypedLettersFindRowsByKeyCodeOrGroupName)
+{
+    const testsupport::LongTypingInterval typing;
+    struct Case
+    {
+        const char *name;
+        // The current cell before typing (none when invalid).
+        std::function<QModelIndex(Window &)> current;
+        const char *typed;
+        std::function<TObject *(Window &)> found;
+    };
+    const Case cases[] = {
+        {"no current row", [](Window &) { return QModelIndex(); }, "lo",
+         [](Window &f) -> TObject * { return f.loose; }},
+        {"a selected record",
+         [](Window &f) {
+             f.select({f.node(f.o1)});
+             return f.rm->VST_Records->currentIndex();
+         },
+         "p1", [](Window &f) -> TObject * { return f.p1; }},
+        {"a clicked length cell",
+         [](Window &f) { return f.rm->model()->indexOf(f.node(f.o1), RecordColumn::Length); },
+         "pin", [](Window &f) -> TObject * { return f.pine; }},
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        KeysInTree keys;
+        Window &f = keys.f;
+        if (const QModelIndex current = cs.current(f); current.isValid())
+            keys.view->setCurrentIndex(current);
+        QTest::keyClicks(keys.view, QLatin1String(cs.typed));
+        EXPECT_EQ(f.rm->selectedNodes(), QList<TTreeNode *>{f.tree.GetNode(cs.found(f))});
+    }
 }
 
 TEST(RecordManagerEvents, CtrlWheelChangesTheFontSizeWithinItsRange)

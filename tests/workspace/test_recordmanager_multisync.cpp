@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace recwin;
@@ -152,6 +154,61 @@ TEST(RecordManagerMultiSync, TickingAMemberTellsTheOpenWindowWhereTheMeanNowEnds
     withMean->ROriginalDate = -1;
     ASSERT_TRUE(m->setData(m->indexOf(f.node(f.loose), 1), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(withMean->ROriginalDate, -1);
+}
+
+// A record shown in several result rows shows its tick in all of them at once, wherever
+// it was ticked: in one of its rows (as Space does), in the record tree, or by the command.
+TEST(RecordManagerMultiSync, EveryRowOfARecordShowsItsTick)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Window &, TF_Multisync &)> tick; // ticks `loose`
+    };
+    const Case cases[] = {
+        {"its box in one result row",
+         [](Window &f, TF_Multisync &ms) {
+             QStandardItem *row = ms.rowOf(pairOf(ms, f.o1, f.loose));
+             ASSERT_NE(row, nullptr);
+             QAbstractItemModel *m = ms.VST_MultiSync->model();
+             const QModelIndex box = m->index(row->row(), 1, row->index().parent());
+             ASSERT_TRUE(m->setData(box, Qt::Checked, Qt::CheckStateRole));
+         }},
+        {"its box in the record tree",
+         [](Window &f, TF_Multisync &) {
+             TRecordTreeModel *m = f.rm->model();
+             ASSERT_TRUE(m->setData(m->indexOf(f.node(f.loose), 1), Qt::Checked,
+                                    Qt::CheckStateRole));
+         }},
+        {"Check selected records",
+         [](Window &f, TF_Multisync &) {
+             f.select({f.node(f.loose)});
+             f.rm->A_CheckSelectedRecordsExecute(true);
+         }},
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Environment env;
+        Window f;
+        // Pairs (o1, p1), (o1, loose), (p1, loose): loose is the sample of two rows.
+        TF_Multisync *ms = checkPositions(f, {f.o1, f.p1, f.loose});
+        ASSERT_NE(ms, nullptr);
+        const QList<TXDatePair *> rowsOfLoose{pairOf(*ms, f.o1, f.loose),
+                                              pairOf(*ms, f.p1, f.loose)};
+        cs.tick(f, *ms);
+        ASSERT_TRUE(f.node(f.loose)->checked);
+        for (const TXDatePair *pair : rowsOfLoose) {
+            QStandardItem *row = ms->rowOf(pair);
+            ASSERT_NE(row, nullptr);
+            const QModelIndex box = row->index().siblingAtColumn(1);
+            EXPECT_EQ(box.data(Qt::CheckStateRole).toInt(), Qt::Checked)
+                << "row of " << pair->RObject->Keycode.toStdString();
+        }
+        // The rows of the other records keep theirs.
+        const QModelIndex other = ms->rowOf(pairOf(*ms, f.o1, f.p1))->index().siblingAtColumn(1);
+        EXPECT_EQ(other.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        closeAndFree(ms);
+    }
 }
 
 TEST(RecordManagerMultiSync, ResultRowsDroppedOnAGroupMoveTheirSamplesThere)

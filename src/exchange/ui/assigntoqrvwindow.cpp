@@ -2,6 +2,7 @@
 
 #include "base/questions.h"
 #include "exchange/qrvrecords.h"
+#include "exchange/ui/foldertreeview.h"
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/windowinterfaces.h"
@@ -50,6 +51,8 @@ void TF_AssignToQRV::showPaths(const TQRV4Project &project)
 
 bool TF_AssignToQRV::Assign()
 {
+    // The file of letters typed a moment ago is examined before its path is chosen.
+    VET->settleTyping();
     IProjectWindow *pw = target();
     const QStringList paths = selectedPaths();
     const int row = LB_Paths->currentRow();

@@ -47,8 +47,7 @@ TFolderImportWindow::TFolderImportWindow(const TImportWindowValues &values,
     });
     connect(FCB_Mask, &QComboBox::currentIndexChanged, VET->folders(),
             &TFolderTreeModel::refilter);
-    connect(VET->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { folderSelectionChanged(); });
+    connect(VET, &TFolderTreeView::selectionSettled, this, [this] { folderSelectionChanged(); });
     resize(values.width, values.height);
 }
 

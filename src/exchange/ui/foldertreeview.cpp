@@ -3,6 +3,7 @@
 #include "exchange/ui/foldertreemodel.h"
 #include "widgets/windowbounds.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QScopeGuard>
@@ -24,6 +25,40 @@ TFolderTreeView::TFolderTreeView(QWidget *parent) : QTreeView(parent)
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(this, &QTreeView::expanded, this, &TFolderTreeView::opened);
     connect(this, &QTreeView::collapsed, this, &TFolderTreeView::closed);
+    m_typingPause = new QTimer(this);
+    m_typingPause->setSingleShot(true);
+    connect(m_typingPause, &QTimer::timeout, this, &TFolderTreeView::settleTyping);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TFolderTreeView::selectionChangedHere);
+}
+
+void TFolderTreeView::keyboardSearch(const QString &search)
+{
+    m_searching = true;
+    QTreeView::keyboardSearch(search);
+    m_searching = false;
+    m_typingPause->start(QApplication::keyboardInputInterval());
+}
+
+void TFolderTreeView::selectionChangedHere()
+{
+    if (m_searching) {
+        m_typedSelection = true;
+        return;
+    }
+    // A click or an arrow key after typing: what it chose is reported now, and the pause
+    // has nothing left to report.
+    m_typedSelection = false;
+    emit selectionSettled();
+}
+
+void TFolderTreeView::settleTyping()
+{
+    m_typingPause->stop();
+    if (!m_typedSelection)
+        return;
+    m_typedSelection = false;
+    emit selectionSettled();
 }
 
 void TFolderTreeView::browseTo(const QString &path)

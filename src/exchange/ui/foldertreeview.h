@@ -3,6 +3,7 @@
 #include <QTreeView>
 
 class QSplitter;
+class QTimer;
 class TFolderTreeModel;
 
 // The folder browser of the import windows: a tree of folders and files that watches
@@ -29,7 +30,23 @@ public:
     // would push the names of deep folders off the right edge at every click.
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
+    // Typing the first letters of a name moves to it; each letter restarts the pause that
+    // ends the typing (the platform's keyboard input interval).
+    void keyboardSearch(const QString &search) override;
+    // A selection that typing made waits for the pause before it is reported.
+    bool typing() const { return m_typedSelection; }
+    // Ends the pause now: a selection that typing made is reported at once (before an
+    // import reads what the selection shows, and for tests).
+    void settleTyping();
+
+signals:
+    // The selection changed and has settled: at once for a click, an arrow key or a
+    // selection the program makes; once typing pauses for one that typing made, so that
+    // reading each early match does not hold up the letters that follow.
+    void selectionSettled();
+
 private:
+    void selectionChangedHere();
     // The right end of the item's picture and name in the viewport.
     int nameEnd(const QModelIndex &index) const;
     // The right end of the current folder's name and of the names in it, in the viewport.
@@ -38,6 +55,11 @@ private:
     void closed(const QModelIndex &folder);
 
     TFolderTreeModel *m_folders = nullptr;
+    QTimer *m_typingPause = nullptr;
+    // Inside a search of typed letters.
+    bool m_searching = false;
+    // A selection that typing made is not reported yet.
+    bool m_typedSelection = false;
 };
 
 // Lays out an import window's splitter once the window has its size: the folder panel (the

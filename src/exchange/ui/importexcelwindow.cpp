@@ -105,6 +105,8 @@ void TF_ImportExcel::updateButtons()
 
 int TF_ImportExcel::Import(IProjectWindow *target)
 {
+    // The file of letters typed a moment ago is read before it is imported.
+    VET->settleTyping();
     const int active = ExcelFile->ActiveWorksheet();
     if (!target || active < 0 || m_importing)
         return 0;

@@ -106,6 +106,8 @@ void TF_ImportQRV::writeOptions(TExtRegistry &store)
 
 int TF_ImportQRV::Import()
 {
+    // The file of letters typed a moment ago is examined before it is imported.
+    VET->settleTyping();
     IProjectWindow *pw = target();
     if (!pw || m_working)
         return 0;

@@ -125,8 +125,7 @@ TF_ImportTridas::TF_ImportTridas(QWidget *parent) : QWidget(parent, Qt::Tool)
     layout->addLayout(buttons);
 
     connect(FCB_Mask, &QComboBox::currentIndexChanged, VET->folders(), &TFolderTreeModel::refilter);
-    connect(VET->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TF_ImportTridas::VETChange);
+    connect(VET, &TFolderTreeView::selectionSettled, this, &TF_ImportTridas::VETChange);
     connect(CB_IgnoreFileStructure, &QCheckBox::clicked, this, &TF_ImportTridas::VETChange);
     connect(VST, &QTreeWidget::itemChanged, this, &TF_ImportTridas::updateButtons);
     connect(BB_Import, &QPushButton::clicked, this,
@@ -264,6 +263,8 @@ void TF_ImportTridas::updateButtons()
 
 int TF_ImportTridas::Import(IProjectWindow *target)
 {
+    // The file of letters typed a moment ago is read before it is imported.
+    VET->settleTyping();
     if (!target || m_importing)
         return 0;
     // The checked series in tree order; each takes the taxon of its own element.

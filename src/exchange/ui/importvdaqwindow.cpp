@@ -193,6 +193,8 @@ void TF_ImportVDAQ::updateButtons()
 
 int TF_ImportVDAQ::Import(IProjectWindow *target)
 {
+    // The file of letters typed a moment ago is read before it is imported.
+    VET->settleTyping();
     if (!target || m_importing)
         return 0;
     std::vector<std::unique_ptr<TRecord>> records;

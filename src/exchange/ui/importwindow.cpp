@@ -138,7 +138,7 @@ TImportWindow::TImportWindow(const TImportTraits &traits, QWidget *parent)
             [this](const QPoint &pos) { PM_Content->popup(VSTP->viewport()->mapToGlobal(pos)); });
 
     connect(FCB_Mask, &QComboBox::currentIndexChanged, m_folders, &TFolderTreeModel::refilter);
-    connect(VET->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(VET, &TFolderTreeView::selectionSettled, this,
             &TImportWindow::folderSelectionChanged);
     connect(VET->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TImportWindow::updateContent);
@@ -447,6 +447,8 @@ void TImportWindow::PM_InvertSelectionClick()
 
 int TImportWindow::Import(IProjectWindow *target)
 {
+    // The preview of letters typed a moment ago is read before it is imported.
+    VET->settleTyping();
     if (!target || m_busy)
         return 0;
     const QString path = selectedPath();

@@ -104,8 +104,7 @@ TQRVFileWindow::TQRVFileWindow(const QString &caption, QWidget *parent)
 
     connect(FCB_Mask, &QComboBox::currentIndexChanged, VET->folders(),
             &TFolderTreeModel::refilter);
-    connect(VET->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TQRVFileWindow::Examine);
+    connect(VET, &TFolderTreeView::selectionSettled, this, &TQRVFileWindow::Examine);
     connect(CB_DPI, &QCheckBox::clicked, this, &TQRVFileWindow::Examine);
     connect(FE_DPI, &QSpinBox::editingFinished, this, [this] {
         if (FE_DPI->hasFocus()) {

@@ -20,6 +20,7 @@ class QRadioButton;
 class QStackedWidget;
 class QStandardItem;
 class QStandardItemModel;
+class TTreeNode;
 class QTimer;
 class QTreeView;
 class IProgress;
@@ -72,6 +73,9 @@ public:
     void RecordChangeAlert(TRecord *record);
     // A record is being deleted: its pairs and rows go.
     void DeleteNodeByRecord(TRecord *record);
+    // Ticks changed in the record tree: every row's box shows its record's tick again (a
+    // record shown in several rows shows it in all of them).
+    void RecordTicksChanged();
     // The pairs of the selected result rows in list order (roots included).
     QList<TXDatePair *> selectedPairs() const;
     // Takes one row out of the list (its record was dropped into the record tree); a
@@ -160,6 +164,8 @@ private:
     void stopRun();
     void removeRowsWithoutResult();
     void refreshRow(QStandardItem *first);
+    // The row's box as its record's node in the record tree (checked or not).
+    void showTick(QStandardItem *first, const TTreeNode *node);
     void resultItemChanged(QStandardItem *item);
     void resultSelectionChanged();
     void updateActions();

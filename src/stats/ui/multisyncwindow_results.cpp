@@ -35,6 +35,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -187,10 +188,35 @@ void TF_Multisync::refreshRow(QStandardItem *first)
         const bool rootKeepsPlace = p->IsRoot && (c == 1 || c == 2 || c == 12);
         item->setData(rootKeepsPlace ? QVariant(0) : sortKeys[c], SortRole);
     }
-    const TTreeNode *node = m_pf->Project()->Tree().GetNode(record);
-    if (QStandardItem *check = parent->child(row, 1))
-        check->setCheckState(node && node->checked ? Qt::Checked : Qt::Unchecked);
+    showTick(first, m_pf->Project()->Tree().GetNode(record));
     m_updatingRows = wasUpdating;
+}
+
+void TF_Multisync::showTick(QStandardItem *first, const TTreeNode *node)
+{
+    QStandardItem *parent = first->parent() ? first->parent() : m_result->invisibleRootItem();
+    QStandardItem *box = parent->child(first->row(), 1);
+    if (!box)
+        return;
+    const bool wasUpdating = m_updatingRows;
+    m_updatingRows = true;
+    box->setCheckState(node && node->checked ? Qt::Checked : Qt::Unchecked);
+    m_updatingRows = wasUpdating;
+}
+
+void TF_Multisync::RecordTicksChanged()
+{
+    // The nodes by their objects once, not a walk of the tree for every row. Rows are
+    // matched by address only: a row whose record has gone finds no node.
+    QHash<const TObject *, const TTreeNode *> nodes;
+    m_pf->Project()->Tree().forEachNode([&nodes](TTreeNode *node) {
+        nodes.insert(GetNodeObject(node), node);
+        return true;
+    });
+    forEachItem(m_result->invisibleRootItem(), [&](QStandardItem *item) {
+        if (const TXDatePair *p = pairAt(item->index()))
+            showTick(item, nodes.value(p->IsRoot ? p->RObject : p->SObject));
+    });
 }
 
 void TF_Multisync::removeRowsWithoutResult()

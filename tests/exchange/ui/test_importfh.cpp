@@ -1,8 +1,11 @@
 #include "exchangeuitestutil.h"
+#include "eventwait.h"
 #include "settingsstore.h"
+#include "typeahead.h"
 
 #include "base/progress.h"
 #include "exchange/heidelbergwriter.h"
+#include "exchange/ui/foldertreemodel.h"
 #include "exchange/ui/foldertreeview.h"
 #include "exchange/ui/importfhwindow.h"
 #include "model/globals.h"
@@ -22,6 +25,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using exchangeui::series;
 
@@ -336,6 +341,57 @@ public:
 };
 
 } // namespace
+
+// Typing the first letters of a file name in the folder tree moves to that file, and the
+// file is read once the typing pauses, not at every early match on the way; an import
+// right after typing reads the file typed to first. An arrow key still reads at once.
+TEST(ImportFH, TypedLettersFindAFileThatIsReadWhenTypingPauses)
+{
+    const testsupport::LongTypingInterval typing;
+    struct Case
+    {
+        const char *name;
+        std::function<void(ImportFixture &)> pauseEnds;
+        bool imported;
+    };
+    const Case cases[] = {
+        {"the pause after the last letter",
+         [](ImportFixture &f) { f.window.VET->settleTyping(); }, false},
+        {"an import before the pause", [](ImportFixture &f) { f.window.Import(&f.target); },
+         true},
+    };
+    for (const Case &cs : cases) {
+        SCOPED_TRACE(cs.name);
+        ImportFixture f;
+        writeFH(f.dir.filePath(QStringLiteral("a.fh")), {QStringLiteral("A1")});
+        const QString ab = writeFH(f.dir.filePath(QStringLiteral("ab.fh")), {QStringLiteral("AB1")});
+        const QString abc =
+            writeFH(f.dir.filePath(QStringLiteral("abc.fh")), {QStringLiteral("ABC1")});
+        f.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+        TFolderTreeView *vet = f.window.VET;
+        vet->browseTo(f.dir.path());
+        const QModelIndex folder = vet->folders()->index(f.dir.path());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return vet->folders()->rowCount(folder) == 3; }));
+
+        QTest::keyClicks(vet, QStringLiteral("ab"));
+        EXPECT_EQ(f.window.selectedPath(), ab);
+        EXPECT_TRUE(vet->typing());
+        EXPECT_EQ(f.window.VSTP->topLevelItemCount(), 0) << "nothing is read while typing";
+
+        cs.pauseEnds(f);
+        EXPECT_FALSE(vet->typing());
+        ASSERT_EQ(f.window.previewRecords().size(), 1u);
+        EXPECT_EQ(f.window.previewRecords()[0]->Keycode, QStringLiteral("AB1"));
+        EXPECT_EQ(keycodesOf(f.target).contains(QStringLiteral("AB1")), cs.imported);
+
+        QTest::keyClick(vet, Qt::Key_Down);
+        EXPECT_EQ(f.window.selectedPath(), abc);
+        ASSERT_EQ(f.window.previewRecords().size(), 1u);
+        EXPECT_EQ(f.window.previewRecords()[0]->Keycode, QStringLiteral("ABC1"));
+        f.window.close();
+    }
+}
 
 TEST(ImportFH, NoToTheCancelQuestionGoesOnUntilCancelIsPressedAgain)
 {
