@@ -614,8 +614,9 @@ void TF_PrintEx::showEvent(QShowEvent *event)
         ->setChecked(Globals().Settings.OnDropGetDynMeanContent);
     action(QStringLiteral("A_DynMeanAbove"))->setChecked(Globals().Settings.OnDropDynMeanAbove);
     RecordsChanged();
-    UpdateGraphControls();
-    RefreshPreview();
+    updateTypeControls();
+    // Each showing fills the page: whatever size was kept, the first print uses the paper.
+    PageMax();
 }
 
 void TF_PrintEx::closeEvent(QCloseEvent *event)

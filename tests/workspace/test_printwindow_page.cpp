@@ -25,11 +25,13 @@
 #include <QGroupBox>
 #include <QMimeData>
 #include <QPrintPreviewWidget>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -217,16 +219,29 @@ protected:
         Globals().reset();
     }
 
-    // What a drag of the picked records out of the record tree carries.
-    std::unique_ptr<QMimeData> dragData()
+    // What a drag of the picked records (or of others) out of the record tree carries.
+    std::unique_ptr<QMimeData> dragData() { return dragData(picked); }
+    std::unique_ptr<QMimeData> dragData(const QList<TRecord *> &records)
     {
         QTreeView *view = project.RecMan->VST_Records;
         view->clearSelection();
-        for (const TRecord *r : picked)
+        for (const TRecord *r : records)
             view->selectionModel()->select(project.RecMan->model()->indexOf(r->Node, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         return std::unique_ptr<QMimeData>(
             project.RecMan->model()->mimeData(view->selectionModel()->selectedIndexes()));
+    }
+    // The project's records of these key codes, in this order.
+    QList<TRecord *> recordsCoded(std::initializer_list<const char *> codes)
+    {
+        QList<TRecord *> found;
+        for (const char *code : codes) {
+            for (TRecord *r : project.Project()->RecordList) {
+                if (r->Keycode == QLatin1String(code))
+                    found.append(r);
+            }
+        }
+        return found;
     }
     void closeWindow(TF_PrintEx &window)
     {
@@ -345,6 +360,72 @@ TEST_F(PrintPageTest, DefaultPrintShowsTheRecordsYearsInsideTheAxesAndItsLabelsA
     closeWindow(window);
 }
 
+// The print window as "Print" opens it, after a run that kept a graph of 15 x 10 cm: the
+// graph fills the page, so five series over some four and a half centuries get their years
+// labelled at least every hundred years on the printed page, not once.
+TEST_F(PrintPageTest, ADefaultPrintFillsThePageAndLabelsTheCenturies)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    {
+        TExtRegistry store;
+        store.OpenKey(QString(), true);
+        store.WriteFloat(QStringLiteral("PrintGraph_Width"), 15);
+        store.WriteFloat(QStringLiteral("PrintGraph_Height"), 10);
+        store.CloseKey();
+    }
+    QPointer<TF_PrintEx> window = ShowPrintWindow(&project);
+    ASSERT_TRUE(window);
+    const auto forget = qScopeGuard([&] {
+        if (window)
+            closeWindow(*window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    // The paper less a centimetre all round, in the preview's (landscape) orientation.
+    QSizeF paper = window->printer()->pageLayout().pageSize().size(QPageSize::Millimeter);
+    if (paper.width() < paper.height())
+        paper.transpose();
+    EXPECT_EQ(window->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_NEAR(window->PrintGraph.Left(), 1, 1e-9);
+    EXPECT_NEAR(window->PrintGraph.Top(), 1, 1e-9);
+    EXPECT_NEAR(window->PrintGraph.Width(), paper.width() / 10 - 2, 0.011);
+    EXPECT_NEAR(window->PrintGraph.Height(), paper.height() / 10 - 2, 0.011);
+
+    const QList<TRecord *> five = recordsCoded({"CAM011", "CAM042", "CAM062", "CAM092", "CAM041"});
+    ASSERT_EQ(five.size(), 5);
+    {
+        const auto data = dragData(five);
+        ASSERT_EQ(window->VST->AddSelectedRecordsToList(data.get()), 5);
+    }
+    const QString pdf = dir.filePath(QStringLiteral("five.pdf"));
+    window->RunPrintDialog = [&](QPrinter *p) {
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return true;
+    };
+    answers.files.answers.push_back(pdf);
+    ASSERT_TRUE(window->A_PrintExecute());
+
+    // The year labels: the numbers written below the graph's drawing area.
+    const GraphGeometry g = geometryOf(*window);
+    const double belowPlot =
+        (window->PrintGraph.fy / 254.0 + g.plot.bottom() / 96.0) * 72.0; // PDF points
+    QList<int> years;
+    for (const Word &w : pdfWords(pdf)) {
+        bool isNumber = false;
+        const int year = w.text.toInt(&isNumber);
+        if (isNumber && w.box.top() > belowPlot)
+            years.append(year);
+    }
+    std::sort(years.begin(), years.end());
+    ASSERT_GE(years.size(), 2) << "year labels: " << years.size();
+    for (qsizetype i = 1; i < years.size(); ++i)
+        EXPECT_LE(years[i] - years[i - 1], 100) << years[i - 1] << " then " << years[i];
+    // They run along the records' years, 1525 to 1983.
+    EXPECT_LE(years.first(), 1525 + 100);
+    EXPECT_GE(years.last(), 1983 - 100);
+}
+
 TEST_F(PrintPageTest, PreviewShowsTheDroppedRecordsInsideTheAxes)
 {
     TF_PrintEx window;
@@ -424,6 +505,9 @@ TEST_F(PrintPageTest, LayoutFollowsTheRecordsAndTheGraphSizeUntilTheUserSetsIt)
         EXPECT_GE(cs.yOffset(136, H), g.plot.top()) << when;  // CAM011's widest
         return cs;
     };
+    // A small graph first (the window opens with the page filled).
+    window.E_Width->setValue(15);
+    window.E_Height->setValue(6);
     {
         const auto data = dragData();
         ASSERT_EQ(window.VST->AddSelectedRecordsToList(data.get()), 3);
