@@ -24,6 +24,7 @@
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPointer>
 #include <QPrinter>
@@ -424,6 +425,92 @@ TEST_F(PrintPageTest, ADefaultPrintFillsThePageAndLabelsTheCenturies)
     // They run along the records' years, 1525 to 1983.
     EXPECT_LE(years.first(), 1525 + 100);
     EXPECT_GE(years.last(), 1983 - 100);
+}
+
+// Four real series dropped on the page and shown as a stacked graph or a bar graph, on
+// each ordinate: the first drop lays the rows out over the graph's height as it does the
+// YT graph's curves, every row between the axes, the values in the controls' ranges.
+TEST_F(PrintPageTest, StackedAndBarGraphsSpreadTheirRowsOverTheHeight)
+{
+    TF_PrintEx window;
+    window.show();
+    // The fourth in black: its pixels are told by its bounds alone.
+    QList<TRecord *> four = picked;
+    four.append(recordsCoded({"CAM041"}));
+    ASSERT_EQ(four.size(), 4);
+    four.last()->Color = 0;
+    {
+        const auto data = dragData(four);
+        ASSERT_EQ(window.VST->AddSelectedRecordsToList(data.get()), 4);
+    }
+    struct Case
+    {
+        int type;
+        const char *ordinate; // the ordinate action
+    };
+    for (const Case &c : {Case{1, "A_Ordinate1"}, Case{1, "A_Ordinate0"}, Case{1, "A_Ordinate2"},
+                          Case{2, "A_Ordinate1"}, Case{2, "A_Ordinate0"}}) {
+        const std::string what = "type " + std::to_string(c.type) + " " + c.ordinate;
+        window.setGraphType(c.type);
+        window.action(QLatin1String(c.ordinate))->trigger();
+        const TCoordinateSystem &cs = window.PrintGraph.Graph.current();
+        // What the controls show is what the graph uses, within their ranges.
+        EXPECT_EQ(window.SE_VX->value(), cs.yMul()) << what;
+        EXPECT_EQ(window.SE_Spc->value(), cs.StackSpace) << what;
+        EXPECT_GE(cs.yMul(), 2) << what;
+        EXPECT_LE(cs.yMul(), 100) << what;
+        EXPECT_GE(cs.StackSpace, 0) << what;
+        EXPECT_LE(cs.StackSpace, 200) << what;
+        if (c.type == 1) {
+            EXPECT_EQ(window.SE_VShift->value(), cs.OrdinateOffset) << what;
+            EXPECT_GE(cs.OrdinateOffset, 2) << what;
+            EXPECT_LE(cs.OrdinateOffset, 1000) << what;
+        }
+
+        const QSize size = window.PrintGraph.pixelSize();
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            window.PrintGraph.render(painter, window.content());
+        }
+        const QRect plot = geometryOf(window).plot;
+        // Every row between the axes, in list order from the top.
+        const QList<TRecord *> listed = window.VST->records();
+        int previousTop = -1;
+        for (const TRecord *r : listed) {
+            const QRect b = r->BoundsRect[c.type];
+            EXPECT_GE(b.top(), plot.top()) << what << " " << r->Keycode.toStdString();
+            EXPECT_LE(b.bottom(), plot.bottom()) << what << " " << r->Keycode.toStdString();
+            EXPECT_GT(b.top(), previousTop) << what << " " << r->Keycode.toStdString();
+            previousTop = b.top();
+        }
+        // The coloured records' pixels: all between the axes, and together reaching from
+        // the upper to the lower part of the height.
+        int top = size.height(), bottom = -1, outside = 0;
+        int seen[3] = {0, 0, 0};
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int rec = recordOfPixel(image.pixel(x, y));
+                if (rec < 0)
+                    continue;
+                ++seen[rec];
+                if (!plot.adjusted(-1, -1, 1, 1).contains(x, y))
+                    ++outside;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        for (int rec = 0; rec < 3; ++rec)
+            EXPECT_GT(seen[rec], 100) << what << " " << kPicked[rec].code;
+        EXPECT_EQ(outside, 0) << what;
+        // Three of the four rows (the black one is the last) span most of the height.
+        EXPECT_LT(top - plot.top(), plot.height() / 4) << what;
+        EXPECT_GT(bottom - plot.top(), plot.height() / 2) << what;
+        const QRect last = listed.last()->BoundsRect[c.type];
+        EXPECT_GT(last.bottom() - plot.top(), plot.height() * 3 / 4) << what;
+    }
+    closeWindow(window);
 }
 
 TEST_F(PrintPageTest, PreviewShowsTheDroppedRecordsInsideTheAxes)
