@@ -13,6 +13,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistmodel.h"
 #include "widgets/recordlistview.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 #include "workspace/graphactions.h"
 #include "workspace/projectwindow.h"
@@ -103,6 +104,7 @@ TF_PrintEx::TF_PrintEx(QWidget *parent)
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("F_PrintEx"));
+    CloseOnEscape(this);
     KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Print"));
     // The template collection, the hidden print project window and the print graph.
