@@ -202,8 +202,7 @@ void fitStacked(TCoordinateSystem &cs, const QList<TRecord *> &records,
     const int steps = rows.back().row - rows.front().row;
     for (int height = bottom - top; height > 0;) {
         const double band = double(height) / (steps + 1);
-        const int ym =
-            std::clamp(int(std::floor((band - kLabelGap) / span)), kMinYMul, kMaxYMul);
+        const int ym = std::clamp(int(std::floor((band - kLabelGap) / span)), kMinYMul, kMaxYMul);
         const int curve = int(std::ceil(span * ym));
         const int pitch = steps > 0 ? std::clamp((height - curve) / steps, 1, kMaxSpace + 1)
                                     : std::clamp(cs.StackSpace + 1, 1, kMaxSpace + 1);
@@ -219,8 +218,8 @@ void fitStacked(TCoordinateSystem &cs, const QList<TRecord *> &records,
             last = std::max(last, cs.StackOffset(r.lo) + base);
         }
         // In the middle of the room, as far as the shift goes.
-        const int shift = std::clamp(int(std::lround((top + bottom - first - last) / 2.0)),
-                                     kMinShift, kMaxShift);
+        const int shift =
+            std::clamp(int(std::lround((top + bottom - first - last) / 2.0)), kMinShift, kMaxShift);
         cs.OrdinateOffset = shift;
         const int over = std::max(top - (first + shift), last + shift - bottom);
         if (over <= 0 || (ym == kMinYMul && pitch == 1))
@@ -234,8 +233,8 @@ void fitStacked(TCoordinateSystem &cs, const QList<TRecord *> &records,
 // bottom margin above the bottom edge): the rows are counted from 1, so a row's pitch
 // stays free above the first bar. The bars take half their pitch, and no more than lets
 // their labels (which grow with them) stay near the size of the graph's font.
-void fitBars(TCoordinateSystem &cs, const QList<TRecord *> &records,
-             const TDrawSettings &settings, int H)
+void fitBars(TCoordinateSystem &cs, const QList<TRecord *> &records, const TDrawSettings &settings,
+             int H)
 {
     int row = 0;
     int last = 0;

@@ -290,10 +290,10 @@ TEST_F(PrintGraphDrawing, FittedRowsOfStackedAndBarGraphsShareTheHeight)
         bool fits;
     };
     const Case cases[] = {
-        {1, 1, 1, true, true},    {1, 0, 1, false, true},  {1, 1, 4, true, true},
-        {1, 0, 4, false, true},   {1, 2, 4, true, true},   {1, 1, 40, true, true},
-        {1, 0, 60, false, true},  {1, 1, 400, false, false}, {2, 1, 1, true, true},
-        {2, 0, 4, true, true},    {2, 1, 4, false, true},  {2, 1, 40, true, true},
+        {1, 1, 1, true, true},     {1, 0, 1, false, true},    {1, 1, 4, true, true},
+        {1, 0, 4, false, true},    {1, 2, 4, true, true},     {1, 1, 40, true, true},
+        {1, 0, 60, false, true},   {1, 1, 400, false, false}, {2, 1, 1, true, true},
+        {2, 0, 4, true, true},     {2, 1, 4, false, true},    {2, 1, 40, true, true},
         {2, 1, 400, false, false},
     };
     content.settings.PrintFontSize = 6;
@@ -301,8 +301,8 @@ TEST_F(PrintGraphDrawing, FittedRowsOfStackedAndBarGraphsShareTheHeight)
     content.printingNow = true;
     for (const Case &c : cases) {
         const std::string what = "type " + std::to_string(c.type) + " ordinate " +
-                                 std::to_string(c.ordinate) + " rows " +
-                                 std::to_string(c.rows) + (c.page ? " on a page" : "");
+                                 std::to_string(c.ordinate) + " rows " + std::to_string(c.rows) +
+                                 (c.page ? " on a page" : "");
         if (c.page)
             graph.fitToPage(QPageSize(QPageSize::A4).size(QPageSize::Millimeter), true);
         else {
@@ -315,8 +315,8 @@ TEST_F(PrintGraphDrawing, FittedRowsOfStackedAndBarGraphsShareTheHeight)
             // Rings from a fifth of their mean to three times it, and quieter ones.
             const double low = i % 2 ? 20 : 60;
             const double high = i % 2 ? 300 : 90;
-            keep.push_back(swingingRecord(QStringLiteral("R%1").arg(i), 1500 + 7 * (i % 9),
-                                          120, low, high));
+            keep.push_back(
+                swingingRecord(QStringLiteral("R%1").arg(i), 1500 + 7 * (i % 9), 120, low, high));
             content.records.append(keep.back().get());
         }
         for (TCoordinateSystem &cs : graph.Graph.CS) {

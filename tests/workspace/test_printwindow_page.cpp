@@ -25,14 +25,14 @@
 #include <QGroupBox>
 #include <QMimeData>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
