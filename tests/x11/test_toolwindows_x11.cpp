@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -130,6 +131,9 @@ TEST(ToolWindowsX11, AToolWindowOpenedFromAMenuHasTheKeyboardAndEscapeClosesIt)
 {
     Program program;
     TF_DORVAMain &main = program.main;
+    // The windows keep their files (the print templates) in a data folder of the test's own.
+    QTemporaryDir data;
+    Globals().DataFolderPath = data.path();
     TScriptedQuestions questions;
     SetQuestions(&questions);
     const auto cleanup = qScopeGuard([] {
