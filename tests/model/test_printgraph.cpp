@@ -312,7 +312,7 @@ TEST_F(PrintGraphDrawing, FittedRowsOfStackedAndBarGraphsShareTheHeight)
         std::vector<std::unique_ptr<TRecord>> keep;
         content.records.clear();
         for (int i = 0; i < c.rows; ++i) {
-            // Rings from a fifth of their mean to three times it, and quieter ones.
+            // Rings from an eighth of their mean to nearly twice it, and quieter ones.
             const double low = i % 2 ? 20 : 60;
             const double high = i % 2 ? 300 : 90;
             keep.push_back(

@@ -504,7 +504,8 @@ TEST_F(PrintPageTest, StackedAndBarGraphsSpreadTheirRowsOverTheHeight)
         for (int rec = 0; rec < 3; ++rec)
             EXPECT_GT(seen[rec], 100) << what << " " << kPicked[rec].code;
         EXPECT_EQ(outside, 0) << what;
-        // Three of the four rows (the black one is the last) span most of the height.
+        // Spread over the height: record pixels in its upper quarter and below its middle,
+        // and the last row reaching into its lower quarter.
         EXPECT_LT(top - plot.top(), plot.height() / 4) << what;
         EXPECT_GT(bottom - plot.top(), plot.height() / 2) << what;
         const QRect last = listed.last()->BoundsRect[c.type];
