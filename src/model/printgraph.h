@@ -64,7 +64,9 @@ public:
     // horizontal zoom and first year with which all their years, with their key codes
     // before and their end years after them, lie between the axes; on the YT graph's the
     // vertical zoom and shift with which their ring values fill the height between the
-    // axes, with room for the labels written beside the curves.
+    // axes, with room for the labels written beside the curves; on the stacked and the bar
+    // graph's the vertical zoom, distance (and shift of the stacked rows) with which their
+    // rows share that height. Every value stays within the print window's controls.
     void fitToRecords(const QList<TRecord *> &records, const TDrawSettings &settings);
 
     // The automatic values of the current graph type for the records: the horizontal

@@ -16,6 +16,7 @@
 #include "storage/programsettings.h"
 #include "widgets/filedialogs.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 #include "workspace/clipboardwindow.h"
 #include "workspace/projectundo.h"
 #include "workspace/projectwindow.h"
@@ -214,9 +215,13 @@ void TF_DORVAMain::createMainActions()
         if (TF_RecordManager *r = activeRecMan())
             r->setVisible(!r->isVisible());
     })->setCheckable(true);
+    // Shown, the window has the keyboard, as every tool window a command opens.
     const auto toggleShared = [](const char *name) {
-        if (QWidget *w = SharedWindows() ? SharedWindows()->find(QLatin1String(name)) : nullptr)
-            w->setVisible(!w->isVisible());
+        QWidget *w = SharedWindows() ? SharedWindows()->find(QLatin1String(name)) : nullptr;
+        if (w && w->isVisible())
+            w->hide();
+        else if (w)
+            ShowActivated(w);
     };
     // The project data manager's and the notes editor's entries, made with their windows,
     // take their places between the record manager and the clipboard.

@@ -6,6 +6,7 @@
 #include "stats/ui/groupcheckwindow.h"
 #include "stats/ui/missingringswindow.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
@@ -62,9 +63,8 @@ void TF_DORVAMain::A_CGMVExecute()
     TF_Project *p = ActiveProjectForm();
     if (!p)
         return;
-    cgmv->show();
+    ShowActivated(cgmv);
     cgmv->SetGroup(p, p->CurrentGroup);
-    cgmv->raise();
 }
 
 void TF_DORVAMain::A_EditMissingRingsExecute()
@@ -88,6 +88,5 @@ void TF_DORVAMain::A_EditMissingRingsExecute()
         return;
     }
     editor->setProject(p);
-    editor->show();
-    editor->raise();
+    ShowActivated(editor);
 }

@@ -7,6 +7,7 @@
 #include "model/recordtree.h"
 #include "stats/ui/monitoringwindow.h"
 #include "widgets/dialogparent.h"
+#include "widgets/toolwindowkeys.h"
 #include "workspace/cutrecorddialog.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
@@ -39,9 +40,7 @@ void TF_DORVAMain::addMonitoringAction(QMenu *assistants)
         // next update of the rules.
         if (!checked)
             return;
-        TF_Monitoring *monitor = MonitoringWindow();
-        monitor->show();
-        monitor->raise();
+        ShowActivated(MonitoringWindow());
     });
 }
 

@@ -79,15 +79,22 @@ TDialogCaller::~TDialogCaller()
         callers().pop_back();
 }
 
-QWidget *DialogParent(QWidget *preferred)
+QWidget *DialogCallerWindow()
 {
-    if (QWidget *w = shownWindow(preferred))
-        return w;
     const std::vector<QPointer<QWidget>> &list = callers();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (QWidget *w = shownWindow(it->data()))
             return w;
     }
+    return nullptr;
+}
+
+QWidget *DialogParent(QWidget *preferred)
+{
+    if (QWidget *w = shownWindow(preferred))
+        return w;
+    if (QWidget *w = DialogCallerWindow())
+        return w;
     if (QWidget *w = shownWindow(lastWorkedIn().data()); w && !isTransient(w))
         return w;
     if (QWidget *w = shownWindow(QApplication::activeWindow()))

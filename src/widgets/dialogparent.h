@@ -28,6 +28,9 @@ private:
 // window. Null only when the program shows no window at all.
 QWidget *DialogParent(QWidget *preferred = nullptr);
 
+// The window of the innermost caller when it is shown, else null.
+QWidget *DialogCallerWindow();
+
 // Readies a dialog to be shown over its parent: it stays on top when its parent does or
 // while one of the program's windows that stay on top is shown (a progress window), so it is
 // never hidden under them; once shown it is raised and activated. Also marks it as a

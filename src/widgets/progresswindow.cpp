@@ -90,7 +90,11 @@ TF_Progress::TF_Progress(QWidget *parent)
 
 void TCallerWindow::remember(const QWidget *progress)
 {
+    // The window whose work this is takes the keyboard back, also when it was only just
+    // shown and the window system has not yet made it the active one.
     QWidget *active = QApplication::activeWindow();
+    if (QWidget *caller = DialogCallerWindow(); caller && caller != progress)
+        active = caller;
     m_window = active != progress ? active : nullptr;
     QWidget *focus = QApplication::focusWidget();
     m_focus = m_window && focus && focus->window() == m_window ? focus : nullptr;

@@ -3,6 +3,7 @@
 #include "model/windowinterfaces.h"
 #include "widgets/recordlistview.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/windowhelpers.h"
 
 #include <QAction>
@@ -60,10 +61,8 @@ TRecordListActions::TRecordListActions(TRecordListView *list, std::function<bool
             m_findRecords();
             return;
         }
-        if (QWidget *search = SharedWindow<QWidget>(QStringLiteral("F_SearchRecords"))) {
-            search->show();
-            search->raise();
-        }
+        if (QWidget *search = SharedWindow<QWidget>(QStringLiteral("F_SearchRecords")))
+            ShowActivated(search);
     });
     connect(list, &TRecordListView::recordsChanged, this, &TRecordListActions::update);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -13,6 +13,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistmodel.h"
 #include "widgets/recordlistview.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 #include "workspace/graphactions.h"
 #include "workspace/projectwindow.h"
@@ -103,6 +104,7 @@ TF_PrintEx::TF_PrintEx(QWidget *parent)
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("F_PrintEx"));
+    CloseOnEscape(this);
     KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Print"));
     // The template collection, the hidden print project window and the print graph.
@@ -614,8 +616,9 @@ void TF_PrintEx::showEvent(QShowEvent *event)
         ->setChecked(Globals().Settings.OnDropGetDynMeanContent);
     action(QStringLiteral("A_DynMeanAbove"))->setChecked(Globals().Settings.OnDropDynMeanAbove);
     RecordsChanged();
-    UpdateGraphControls();
-    RefreshPreview();
+    updateTypeControls();
+    // Each showing fills the page: whatever size was kept, the first print uses the paper.
+    PageMax();
 }
 
 void TF_PrintEx::closeEvent(QCloseEvent *event)

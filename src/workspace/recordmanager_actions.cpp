@@ -682,7 +682,7 @@ void TF_RecordManager::A_QualAssExecute()
         if (TRecord *r = GetNodeObjectAs<TRecord>(child.get()); r && child->checked)
             series.append(r);
     if (TF_QualAss *window = PF->openSegmentedCorrelation(mean, series))
-        window->show();
+        ShowActivated(window);
     AM_RecManUpdate();
 }
 
@@ -820,7 +820,6 @@ void TF_RecordManager::A_MonitorExecute()
     if (!sample || !reference)
         return;
     TF_Monitoring *monitor = MonitoringWindow();
-    monitor->show();
-    monitor->raise();
+    ShowActivated(monitor);
     monitor->AddMonitoringPair(dynamic_cast<QObject *>(PF), sample, reference);
 }

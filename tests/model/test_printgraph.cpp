@@ -234,8 +234,9 @@ TEST_F(PrintGraphDrawing, FittedGraphHoldsItsRecordsOnEveryOrdinate)
             EXPECT_LE(cs.yOffset(c.low, image.height()), plot.bottom()) << what;
         }
         const int used = cs.yOffset(c.low, image.height()) - cs.yOffset(c.high, image.height());
-        if (cs.yMul() > 2 && cs.yMul() < 100)
+        if (cs.yMul() > 2 && cs.yMul() < 100) {
             EXPECT_GT(used, plot.height() / 2) << what;
+        }
         // No label over another.
         const QList<QRect> &labels = graph.labelRects();
         EXPECT_GE(labels.size(), 6) << what; // two key codes, two end years, axis labels
@@ -272,4 +273,100 @@ TEST_F(PrintGraphDrawing, RecordLabelsOnPaperKeepClearOfEachOther)
     const int y = graph.Graph.current().yOffset(50, graph.pixelSize().height());
     for (const QRect &r : recordLabels)
         EXPECT_LE(std::abs(r.center().y() - y), 3 * r.height());
+}
+
+// The stacked and the bar graph laid out for their records: every row between the axes,
+// the rows spread from the top to the bottom of the height, and the zoom, distance and
+// shift within the print window's controls; where the rows cannot fit, the values stop at
+// the controls' limits.
+TEST_F(PrintGraphDrawing, FittedRowsOfStackedAndBarGraphsShareTheHeight)
+{
+    struct Case
+    {
+        int type;
+        uint8_t ordinate;
+        int rows;
+        bool page; // an A4 landscape page, else the fixture's 400 x 300 pixels
+        bool fits;
+    };
+    const Case cases[] = {
+        {1, 1, 1, true, true},     {1, 0, 1, false, true},    {1, 1, 4, true, true},
+        {1, 0, 4, false, true},    {1, 2, 4, true, true},     {1, 1, 40, true, true},
+        {1, 0, 60, false, true},   {1, 1, 400, false, false}, {2, 1, 1, true, true},
+        {2, 0, 4, true, true},     {2, 1, 4, false, true},    {2, 1, 40, true, true},
+        {2, 1, 400, false, false},
+    };
+    content.settings.PrintFontSize = 6;
+    content.settings.PrintCSFontSize = 6;
+    content.printingNow = true;
+    for (const Case &c : cases) {
+        const std::string what = "type " + std::to_string(c.type) + " ordinate " +
+                                 std::to_string(c.ordinate) + " rows " + std::to_string(c.rows) +
+                                 (c.page ? " on a page" : "");
+        if (c.page)
+            graph.fitToPage(QPageSize(QPageSize::A4).size(QPageSize::Millimeter), true);
+        else {
+            graph.setWidth(400 * 2.54 / 96);
+            graph.setHeight(300 * 2.54 / 96);
+        }
+        std::vector<std::unique_ptr<TRecord>> keep;
+        content.records.clear();
+        for (int i = 0; i < c.rows; ++i) {
+            // Rings from an eighth of their mean to nearly twice it, and quieter ones.
+            const double low = i % 2 ? 20 : 60;
+            const double high = i % 2 ? 300 : 90;
+            keep.push_back(
+                swingingRecord(QStringLiteral("R%1").arg(i), 1500 + 7 * (i % 9), 120, low, high));
+            content.records.append(keep.back().get());
+        }
+        for (TCoordinateSystem &cs : graph.Graph.CS) {
+            cs.DisplayKeycode = true;
+            cs.DisplayDate = true;
+            cs.logarithmic = c.ordinate;
+        }
+        graph.Graph.GraphType = c.type;
+        graph.fitToRecords(content.records, content.settings);
+        const TCoordinateSystem &cs = graph.Graph.current();
+        EXPECT_GE(cs.yMul(), 2) << what;
+        EXPECT_LE(cs.yMul(), 100) << what;
+        EXPECT_GE(cs.StackSpace, 0) << what;
+        EXPECT_LE(cs.StackSpace, 200) << what;
+        if (c.type == 1) {
+            EXPECT_GE(cs.OrdinateOffset, 2) << what;
+            EXPECT_LE(cs.OrdinateOffset, 1000) << what;
+        }
+        if (!c.fits) {
+            EXPECT_EQ(cs.yMul(), 2) << what;
+            EXPECT_EQ(cs.StackSpace, 0) << what;
+            continue;
+        }
+        for (auto &r : keep)
+            r->BoundsRect[c.type] = QRect();
+        const QImage image = render();
+        const QRect plot(QPoint(cs.LeftMargin, cs.TopMargin),
+                         QPoint(image.width() - cs.RightMargin, image.height() - cs.BottomMargin));
+        int previous = -1;
+        for (const auto &r : keep) {
+            const QRect b = r->BoundsRect[c.type];
+            const std::string row = what + " " + r->Keycode.toStdString();
+            ASSERT_TRUE(b.isValid()) << row;
+            EXPECT_GE(b.top(), plot.top()) << row;
+            EXPECT_LE(b.bottom(), plot.bottom()) << row;
+            EXPECT_GE(b.left(), plot.left()) << row;
+            EXPECT_GT(b.top(), previous) << row; // in list order
+            previous = b.top();
+            EXPECT_GT(nonWhiteIn(image, b), 0) << row << " is not drawn";
+        }
+        // From the upper part of the height (the bars' rows are counted from 1: a row's
+        // height stays free above the first) to its lower quarter; a single row is as high
+        // as the zoom lets it, or half the height.
+        const QRect first = keep.front()->BoundsRect[c.type];
+        const QRect last = keep.back()->BoundsRect[c.type];
+        if (c.rows > 1) {
+            EXPECT_LT(first.top() - plot.top(), plot.height() / (c.type == 1 ? 4 : 3)) << what;
+            EXPECT_GT(last.bottom() - plot.top(), plot.height() * 3 / 4) << what;
+        } else if (c.type == 1 && cs.yMul() < 100) {
+            EXPECT_GT(first.height(), plot.height() / 2) << what;
+        }
+    }
 }

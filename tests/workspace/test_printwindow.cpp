@@ -530,33 +530,56 @@ TEST_F(PrintWindowTest, ControlsFollowTheGraphType)
     window.close();
 }
 
-TEST_F(PrintWindowTest, PageMaxRunsOnlyWhenAskedAndTheLayoutIsKept)
+// Every showing of the window fills the page, in the preview's orientation, whatever size
+// and place the last window kept; "Page max." does the same on request.
+TEST_F(PrintWindowTest, EveryShowingFillsThePageWhateverLayoutWasKept)
 {
+    const QRectF a4Landscape(1, 1, 27.7, 19.0);
+    const auto graphRect = [](const TF_PrintEx &w) {
+        return QRectF(w.PrintGraph.Left(), w.PrintGraph.Top(), w.PrintGraph.Width(),
+                      w.PrintGraph.Height());
+    };
+    {
+        // The size a user kept from an earlier run.
+        TExtRegistry store;
+        store.OpenKey(QString(), true);
+        store.WriteFloat(QStringLiteral("PrintGraph_Width"), 15);
+        store.WriteFloat(QStringLiteral("PrintGraph_Height"), 10);
+        store.WriteFloat(QStringLiteral("PrintGraph_Left"), 3);
+        store.CloseKey();
+    }
     {
         TF_PrintEx window;
-        window.show();
-        // The stored defaults, not the page.
-        EXPECT_DOUBLE_EQ(window.E_Width->value(), 15);
-        EXPECT_DOUBLE_EQ(window.E_Height->value(), 10);
-        EXPECT_EQ(window.printer()->pageLayout().orientation(), QPageLayout::Landscape);
         window.printer()->setPageSize(QPageSize(QPageSize::A4));
-        window.B_PageMax->click();
-        EXPECT_EQ(QRectF(window.PrintGraph.Left(), window.PrintGraph.Top(),
-                         window.PrintGraph.Width(), window.PrintGraph.Height()),
-                  QRectF(1, 1, 27.7, 19.0));
+        window.show();
+        EXPECT_EQ(window.printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(graphRect(window), a4Landscape);
         EXPECT_DOUBLE_EQ(window.E_Width->value(), 27.7);
+        EXPECT_DOUBLE_EQ(window.E_Left->value(), 1);
+
+        // The user's own size, then the button.
         window.E_Height->setValue(12.25);
+        EXPECT_DOUBLE_EQ(window.PrintGraph.Height(), 12.25);
         window.SetPageOrientation(false);
         EXPECT_TRUE(window.action(QStringLiteral("A_Portrait"))->isChecked());
         EXPECT_TRUE(window.statusPanel(0)->text().contains(QStringLiteral("(21.00 x 29.70 cm)")))
             << window.statusPanel(0)->text().toStdString();
+        window.B_PageMax->click();
+        EXPECT_EQ(graphRect(window), QRectF(1, 1, 19.0, 27.7));
+        window.E_Height->setValue(12.25);
         window.ForceClose = true;
         window.close();
     }
+    // Kept, and replaced again by the next showing, on a landscape page.
+    TExtRegistry store;
+    store.OpenKey(QString(), false);
+    EXPECT_DOUBLE_EQ(store.ReadFloat(QStringLiteral("PrintGraph_Height"), 0), 12.25);
+    store.CloseKey();
     TF_PrintEx window;
+    window.printer()->setPageSize(QPageSize(QPageSize::A4));
     window.show();
-    EXPECT_DOUBLE_EQ(window.PrintGraph.Width(), 27.7);
-    EXPECT_DOUBLE_EQ(window.PrintGraph.Height(), 12.25);
+    EXPECT_EQ(graphRect(window), a4Landscape);
+    EXPECT_DOUBLE_EQ(window.E_Height->value(), 19.0);
     window.ForceClose = true;
     window.close();
 }

@@ -24,11 +24,14 @@
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -217,16 +220,29 @@ protected:
         Globals().reset();
     }
 
-    // What a drag of the picked records out of the record tree carries.
-    std::unique_ptr<QMimeData> dragData()
+    // What a drag of the picked records (or of others) out of the record tree carries.
+    std::unique_ptr<QMimeData> dragData() { return dragData(picked); }
+    std::unique_ptr<QMimeData> dragData(const QList<TRecord *> &records)
     {
         QTreeView *view = project.RecMan->VST_Records;
         view->clearSelection();
-        for (const TRecord *r : picked)
+        for (const TRecord *r : records)
             view->selectionModel()->select(project.RecMan->model()->indexOf(r->Node, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         return std::unique_ptr<QMimeData>(
             project.RecMan->model()->mimeData(view->selectionModel()->selectedIndexes()));
+    }
+    // The project's records of these key codes, in this order.
+    QList<TRecord *> recordsCoded(std::initializer_list<const char *> codes)
+    {
+        QList<TRecord *> found;
+        for (const char *code : codes) {
+            for (TRecord *r : project.Project()->RecordList) {
+                if (r->Keycode == QLatin1String(code))
+                    found.append(r);
+            }
+        }
+        return found;
     }
     void closeWindow(TF_PrintEx &window)
     {
@@ -345,6 +361,159 @@ TEST_F(PrintPageTest, DefaultPrintShowsTheRecordsYearsInsideTheAxesAndItsLabelsA
     closeWindow(window);
 }
 
+// The print window as "Print" opens it, after a run that kept a graph of 15 x 10 cm: the
+// graph fills the page, so five series over some four and a half centuries get their years
+// labelled at least every hundred years on the printed page, not once.
+TEST_F(PrintPageTest, ADefaultPrintFillsThePageAndLabelsTheCenturies)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    {
+        TExtRegistry store;
+        store.OpenKey(QString(), true);
+        store.WriteFloat(QStringLiteral("PrintGraph_Width"), 15);
+        store.WriteFloat(QStringLiteral("PrintGraph_Height"), 10);
+        store.CloseKey();
+    }
+    QPointer<TF_PrintEx> window = ShowPrintWindow(&project);
+    ASSERT_TRUE(window);
+    const auto forget = qScopeGuard([&] {
+        if (window)
+            closeWindow(*window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    // The paper less a centimetre all round, in the preview's (landscape) orientation.
+    QSizeF paper = window->printer()->pageLayout().pageSize().size(QPageSize::Millimeter);
+    if (paper.width() < paper.height())
+        paper.transpose();
+    EXPECT_EQ(window->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_NEAR(window->PrintGraph.Left(), 1, 1e-9);
+    EXPECT_NEAR(window->PrintGraph.Top(), 1, 1e-9);
+    EXPECT_NEAR(window->PrintGraph.Width(), paper.width() / 10 - 2, 0.011);
+    EXPECT_NEAR(window->PrintGraph.Height(), paper.height() / 10 - 2, 0.011);
+
+    const QList<TRecord *> five = recordsCoded({"CAM011", "CAM042", "CAM062", "CAM092", "CAM041"});
+    ASSERT_EQ(five.size(), 5);
+    {
+        const auto data = dragData(five);
+        ASSERT_EQ(window->VST->AddSelectedRecordsToList(data.get()), 5);
+    }
+    const QString pdf = dir.filePath(QStringLiteral("five.pdf"));
+    window->RunPrintDialog = [&](QPrinter *p) {
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return true;
+    };
+    answers.files.answers.push_back(pdf);
+    ASSERT_TRUE(window->A_PrintExecute());
+
+    // The year labels: the numbers written below the graph's drawing area.
+    const GraphGeometry g = geometryOf(*window);
+    const double belowPlot =
+        (window->PrintGraph.fy / 254.0 + g.plot.bottom() / 96.0) * 72.0; // PDF points
+    QList<int> years;
+    for (const Word &w : pdfWords(pdf)) {
+        bool isNumber = false;
+        const int year = w.text.toInt(&isNumber);
+        if (isNumber && w.box.top() > belowPlot)
+            years.append(year);
+    }
+    std::sort(years.begin(), years.end());
+    ASSERT_GE(years.size(), 2) << "year labels: " << years.size();
+    for (qsizetype i = 1; i < years.size(); ++i)
+        EXPECT_LE(years[i] - years[i - 1], 100) << years[i - 1] << " then " << years[i];
+    // They run along the records' years, 1525 to 1983.
+    EXPECT_LE(years.first(), 1525 + 100);
+    EXPECT_GE(years.last(), 1983 - 100);
+}
+
+// Four real series dropped on the page and shown as a stacked graph or a bar graph, on
+// each ordinate: the first drop lays the rows out over the graph's height as it does the
+// YT graph's curves, every row between the axes, the values in the controls' ranges.
+TEST_F(PrintPageTest, StackedAndBarGraphsSpreadTheirRowsOverTheHeight)
+{
+    TF_PrintEx window;
+    window.show();
+    // The fourth in black: its pixels are told by its bounds alone.
+    QList<TRecord *> four = picked;
+    four.append(recordsCoded({"CAM041"}));
+    ASSERT_EQ(four.size(), 4);
+    four.last()->Color = 0;
+    {
+        const auto data = dragData(four);
+        ASSERT_EQ(window.VST->AddSelectedRecordsToList(data.get()), 4);
+    }
+    struct Case
+    {
+        int type;
+        const char *ordinate; // the ordinate action
+    };
+    for (const Case &c : {Case{1, "A_Ordinate1"}, Case{1, "A_Ordinate0"}, Case{1, "A_Ordinate2"},
+                          Case{2, "A_Ordinate1"}, Case{2, "A_Ordinate0"}}) {
+        const std::string what = "type " + std::to_string(c.type) + " " + c.ordinate;
+        window.setGraphType(c.type);
+        window.action(QLatin1String(c.ordinate))->trigger();
+        const TCoordinateSystem &cs = window.PrintGraph.Graph.current();
+        // What the controls show is what the graph uses, within their ranges.
+        EXPECT_EQ(window.SE_VX->value(), cs.yMul()) << what;
+        EXPECT_EQ(window.SE_Spc->value(), cs.StackSpace) << what;
+        EXPECT_GE(cs.yMul(), 2) << what;
+        EXPECT_LE(cs.yMul(), 100) << what;
+        EXPECT_GE(cs.StackSpace, 0) << what;
+        EXPECT_LE(cs.StackSpace, 200) << what;
+        if (c.type == 1) {
+            EXPECT_EQ(window.SE_VShift->value(), cs.OrdinateOffset) << what;
+            EXPECT_GE(cs.OrdinateOffset, 2) << what;
+            EXPECT_LE(cs.OrdinateOffset, 1000) << what;
+        }
+
+        const QSize size = window.PrintGraph.pixelSize();
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            window.PrintGraph.render(painter, window.content());
+        }
+        const QRect plot = geometryOf(window).plot;
+        // Every row between the axes, in list order from the top.
+        const QList<TRecord *> listed = window.VST->records();
+        int previousTop = -1;
+        for (const TRecord *r : listed) {
+            const QRect b = r->BoundsRect[c.type];
+            EXPECT_GE(b.top(), plot.top()) << what << " " << r->Keycode.toStdString();
+            EXPECT_LE(b.bottom(), plot.bottom()) << what << " " << r->Keycode.toStdString();
+            EXPECT_GT(b.top(), previousTop) << what << " " << r->Keycode.toStdString();
+            previousTop = b.top();
+        }
+        // The coloured records' pixels: all between the axes, and together reaching from
+        // the upper to the lower part of the height.
+        int top = size.height(), bottom = -1, outside = 0;
+        int seen[3] = {0, 0, 0};
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int rec = recordOfPixel(image.pixel(x, y));
+                if (rec < 0)
+                    continue;
+                ++seen[rec];
+                if (!plot.adjusted(-1, -1, 1, 1).contains(x, y))
+                    ++outside;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        for (int rec = 0; rec < 3; ++rec)
+            EXPECT_GT(seen[rec], 100) << what << " " << kPicked[rec].code;
+        EXPECT_EQ(outside, 0) << what;
+        // Spread over the height: record pixels in its upper quarter and below its middle,
+        // and the last row reaching into its lower quarter.
+        EXPECT_LT(top - plot.top(), plot.height() / 4) << what;
+        EXPECT_GT(bottom - plot.top(), plot.height() / 2) << what;
+        const QRect last = listed.last()->BoundsRect[c.type];
+        EXPECT_GT(last.bottom() - plot.top(), plot.height() * 3 / 4) << what;
+    }
+    closeWindow(window);
+}
+
 TEST_F(PrintPageTest, PreviewShowsTheDroppedRecordsInsideTheAxes)
 {
     TF_PrintEx window;
@@ -424,6 +593,9 @@ TEST_F(PrintPageTest, LayoutFollowsTheRecordsAndTheGraphSizeUntilTheUserSetsIt)
         EXPECT_GE(cs.yOffset(136, H), g.plot.top()) << when;  // CAM011's widest
         return cs;
     };
+    // A small graph first (the window opens with the page filled).
+    window.E_Width->setValue(15);
+    window.E_Height->setValue(6);
     {
         const auto data = dragData();
         ASSERT_EQ(window.VST->AddSelectedRecordsToList(data.get()), 3);

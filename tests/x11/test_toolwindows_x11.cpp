@@ -1,23 +1,34 @@
-// The program's tool windows with the keys and the window manager a user has: Alt letters
-// typed in a tool window act there (its own buttons, options and menus), not in the main
-// window's menus behind it, and the windows filled from the record tree open beside it.
+// The program's tool windows with the keys and the window manager a user has: opened from
+// the main window's menus they have the keyboard and Escape closes them, Alt letters typed
+// in a tool window act there (its own buttons, options and menus), not in the main window's
+// menus behind it, and the windows filled from the record tree open beside it.
 #include "x11program.h"
 #include "x11support.h"
 
+#include "base/questions.h"
+#include "model/group.h"
+#include "model/project.h"
+#include "model/recordtree.h"
 #include "stats/ui/ewlwwindow.h"
+#include "stats/ui/monitoringwindow.h"
+#include "stats/ui/multisyncwindow.h"
+#include "stats/ui/segmentedcorrelationwindow.h"
 #include "stats/ui/syncwindow.h"
 #include "workspace/gridreportwindow.h"
 #include "workspace/neighbourcheckwindow.h"
 #include "workspace/printwindow.h"
+#include "workspace/searchrecordswindow.h"
 #include "workspace/statreportwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -45,7 +56,170 @@ bool keyboardIn(QWidget *window)
         [window] { return QApplication::activePopupWidget() == nullptr && x11::isActive(window); });
 }
 
+// The letter a user types for an entry of a menu (its "&" letter), empty when it has none.
+QString altLetter(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text.mid(i + 1, 1).toLower();
+        ++i;
+    }
+    return QString();
+}
+
+// The letters that reach the action through the menus of the menu bar, the first typed
+// with Alt; empty when no menu holds it.
+QStringList menuRoad(const QList<QAction *> &entries, QAction *target)
+{
+    for (QAction *a : entries) {
+        if (a == target)
+            return {altLetter(a->text())};
+        if (QMenu *sub = a->menu()) {
+            QStringList road = menuRoad(sub->actions(), target);
+            if (!road.isEmpty()) {
+                road.prepend(altLetter(a->text()));
+                return road;
+            }
+        }
+    }
+    return {};
+}
+
+// Opens the main window's command through its menus with the keys, as a user does.
+bool typeMenuRoad(TF_DORVAMain &main, const char *name)
+{
+    QAction *target = nullptr;
+    for (QAction *a : main.mainActions()) {
+        if (a->objectName() == QLatin1String(name))
+            target = a;
+    }
+    const QStringList road = target ? menuRoad(main.menuBar()->actions(), target) : QStringList();
+    if (road.isEmpty() || road.contains(QString())) {
+        ADD_FAILURE() << "no letters reach " << name;
+        return false;
+    }
+    for (qsizetype i = 0; i < road.size(); ++i) {
+        if (i > 0 && !x11::waitFor([] { return QApplication::activePopupWidget() != nullptr; })) {
+            ADD_FAILURE() << "no menu opened for " << name << ": " << x11::where();
+            return false;
+        }
+        const QString key = i == 0 ? QStringLiteral("alt+") + road[i] : road[i];
+        if (!x11::key(key.toLatin1().constData()))
+            return false;
+    }
+    return true;
+}
+
+// The window has the keyboard: the window manager made it active and a control of it (or
+// the window itself) has the focus.
+bool hasKeyboard(QWidget *window)
+{
+    return x11::waitFor([window] {
+        QWidget *focus = QApplication::focusWidget();
+        return QApplication::activePopupWidget() == nullptr && x11::isActive(window) &&
+               (focus == window || (focus && window->isAncestorOf(focus)));
+    });
+}
+
 } // namespace
+
+// Each tool window opened with the keys through the main window's menus has the keyboard,
+// and Escape from the control Tab moves to closes it again, asking first where it asks.
+TEST(ToolWindowsX11, AToolWindowOpenedFromAMenuHasTheKeyboardAndEscapeClosesIt)
+{
+    Program program;
+    TF_DORVAMain &main = program.main;
+    // The windows keep their files (the print templates) in a data folder of the test's own.
+    QTemporaryDir data;
+    Globals().DataFolderPath = data.path();
+    TScriptedQuestions questions;
+    SetQuestions(&questions);
+    const auto cleanup = qScopeGuard([] {
+        x11::closeMenus();
+        SetQuestions(nullptr);
+    });
+    ASSERT_TRUE(x11::showActive(&main));
+    TF_Project *project = program.projectWithRecords(2);
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(x11::waitFor([&] { return main.ActiveProjectForm() == project; }));
+    // A group with its mean value of three ticked members, for the group assistants.
+    TRecordTree &tree = project->Project()->Tree();
+    auto made = std::make_unique<TGroup>();
+    TGroup *group = made.get();
+    TTreeNode *groupNode = project->AddItem(tree.root(), std::move(made));
+    TTreeNode *member = nullptr;
+    for (int k = 0; k < 3; ++k) {
+        member =
+            project->AddItem(groupNode, x11::series(QStringLiteral("G%1").arg(k), 1900 + 3 * k));
+        member->hasCheckBox = true;
+        member->checked = true;
+    }
+    group->HasMeanValue = true;
+    project->RecMan->RefreshMeanvalue(group, false, false);
+    tree.showGroupAs(group, true);
+    project->RecMan->refreshTree();
+    // The user goes back to the main window: the window manager has it active too.
+    const auto backToMain = [&main] {
+        main.activateWindow();
+        return x11::waitFor([&main] { return x11::isActive(&main); });
+    };
+    const auto select = [project](TTreeNode *node) {
+        return [project, node] { project->RecMan->selectNodes({node}, false); };
+    };
+
+    struct Case
+    {
+        const char *action;
+        std::function<QWidget *()> window;
+        QString question = {};
+        std::function<void()> prepare = {};
+    };
+    const Case cases[] = {
+        {"A_Print", [] { return PrintWindow(); }, QStringLiteral("Close print preview?")},
+        {"A_SearchRecords", [] { return ExistingSearchRecordsWindow(); }},
+        {"A_GridReport", [&main] { return main.findChild<TF_GridReport *>(); },
+         QStringLiteral("Close report?")},
+        {"A_StatReport", [&main] { return main.findChild<TF_StatReport *>(); }},
+        {"A_CheckNeighbours", [&main] { return main.findChild<TF_CheckNeighbour *>(); },
+         QStringLiteral("Close report?")},
+        {"A_Monitoring", [] { return ExistingMonitoringWindow(); }},
+        {"A_MultiSync", [project] { return project->multiSyncWindow(); }},
+        {"A_DeriveEWLW", [&main] { return main.findChild<TF_EWLW *>(); }},
+        {"A_Clipboard", [] { return SharedWindows()->find(QStringLiteral("F_Clipboard")); }},
+        {"A_ErrorLog", [] { return SharedWindows()->find(QStringLiteral("F_ErrorLog")); }},
+        {"A_CGMV", [] { return SharedWindows()->find(QStringLiteral("F_CGMV")); }},
+        {"A_EditMissingRings",
+         [] { return SharedWindows()->find(QStringLiteral("F_MissingRings")); }, QString(),
+         select(member)},
+        {"A_QualAss", [project] { return project->segmentedCorrelationWindow(); }, QString(),
+         select(groupNode)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        if (c.prepare)
+            c.prepare();
+        ASSERT_TRUE(backToMain());
+        ASSERT_TRUE(typeMenuRoad(main, c.action));
+        ASSERT_TRUE(x11::waitFor([&] { return c.window() && c.window()->isVisible(); }));
+        QPointer<QWidget> window = c.window();
+        EXPECT_TRUE(hasKeyboard(window)) << x11::where();
+        // On to another control, then Escape.
+        ASSERT_TRUE(x11::key("Tab"));
+        EXPECT_TRUE(hasKeyboard(window)) << x11::where();
+        questions.asked.clear();
+        if (!c.question.isEmpty())
+            questions.push(TModalResult::Yes);
+        ASSERT_TRUE(x11::key("Escape"));
+        EXPECT_TRUE(x11::waitFor([&] { return window.isNull() || !window->isVisible(); }))
+            << x11::where();
+        EXPECT_EQ(questions.asked, c.question.isEmpty() ? QStringList() : QStringList{c.question});
+        questions.answers.clear();
+        if (window)
+            window->hide();
+    }
+}
 
 TEST(ToolWindowsX11, AltLettersTypedInAToolWindowActThere)
 {

@@ -18,6 +18,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistlook.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 
 #include <QButtonGroup>
@@ -44,6 +45,7 @@ TF_MissingRings::TF_MissingRings(QWidget *parent)
               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("F_MissingRings"));
+    CloseOnEscape(this);
     KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Edit ring width data"));
     resize(MissingRingsDesignWidth, MissingRingsDesignHeight);
@@ -322,7 +324,11 @@ void TF_MissingRings::FinishEditingMarks()
 
 bool TF_MissingRings::CloseEditor()
 {
-    const int steps = ApplyButtonClickCount();
+    return close();
+}
+
+bool TF_MissingRings::settleSteps(int steps)
+{
     if (steps > 1) {
         const TDialogCaller caller(this);
         const TModalResult answer = Questions().askYesNoCancel(QStringLiteral(
@@ -335,11 +341,6 @@ bool TF_MissingRings::CloseEditor()
             m_session->mergeIntermediateVersions(listedRecords());
     }
     FinishEditingMarks();
-    m_closingSilently = true;
-    close();
-    m_closingSilently = false;
-    if (steps > 0)
-        afterChange();
     return true;
 }
 
@@ -357,16 +358,18 @@ void TF_MissingRings::closeForProject()
 
 void TF_MissingRings::closeEvent(QCloseEvent *event)
 {
-    // The window's own frame has no close button; Esc and the program's shutdown come
-    // here: they close as "Close" does.
-    if (!m_closingSilently && isVisible()) {
+    // "Close", Escape and the program's shutdown come here (the frame has no close
+    // button): the steps are settled first, unless the project window is going.
+    const int steps = m_closingSilently || !isVisible() ? 0 : ApplyButtonClickCount();
+    if (!m_closingSilently && isVisible() && !settleSteps(steps)) {
         event->ignore();
-        CloseEditor();
         return;
     }
     storeBounds();
     m_session.reset();
     event->accept();
+    if (steps > 0)
+        afterChange();
 }
 
 void TF_MissingRings::storeBounds()

@@ -74,6 +74,9 @@ private:
     void updateButtons();
     void afterChange();
     void FinishEditingMarks();
+    // The question of "Close" after more than one step, and the merge its No asks for;
+    // false when the user cancelled.
+    bool settleSteps(int steps);
     void storeBounds();
     void mirrorSelection();
     void connectTree();

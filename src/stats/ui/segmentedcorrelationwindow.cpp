@@ -14,6 +14,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 #include "widgets/windowhelpers.h"
 
@@ -67,6 +68,7 @@ TF_QualAss::TF_QualAss(IProjectWindow *project, TRecord *meanValue,
       m_pfObject(dynamic_cast<QObject *>(project)), m_meanValue(meanValue), m_series(series)
 {
     setObjectName(QStringLiteral("TF_QualAss"));
+    CloseOnEscape(this);
     KeepAltLettersInWindow(this);
     setWindowTitle(QStringLiteral("Segmented correlation"));
     resize(800, 450);
@@ -101,7 +103,6 @@ TF_QualAss::TF_QualAss(IProjectWindow *project, TRecord *meanValue,
     connect(B_Recalculate, &QPushButton::clicked, this, &TF_QualAss::FillVST);
     B_Close = new QPushButton(QStringLiteral("&Close"));
     B_Close->setObjectName(QStringLiteral("B_Close"));
-    B_Close->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(B_Close, &QPushButton::clicked, this, &QWidget::close);
 
     m_model = new TSegmentedTableModel(this);

@@ -88,23 +88,42 @@ TEST(MissingRingsWindow, AppliesAndUndoesStepsOnTheSelectedRecords)
     EXPECT_DOUBLE_EQ(f.group->MeanValue->DData()->Data.values()[19], meanBefore);
 }
 
+// "Close", Escape (from the list) and the window's close by the program ask alike.
 TEST(MissingRingsWindow, ClosingAsksAboutIntermediaryVersions)
 {
+    enum class Road { CloseButton, Escape, CloseEvent };
     struct Case
     {
         TModalResult answer;
         int versions;
         bool closed;
+        Road road;
     };
-    for (const Case &c : {Case{TModalResult::No, 2, true}, Case{TModalResult::Yes, 3, true},
-                          Case{TModalResult::Cancel, 3, false}}) {
+    for (const Case &c : {Case{TModalResult::No, 2, true, Road::CloseButton},
+                          Case{TModalResult::Yes, 3, true, Road::CloseButton},
+                          Case{TModalResult::Cancel, 3, false, Road::CloseButton},
+                          Case{TModalResult::No, 2, true, Road::Escape},
+                          Case{TModalResult::Cancel, 3, false, Road::Escape},
+                          Case{TModalResult::Yes, 3, true, Road::CloseEvent}}) {
         Fixture f(3, 40);
         openFor(f, {f.members[0]});
         f.editor.setEditYear(1510);
         f.editor.Apply();
         f.editor.Apply();
         f.answers.questions.push(c.answer);
-        QTest::mouseClick(f.editor.B_Close, Qt::LeftButton);
+        f.answers.questions.asked.clear();
+        switch (c.road) {
+        case Road::CloseButton:
+            QTest::mouseClick(f.editor.B_Close, Qt::LeftButton);
+            break;
+        case Road::Escape:
+            QTest::keyClick(f.editor.VST_Records, Qt::Key_Escape);
+            break;
+        case Road::CloseEvent:
+            f.editor.close();
+            break;
+        }
+        EXPECT_EQ(f.answers.questions.asked.size(), 1);
         EXPECT_EQ(f.editor.isVisible(), !c.closed);
         EXPECT_EQ(f.members[0]->versionCount(), c.versions);
         EXPECT_EQ(dataOf(f.members[0]).size(), 42u);
