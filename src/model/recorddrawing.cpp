@@ -160,6 +160,12 @@ QRect TRecordPainter::labelBox(int x, int y, int width, bool before) const
     return QRect(before ? x - 5 - width : x + 5, y - h / 2, width, h);
 }
 
+int TRecordPainter::keycodeLeft(int x, int width, int L)
+{
+    const int left = x - 5 - width;
+    return x > L ? std::max(left, 0) : left;
+}
+
 void TRecordPainter::drawRecordLabel(QRect box, int flags, const QString &text, int top, int bottom)
 {
     QList<QRect> *taken = m_paper ? m_context.PaperLabels : nullptr;
@@ -540,9 +546,11 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
         if (j == 0 && cs.DisplayKeycode && x > L) {
             const int w = textWidth(record.Keycode);
             m_painter.setPen(main);
-            drawRecordLabel(labelBox(x, y, w, true), Qt::AlignRight | Qt::AlignVCenter,
-                            record.Keycode, cs.TopMargin, H - cs.BottomMargin);
-            bounds.setLeft(x - w - 5);
+            QRect box = labelBox(x, y, w, true);
+            box.moveLeft(keycodeLeft(x, w, L));
+            drawRecordLabel(box, Qt::AlignRight | Qt::AlignVCenter, record.Keycode,
+                            cs.TopMargin, H - cs.BottomMargin);
+            bounds.setLeft(box.left());
         }
         if (j == n - 1 && cs.DisplayDate && x + 5 < W - R) {
             const QString text = QString::number(d.Date()) + QLatin1Char(' ') + record.Waldkante;
@@ -663,8 +671,9 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
         if (j == 0 && cs.DisplayKeycode) {
             const int w = textWidth(record.Keycode);
             m_painter.setPen(main);
-            drawRecordLabel(labelBox(x, m, w, true), Qt::AlignRight | Qt::AlignVCenter,
-                            record.Keycode, 0, H);
+            QRect box = labelBox(x, m, w, true);
+            box.moveLeft(keycodeLeft(x, w, cs.LeftMargin));
+            drawRecordLabel(box, Qt::AlignRight | Qt::AlignVCenter, record.Keycode, 0, H);
             bounds.setLeft(bounds.left() - w);
         }
         if (j == n - 1 && cs.DisplayDate) {

@@ -128,6 +128,10 @@ private:
     // The box of a label of that width beside x, vertically centred on y: before x (the
     // key code, 5 pixels off) or after it (the end year).
     QRect labelBox(int x, int y, int width, bool before) const;
+    // Where a key code `width` wide, written in front of a first ring at x, begins: 5 pixels
+    // left of x, but never left of the graph's edge while the ring lies right of the left
+    // margin L, so that the key code shows whole, in the margin where need be.
+    static int keycodeLeft(int x, int width, int L);
     void setLabelFont(int pointSize);
     // The point size of the record labels: the screen's or the print font's.
     int labelFontSize() const;

@@ -95,8 +95,8 @@ void TRecordPainter::drawBar(TRecord &record, const TDendroData &d, const TCoord
         const int textTop = m_paper ? t : t - 5;
         if (cs.DisplayKeycode && xs > L) {
             const int w = textWidth(record.Keycode);
-            m_painter.drawText(QRect(xs - 5 - w, textTop, w, 1000), Qt::AlignLeft | Qt::AlignTop,
-                               record.Keycode);
+            m_painter.drawText(QRect(keycodeLeft(xs, w, L), textTop, w, 1000),
+                               Qt::AlignLeft | Qt::AlignTop, record.Keycode);
             bounds.setLeft(bounds.left() - w);
         }
         if (cs.DisplayDate && xe < W - R) {

@@ -148,7 +148,7 @@ void THelp::open(const QString &page, QWidget *from)
         m_window = new TF_Help(owner);
         // Above a window that stays on top only a window that stays on top can be kept.
         if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            m_window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            SetStaysOnTop(m_window, true);
         connect(m_window, &TF_Help::closed, this, &THelp::giveKeyboardBack);
     }
     m_window->showPage(page);

@@ -1,5 +1,7 @@
 #include "widgets/dialogparent.h"
 
+#include "widgets/windowbounds.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QInputDialog>
@@ -125,8 +127,7 @@ void PrepareDialog(QWidget *dialog)
         }
     }
     // The shared question dialog is used again and again: the flag is set both ways.
-    if (staysOnTop(dialog) != onTop)
-        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    SetStaysOnTop(dialog, onTop);
     // Once the dialog's own event loop runs, it is shown: bring it to the front.
     QTimer::singleShot(0, dialog, [dialog] {
         if (dialog->isVisible()) {

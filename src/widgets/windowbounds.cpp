@@ -47,6 +47,10 @@ QMargins ownFrame(const QWidget *w)
         m = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
                      f.bottom() - g.bottom());
     }
+    // While the window manager reparents a window, its geometry can be reported relative to
+    // the new frame for a moment: no frame is known from that.
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+        return {};
     if (!m.isNull())
         lastFrameMargins() = m;
     return m;
@@ -384,6 +388,21 @@ public:
 void PlaceOnFirstShow(QWidget *window)
 {
     new TFirstShowPlacer(window);
+}
+
+void SetStaysOnTop(QWidget *window, bool onTop)
+{
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    // New flags make a window anew, and Qt takes the place a hidden window was given for its
+    // frame's corner from then on: the window manager would put it lower and further right
+    // by its frame, over the screen's edge where it was fitted. The place is given again.
+    const bool placed = window->isWindow() && !window->isVisible() &&
+                        window->testAttribute(Qt::WA_Moved);
+    const QRect geometry = window->geometry();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (placed)
+        window->setGeometry(geometry);
 }
 
 void ClampWindowToScreen(QWidget *window)

@@ -54,6 +54,9 @@ void PlaceOnFirstShow(QWidget *window);
 // Moves and shrinks a window, frame included, onto the visible area of its screen.
 void ClampWindowToScreen(QWidget *window);
 
+// Makes a window stay on top of the others or not, keeping the place it was given.
+void SetStaysOnTop(QWidget *window, bool onTop);
+
 // The work area of PlaceNewWindow in screen coordinates.
 QRect WindowWorkArea(const QWidget *window);
 

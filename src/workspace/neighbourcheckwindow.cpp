@@ -8,6 +8,7 @@
 #include "storage/extregistry.h"
 #include "widgets/altletters.h"
 #include "widgets/besiderecordtree.h"
+#include "widgets/columnwidths.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistbox.h"
@@ -69,6 +70,11 @@ TF_CheckNeighbour::TF_CheckNeighbour(QWidget *parent)
     VST->setEditTriggers(QAbstractItemView::NoEditTriggers);
     VST->setSelectionBehavior(QAbstractItemView::SelectRows);
     VST->setSelectionMode(QAbstractItemView::SingleSelection);
+    // As wide as the captions; the rows widen them to what they show (RefreshNeighbours), so
+    // that all six columns fit the list even at the window's smallest size. The GL column
+    // stays beside the others, its values under its caption.
+    VST->header()->setStretchLastSection(false);
+    FitColumnsToContents(VST);
     splitter->setStretchFactor(1, 1);
 
     B_Close = new QPushButton(QStringLiteral("&Close"), this);
@@ -129,6 +135,7 @@ void TF_CheckNeighbour::RefreshNeighbours()
                             new QStandardItem(records[row.Sample]->Keycode), overlap, fixed(row.BP),
                             fixed(row.HO), fixed(row.GL)});
     }
+    WidenColumnsToContents(VST);
 }
 
 void TF_CheckNeighbour::selectRow(int row)

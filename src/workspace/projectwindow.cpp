@@ -274,6 +274,7 @@ void TF_Project::RestoreGraphs()
 void TF_Project::UpdateAll()
 {
     Draw();
+    updateWindowTitle();
     if (RecMan)
         RecMan->VST_Records->viewport()->update();
     UpdateControls();
@@ -412,6 +413,13 @@ void TF_Project::updateWindowTitle()
     setWindowTitle(ProjectCaption(*m_project, Globals().Settings.DisplayProjectFilename));
     if (RecMan)
         RecMan->refreshCaption();
+    // The main window's Projects menu names the project by its name and file: a rename in
+    // the project editor, or a first save, shows there at once.
+    const QString listedAs = m_project->Name + QLatin1Char('\n') + m_project->Filename;
+    if (listedAs != m_listedAs) {
+        m_listedAs = listedAs;
+        emit projectListChanged();
+    }
 }
 
 TTreeNode *TF_Project::AddItem(TTreeNode *insertionNode, std::unique_ptr<TRecord> record,

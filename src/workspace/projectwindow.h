@@ -286,6 +286,8 @@ private:
     QActionGroup *m_yearCursorGroup = nullptr;
     bool m_followSample = false;
     RecordManagerWidth *m_recManWidth = nullptr;
+    // The name and file the main window's project list shows (updateWindowTitle).
+    QString m_listedAs;
     bool m_inDraw = false;
     bool m_holdDrawing = false; // see withoutDrawing
     // Only a plain left press arms the flick that its release may start.

@@ -223,10 +223,13 @@ void TF_Project::I_MainMouseDown(TGraph *pane, QMouseEvent *event)
         validRingClick(pane, p, chord == Chord::ShiftLeft);
     } else if (chord == Chord::Right) {
         // Just above and left of the click, so that the pointer lands on the window, but
-        // never past the screen's edge (a click near the graph's right or lower edge).
+        // never past the screen's edge (a click near the graph's right or lower edge). It is
+        // placed before it shows: shown first, it would appear where it stood and then jump.
+        if (!FW_GraphControls->testAttribute(Qt::WA_Resized))
+            FW_GraphControls->adjustSize();
         FW_GraphControls->move(pane->mapToGlobal(QPoint(p.x() - 10, p.y() - 10)));
-        FW_GraphControls->show();
         ClampWindowToScreen(FW_GraphControls);
+        FW_GraphControls->show();
         FW_GraphControls->raise();
     }
     SetActiveCS();

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -254,6 +255,67 @@ TEST_F(RecordDrawingTest, KeycodeAndDateWidenTheBounds)
     EXPECT_GT(b.right(), 125);
     EXPECT_GT(nonWhiteIn(image, QRect(b.left(), 190, 100 - b.left(), 20)), 0); // key code
     EXPECT_GT(nonWhiteIn(image, QRect(126, 155, b.right() - 125, 30)), 0);     // end year
+}
+
+// The columns from the left edge up to `right` that hold ink: the first and the last.
+std::pair<int, int> inkColumns(const QImage &image, int right)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x <= right; ++x) {
+        if (nonWhiteIn(image, QRect(x, 0, 1, image.height())) == 0)
+            continue;
+        if (first < 0)
+            first = x;
+        last = x;
+    }
+    return {first, last};
+}
+
+// A record whose first ring lies just right of the left margin, too near the pane's left
+// edge for its key code in front of it: the key code is written whole from the pane's
+// edge, in the YT, stacked and bar graphs alike.
+TEST_F(RecordDrawingTest, KeycodesNearThePanesLeftEdgeShowWhole)
+{
+    struct Case
+    {
+        const char *name;
+        uint8_t type;
+        int yOff;
+    };
+    const Case cases[] = {{"YT", 0, 0}, {"stacked", 1, 0}, {"bar", 2, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cs = TCoordinateSystem();
+        cs.CoordinateSystemType = c.type;
+        cs.XPos = 0;
+        cs.LeftMargin = 10;
+        cs.XMul[c.type] = 10; // a pixel per year
+        cs.YMul[0] = c.type == 2 ? 15 : c.type == 1 ? 2 : 5; // the linear ordinate's zoom
+        cs.OrdinateOffset = c.type == 1 ? 500 : 0;
+        cs.DisplayKeycode = true;
+        auto record = makeRecord({100, 120, 110, 130, 90, 100}, 0);
+        record->Keycode = QStringLiteral("UAKK0560");
+
+        // Where it has room, the key code ends 5 pixels left of the first ring.
+        const int x0 = 250;
+        record->DData()->Offset = x0 - cs.LeftMargin;
+        ASSERT_EQ(cs.xOffset(record->DData()->Offset), x0);
+        image = whiteImage(400, 900);
+        draw(*record, c.yOff);
+        const auto [left, right] = inkColumns(image, x0 - 2);
+        ASSERT_GE(left, 0) << "no key code drawn";
+        const int width = right - left + 1;
+        const int room = x0 - left; // what it takes in front of the ring
+
+        // The first ring a little nearer the pane's edge than that: 3 pixels would be cut.
+        const int x = room - 3;
+        ASSERT_GT(x, cs.LeftMargin);
+        record->DData()->Offset = x - cs.LeftMargin;
+        image = whiteImage(400, 900);
+        draw(*record, c.yOff);
+        const auto [nearLeft, nearRight] = inkColumns(image, x - 2);
+        EXPECT_EQ(nearRight - nearLeft + 1, width) << "the key code is cut at the edge";
+    }
 }
 
 TEST_F(RecordDrawingTest, StackedRowsShareTheBaseOfRowZero)

@@ -2,6 +2,8 @@
 // list's order, reaching the originals in the record trees while they exist.
 #include "test_reportwindows_fixture.h"
 
+#include "../stats/ui/cuttext.h"
+
 #include "storage/extregistry.h"
 #include "widgets/recordlistactions.h"
 #include "widgets/recordlistbox.h"
@@ -139,4 +141,33 @@ TEST(NeighbourCheckWindow, ListShowsTheRecordTreeColumnsAndSortsByThem)
 
     expectListFollowsTree(&f.w, f.w.VST_Records, f.p.w.RecMan->VST_Records);
     f.w.hide();
+}
+
+// At its default size, and at its smallest (to which it is narrowed beside the record tree
+// on a small screen), the result list shows every column whole: the key codes, the overlap,
+// the t-values and the Gleichläufigkeit.
+TEST(NeighbourCheckWindow, ResultColumnsShowWholeAtTheDefaultAndTheSmallestSize)
+{
+    for (const bool smallest : {false, true}) {
+        SCOPED_TRACE(smallest ? "smallest" : "default");
+        NeighbourFixture f;
+        const QStringList codes{QStringLiteral("UAKK0560"), QStringLiteral("UAKK0561"),
+                                QStringLiteral("UAKK0562")};
+        for (int i = 0; i < 3; ++i)
+            f.p.records[i]->Keycode = codes[i];
+        f.w.show();
+        if (smallest)
+            f.w.resize(f.w.minimumSize());
+        ASSERT_TRUE(dropRecords(f.p, f.w.VST_Records, f.p.records));
+        ASSERT_EQ(f.w.VST->model()->rowCount(), 2);
+        QApplication::processEvents();
+        const QHeaderView *header = f.w.VST->header();
+        const int last = header->logicalIndex(header->count() - 1);
+        EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last),
+                  f.w.VST->viewport()->width())
+            << "the last column ends past the list's " << f.w.VST->viewport()->width() << " px";
+        EXPECT_EQ(cutCells(f.w.VST).join(QLatin1Char('\n')).toStdString(), "");
+        f.env.answers.questions.push(TModalResult::Yes);
+        f.w.close();
+    }
 }

@@ -11,14 +11,17 @@
 #include "widgets/settingsopener.h"
 #include "workspace/graphcontrols.h"
 #include "workspace/graphpane.h"
+#include "workspace/projecteditor.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 #include "workspace/searchrecordswindow.h"
 
 #include <QAction>
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
@@ -272,6 +275,32 @@ TEST(MainWindowProjects, NewWindowsListAndFind)
     EXPECT_TRUE(entries[1]->isChecked());
     entries[0]->trigger();
     EXPECT_EQ(main.ActiveProjectForm(), a);
+}
+
+// The Projects menu names each project as it is: a rename in "Edit project" shows there at
+// once, with the tick still on the active window.
+TEST(MainWindowProjects, TheProjectsMenuFollowsARenameAtOnce)
+{
+    Answers answers;
+    Globals().reset();
+    TF_DORVAMain main;
+    main.LoadSettingsOnShow = false;
+    main.NewProjectWindow();
+    TF_Project *second = main.NewProjectWindow();
+    ASSERT_EQ(main.ActiveProjectForm(), second);
+    main.findChild<QAction *>(QStringLiteral("A_EditProject"))->trigger();
+    TF_EditProject *editor = second->ProjectEditor;
+    ASSERT_TRUE(editor->isVisible());
+    editor->E_ProjectName->setText(QStringLiteral("Oak beams"));
+    QTest::mouseClick(editor->BB_Ok, Qt::LeftButton);
+
+    QStringList captions;
+    for (const QAction *a : main.MI_Projects->actions())
+        captions << a->text() + (a->isChecked() ? QStringLiteral(" (ticked)") : QString());
+    EXPECT_EQ(captions.join(QStringLiteral(" | ")).toStdString(),
+              "New Project 1 [not saved] | Oak beams [not saved] (ticked)");
+    for (TF_Project *p : main.findChildren<TF_Project *>())
+        p->Changed = false;
 }
 
 TEST(MainWindowProjects, ActivatingAProjectWindowBindsTheRecordSearchToIt)

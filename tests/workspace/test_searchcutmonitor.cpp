@@ -8,6 +8,7 @@
 #include "widgets/recordlistview.h"
 
 #include "../exchange/ui/exchangeuitestutil.h"
+#include "../stats/ui/cuttext.h"
 #include "workspace/cutrecorddialog.h"
 #include "workspace/searchrecordswindow.h"
 #include "workspace/searchreplacedialog.h"
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -477,6 +479,38 @@ TEST(CutRecordDialogRules, OpensOnMarkersAlreadySetWithTheYearsTheCutGives)
     dialog.B_CutClick();
     EXPECT_EQ(f.o1->DData()->GetStartYear(), 1910);
     EXPECT_EQ(f.o1->DData()->Date(), 1935);
+}
+
+// At its default size the monitoring window shows every column of its pairs whole: the two
+// key codes and all the statistics, those painted bold where they pass the thresholds.
+TEST(MonitoringWindow, ColumnsShowWholeAtTheDefaultSize)
+{
+    Environment env;
+    Window f;
+    f.o1->Keycode = QStringLiteral("UAKK0560");
+    f.o2->Keycode = QStringLiteral("UAKK0571");
+    // The same widths as o1: every statistic passes its threshold.
+    TRecord *twin = f.add(f.tree.root(), series(QStringLiteral("UAKK0562"), 1900, 40));
+    f.rm->refreshTree();
+    TF_Monitoring monitor;
+    env.shared.all.append(&monitor);
+    monitor.show();
+    ASSERT_EQ(monitor.size(), QSize(500, 400));
+    ASSERT_TRUE(monitor.AddMonitoringPair(&f.w, twin, f.o1));
+    ASSERT_TRUE(monitor.AddMonitoringPair(&f.w, f.o2, f.o1));
+    QApplication::processEvents();
+    QTreeWidget *list = monitor.VST_Monitor;
+    const QHeaderView *header = list->header();
+    const int last = header->logicalIndex(header->count() - 1);
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last),
+              list->viewport()->width())
+        << "the last column ends past the list's " << list->viewport()->width() << " px";
+    const auto bold = [](const QModelIndex &index) {
+        return index.data(Qt::FontRole).value<QFont>().bold();
+    };
+    ASSERT_TRUE(bold(list->model()->index(0, 1))) << "the twin's t-value passes";
+    EXPECT_EQ(cutCells(list, bold).join(QLatin1Char('\n')).toStdString(), "");
+    env.shared.all.removeAll(&monitor);
 }
 
 TEST(MonitoringWindow, PairUpdatesAfterAnEditAndGoesInvalidWithItsRecord)

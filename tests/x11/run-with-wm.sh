@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs a test program on a private X server with a real window manager (openbox), for the
 # few window tests that depend on stacking, focus and real pointer clicks. The program is
-# started only once the window manager has announced itself on the root window.
+# started only once the window manager has announced itself on the root window; it finds the
+# window manager's process id in DORVA_WM_PID.
 set -eu
 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" sh -c '
     openbox --sm-disable >/dev/null 2>&1 &
@@ -13,7 +14,7 @@ exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" sh -c '
         sleep 0.05
     done
     rc=0
-    QT_QPA_PLATFORM=xcb "$@" || rc=$?
+    DORVA_WM_PID=$wm QT_QPA_PLATFORM=xcb "$@" || rc=$?
     kill "$wm" 2>/dev/null || true
     exit "$rc"
 ' sh "$@"

@@ -1,5 +1,6 @@
 // Windows that keep their place, opened and closed as a user does under a real window
-// manager: they come back where they were, and a place off the screen comes back onto it.
+// manager: they come back where they were, a place off the screen comes back onto it, and
+// windows opened near the screen's edge lie on it, frame and all.
 #include "x11program.h"
 #include "x11support.h"
 
@@ -12,10 +13,15 @@
 #include "model/globals.h"
 #include "model/record.h"
 #include "shell/dorvamain.h"
+#include "shell/helpwindow.h"
 #include "shell/projectbrowser.h"
 #include "shell/startupwindows.h"
+#include "stats/ui/syncwindow.h"
 #include "storage/extregistry.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/toolwindowkeys.h"
+#include "workspace/graphcontrols.h"
+#include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
@@ -183,4 +189,107 @@ TEST(WindowPlacesX11, ExportWindowsStayInFrontWhenTheRecordTreeIsPressed)
         window->close();
         x11::waitFor([&] { return window.isNull() || !window->isVisible(); });
     }
+}
+
+namespace {
+
+std::string describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 to %3,%4")
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.right())
+        .arg(r.bottom())
+        .toStdString();
+}
+
+// Once the window manager has framed the window, its frame lies inside `area`.
+void expectFramedInside(QWidget *window, const QRect &area)
+{
+    ASSERT_TRUE(x11::waitFor([&] { return framed(window); }));
+    x11::waitFor([&] { return area.contains(x11::frameOf(window)); }, 2000);
+    EXPECT_TRUE(area.contains(x11::frameOf(window)))
+        << "frame " << describe(x11::frameOf(window)) << " on " << describe(area);
+}
+
+} // namespace
+
+// F1 in the Sync window (which stays on top) at 1366 x 768: the help (780 x 620, nearly the
+// screen's height with its frame) opens on the screen, wherever the Sync window stands.
+TEST(WindowPlacesX11, TheHelpOpenedFromSyncLiesOnALaptopScreen)
+{
+    x11::LaptopWorkArea laptop;
+    ASSERT_TRUE(laptop.ok);
+    const QRect area = x11::LaptopWorkArea::Area;
+    Program program;
+    program.main.resize(1000, 600);
+    ASSERT_TRUE(x11::showActive(&program.main));
+    TF_Project *project = program.projectWithRecords(3);
+    ASSERT_TRUE(project);
+    TF_Sync *sync = project->syncWindow();
+    THelp *help = program.main.help();
+    ASSERT_TRUE(help);
+
+    struct Case
+    {
+        const char *name;
+        QPoint syncAt; // none: where the Sync window opens by itself
+    };
+    const Case cases[] = {{"Sync at its own place", QPoint()},
+                          {"Sync low on the right", QPoint(700, 420)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        x11::forgetPlaces({"Help"});
+        ShowActivated(sync);
+        ASSERT_TRUE(x11::waitFor([&] { return framed(sync) && x11::isActive(sync); }))
+            << x11::where();
+        if (!c.syncAt.isNull()) {
+            sync->move(c.syncAt);
+            ASSERT_TRUE(x11::waitFor([&] { return frameCorner(sync) == c.syncAt; }));
+        }
+        ASSERT_TRUE(x11::key("F1"));
+        ASSERT_TRUE(x11::waitFor([&] { return help->window() && help->window()->isVisible(); }));
+        QPointer<TF_Help> shown = help->window();
+        expectFramedInside(shown, area);
+        shown->close();
+        x11::waitFor([&] { return !shown; });
+        sync->hide();
+    }
+}
+
+// The Controls window opened by a right click at the right edge of a graph pane, in a
+// maximized main window (whose frame has no side borders), lies on the screen, frame and
+// all. It is handed to the window manager where it belongs: a window manager slower than the
+// program never shows it first where the click was, over the screen's edge, to move it after.
+TEST(WindowPlacesX11, TheControlsWindowOpenedAtAGraphsRightEdgeLiesOnTheScreen)
+{
+    Program program;
+    TF_DORVAMain &main = program.main;
+    main.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 10000));
+    const QRect area = visibleArea();
+    ASSERT_TRUE(x11::waitFor([&] { return x11::frameOf(&main).width() == area.width(); }));
+    TF_Project *project = main.NewProjectWindow();
+    ASSERT_TRUE(project);
+    project->parentWidget()->showMaximized();
+    TGraph *pane = project->CurrentGraph;
+    QPoint near;
+    ASSERT_TRUE(x11::waitFor([&] {
+        near = QPoint(pane->width() - 30, pane->height() / 2);
+        return pane->isVisible() && pane->mapToGlobal(near).x() > area.right() - 100;
+    }));
+    QWidget *controls = project->FW_GraphControls;
+    {
+        x11::StoppedWindowManager slow;
+        ASSERT_TRUE(slow.ok);
+        QTest::mousePress(pane, Qt::RightButton, Qt::NoModifier, near);
+        QTest::mouseRelease(pane, Qt::RightButton, Qt::NoModifier, near);
+        ASSERT_TRUE(controls->isVisible());
+        const QRect handed = x11::serverGeometry(controls->winId());
+        EXPECT_TRUE(area.contains(handed))
+            << "handed to the window manager at " << describe(handed);
+    }
+    expectFramedInside(controls, area);
+    controls->hide();
+    project->Changed = false;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <signal.h>
+#include <sys/types.h>
 
 // Helpers for the tests that run on a real X server with a window manager: pointer and
 // keyboard input goes through the server (xdotool), so the window manager sees it as it
@@ -156,5 +160,43 @@ inline bool stackedAbove(QWidget *upper, QWidget *lower)
     const qsizetype l = order.indexOf(lower->winId());
     return u >= 0 && l >= 0 && u > l;
 }
+
+// The window's client area as the X server has it (empty when it cannot be asked).
+inline QRect serverGeometry(WId window)
+{
+    QProcess p;
+    p.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return {};
+    const QString info = QString::fromLatin1(p.readAllStandardOutput());
+    const auto value = [&info](const char *name) {
+        const QRegularExpression re(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+            value("Height")};
+}
+
+// Holds the window manager still while it lives: what the program asks of it meanwhile (a
+// window shown, then moved) is answered all at once when it goes on, as a window manager
+// slower than the program answers. `ok` is false when the window manager's process is not
+// known (the program was not started by run-with-wm.sh).
+struct StoppedWindowManager
+{
+    pid_t pid = 0;
+    bool ok = false;
+    StoppedWindowManager()
+    {
+        pid = pid_t(qEnvironmentVariableIntValue("DORVA_WM_PID"));
+        ok = pid > 0 && ::kill(pid, SIGSTOP) == 0;
+    }
+    ~StoppedWindowManager()
+    {
+        if (ok)
+            ::kill(pid, SIGCONT);
+    }
+    StoppedWindowManager(const StoppedWindowManager &) = delete;
+    StoppedWindowManager &operator=(const StoppedWindowManager &) = delete;
+};
 
 } // namespace x11

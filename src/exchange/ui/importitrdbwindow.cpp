@@ -39,8 +39,12 @@
 #include <QSizePolicy>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +62,21 @@ constexpr int DatabankFolderRole = Qt::UserRole + 2;
 // A folder listing or a Tucson file is small; anything much larger is refused.
 constexpr qint64 DatabankListingMaxBytes = 16LL * 1024 * 1024;
 constexpr qint64 DatabankFileMaxBytes = 64LL * 1024 * 1024;
+
+// The whole rows of a folder the file list shows under the browser at first.
+constexpr int DatabankListRows = 6;
+
+// The height of a row of the file list: a name beside its file or folder icon.
+int fileRowHeight(const QTreeWidget *list)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.text = QStringLiteral("Xy");
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    const int icon = list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+    option.decorationSize = list->iconSize().isValid() ? list->iconSize() : QSize(icon, icon);
+    return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).height();
+}
 
 QPushButton *databankButton(QWidget *parent, const char *name, const QString &caption,
                             const QString &tip = QString())
@@ -144,17 +163,18 @@ TF_ImportITRDB::TF_ImportITRDB(QWidget *parent)
     filesLayout->addWidget(LV_Files, 1);
     if (Browser) {
         // The pages take most of the room; the file list stays below them.
-        auto *splitter = new QSplitter(Qt::Vertical, this);
-        splitter->setObjectName(QStringLiteral("S_Browser"));
-        splitter->setChildrenCollapsible(false);
-        splitter->addWidget(Browser);
-        splitter->addWidget(files);
-        splitter->setStretchFactor(0, 3);
-        splitter->setStretchFactor(1, 1);
-        // A browser hints no size of its own: without these it would start closed.
+        m_browserSplit = new QSplitter(Qt::Vertical, this);
+        m_browserSplit->setObjectName(QStringLiteral("S_Browser"));
+        m_browserSplit->setChildrenCollapsible(false);
+        m_browserSplit->addWidget(Browser);
+        m_browserSplit->addWidget(files);
+        // What the window gains or loses, the loading panel too, is the browser's: the list
+        // keeps its rows (splitBrowserAndList).
+        m_browserSplit->setStretchFactor(0, 1);
+        m_browserSplit->setStretchFactor(1, 0);
+        // A browser hints no size of its own: without this it would start closed.
         Browser->setMinimumHeight(160);
-        splitter->setSizes({300, 100});
-        layout->addWidget(splitter, 1);
+        layout->addWidget(m_browserSplit, 1);
     } else {
         layout->addWidget(files, 1);
     }
@@ -559,11 +579,27 @@ void TF_ImportITRDB::showEvent(QShowEvent *event)
                                                          : Globals().DataFolderPath);
     readSettings();
     updateLoadingPanel();
+    splitBrowserAndList();
     if (Browser && !m_searchPage.isEmpty())
         Browser->navigate(QUrl::fromUserInput(m_searchPage));
     const QUrl start(m_filesFolder);
     if (ClassifyDatabankLink(start) == TDatabankLink::Folder)
         listFolder(start);
+}
+
+void TF_ImportITRDB::splitBrowserAndList()
+{
+    if (!m_browserSplit)
+        return;
+    // The sizes the window was given a moment ago reach the splitter now.
+    layout()->activate();
+    QWidget *files = m_browserSplit->widget(1);
+    const int list = LV_Files->header()->sizeHint().height() +
+                     DatabankListRows * fileRowHeight(LV_Files) + 2 * LV_Files->frameWidth();
+    const int wanted = files->sizeHint().height() - LV_Files->sizeHint().height() + list;
+    const int total = m_browserSplit->height() - m_browserSplit->handleWidth();
+    const int browser = std::max(Browser->minimumHeight(), total - wanted);
+    m_browserSplit->setSizes({browser, std::max(0, total - browser)});
 }
 
 void TF_ImportITRDB::closeEvent(QCloseEvent *event)

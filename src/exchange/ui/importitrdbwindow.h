@@ -16,6 +16,7 @@ class QNetworkAccessManager;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDatabankBrowser;
@@ -111,8 +112,12 @@ private:
     QString temporaryFolder() const;
     void readSettings();
     void writeSettings();
+    // The browser pane and the file list share the splitter: the list as high as its
+    // header and some whole rows, the browser the rest.
+    void splitBrowserAndList();
 
     QNetworkAccessManager *m_network = nullptr;
+    QSplitter *m_browserSplit = nullptr;
     QPointer<TFileFetch> m_fetch;
     std::function<IProjectWindow *()> m_target;
     QString m_searchPage;

@@ -8,6 +8,7 @@
 #include "model/wincolor.h"
 #include "model/windowinterfaces.h"
 #include "widgets/altletters.h"
+#include "widgets/columnwidths.h"
 #include "widgets/dialogparent.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -15,8 +16,9 @@
 
 #include <QAction>
 #include <QHeaderView>
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -39,6 +41,22 @@ TProject *monitoredProjectOf(QObject *window)
     auto *pw = dynamic_cast<IProjectWindow *>(window);
     return pw ? pw->Project() : nullptr;
 }
+
+// Rows of two lines (the sample's and the reference's key codes) plus a little room, with
+// each cell as wide as what it shows, so that the columns can be fitted to their cells.
+class TPairRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int rowHeight = 0;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(rowHeight);
+        return size;
+    }
+};
 
 } // namespace
 
@@ -68,6 +86,10 @@ TF_Monitoring::TF_Monitoring(QWidget *parent)
                                   QStringLiteral("Slot"), QStringLiteral("GL"), QString(),
                                   QStringLiteral("GlSig"), QStringLiteral("NumPtr"),
                                   QStringLiteral("OL")});
+    VST_Monitor->setItemDelegate(new TPairRowDelegate(VST_Monitor));
+    // As wide as the captions; the pairs widen them to what they show (fillList), so that
+    // all the columns fit the window's default width.
+    FitColumnsToContents(VST_Monitor);
     layout->addWidget(VST_Monitor);
     connect(SB_Refresh, &QToolButton::clicked, this, &TF_Monitoring::UpdateMonitoring);
 
@@ -158,10 +180,10 @@ void TF_Monitoring::fillList()
         return rows;
     }();
     VST_Monitor->clear();
-    const int lineHeight = fontMetrics().height() * 2 + 10;
+    static_cast<TPairRowDelegate *>(VST_Monitor->itemDelegate())->rowHeight =
+        fontMetrics().height() * 2 + 10;
     for (const TMonitorPair &p : m_list.pairs()) {
         auto *item = new QTreeWidgetItem(VST_Monitor);
-        item->setSizeHint(0, QSize(0, lineHeight));
         if (!p.valid) {
             item->setText(ColObjects, QStringLiteral("Invalid"));
             continue;
@@ -203,6 +225,7 @@ void TF_Monitoring::fillList()
         if (QTreeWidgetItem *item = VST_Monitor->topLevelItem(row))
             item->setSelected(true);
     }
+    WidenColumnsToContents(VST_Monitor);
 }
 
 void TF_Monitoring::removeSelectedPairs()

@@ -7,12 +7,14 @@
 #include "localhttpserver.h"
 #include "testsupport.h"
 
+#include "exchange/ui/databankbrowser.h"
 #include "exchange/ui/importitrdbwindow.h"
 #include "exchange/ui/importtellervowindow.h"
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/recordtree.h"
 #include "shell/dorvamain.h"
+#include "storage/extregistry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,6 +25,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QUrl>
@@ -272,4 +276,59 @@ TEST(ItrdbWindow, MenuActionsWaitForAProjectAndOpenANewWindowEachTime)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.findChildren<TF_ImportTellervo *>().isEmpty());
     EXPECT_TRUE(main.findChildren<TF_ImportITRDB *>().isEmpty());
+}
+
+namespace {
+
+// Stands in for the web browser pane: its pages go on loading.
+class LoadingPage : public TDatabankBrowser
+{
+public:
+    using TDatabankBrowser::TDatabankBrowser;
+    void navigate(const QUrl &) override { emit loadStarted(); }
+    void back() override {}
+    void stop() override {}
+    void reload() override {}
+    bool isLoading() const override { return true; }
+    QUrl url() const override { return {}; }
+};
+
+} // namespace
+
+// At its default size (640 x 480), with the browser pane above it and a page loading, the
+// file list shows six whole rows of a folder.
+TEST(ItrdbWindow, TheFileListShowsSixWholeRowsUnderTheBrowserAtTheDefaultSize)
+{
+    QTemporaryDir data;
+    Globals().reset();
+    Globals().DataFolderPath = data.path();
+    {
+        TExtRegistry store;
+        store.OpenKey(QString(), true);
+        for (const char *name : {"ITRDB_X1", "ITRDB_Y1", "ITRDB_X2", "ITRDB_Y2"})
+            store.DeleteValue(QLatin1String(name));
+        store.Flush();
+    }
+    DatabankBrowserMaker() = [](QWidget *parent) { return new LoadingPage(parent); };
+    const auto noBrowser = qScopeGuard([] { DatabankBrowserMaker() = nullptr; });
+    TF_ImportITRDB window;
+    ASSERT_TRUE(window.Browser);
+    window.setSearchPage(QStringLiteral("http://127.0.0.1:9/search"));
+    window.setFilesFolder(QString());
+    for (int i = 0; i < 30; ++i) {
+        auto *row = new QTreeWidgetItem(window.LV_Files);
+        row->setText(0, QStringLiteral("site%1.rwl").arg(i));
+        row->setText(1, QStringLiteral("12.50 Kb"));
+        row->setIcon(0, window.style()->standardIcon(QStyle::SP_FileIcon));
+    }
+    window.show();
+    ASSERT_EQ(window.size(), QSize(640, 480));
+    ASSERT_TRUE(waitUntil([&] { return window.TP->isVisible(); })) << "the page loads";
+    QApplication::processEvents();
+    const int rowHeight = window.LV_Files->visualItemRect(window.LV_Files->topLevelItem(0)).height();
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_GE(window.LV_Files->viewport()->height() / rowHeight, 6)
+        << "a list of " << window.LV_Files->viewport()->height() << " px, rows of " << rowHeight;
+    EXPECT_GE(window.Browser->height(), window.Browser->minimumHeight());
+    window.close();
 }

@@ -10,12 +10,14 @@
 #include <QStyleOptionViewItem>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 
 // The cells of a list whose text does not fit: the text, in the font it is drawn in, is
 // wider than the room the style leaves for it in its column (check box, icon, indentation
 // and margins taken off), so the list cuts it with an ellipsis. Each entry names the
-// column and the text. `bold` tells the cells drawn in bold.
+// column and the text. `bold` tells the cells drawn in bold. A text of several lines fits
+// when its widest line does.
 inline QStringList cutCells(const QTreeView *view,
                             const std::function<bool(const QModelIndex &)> &bold = {})
 {
@@ -52,7 +54,11 @@ inline QStringList cutCells(const QTreeView *view,
                 if (index.data(Qt::CheckStateRole).isValid())
                     opt.features |= QStyleOptionViewItem::HasCheckIndicator;
                 const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, view);
-                if (opt.fontMetrics.horizontalAdvance(text) > room.width() - 2 * margin)
+                // A text of several lines is as wide as its widest line.
+                int width = 0;
+                for (const QString &line : text.split(QLatin1Char('\n')))
+                    width = std::max(width, opt.fontMetrics.horizontalAdvance(line));
+                if (width > room.width() - 2 * margin)
                     cut.append(QStringLiteral("column %1: \"%2\"").arg(c).arg(text));
             }
             const QModelIndex first = model->index(r, 0, parent);
