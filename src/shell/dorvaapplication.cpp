@@ -14,6 +14,7 @@ TDorvaApplication::TDorvaApplication(int &argc, char **argv)
     // main window would otherwise show Qt's logo.
     setWindowIcon(QIcon(QStringLiteral(":/icons/dorva5.svg")));
     TickCheckBoxesWithSpace();
+    OpenPopupMenusWithShiftF10();
 }
 
 void logUnhandledException(const char *what)
