@@ -1,6 +1,7 @@
 #include "shell/dorvaapplication.h"
 
 #include "base/messagelog.h"
+#include "widgets/altletters.h"
 #include "widgets/toolwindowkeys.h"
 
 #include <QIcon>
@@ -14,6 +15,8 @@ TDorvaApplication::TDorvaApplication(int &argc, char **argv)
     // main window would otherwise show Qt's logo.
     setWindowIcon(QIcon(QStringLiteral(":/icons/dorva5.svg")));
     TickCheckBoxesWithSpace();
+    OpenPopupMenusWithShiftF10();
+    PickMenuEntriesWithAltLetters();
 }
 
 void logUnhandledException(const char *what)

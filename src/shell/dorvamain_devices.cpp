@@ -40,7 +40,7 @@ void TF_DORVAMain::createMeasuringActions()
     import->addSeparator();
     import->addAction(make("A_Mitutoyo", QStringLiteral("Mituto&yo DMX Serial interface"),
                            TMeasuringDevice::Mitutoyo));
-    import->addAction(make("A_QuadraCheck", QStringLiteral("&QuadraCheck QC Series"),
+    import->addAction(make("A_QuadraCheck", QStringLiteral("Qu&adraCheck QC Series"),
                            TMeasuringDevice::QuadraCheck));
     connect(import, &QMenu::aboutToShow, this, &TF_DORVAMain::updateMeasuringActions);
 }

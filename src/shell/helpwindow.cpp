@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -149,7 +148,11 @@ void THelp::open(const QString &page, QWidget *from)
         // Above a window that stays on top only a window that stays on top can be kept.
         if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             SetStaysOnTop(m_window, true);
-        connect(m_window, &TF_Help::closed, this, &THelp::giveKeyboardBack);
+        // The keyboard goes back once the help has gone from the screen (it is freed after it
+        // is hidden), so that nothing hands it on after us.
+        connect(m_window, &TF_Help::closed, this, [this, help = m_window.data()] {
+            connect(help, &QObject::destroyed, this, &THelp::giveKeyboardBack);
+        });
     }
     m_window->showPage(page);
     m_window->show();
@@ -159,18 +162,15 @@ void THelp::open(const QString &page, QWidget *from)
 
 void THelp::giveKeyboardBack()
 {
-    // Once the help window has gone from the screen, so that nothing hands the keyboard on
-    // after us.
-    QTimer::singleShot(0, this, [this] {
-        QWidget *origin = m_origin.data();
-        if (!origin || !origin->isVisible() || (m_window && m_window->isVisible()))
-            return;
-        QWidget *window = origin->window();
-        window->raise();
-        window->activateWindow();
-        if (origin->isEnabled())
-            origin->setFocus(Qt::ActiveWindowFocusReason);
-    });
+    QWidget *origin = m_origin.data();
+    // Not when a new help has been asked for meanwhile.
+    if (!origin || !origin->isVisible() || (m_window && m_window->isVisible()))
+        return;
+    QWidget *window = origin->window();
+    window->raise();
+    window->activateWindow();
+    if (origin->isEnabled())
+        origin->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool THelp::eventFilter(QObject *watched, QEvent *event)

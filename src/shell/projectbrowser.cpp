@@ -112,15 +112,15 @@ TF_LoadProject::TF_LoadProject(QWidget *parent) : QDialog(parent)
     left->setStretchFactor(0, 3);
     left->setStretchFactor(1, 1);
 
-    B_Load = new QPushButton(QStringLiteral("Load"), this);
+    B_Load = new QPushButton(QStringLiteral("&Load"), this);
     B_Load->setObjectName(QStringLiteral("B_Load"));
     B_Load->setAutoDefault(false);
     auto *options = new QGroupBox(QStringLiteral("Options"), this);
     options->setObjectName(QStringLiteral("GB_Settings"));
-    RB_Project = new QRadioButton(QStringLiteral("Load entire Project"), options);
+    RB_Project = new QRadioButton(QStringLiteral("Load entire &Project"), options);
     RB_Project->setObjectName(QStringLiteral("RB_Project"));
     RB_Project->setChecked(true);
-    RB_RecordsOnly = new QRadioButton(QStringLiteral("Load records only"), options);
+    RB_RecordsOnly = new QRadioButton(QStringLiteral("Load &records only"), options);
     RB_RecordsOnly->setObjectName(QStringLiteral("RB_RecordsOnly"));
     auto *optionsLayout = new QVBoxLayout(options);
     optionsLayout->addWidget(RB_Project);
@@ -130,7 +130,7 @@ TF_LoadProject::TF_LoadProject(QWidget *parent) : QDialog(parent)
     right->addWidget(options);
     right->addStretch();
 
-    B_Close = new QPushButton(QStringLiteral("Close"), this);
+    B_Close = new QPushButton(QStringLiteral("&Close"), this);
     B_Close->setObjectName(QStringLiteral("B_Close"));
     B_Close->setDefault(true);
     auto *bottom = new QHBoxLayout;

@@ -1,5 +1,7 @@
 #include "widgets/altletters.h"
 
+#include "widgets/applicationfilter.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -219,7 +221,93 @@ private:
     int m_pending = 0;
 };
 
+// Lets an open menu take the letters of its entries typed with Alt held. Qt's menus close as
+// Alt goes down, and the menu bar behind takes the Alt letters of its own menus first: Alt
+// held from opening the File menu, Alt+E would open the Edit menu, Alt+N do nothing at all.
+// Here Alt going down leaves the menu open (pressed and let go alone, it still closes the
+// menu), the menu bar leaves a letter alone that an entry of the open menu has, and the
+// letter comes to the menu as if typed without Alt.
+class TMenuAltLetters : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        // A key comes to the window first, then to its widgets.
+        const auto *w = qobject_cast<const QWidget *>(watched);
+        if (m_passing || !w ||
+            (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
+             type != QEvent::KeyRelease))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        const bool inMenu = menu && (w == menu || menu->isAncestorOf(w));
+        // The menu Alt went down in, while nothing else has been typed since.
+        QMenu *altAlone = m_altAloneIn.data();
+        const bool alt = key->key() == Qt::Key_Alt && !key->isAutoRepeat();
+        if ((type == QEvent::KeyPress && key->key() != Qt::Key_Alt) ||
+            (type == QEvent::KeyRelease && alt))
+            m_altAloneIn = nullptr;
+        if (!inMenu)
+            return false;
+        if (key->key() == Qt::Key_Alt) {
+            if (type == QEvent::KeyPress) {
+                if (alt)
+                    m_altAloneIn = menu;
+                return true;
+            }
+            if (type == QEvent::KeyRelease && alt && altAlone == menu) {
+                // What the menu would have done as Alt went down.
+                pass(menu, Qt::Key_Alt, Qt::AltModifier, QString());
+                return true;
+            }
+            return false;
+        }
+        if (type == QEvent::KeyRelease || !isAltLetter(key) || !hasEntryWith(menu, key->key()))
+            return false;
+        if (type == QEvent::ShortcutOverride) {
+            key->accept();
+            return true;
+        }
+        const int k = key->key();
+        const QChar typed = k <= Qt::Key_9 ? QChar(k) : QChar(k - Qt::Key_A + 'a');
+        pass(menu, k, Qt::NoModifier, QString(typed));
+        return true;
+    }
+
+private:
+    static bool hasEntryWith(const QMenu *menu, int key)
+    {
+        const QKeySequence letter(Qt::ALT | Qt::Key(key));
+        for (const QAction *a : menu->actions()) {
+            if (a->isVisible() && !a->isSeparator() && QKeySequence::mnemonic(a->text()) == letter)
+                return true;
+        }
+        return false;
+    }
+
+    // Sends the menu a key press of its own, past this filter.
+    void pass(QMenu *menu, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        m_passing = true;
+        QCoreApplication::sendEvent(menu, &press);
+        m_passing = false;
+    }
+
+    QPointer<QMenu> m_altAloneIn;
+    bool m_passing = false;
+};
+
 } // namespace
+
+void PickMenuEntriesWithAltLetters()
+{
+    InstallApplicationFilter<TMenuAltLetters>();
+}
 
 void KeepAltLettersInWindow(QWidget *window)
 {

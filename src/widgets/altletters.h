@@ -13,3 +13,9 @@ class QWidget;
 // one letter take the focus in turn); a letter the window does not use does nothing. While
 // the window is docked into another one, the letters are that window's.
 void KeepAltLettersInWindow(QWidget *window);
+
+// In an open menu, an entry's letter typed with Alt held picks the entry, as the letter alone
+// does; Alt alone closes the menu as it is let go, not as it goes down. Without this the menu bar
+// behind takes every Alt letter of its own menus: Alt+E in the File menu would open the Edit menu
+// instead of picking "Exit program". Installed once for the whole run.
+void PickMenuEntriesWithAltLetters();

@@ -1,5 +1,6 @@
 #include "widgets/dialogparent.h"
 
+#include "widgets/applicationfilter.h"
 #include "widgets/windowbounds.h"
 
 #include <QApplication>
@@ -139,11 +140,7 @@ void PrepareDialog(QWidget *dialog)
 
 void TrackCallerWindows()
 {
-    static QPointer<TCallerTracker> tracker;
-    if (tracker || !qApp)
-        return;
-    tracker = new TCallerTracker(qApp);
-    qApp->installEventFilter(tracker);
+    InstallApplicationFilter<TCallerTracker>();
 }
 
 QString InputText(QWidget *caller, const QString &caption, const QString &prompt, bool *ok)

@@ -7,6 +7,7 @@
 #include "storage/utilities.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
+#include "widgets/pointerfocus.h"
 #include "widgets/wheelnotches.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ protected:
 };
 
 // The text control: opens links on a click, zooms with Ctrl and the wheel, takes the
-// focus when the mouse comes over it, and pastes pictures as pictures.
+// focus when the mouse moves over it, and pastes pictures as pictures.
 class NotesTextEdit : public QTextEdit
 {
 public:
@@ -84,6 +85,9 @@ public:
     {
         setAcceptRichText(true);
         setMouseTracking(true);
+        // Only within the window the user works in: the mouse passing never steals the
+        // focus from another window.
+        FocusOnPointerMove(this);
     }
 
 protected:
@@ -119,15 +123,6 @@ protected:
             return;
         }
         QTextEdit::wheelEvent(event);
-    }
-
-    void enterEvent(QEnterEvent *event) override
-    {
-        QTextEdit::enterEvent(event);
-        // Only within the window the user works in: the mouse passing never steals the
-        // focus from another window.
-        if (isEnabled() && window()->isActiveWindow())
-            setFocus(Qt::MouseFocusReason);
     }
 
     // Ctrl+B, Ctrl+I and Ctrl+U do what the tool bar's buttons do.

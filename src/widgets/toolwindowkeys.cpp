@@ -1,10 +1,14 @@
 #include "widgets/toolwindowkeys.h"
 
+#include "widgets/applicationfilter.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTreeView>
 #include <QWidget>
 
@@ -30,6 +34,44 @@ protected:
             return false;
         m_window->close();
         return true;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+// Sees a key only when it reaches the window itself, as the Escape closer does.
+class TDefaultButtonPresser : public QObject
+{
+public:
+    explicit TDefaultButtonPresser(QWidget *window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("DefaultButtonPresser"));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        // A button with the keyboard is pressed itself, as in a dialog.
+        if (auto *focused = qobject_cast<QPushButton *>(QApplication::focusWidget());
+            focused && focused->window() == m_window && focused->isEnabled()) {
+            focused->click();
+            return true;
+        }
+        for (QPushButton *b : m_window->findChildren<QPushButton *>()) {
+            if (b->isDefault() && b->window() == m_window && b->isVisible()) {
+                if (b->isEnabled())
+                    b->click();
+                return true;
+            }
+        }
+        return false;
     }
 
 private:
@@ -76,8 +118,8 @@ Qt::CheckState nextState(const QModelIndex &box)
 bool isTabStop(const QWidget *scope, const QWidget *w)
 {
     return scope->isAncestorOf(w) && w->window() == scope->window() &&
-           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() &&
-           w->isEnabled() && !w->focusProxy();
+           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled() &&
+           !w->focusProxy();
 }
 
 class TSpaceTicker : public QObject
@@ -108,15 +150,47 @@ protected:
     }
 };
 
+// Sends the control with the keyboard the request for its pop-up menu that the Menu key
+// sends: a pop-up menu of the keyboard, where the control shows its current place.
+class TShiftF10Menus : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_F10 ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier)
+            return false;
+        if (key->isAutoRepeat())
+            return true;
+        // The first widget the key reaches is the one with the keyboard (or the open pop-up,
+        // or the widget that grabbed the keyboard), as for the Menu key.
+        auto *target = static_cast<QWidget *>(watched);
+        if (!target->isEnabled())
+            return true;
+        const QPoint at = target->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at),
+                               key->modifiers());
+        QCoreApplication::sendEvent(target, &menu);
+        return true;
+    }
+};
+
 } // namespace
+
+void OpenPopupMenusWithShiftF10()
+{
+    InstallApplicationFilter<TShiftF10Menus>();
+}
 
 void TickCheckBoxesWithSpace()
 {
-    static QPointer<TSpaceTicker> ticker;
-    if (ticker || !qApp)
-        return;
-    ticker = new TSpaceTicker(qApp);
-    qApp->installEventFilter(ticker);
+    InstallApplicationFilter<TSpaceTicker>();
 }
 
 void CloseOnEscape(QWidget *window)
@@ -124,6 +198,14 @@ void CloseOnEscape(QWidget *window)
     if (window->findChild<QObject *>(QStringLiteral("EscapeCloser"), Qt::FindDirectChildrenOnly))
         return;
     window->installEventFilter(new TEscapeCloser(window));
+}
+
+void ReturnClicksDefaultButton(QWidget *window)
+{
+    if (window->findChild<QObject *>(QStringLiteral("DefaultButtonPresser"),
+                                     Qt::FindDirectChildrenOnly))
+        return;
+    window->installEventFilter(new TDefaultButtonPresser(window));
 }
 
 void ShowActivated(QWidget *window)

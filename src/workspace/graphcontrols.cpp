@@ -2,8 +2,10 @@
 
 #include "widgets/actionbar.h"
 #include "widgets/altletters.h"
+#include "widgets/pointerfocus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -88,8 +90,10 @@ TGraphControls::TGraphControls(QAction *hLock, QAction *vLock, QWidget *parent)
     lower->addWidget(ATB_GraphFilters);
     lower->addStretch(1);
     layout->addLayout(lower);
+    // Moving the mouse over a spin edit gives it the keyboard (and the wheel) while the
+    // program is in the foreground.
     for (QSpinBox *e : {SE_HX, SE_VX, SE_Spc})
-        e->installEventFilter(this);
+        FocusOnPointerMove(e, [] { return QApplication::activeWindow() != nullptr; });
 }
 
 void TGraphControls::keyPressEvent(QKeyEvent *event)
@@ -101,9 +105,3 @@ void TGraphControls::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-bool TGraphControls::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Enter)
-        emit spinEditHovered(static_cast<QSpinBox *>(watched));
-    return QWidget::eventFilter(watched, event);
-}

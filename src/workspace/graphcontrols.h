@@ -32,11 +32,6 @@ public:
     TActionBar *ATB_GraphControls = nullptr;
     TActionBar *ATB_GraphFilters = nullptr;
 
-signals:
-    // The mouse moved over one of the spin edits (it takes the focus then).
-    void spinEditHovered(QSpinBox *edit);
-
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };

@@ -124,10 +124,6 @@ void TF_Project::setupMouse()
             &TF_Project::SB_ResetVerticalShiftClick);
     connect(FW_GraphControls->SB_Up, &QToolButton::clicked, this, [this] { moveGraph(false); });
     connect(FW_GraphControls->SB_Down, &QToolButton::clicked, this, [this] { moveGraph(true); });
-    connect(FW_GraphControls, &TGraphControls::spinEditHovered, this, [](QSpinBox *edit) {
-        if (QApplication::activeWindow())
-            edit->setFocus();
-    });
 
     const int widths[] = {150, 150, 50, 50, 50};
     for (int i = 0; i < 5; ++i) {

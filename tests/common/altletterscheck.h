@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -108,6 +109,57 @@ inline void checkEveryPage(QWidget *window)
         }
         s->setCurrentIndex(shown);
     }
+}
+
+// The entries of a menu as the user sees them: visible, no separators.
+inline QList<QAction *> entriesShown(const QWidget *menu)
+{
+    QList<QAction *> out;
+    for (QAction *a : menu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            out.append(a);
+    return out;
+}
+
+// No two entries of the menu (a menu bar or a pop-up menu) share an Alt letter, and so on in
+// every submenu: a shared letter only moves the highlight from one entry to the other.
+inline void checkMenuLetters(const QWidget *menu, const QString &path,
+                             QSet<const QWidget *> *checked = nullptr)
+{
+    QSet<const QWidget *> own;
+    if (!checked)
+        checked = &own;
+    if (checked->contains(menu))
+        return;
+    checked->insert(menu);
+    QMap<QKeySequence, QString> taken;
+    for (QAction *a : entriesShown(menu)) {
+        const QString where = path + QStringLiteral(" > ") + a->text();
+        const QKeySequence key = QKeySequence::mnemonic(a->text());
+        if (!key.isEmpty()) {
+            EXPECT_FALSE(taken.contains(key))
+                << where.toStdString() << " and " << taken.value(key).toStdString()
+                << " share " << key.toString().toStdString();
+            taken.insert(key, a->text());
+        }
+        if (a->menu())
+            checkMenuLetters(a->menu(), where, checked);
+    }
+}
+
+// The same for every menu of the window: its menu bars and the pop-up menus of its controls
+// (the menus it holds and the actions its lists and panels offer on a right click).
+inline void checkEveryMenu(QWidget *window)
+{
+    const QString name = window->objectName();
+    QSet<const QWidget *> checked;
+    for (QMenuBar *bar : window->findChildren<QMenuBar *>())
+        checkMenuLetters(bar, name + QStringLiteral(" menu bar"), &checked);
+    for (QMenu *menu : window->findChildren<QMenu *>())
+        checkMenuLetters(menu, name + QLatin1Char(' ') + menu->objectName(), &checked);
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->contextMenuPolicy() == Qt::ActionsContextMenu && !w->actions().isEmpty())
+            checkMenuLetters(w, name + QLatin1Char(' ') + w->objectName(), &checked);
 }
 
 // The letters the window's controls use.

@@ -2,6 +2,8 @@
 
 // A main window for tests of opening and saving projects: a temporary data folder, scripted
 // questions and file dialogs, the log collected, no settings read or written.
+#include "projectrecords.h"
+
 #include "base/messagelog.h"
 #include "base/progress.h"
 #include "base/questions.h"
@@ -16,6 +18,7 @@
 #include "widgets/filedialogs.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -56,12 +59,20 @@ struct Env
         EXPECT_EQ(SaveProjectFile(p, path, false, quiet), 0);
         return path;
     }
+    // The main window shown, with a new project window of the records R0, R1, ... of 20 rings
+    // each; null when the window did not come up.
+    TF_Project *showWithProject(int records)
+    {
+        main.show();
+        if (!QTest::qWaitForWindowExposed(&main))
+            return nullptr;
+        return testsupport::newProjectWithRecords(main, records);
+    }
     QTemporaryDir tmp;
     TScriptedQuestions questions;
     TScriptedFileDialogs files;
     QList<QPair<TLogType, QString>> log;
     TF_DORVAMain main;
 };
-
 
 } // namespace shelltest

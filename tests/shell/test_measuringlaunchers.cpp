@@ -72,7 +72,7 @@ TEST(MeasuringLaunchers, OnTheImportMenuEachWithItsRule)
     ASSERT_NE(mitutoyo, nullptr);
     ASSERT_NE(quadra, nullptr);
     EXPECT_EQ(mitutoyo->text(), QStringLiteral("Mituto&yo DMX Serial interface"));
-    EXPECT_EQ(quadra->text(), QStringLiteral("&QuadraCheck QC Series"));
+    EXPECT_EQ(quadra->text(), QStringLiteral("Qu&adraCheck QC Series"));
 
     window.AM_MainUpdate();
     EXPECT_FALSE(vantrel->isEnabled()); // no project

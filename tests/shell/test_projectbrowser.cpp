@@ -1,3 +1,5 @@
+#include "altletterscheck.h"
+
 #include "base/messagelog.h"
 #include "base/questions.h"
 #include "shell/projectbrowser.h"
@@ -218,4 +220,43 @@ TEST(ProjectBrowser, LoadFollowsATypedPath)
     EXPECT_EQ(browser.result(), QDialog::Accepted);
     EXPECT_EQ(browser.FileName, typed);
     SetQuestions(nullptr);
+}
+
+// By keys: every button and option has an Alt letter of its own, "Load" among them, so that
+// a picked file loads without tabbing to the button; Return in the tree still closes.
+TEST(ProjectBrowser, LoadAndTheOptionsHaveAltLettersAndReturnStillCloses)
+{
+    QTemporaryDir dir;
+    const QString file = writeProject(dir, QStringLiteral("site.d4p"), QStringLiteral("Oak"));
+    TF_LoadProject browser;
+    browser.SettingsFile = dir.filePath(QStringLiteral("settings.ini"));
+    const auto open = [&] {
+        browser.show();
+        browser.activateWindow();
+        return QTest::qWaitForWindowActive(&browser);
+    };
+    ASSERT_TRUE(open());
+    altletters::checkAltLetters(&browser);
+
+    browser.selectPath(file);
+    browser.VET->setFocus();
+    QTest::keyClick(browser.VET, Qt::Key_Return);
+    EXPECT_EQ(browser.result(), QDialog::Rejected);
+    EXPECT_FALSE(browser.isVisible());
+
+    ASSERT_TRUE(open());
+    browser.selectPath(file);
+    browser.VET->setFocus();
+    // A letter presses its button as a click does, which lets go a moment later.
+    const auto typeLetterOf = [&](const QAbstractButton *b) {
+        const QKeySequence letter = QKeySequence::mnemonic(b->text());
+        ASSERT_FALSE(letter.isEmpty()) << b->text().toStdString();
+        QTest::keyClick(browser.VET, Qt::Key(letter[0].key()), Qt::AltModifier);
+    };
+    typeLetterOf(browser.RB_RecordsOnly);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return browser.recordsOnly(); }));
+    typeLetterOf(browser.B_Load);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !browser.isVisible(); }));
+    EXPECT_EQ(browser.result(), QDialog::Accepted);
+    EXPECT_EQ(browser.FileName, file);
 }

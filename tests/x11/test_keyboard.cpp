@@ -81,3 +81,42 @@ TEST(X11Keyboard, ANewMultiSyncWindowTakesTheKeyboardAndEscapeClosesIt)
     ASSERT_TRUE(x11::key("Escape"));
     EXPECT_TRUE(x11::waitFor([&] { return w.multiSyncWindow() == nullptr || !ms->isVisible(); }));
 }
+
+// Shift+F10 opens the record tree's pop-up menu as the Menu key does: at the row the keyboard
+// stands on, wherever the mouse is.
+TEST(X11Keyboard, ShiftF10OpensTheRecordTreesMenuWhereTheMenuKeyDoes)
+{
+    const auto window = shownProject("p", 3);
+    TF_Project &w = *window;
+    QTreeView *tree = w.RecMan->VST_Records;
+    // The mouse away from the tree.
+    const QPoint away = w.mapToGlobal(QPoint(w.width() - 5, 5));
+    ASSERT_TRUE(x11::xdotool({QStringLiteral("mousemove"), QString::number(away.x()),
+                              QString::number(away.y())}));
+    tree->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(x11::waitFor([tree] { return tree->hasFocus(); })) << x11::where();
+    ASSERT_TRUE(x11::key("Home"));
+    const QModelIndex top = tree->model()->index(0, 0);
+    ASSERT_TRUE(x11::waitFor([&] { return tree->currentIndex().siblingAtColumn(0) == top; }));
+    ASSERT_TRUE(x11::key("Down"));
+    ASSERT_TRUE(x11::waitFor([&] { return tree->currentIndex().siblingAtColumn(0) != top; }));
+    const QRect row = tree->visualRect(tree->currentIndex());
+    const QRect rowOnScreen(tree->viewport()->mapToGlobal(row.topLeft()), row.size());
+
+    QList<QPoint> at;
+    for (const char *keys : {"shift+F10", "Menu"}) {
+        SCOPED_TRACE(keys);
+        ASSERT_TRUE(x11::key(keys));
+        ASSERT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+            << x11::where();
+        QWidget *menu = QApplication::activePopupWidget();
+        EXPECT_EQ(menu->objectName(), QStringLiteral("BAB_VST"));
+        at.append(menu->pos());
+        EXPECT_TRUE(rowOnScreen.contains(menu->pos()))
+            << menu->pos().x() << "," << menu->pos().y() << " not on the row at "
+            << rowOnScreen.y();
+        ASSERT_TRUE(x11::key("Escape"));
+        ASSERT_TRUE(x11::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+    EXPECT_EQ(at.value(0), at.value(1));
+}

@@ -167,6 +167,74 @@ TEST(X11KeyboardHelp, F1OpensTheHelpInFrontOfTheWindowItCameFromAndEscapeGivesTh
     }
 }
 
+// The road of the issue: notes typed after F9, the keyboard back in the record tree, F1,
+// Escape. The help lay over the docked notes, under the pointer: as it goes, the pointer rests
+// over the notes without having moved, and the keyboard is the tree's again, not the notes'.
+TEST(X11KeyboardHelp, EscapeFromHelpOverTheNotesGivesTheKeyboardBackToTheRecordTree)
+{
+    Program program;
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.selectRecord(0));
+    TF_EditNotes *notes = program.notes;
+    QTextEdit *text = notes->RTFEditor->Editor;
+    QTreeView *tree = program.project->RecMan->VST_Records;
+    THelp *help = program.main.help();
+    ASSERT_NE(help, nullptr);
+
+    ASSERT_TRUE(x11::key("F9"));
+    ASSERT_TRUE(x11::waitFor([&] { return notes->isVisible() && text->hasFocus(); }))
+        << x11::where();
+    ASSERT_TRUE(x11::type(QStringLiteral("seen")));
+    ASSERT_TRUE(x11::waitFor([&] { return text->toPlainText() == QLatin1String("seen"); }));
+    // Back to the tree with a click on the first record's row.
+    const QModelIndex first = tree->currentIndex();
+    ASSERT_TRUE(first.isValid());
+    ASSERT_TRUE(x11::click(tree->viewport(), tree->visualRect(first).center()));
+    ASSERT_TRUE(x11::waitFor([&] { return tree->hasFocus(); })) << x11::where();
+
+    ASSERT_TRUE(x11::key("F1"));
+    ASSERT_TRUE(x11::waitFor([&] {
+        return help->window() && QApplication::activeWindow() == help->window();
+    })) << x11::where();
+    QPointer<TF_Help> shown = help->window();
+    // The help over the notes, and the pointer over both.
+    const QPoint overNotes = text->viewport()->mapToGlobal(text->viewport()->rect().center());
+    shown->move(overNotes - QPoint(shown->width() / 2, shown->height() / 2));
+    ASSERT_TRUE(x11::waitFor([&] { return x11::frameOf(shown).contains(overNotes); }));
+    ASSERT_TRUE(x11::xdotool({QStringLiteral("mousemove"), QString::number(overNotes.x()),
+                              QString::number(overNotes.y())}));
+    ASSERT_TRUE(x11::waitFor([&] { return shown->underMouse(); }));
+
+    // The pointer comes over the notes as the help goes. The window manager may hand the main
+    // window the keyboard before or after that: here it does so first, while the help still
+    // covers the notes, so that the pointer arrives over them in the window the user works in.
+    const x11::EventSeen entered(text, QEvent::Enter);
+    QObject::connect(shown, &TF_Help::closed, &program.main, [&] {
+        program.main.activateWindow();
+        x11::waitFor([&] { return x11::isActive(&program.main); });
+    });
+    ASSERT_TRUE(x11::key("Escape"));
+    ASSERT_TRUE(x11::waitFor([&] { return !shown || !shown->isVisible(); }));
+    ASSERT_TRUE(x11::waitFor([&] { return entered.seen; }));
+    EXPECT_TRUE(x11::waitFor([&] { return x11::isActive(&program.main) && tree->hasFocus(); }))
+        << x11::where();
+
+    // Down moves the tree's selection; nothing typed reaches the notes.
+    ASSERT_TRUE(x11::key("Down"));
+    EXPECT_TRUE(x11::waitFor([&] { return tree->currentIndex().row() == first.row() + 1; }))
+        << x11::where();
+    // A letter, then Up: once Up has moved the selection back, the letter went its way too.
+    ASSERT_TRUE(x11::type(QStringLiteral("q")));
+    ASSERT_TRUE(x11::key("Up"));
+    EXPECT_TRUE(x11::waitFor([&] { return tree->currentIndex().row() == first.row(); }))
+        << x11::where();
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("seen"));
+
+    // A move of the mouse over the notes gives them the keyboard, as ever.
+    ASSERT_TRUE(x11::nudgePointer());
+    EXPECT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << x11::where();
+}
+
 // F9 shows the notes and gives them the keyboard: the notes of a record are typed at once.
 TEST(X11KeyboardNotes, F9ShowsTheNotesWithTheKeyboard)
 {

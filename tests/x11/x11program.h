@@ -5,6 +5,8 @@
 #include "exchange/ui/exporthemmenhofenwindow.h"
 #include "exchange/ui/exporttridaswindow.h"
 #include "exchange/ui/exporttucsonwindow.h"
+#include "projectrecords.h"
+
 #include "model/globals.h"
 #include "model/record.h"
 #include "model/recordtools.h"
@@ -59,15 +61,7 @@ struct Program
     // A new project window of the main window with records R0, R1, ... of 20 rings each.
     TF_Project *projectWithRecords(int count)
     {
-        TF_Project *project = main.NewProjectWindow();
-        for (int i = 0; project && i < count; ++i) {
-            auto r = std::make_unique<TRecord>();
-            r->Keycode = QStringLiteral("R%1").arg(i);
-            for (int y = 0; y < 20; ++y)
-                r->AddYear(100 + y, 1, 0, 0, QString(), true);
-            project->AddItem(nullptr, std::move(r));
-        }
-        return project;
+        return testsupport::newProjectWithRecords(main, count);
     }
 };
 

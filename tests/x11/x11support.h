@@ -39,26 +39,34 @@ inline bool click(QWidget *w, QPoint local)
 
 inline bool clickCentre(QWidget *w) { return click(w, w->rect().center()); }
 
+// Notes, for its lifetime, whether an event of one kind has reached the object (the whole
+// program when it is the application).
+struct EventSeen : QObject
+{
+    QEvent::Type type;
+    QObject *watched;
+    bool seen = false;
+    EventSeen(QObject *watched, QEvent::Type type) : type(type), watched(watched)
+    {
+        watched->installEventFilter(this);
+    }
+    ~EventSeen() override { watched->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == type)
+            seen = true;
+        return false;
+    }
+};
+
 // Moves the pointer on by a pixel and waits until the program has seen it move: whatever
 // the X server sent the program before (a turn of the wheel, say) has been handled by then.
 inline bool nudgePointer()
 {
-    struct Watch : QObject
-    {
-        bool moved = false;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::MouseMove)
-                moved = true;
-            return false;
-        }
-    } watch;
-    qApp->installEventFilter(&watch);
-    const bool ok = xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"),
-                             QStringLiteral("1"), QStringLiteral("0")}) &&
-                    QTest::qWaitFor([&] { return watch.moved; }, 10000);
-    qApp->removeEventFilter(&watch);
-    return ok;
+    const EventSeen moved(qApp, QEvent::MouseMove);
+    return xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+                    QStringLiteral("1"), QStringLiteral("0")}) &&
+           QTest::qWaitFor([&] { return moved.seen; }, 10000);
 }
 
 // Types a key or a combination ("Tab", "alt+f", "ctrl+shift+Tab") on the keyboard.

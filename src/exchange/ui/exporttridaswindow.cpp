@@ -89,6 +89,10 @@ TF_ExportTridas::TF_ExportTridas(QWidget *parent) : QWidget(parent, Qt::Tool)
     bottom->addStretch();
     layout->addLayout(bottom);
 
+    // On each page the button that moves on is the one Return presses.
+    for (QPushButton *b : {BB1_N, BB2_N, BB_Save})
+        b->setDefault(true);
+    ReturnClicksDefaultButton(this);
     connect(BB1_N, &QPushButton::clicked, this, [this] { Pages->setCurrentWidget(TS2); });
     connect(BB2_P, &QPushButton::clicked, this, [this] { Pages->setCurrentWidget(TS1); });
     connect(BB2_N, &QPushButton::clicked, this, &TF_ExportTridas::BuildDocument);

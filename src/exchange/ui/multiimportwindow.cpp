@@ -193,6 +193,8 @@ TF_MultiImport::TF_MultiImport(QWidget *parent) : QDialog(parent)
 void TF_MultiImport::showPage(int page)
 {
     PC_Pages->setCurrentIndex(page);
+    // The button that moves on is the one Return presses: the search, then the import.
+    (page == 0 ? B_Continue : BB_Import)->setDefault(true);
     if (page == 0) {
         L_Header->setText(QStringLiteral("Select folder"));
         L_SubHeader->setText(QStringLiteral("Choose a folder to scan for dendro files"));

@@ -115,6 +115,9 @@ TF_Multisync::TF_Multisync(IProjectWindow *projectWindow, int mode, QWidget *par
     B_Back->setObjectName(QStringLiteral("B_Back"));
     B_Continue = new QPushButton(A_Continue->text());
     B_Continue->setObjectName(QStringLiteral("B_Continue"));
+    // The button that moves on is the one Return presses, on every page.
+    B_Continue->setDefault(true);
+    ReturnClicksDefaultButton(this);
     connect(B_Back, &QPushButton::clicked, A_Back, &QAction::trigger);
     connect(B_Continue, &QPushButton::clicked, A_Continue, &QAction::trigger);
     connect(A_Back, &QAction::changed, this, [this] { B_Back->setEnabled(A_Back->isEnabled()); });

@@ -9,6 +9,8 @@
 #include "devices/companionlink.h"
 #include "exchange/ui/assigntoqrvwindow.h"
 #include "exchange/ui/importqrvwindow.h"
+#include "exchange/ui/foldertreemodel.h"
+#include "exchange/ui/foldertreeview.h"
 #include "exchange/ui/multiimportwindow.h"
 #include "model/globals.h"
 #include "model/group.h"
@@ -23,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -443,6 +446,45 @@ TEST(MultiImport, CopiesOfImportedFilesBringRecordsWithGUIDsOfTheirOwn)
     ASSERT_NE(south, nullptr);
     EXPECT_EQ(GetHeaderValue(south->Header, QStringLiteral("ImageFile")),
               f.dir.filePath("copies/a/oak12.qrv4"));
+}
+
+// Return starts the search in the folder picked, and on the found files' page imports them:
+// on each page the button that moves on is the default one.
+TEST(MultiImport, ReturnStartsTheSearchAndThenTheImport)
+{
+    QrvWindowFixture f;
+    QrvFixture fx;
+    fx.point(0, 0, 0, 1).point(1, 12, 0, 1);
+    fx.write(f.dir, QStringLiteral("elm.qrv"));
+    const TQRVResolutionAsker dialogAsker = QRVResolutionAsker();
+    QRVResolutionAsker() = [](const QString &) { return 600; };
+    const int before = int(f.target.Project()->Tree().allRecords().size());
+
+    TF_MultiImport window;
+    window.setProgress(&f.progress);
+    window.setTarget(&f.target);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The options as the last run left them: new files are imported.
+    window.CB_New->setChecked(true);
+    EXPECT_TRUE(window.B_Continue->isDefault());
+    window.VET->browseTo(f.dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        window.VET->browseTo(f.dir.path());
+        return window.VET->folders()->filePath(window.VET->currentIndex()) == f.dir.path();
+    }));
+    window.VET->setFocus();
+    QTest::keyClick(window.VET, Qt::Key_Return);
+    ASSERT_EQ(window.PC_Pages->currentIndex(), 1);
+    ASSERT_EQ(window.rows().size(), 1u);
+
+    EXPECT_TRUE(window.BB_Import->isDefault());
+    EXPECT_FALSE(window.B_Continue->isDefault());
+    window.VST->setFocus();
+    QTest::keyClick(window.VST, Qt::Key_Return);
+    EXPECT_EQ(int(f.target.Project()->Tree().allRecords().size()), before + 1);
+    QRVResolutionAsker() = dialogAsker;
 }
 
 } // namespace

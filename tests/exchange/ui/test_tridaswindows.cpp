@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -362,6 +363,41 @@ TEST(ExportTridas, DraggedRecordsAreSavedAsAValidDocumentThatImportsTheSame)
     EXPECT_EQ(f.window.Pages->currentWidget(), f.window.TS2);
     QTest::mouseClick(f.window.BB2_P, Qt::LeftButton);
     EXPECT_EQ(f.window.Pages->currentWidget(), f.window.TS1);
+}
+
+// Return moves on as "Next" does, page by page, and on the last page it saves: on each page
+// the button that moves on is the default one. A button with the keyboard takes Return itself.
+TEST(ExportTridas, ReturnPressesTheButtonThatMovesOnOfEachPage)
+{
+    ExportTridasFixture f;
+    f.window.VST_Records->AddRecordCopyToList(f.a, &f.project);
+    f.window.show();
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+
+    EXPECT_TRUE(f.window.BB1_N->isDefault());
+    f.window.VST_Records->setFocus();
+    QTest::keyClick(f.window.VST_Records, Qt::Key_Return);
+    ASSERT_EQ(f.window.Pages->currentWidget(), f.window.TS2);
+
+    EXPECT_TRUE(f.window.BB2_N->isDefault());
+    f.window.BB2_P->setFocus();
+    QTest::keyClick(f.window.BB2_P, Qt::Key_Return);
+    ASSERT_EQ(f.window.Pages->currentWidget(), f.window.TS1);
+    QTest::keyClick(f.window.VST_Records, Qt::Key_Return);
+    ASSERT_EQ(f.window.Pages->currentWidget(), f.window.TS2);
+    f.window.LE_P_Title->setFocus();
+    QTest::keyClick(f.window.LE_P_Title, Qt::Key_Return);
+    ASSERT_EQ(f.window.Pages->currentWidget(), f.window.TS3);
+    EXPECT_TRUE(f.window.M_File->toPlainText().contains("ALPHA1"));
+
+    // In the text Return is a new line; elsewhere on the page it saves.
+    EXPECT_TRUE(f.window.BB_Save->isDefault());
+    const QString path = f.dir.filePath("byreturn.xml");
+    f.answers.files.answers.push_back(path);
+    f.window.setFocus();
+    QTest::keyClick(&f.window, Qt::Key_Return);
+    EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 TEST(ExportTridas, TheTextIsSavedAsEditedInUtf8)

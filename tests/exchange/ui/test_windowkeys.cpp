@@ -69,5 +69,6 @@ TEST(WindowKeys, EveryButtonOfTheImportAndExportWindowsHasAnAltLetterOfItsOwn)
         SCOPED_TRACE(w.name);
         std::unique_ptr<QWidget> window(w.make());
         altletters::checkEveryPage(window.get());
+        altletters::checkEveryMenu(window.get());
     }
 }

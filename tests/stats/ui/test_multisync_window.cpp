@@ -918,3 +918,51 @@ TEST(MultiSyncWindow, ARunAfterAnEarlierOneCutsNothing)
     QApplication::processEvents();
     EXPECT_EQ(cutCells(ms->VST_MultiSync).join(QLatin1Char('\n')).toStdString(), "");
 }
+
+// Return moves on as "Continue" does, from the choosing page to the thresholds, to the
+// results and out; "Continue" is the default button on every page and keeps its Alt letter.
+// A button with the keyboard takes Return itself.
+TEST(MultiSyncWindow, ReturnMovesOnFromPageToPageAndClosesAtTheEnd)
+{
+    Fixture f;
+    auto ms = f.open(TF_Multisync::ManyToOne);
+    ms->show();
+    ms->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ms.get()));
+    const auto movesOnByDefault = [&] {
+        EXPECT_TRUE(ms->B_Continue->isDefault());
+        EXPECT_FALSE(QKeySequence::mnemonic(ms->B_Continue->text()).isEmpty())
+            << ms->B_Continue->text().toStdString();
+    };
+
+    // Nothing chosen yet: Return does nothing.
+    ms->VST_Samples->setFocus();
+    QTest::keyClick(ms->VST_Samples, Qt::Key_Return);
+    EXPECT_EQ(ms->PCE->currentWidget(), ms->TS_SelectRefSam);
+    movesOnByDefault();
+    ms->selectRecords(ms->VST_References, {f.refs[0]});
+    ms->selectRecords(ms->VST_Samples, f.sams.mid(0, 2));
+    QTest::keyClick(ms->VST_Samples, Qt::Key_Return);
+    ASSERT_EQ(ms->PCE->currentWidget(), ms->TS_Thresholds);
+    movesOnByDefault();
+
+    // "Back" with the keyboard goes back; Return in a field of the page goes on again.
+    ms->B_Back->setFocus();
+    QTest::keyClick(ms->B_Back, Qt::Key_Return);
+    ASSERT_EQ(ms->PCE->currentWidget(), ms->TS_SelectRefSam);
+    ms->VST_References->setFocus();
+    QTest::keyClick(ms->VST_References, Qt::Key_Return);
+    ASSERT_EQ(ms->PCE->currentWidget(), ms->TS_Thresholds);
+
+    ms->CB_UseThresholds->setChecked(false);
+    ms->CB_UseThresholds->setFocus();
+    QTest::keyClick(ms->CB_UseThresholds, Qt::Key_Return);
+    ASSERT_EQ(ms->PCE->currentWidget(), ms->TS_MultiSync);
+    ms->waitForRun();
+    EXPECT_EQ(ms->pairs().size(), 2);
+    movesOnByDefault();
+
+    ms->VST_MultiSync->setFocus();
+    QTest::keyClick(ms->VST_MultiSync, Qt::Key_Return);
+    EXPECT_FALSE(ms->isVisible());
+}
