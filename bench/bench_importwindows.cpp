@@ -17,15 +17,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
+
+#include <malloc.h>
 
 // The program's pictures (Q_INIT_RESOURCE works from the global namespace only).
 static void initResources()
@@ -58,6 +63,38 @@ bool runUntilPainted(QWidget *widget, const std::function<bool()> &done)
     const bool ok = testsupport::waitUntil([&] { return done() && count.paints > 0; }, 10000);
     widget->removeEventFilter(&count);
     return ok;
+}
+
+// Runs the event loop until the program has handled nothing for a while: what the change set
+// off after it was drawn (the window manager's answers, windows activated again and drawn,
+// the commands' rules, deferred layouts) is done too, and the program is at rest. The probe
+// that looks for it every 50 ms does not count as work; sleeping costs no processor time.
+void runUntilAtRest(int quietMs = 300)
+{
+    struct Activity : QObject
+    {
+        QTimer probe;
+        QElapsedTimer clock;
+        qint64 last = 0;
+        bool eventFilter(QObject *watched, QEvent *) override
+        {
+            if (watched != &probe)
+                last = clock.elapsed();
+            return false;
+        }
+    } activity;
+    activity.clock.start();
+    QCoreApplication::instance()->installEventFilter(&activity);
+    QEventLoop loop;
+    activity.probe.setInterval(50);
+    QObject::connect(&activity.probe, &QTimer::timeout, &loop, [&] {
+        const qint64 now = activity.clock.elapsed();
+        if (now - activity.last >= quietMs || now > 10000)
+            loop.quit();
+    });
+    activity.probe.start();
+    loop.exec();
+    QCoreApplication::instance()->removeEventFilter(&activity);
 }
 
 // The main window as the program shows it at a first start (shared windows, the empty
@@ -126,20 +163,29 @@ public:
         QTest::mouseClick(window->VET->viewport(), Qt::LeftButton, {},
                           QPoint(r.left() + 24, r.center().y()));
     }
-    // The file clicked in the folder tree, until its series show in the drawn preview.
+    // The file clicked in the folder tree, until its series show in the drawn preview and the
+    // program is at rest.
     Q_NEVER_INLINE bool selectFile()
     {
         click(m_fileItem);
-        return runUntilPainted(window->VSTP->viewport(), [&] {
+        const bool shown = runUntilPainted(window->VSTP->viewport(), [&] {
             return window->VSTP->topLevelItemCount() == 600 && !m_shared.progress->isVisible();
         });
+        runUntilAtRest();
+        return shown;
     }
-    // The folder clicked instead: the preview empties.
+    // The folder clicked instead: the preview empties. Then the memory the preview held goes
+    // back to the system, so that the next preview's lists take fresh pages as at the first
+    // click of a run (a click that finds the last preview's pages costs less, and is not
+    // what the user meets first).
     bool selectFolder()
     {
         click(m_folderItem);
-        return runUntilPainted(window->VSTP->viewport(),
-                               [&] { return window->VSTP->topLevelItemCount() == 0; });
+        const bool cleared = runUntilPainted(
+            window->VSTP->viewport(), [&] { return window->VSTP->topLevelItemCount() == 0; });
+        runUntilAtRest();
+        malloc_trim(0);
+        return cleared;
     }
     // Import pressed, until the project window has drawn what came in; how many records
     // came in (-1: nothing was drawn).
@@ -150,6 +196,7 @@ public:
         if (!runUntilPainted(m_project->GList.value(0),
                              [&] { return !m_shared.progress->isVisible(); }))
             return -1;
+        runUntilAtRest();
         return int(m_project->Project()->Tree().allRecords().size()) - before;
     }
     // The imported records out of the project again.
@@ -158,7 +205,7 @@ public:
         m_project->ClearProject();
         m_project->UpdateAll();
         m_project->Changed = false;
-        QCoreApplication::processEvents();
+        runUntilAtRest();
     }
 
     TF_ImportTucson *window = nullptr;
@@ -179,8 +226,9 @@ private:
 // The Tucson import window of the main window, on an empty project: the user clicks the
 // shared benchmark file (600 series) in the folder tree, and the time runs until the preview
 // is drawn with a row for each series (the file read under the progress window, the rows
-// with their icons and texts, columns sized to them, the window painted). Processor time of
-// the whole program.
+// with their icons and texts, columns sized to them, the window painted) and the program is
+// at rest again. Each click finds fresh memory, as the first click of a run does. Processor
+// time of the whole program.
 static void BM_ImportPreview(benchmark::State &state)
 {
     TucsonImportSession session;
@@ -202,8 +250,9 @@ static void BM_ImportPreview(benchmark::State &state)
 BENCHMARK(BM_ImportPreview)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The 600 previewed series imported by a click on Import into the empty project, until the
-// project window has drawn them: the copies with their header line and statistics, the
-// progress window, the record tree and the graph brought up to date.
+// project window has drawn them and the program is at rest: the copies with their header
+// line and statistics, the progress window, the record tree and the graph brought up to
+// date.
 static void BM_ImportWindowImport(benchmark::State &state)
 {
     TucsonImportSession session;

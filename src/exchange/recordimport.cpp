@@ -62,6 +62,10 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
             auto record = std::make_unique<TRecord>();
             // Its statistics once, below, from the values as they are imported.
             AssignRecord(source, record.get(), CopyStatistics::LeaveToCaller);
+            // A preview's record may hold its values alone: the copy is made whole (the
+            // preview stays as small as it is).
+            for (const auto &version : record->DataList)
+                version->completeLists();
             if (import.prepare)
                 import.prepare(*source, *record);
             if (import.headerLine)

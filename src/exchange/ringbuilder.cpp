@@ -33,9 +33,8 @@ void TRingBuilder::clear()
 
 void TRingBuilder::reserve(size_t rings)
 {
+    // The counts take room only once a ring has others than one member rising.
     m_data.reserve(rings);
-    m_members.reserve(rings);
-    m_ascending.reserve(rings);
 }
 
 void TRingBuilder::add(double value, int members, int ascending, QString info)
@@ -56,6 +55,10 @@ std::span<double> TRingBuilder::addPlain(size_t count)
 
 void TRingBuilder::addCounts(int members, int ascending)
 {
+    if (m_members.empty()) {
+        m_members.reserve(m_data.capacity());
+        m_ascending.reserve(m_data.capacity());
+    }
     // The ring's value is in m_data already; the rings before it get their counts.
     if (m_members.size() + 1 < m_data.size()) {
         growWithOnes(m_members, m_data.size() - 1);
@@ -154,6 +157,24 @@ void TRingBuilder::moveInto(TDendroData *version)
     clearUnknownLists(version, n);
     for (auto &[index, text] : m_info)
         version->Info[index] = std::move(text);
+    clear();
+}
+
+void TRingBuilder::moveValuesInto(TDendroData *version)
+{
+    const size_t n = m_data.size();
+    version->Clear();
+    handOver(version->Data.values(), m_data);
+    if (!m_members.empty()) {
+        materializeCounts();
+        handOver(version->Members.values(), m_members);
+        handOver(version->Ascending.values(), m_ascending);
+    }
+    if (!m_info.empty()) {
+        version->Info.resize(qsizetype(n));
+        for (auto &[index, text] : m_info)
+            version->Info[index] = std::move(text);
+    }
     clear();
 }
 

@@ -37,6 +37,10 @@ public:
     void scale(double factor);
     // Replaces the ten lists of the version by the collected rings and empties this.
     void moveInto(TDendroData *version);
+    // The same for a preview: the values alone, the counts only when a ring has others than
+    // one member rising, the notes only when a ring has one; the version's other lists stay
+    // empty until TDendroData::completeLists().
+    void moveValuesInto(TDendroData *version);
     // Completes a version whose Data holds the rings of a single series (one member each,
     // rising, nothing else known) with the other nine lists, in the room they hold.
     static void completeSingleSeries(TDendroData *version);

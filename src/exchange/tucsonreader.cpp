@@ -295,6 +295,10 @@ public:
 
 private:
     void addBodyLine(std::string_view text, int lineIndex);
+    // Calls visit(line) for each ring line of the run of series `id` from `first` on, until
+    // it says false.
+    template <typename Visit>
+    void forEachRunLine(size_t first, std::string_view id, Visit visit) const;
     bool runThousandths(size_t first, std::string_view id) const;
     void fail(int lineIndex, const QString &message)
     {
@@ -353,19 +357,29 @@ void TucsonParser::addBodyLine(std::string_view text, int lineIndex)
     }
 }
 
-bool TucsonParser::runThousandths(size_t first, std::string_view id) const
+template <typename Visit>
+void TucsonParser::forEachRunLine(size_t first, std::string_view id, Visit visit) const
 {
-    bool hundredths = false;
     for (size_t i = first; i < m_body.size(); ++i) {
         const BodyLine &l = m_body[i];
         if (!l.data)
             continue;
-        if (!sameId(id, l.id()))
+        if (!sameId(id, l.id()) || !visit(l))
             break;
-        if (l.stopThousandths)
-            return true;
-        hundredths = hundredths || l.stopHundredths;
     }
+}
+
+bool TucsonParser::runThousandths(size_t first, std::string_view id) const
+{
+    bool thousandths = false;
+    bool hundredths = false;
+    forEachRunLine(first, id, [&](const BodyLine &l) {
+        thousandths = l.stopThousandths;
+        hundredths = hundredths || l.stopHundredths;
+        return !thousandths;
+    });
+    if (thousandths)
+        return true;
     if (hundredths)
         return false;
     // A series without any stop mark takes the unit of the file as a whole.
@@ -387,7 +401,14 @@ bool TucsonParser::next(Series &series)
     series.lineIndex = firstLine.lineIndex;
     series.thousandths = runThousandths(m_pos, id);
     series.rings.clear();
-    series.rings.reserve(512);
+    // Room for the rings of the series' lines at once: a list grown ring by ring copies
+    // itself over and over and leaves a third of its room unused.
+    size_t rings = 0;
+    forEachRunLine(m_pos, id, [&rings](const BodyLine &l) {
+        rings += size_t(l.count);
+        return true;
+    });
+    series.rings.reserve(std::max<size_t>(rings, 1));
     const int stop = series.thousandths ? StopThousandths : StopHundredths;
     const QString missing = QStringLiteral("Missing ring");
     auto addValue = [&](int v) {
@@ -600,17 +621,46 @@ void applyHeadLines(TRecord *record, const std::vector<std::string_view> &head,
     }
 }
 
-// Fills the record's active version from a parsed series.
-void fillRecord(TRecord *record, Series &series, const TExchangeSettings &settings)
+// Fills the record's active version from a parsed series (its values alone for a preview).
+void fillRecord(TRecord *record, Series &series, const TExchangeSettings &settings, bool valuesOnly)
 {
     TDendroData *d = record->DData();
     record->Keycode = series.id;
     record->Precision = series.thousandths;
     d->Clear();
-    series.rings.moveInto(d);
+    if (valuesOnly)
+        series.rings.moveValuesInto(d);
+    else
+        series.rings.moveInto(d);
     d->Offset = series.year;
     d->OriginalDate =
         yearrule::shownFromInternal(d->Offset + d->length() - 1, settings.UseYearZero);
+}
+
+// The lines a ring-width read with these options skips as its head, where they look like
+// ring lines.
+TTucsonSkippedRings skippedRingLines(const TTextFile &file, const TTucsonReadOptions &options)
+{
+    TTucsonSkippedRings out;
+    const int skipLines = std::clamp(options.SkipLines, 0, 20);
+    // The parser skips the first non-empty lines.
+    for (int i = 0; i < file.lineCount() && out.skipped < skipLines; ++i) {
+        const std::string_view text = file.line(i);
+        if (fixedcol::trimmed(text).empty())
+            continue;
+        BodyLine line;
+        classify(line, text, i);
+        if (line.data && !fixedcol::trimmed(line.id()).empty()) {
+            if (out.ringLines++ == 0) {
+                out.firstRingLine = out.skipped;
+                out.id = file.text(fixedcol::trimmedRight(line.id()));
+                out.firstYear = line.year;
+            }
+            out.lastYear = line.year + std::max(0, line.count - 1);
+        }
+        ++out.skipped;
+    }
+    return out;
 }
 
 int readFile(const TTextFile &file, TRecordList *list, IProgress &progress,
@@ -623,10 +673,18 @@ int readFile(const TTextFile &file, TRecordList *list, IProgress &progress,
     std::vector<Series> all;
     Series series;
     bool cancelled = false;
+    // The position after a series, every hundredth of the file at most: each report lets the
+    // events run (Cancel among them), which for a file of short series cost as much as
+    // reading it.
+    const int reportEvery = std::max(1, file.lineCount() / 100);
+    int reported = -reportEvery;
     while (parser.next(series)) {
         all.push_back(std::move(series));
         series = Series();
-        progress.SetMinMax(0, file.lineCount(), parser.position());
+        if (parser.position() - reported < reportEvery)
+            continue;
+        reported = parser.position();
+        progress.SetMinMax(0, file.lineCount(), reported);
         if (CancelRequested(progress, Questions(), QStringLiteral("Cancel parsing Tucson file?"))) {
             cancelled = true;
             break;
@@ -640,7 +698,7 @@ int readFile(const TTextFile &file, TRecordList *list, IProgress &progress,
         AddLogEntry(TLogType::Notice, file.fileName() + QStringLiteral(": ") + note);
     for (Series &s : all) {
         auto record = std::make_unique<TRecord>();
-        fillRecord(record.get(), s, settings);
+        fillRecord(record.get(), s, settings, options.ValuesOnly);
         record->GUID = NewGUIDString();
         if (parser.headSkipped() && options.UseHeader)
             applyHeadLines(record.get(), parser.head(), file);
@@ -676,7 +734,7 @@ int ReadTucsonData(const QByteArray &bytes, const QString &fileName, TRecordList
 
 int ReadTucsonFile(const QString &fileName, TRecordList *list, IProgress &progress,
                    const TTucsonReadOptions &options, const TExchangeSettings &settings,
-                   TFormatError *error)
+                   TFormatError *error, TTucsonSkippedRings *skipped)
 {
     if (!list)
         return tucsonresult::NoList;
@@ -698,6 +756,8 @@ int ReadTucsonFile(const QString &fileName, TRecordList *list, IProgress &progre
         list->push_back(std::move(record));
         return 0;
     }
+    if (skipped)
+        *skipped = skippedRingLines(file, options);
     return readFile(file, list, progress, options, settings, error);
 }
 
@@ -726,7 +786,7 @@ int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber,
     int result = tucsonresult::NoSuchSeries;
     if (seriesNumber >= 0 && seriesNumber < int(all.size())) {
         Series &s = all[size_t(seriesNumber)];
-        fillRecord(record, s, settings);
+        fillRecord(record, s, settings, false);
         if (thousandths)
             *thousandths = s.thousandths;
         if (parser.headSkipped() && useHeader)
@@ -739,34 +799,4 @@ int ReadTucsonSeries(TRecord *record, const QString &fileName, int seriesNumber,
         result = tucsonresult::Unreadable;
     RecalcStatistics(record);
     return result;
-}
-
-TTucsonSkippedRings TucsonSkippedRingLines(const QString &fileName,
-                                           const TTucsonReadOptions &options)
-{
-    TTucsonSkippedRings out;
-    const int skipLines = std::clamp(options.SkipLines, 0, 20);
-    if (skipLines == 0 || options.ForceChronology)
-        return out;
-    TTextFile file;
-    if (!file.load(fileName, nullptr) || IsTucsonChronologyText(file))
-        return out;
-    // The lines the parser skips: the first non-empty ones.
-    for (int i = 0; i < file.lineCount() && out.skipped < skipLines; ++i) {
-        const std::string_view text = file.line(i);
-        if (fixedcol::trimmed(text).empty())
-            continue;
-        BodyLine line;
-        classify(line, text, i);
-        if (line.data && !fixedcol::trimmed(line.id()).empty()) {
-            if (out.ringLines++ == 0) {
-                out.firstRingLine = out.skipped;
-                out.id = file.text(fixedcol::trimmedRight(line.id()));
-                out.firstYear = line.year;
-            }
-            out.lastYear = line.year + std::max(0, line.count - 1);
-        }
-        ++out.skipped;
-    }
-    return out;
 }

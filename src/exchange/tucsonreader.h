@@ -19,6 +19,10 @@ struct TTucsonReadOptions
     bool ForceChronology = false;
     bool UseHeader = false;
     int SkipLines = 0;
+    // For a preview: each record holds its ring values alone (and the notes of the rings
+    // that have one), not its other per-ring lists; TDendroData::completeLists() makes it
+    // whole before it is used as a record.
+    bool ValuesOnly = false;
 };
 
 // Results of the Tucson readers besides 0 (read).
@@ -28,13 +32,6 @@ inline constexpr int NoSuchSeries = 2;
 inline constexpr int Unreadable = 3; // the error says why and where
 inline constexpr int NoList = 255;
 } // namespace tucsonresult
-
-// Reads every series of a ring-width file (or the first chronology of a chronology file)
-// into new records appended to the list. Returns 0 when read (also after a cancel),
-// FileMissing, Unreadable with the error filled, or NoList.
-int ReadTucsonFile(const QString &fileName, TRecordList *list, IProgress &progress,
-                   const TTucsonReadOptions &options = {}, const TExchangeSettings &settings = {},
-                   TFormatError *error = nullptr);
 
 // The same for ring-width file contents already in memory.
 int ReadTucsonData(const QByteArray &bytes, const QString &fileName, TRecordList *list,
@@ -53,10 +50,14 @@ struct TTucsonSkippedRings
     int lastYear = 0;
 };
 
-// Looks at the lines a ring-width read with these options skips as its head; nothing for a
-// chronology read or a file that cannot be read.
-TTucsonSkippedRings TucsonSkippedRingLines(const QString &fileName,
-                                           const TTucsonReadOptions &options);
+// Reads every series of a ring-width file (or the first chronology of a chronology file)
+// into new records appended to the list. Returns 0 when read (also after a cancel),
+// FileMissing, Unreadable with the error filled, or NoList. `skipped`, when given, receives
+// what the head lines skipped by the options hold (nothing for a chronology read), from the
+// same reading of the file.
+int ReadTucsonFile(const QString &fileName, TRecordList *list, IProgress &progress,
+                   const TTucsonReadOptions &options = {}, const TExchangeSettings &settings = {},
+                   TFormatError *error = nullptr, TTucsonSkippedRings *skipped = nullptr);
 
 // Reads series number seriesNumber (from 0) of a ring-width file into the record, which
 // keeps one data version. thousandths receives whether that series is in thousandths.

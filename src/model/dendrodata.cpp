@@ -89,6 +89,32 @@ void TDendroData::removeRing(int index)
     Minimum.Delete(index);
 }
 
+namespace {
+template <typename List, typename T> void fillTo(List &list, size_t n, T value)
+{
+    if (list.values().size() < n)
+        list.values().resize(n, value);
+}
+} // namespace
+
+void TDendroData::completeLists()
+{
+    const std::vector<double> &values = Data.values();
+    const size_t n = values.size();
+    std::vector<double> &backup = BackupData.values();
+    if (backup.size() < n)
+        backup.insert(backup.end(), values.begin() + qsizetype(backup.size()), values.end());
+    fillTo(Members, n, 1);
+    fillTo(Ascending, n, 1);
+    fillTo(LateWood, n, 0.0);
+    fillTo(Weiser, n, 0);
+    fillTo(Median, n, 0.0);
+    fillTo(Maximum, n, 0.0);
+    fillTo(Minimum, n, 0.0);
+    if (Info.size() < qsizetype(n))
+        Info.resize(qsizetype(n));
+}
+
 bool TDendroData::listsConsistent() const
 {
     const int n = length();

@@ -86,6 +86,12 @@ public:
     void removeRing(int index);
     // True when the ten lists have equal length (the invariant above).
     bool listsConsistent() const;
+    // A version read for a preview holds its values alone (with the counts and notes only of
+    // a series whose rings have them; see the readers' values-only reading) and breaks the
+    // invariant until this fills every list shorter than the values as a ring of a plainly
+    // read series has it: the values as their backup, one member rising, no note, no late
+    // wood, no signature year, no spread. A complete version stays as it is.
+    void completeLists();
 
     // Shown end year. The overloads without an argument read the global UseYearZero.
     int Date() const;

@@ -13,11 +13,15 @@
 namespace {
 
 // The first n values of a list appended to another in one go; a list shorter than the
-// series is the same fault as a ring read past its end.
+// series is the same fault as a ring read past its end. An empty list (a version read for a
+// preview holds its values alone) stays empty in the copy, which
+// TDendroData::completeLists() makes whole.
 template <typename List>
 void appendFirst(const List &from, List &to, int n)
 {
     const auto &values = from.values();
+    if (values.empty())
+        return;
     if (values.size() < size_t(n))
         throw EListError(qsizetype(values.size()));
     to.values().insert(to.values().end(), values.begin(), values.begin() + n);

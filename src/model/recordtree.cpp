@@ -285,6 +285,16 @@ int TRecordTree::CountRecords() const
     return count;
 }
 
+bool TRecordTree::HasRecords() const
+{
+    bool found = false;
+    forEachNode([&found](TTreeNode *n) {
+        found = recordOf(n) != nullptr;
+        return !found;
+    });
+    return found;
+}
+
 int TRecordTree::CountChecked(const TTreeNode *parent) const
 {
     if (!parent)

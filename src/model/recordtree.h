@@ -68,6 +68,8 @@ public:
     bool CheckVisibility(const TTreeNode *node) const;
     void UpdateRecordVisibility();
     int CountRecords() const;
+    // Whether the tree holds any record; stops at the first.
+    bool HasRecords() const;
     int CountChecked(const TTreeNode *parent) const;
     void GetChildList(const TTreeNode *node, QList<TTreeNode *> &list) const;
     int GetKeycodeList(QStringList *list) const;

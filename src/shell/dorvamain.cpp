@@ -187,7 +187,8 @@ void TF_DORVAMain::showEvent(QShowEvent *event)
         w->show();
     if (Splash)
         Splash->startFade();
-    T_QRVKeepAlive->start();
+    m_keepAliveDue = true;
+    followCompanionConnections();
     if (T_Backup->interval() > 0)
         T_Backup->start();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 
@@ -76,7 +78,9 @@ public:
     void SendRefSamNotice(TF_Project *window);
     // A block from the companion program.
     void ServerSocketClientRead(const TCompanionRequest &request);
-    // Every second: the active project's reference and sample.
+    // Every second: the active project's reference and sample. It ticks from the first
+    // showing on while the companion program is connected (a tick without it sends nothing,
+    // and the program at rest need not wake for it).
     void T_QRVKeepAliveTimer();
 
     // The active project window, or null when no project is open.
@@ -203,6 +207,9 @@ private:
     void framedOrMoved();
     void rememberNormalBounds();
     void createCompanionLink();
+    // Runs the keep-alive while it is due and the companion program is connected.
+    void followCompanionConnections();
+    bool m_keepAliveDue = false;
     void createDataFolders();
     void createFileMenu();
     void createWindowMenu();
@@ -218,6 +225,16 @@ private:
     void createMainActions();
     void createToolBar();
     void applyMainActionRules();
+    // The commands of the menus and keys, gathered for the enabling rules.
+    struct RuleActions
+    {
+        QList<QPointer<QAction>> all;
+        QHash<QString, QPointer<QAction>> byName;
+    };
+    const RuleActions &ruleActions();
+    // The command of that name, null when there is none.
+    QAction *ruleAction(const QString &name);
+    RuleActions m_ruleActions;
     // "&Help" on the Help menu and F1 everywhere (dorvamain_help.cpp).
     void createHelpAction(QMenu *helpMenu);
     QAction *addMainAction(QMenu *menu, const char *name, const QString &caption,

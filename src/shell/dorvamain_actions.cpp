@@ -15,6 +15,7 @@
 #include "shell/treeexport.h"
 #include "storage/programsettings.h"
 #include "widgets/filedialogs.h"
+#include "widgets/ruleupdates.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
 #include "workspace/clipboardwindow.h"
@@ -33,10 +34,11 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QScreen>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -318,12 +320,22 @@ void TF_DORVAMain::createMainActions()
             }
         }
     }
-    // The rules follow the application while it is idle.
-    auto *idle = new QTimer(this);
-    idle->setObjectName(QStringLiteral("T_ActionUpdate"));
-    idle->setInterval(250);
-    connect(idle, &QTimer::timeout, this, &TF_DORVAMain::AM_MainUpdate);
-    idle->start();
+    // The rules follow every change the user or the program makes, and are checked again
+    // whenever a menu opens.
+    m_ruleActions = {};
+    FollowRules(this, [this] { AM_MainUpdate(); });
+    QList<QMenu *> menus;
+    for (QAction *entry : menuBar()->actions())
+        if (entry->menu())
+            menus.append(entry->menu());
+    while (!menus.isEmpty()) {
+        QMenu *menu = menus.takeFirst();
+        connect(menu, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate,
+                Qt::UniqueConnection);
+        for (QAction *a : menu->actions())
+            if (a->menu())
+                menus.append(a->menu());
+    }
 }
 
 void TF_DORVAMain::createToolBar()
@@ -383,30 +395,53 @@ void TF_DORVAMain::applyMainActionRules()
     TF_Project *p = ActiveProjectForm();
     const bool unlocked = p && !p->Project()->Locked;
     const QHash<QString, TMainRule> &rules = mainActionRules();
-    const auto apply = [&](QAction *a) {
+    for (QAction *a : ruleActions().all) {
         const auto it = rules.find(a->objectName());
         if (it == rules.end())
-            return;
+            continue;
         a->setEnabled(it.value() == TMainRule::Always ||
                       (it.value() == TMainRule::Project ? p != nullptr : unlocked));
-    };
-    for (QAction *a : mainActions())
-        apply(a);
-    const auto check = [this](const char *name, bool on) {
-        if (QAction *a = findChild<QAction *>(QLatin1String(name)))
+    }
+    const auto check = [this](const QString &name, bool on) {
+        if (QAction *a = ruleAction(name))
             a->setChecked(on);
     };
     const QWidget *log =
         SharedWindows() ? SharedWindows()->find(QStringLiteral("F_ErrorLog")) : nullptr;
     const QWidget *clip =
         SharedWindows() ? SharedWindows()->find(QStringLiteral("F_Clipboard")) : nullptr;
-    check("A_ErrorLog", log && log->isVisible());
-    check("A_Clipboard", clip && clip->isVisible());
-    check("A_RecMan", p && p->RecMan && p->RecMan->isVisible());
-    check("A_EnableInPlaceEditing", p && p->RecMan && p->RecMan->SB_Edit->isChecked());
-    check("A_FullScreen", FullScreen);
-    if (QAction *undo = findChild<QAction *>(QStringLiteral("A_Undo")))
+    check(QStringLiteral("A_ErrorLog"), log && log->isVisible());
+    check(QStringLiteral("A_Clipboard"), clip && clip->isVisible());
+    check(QStringLiteral("A_RecMan"), p && p->RecMan && p->RecMan->isVisible());
+    check(QStringLiteral("A_EnableInPlaceEditing"),
+          p && p->RecMan && p->RecMan->SB_Edit->isChecked());
+    check(QStringLiteral("A_FullScreen"), FullScreen);
+    if (QAction *undo = ruleAction(QStringLiteral("A_Undo")))
         undo->setEnabled(p && CanUndo(*p));
+}
+
+const TF_DORVAMain::RuleActions &TF_DORVAMain::ruleActions()
+{
+    // The rules run after every click and key: the commands are gathered once, not searched
+    // for among all the windows' objects each time. The menus are complete once the window
+    // is built; a command that went makes them gathered again.
+    const bool stale = m_ruleActions.all.isEmpty() ||
+                       std::any_of(m_ruleActions.all.cbegin(), m_ruleActions.all.cend(),
+                                   [](const QPointer<QAction> &a) { return a.isNull(); });
+    if (stale) {
+        m_ruleActions = {};
+        for (QAction *a : mainActions()) {
+            m_ruleActions.all.append(a);
+            if (!m_ruleActions.byName.contains(a->objectName()))
+                m_ruleActions.byName.insert(a->objectName(), a);
+        }
+    }
+    return m_ruleActions;
+}
+
+QAction *TF_DORVAMain::ruleAction(const QString &name)
+{
+    return ruleActions().byName.value(name);
 }
 
 void TF_DORVAMain::A_SeriesCalculationsExecute()

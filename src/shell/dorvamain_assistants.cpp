@@ -42,8 +42,7 @@ void TF_DORVAMain::updateCheckAssistants()
     if (QAction *a = menuAction(QStringLiteral("A_CGMV")))
         a->setEnabled(p != nullptr);
     if (QAction *a = menuAction(QStringLiteral("A_QualAss"))) {
-        if (rm)
-            rm->AM_RecManUpdate();
+        // The record manager's rules ran just before (AM_MainUpdate).
         const QAction *own = rm ? rm->action(QStringLiteral("A_QualAss")) : nullptr;
         a->setEnabled(own && own->isVisible() && own->isEnabled());
     }

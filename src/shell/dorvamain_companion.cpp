@@ -51,6 +51,16 @@ void TF_DORVAMain::createCompanionLink()
     connect(ServerSocket, &TCompanionLink::requestReceived, this,
             &TF_DORVAMain::ServerSocketClientRead);
     connect(T_QRVKeepAlive, &QTimer::timeout, this, &TF_DORVAMain::T_QRVKeepAliveTimer);
+    connect(ServerSocket, &TCompanionLink::connectionsChanged, this,
+            &TF_DORVAMain::followCompanionConnections);
+}
+
+void TF_DORVAMain::followCompanionConnections()
+{
+    if (!m_keepAliveDue || !ServerSocket->hasClients())
+        T_QRVKeepAlive->stop();
+    else if (!T_QRVKeepAlive->isActive())
+        T_QRVKeepAlive->start();
 }
 
 void TF_DORVAMain::restartCompanionLink()

@@ -49,7 +49,7 @@ void TF_DORVAMain::updateMeasuringActions()
 {
     // The serial readouts are always offered (they do nothing without a project); the
     // measuring table needs its USB interface's driver support and a project.
-    if (QAction *a = findChild<QAction *>(QStringLiteral("A_Vantrel")))
+    if (QAction *a = ruleAction(QStringLiteral("A_Vantrel")))
         a->setEnabled(CounterInterfaceSupported() && ActiveProjectForm() != nullptr);
 }
 

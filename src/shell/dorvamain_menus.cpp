@@ -76,10 +76,11 @@ void TF_DORVAMain::createAssistantsMenu()
 
 void TF_DORVAMain::AM_MainUpdate()
 {
+    // Some commands follow the active record manager's own.
     TF_Project *p = ActiveProjectForm();
-    if (QAction *a = findChild<QAction *>(QStringLiteral("A_TransformRecords"))) {
-        if (p && p->RecMan)
-            p->RecMan->AM_RecManUpdate();
+    if (p && p->RecMan)
+        p->RecMan->AM_RecManUpdate();
+    if (QAction *a = ruleAction(QStringLiteral("A_TransformRecords"))) {
         const QAction *index = p && p->RecMan ? p->RecMan->action(QStringLiteral("A_Index")) : nullptr;
         a->setEnabled(index && index->isEnabled());
     }

@@ -47,7 +47,7 @@ void TF_DORVAMain::addMonitoringAction(QMenu *assistants)
 void TF_DORVAMain::updateSearchActions()
 {
     // Their enabling follows the main window's table of rules; only the check mark is left.
-    if (QAction *a = findChild<QAction *>(QStringLiteral("A_Monitoring")))
+    if (QAction *a = ruleAction(QStringLiteral("A_Monitoring")))
         a->setChecked(MonitoringWindow()->isVisible());
 }
 

@@ -1,6 +1,7 @@
 #include "workspace/clipboardwindow.h"
 
 #include "widgets/altletters.h"
+#include "widgets/ruleupdates.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/windowbounds.h"
 
@@ -81,6 +82,8 @@ TF_Clipboard::TF_Clipboard(TRecordClipboard::Mode mode, QWidget *parent)
 
 void TF_Clipboard::refresh()
 {
+    // Paste and Undo are offered by what the buffer holds.
+    RequestRuleUpdate();
     // A project's undo buffer is kept at every delete or move and seldom looked at: its
     // tree is shown when its window is.
     m_stale = m_buffer.mode() == TRecordClipboard::Mode::Undo && !isVisible();

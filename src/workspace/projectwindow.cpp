@@ -16,6 +16,7 @@
 #include "stats/ui/segmentedcorrelationwindow.h"
 #include "stats/ui/syncwindow.h"
 #include "widgets/dialogparent.h"
+#include "widgets/ruleupdates.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/windowbounds.h"
 #include "workspace/clipboardwindow.h"
@@ -290,6 +291,9 @@ void TF_Project::UpdateAll()
 
 void TF_Project::Draw()
 {
+    // Every change of records, groups, dates or display settings ends with a drawing: the
+    // commands follow it.
+    RequestRuleUpdate();
     for (TGraph *pane : GList) {
         DoAlternateDraw(pane);
         GraphToTemplate(paneIndex(pane));
@@ -460,6 +464,8 @@ TF_QualAss *TF_Project::openSegmentedCorrelation(TRecord *meanValue, const QList
         return SegCor;
     auto *window = new TF_QualAss(this, meanValue, series, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Commands wait for this window to go.
+    connect(window, &QObject::destroyed, this, [] { RequestRuleUpdate(); });
     SegCor = window;
     return window;
 }
@@ -470,6 +476,7 @@ TF_Multisync *TF_Project::openMultiSync(int mode)
         return MultiSync;
     auto *window = new TF_Multisync(this, mode, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QObject::destroyed, this, [] { RequestRuleUpdate(); });
     MultiSync = window;
     return window;
 }

@@ -20,6 +20,7 @@
 #include "widgets/actionbar.h"
 #include "widgets/dialogparent.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/ruleupdates.h"
 #include "widgets/selectcolor.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -35,7 +36,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -325,15 +325,21 @@ void TF_RecordManager::createActions()
     }
     if (!PickColor)
         PickColor = [this](int start) { return TF_SelectColor::Pick(this, start); };
-    // The rules follow the state without a signal for every change: they run when the
-    // program is idle, as a tool bar's actions do.
-    auto *idle = new QTimer(this);
-    idle->setObjectName(QStringLiteral("T_ActionUpdate"));
-    connect(idle, &QTimer::timeout, this, [this] {
+    // The rules follow every change of the tree, its selection and what the user does; a
+    // hidden manager catches up when it shows (that asks for a run too).
+    FollowRules(this, [this] {
         if (isVisible())
             AM_RecManUpdate();
     });
-    idle->start(250);
+    const auto ask = [] { RequestRuleUpdate(); };
+    connect(m_model, &QAbstractItemModel::modelReset, this, ask);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, ask);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, ask);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, ask);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, ask);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, ask);
+    connect(VST_Records->selectionModel(), &QItemSelectionModel::selectionChanged, this, ask);
+    connect(SB_Edit, &QAbstractButton::toggled, this, ask);
     AM_RecManUpdate();
 }
 
@@ -395,7 +401,7 @@ void TF_RecordManager::AM_RecManUpdate()
     TTreeNode *first = selection.isEmpty() ? nullptr : selection.first();
     const TNodeKind kind = kindOf(first, tree().root());
     const bool editing = m_editLink != nullptr;
-    const bool anyRecord = CountRecords() > 0;
+    const bool anyRecord = tree().HasRecords();
 
     // Index functions.
     const int last = Globals().LastFilterSetting.FilterIndex;

@@ -4,6 +4,8 @@
 #include "workspace/neighbourcheckwindow.h"
 #include "workspace/statreportwindow.h"
 
+#include "widgets/ruleupdates.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -65,6 +67,8 @@ void AddReportActions(QMainWindow *main, QMdiArea *mdi,
     };
     QObject::connect(menu, &QMenu::aboutToShow, main, update);
     QObject::connect(mdi, &QMdiArea::subWindowActivated, main, update);
+    // The report window comes and goes.
+    FollowRules(main, update);
 
     QObject::connect(grid, &QAction::triggered, main, [main, gridWindow, activeProject] {
         if (!activeProject())

@@ -84,6 +84,39 @@ TEST_P(TucsonRead, SeriesYearsAndValues)
     }
 }
 
+// A preview reads the values alone (with the notes of the rings that have one); completed,
+// each record is what the full reading gives.
+TEST_P(TucsonRead, ValuesOnlyCompletedIsTheFullReading)
+{
+    const ReadCase &c = GetParam();
+    TTucsonReadOptions valuesOnly;
+    valuesOnly.ValuesOnly = true;
+    const TRecordList full = readText(c.text);
+    const TRecordList lean = readText(c.text, nullptr, valuesOnly);
+    ASSERT_EQ(lean.size(), full.size());
+    for (size_t i = 0; i < lean.size(); ++i) {
+        SCOPED_TRACE(i);
+        TDendroData *d = lean[i]->DData();
+        const TDendroData *f = full[i]->DData();
+        EXPECT_EQ(lean[i]->Keycode, full[i]->Keycode);
+        EXPECT_EQ(lean[i]->Precision, full[i]->Precision);
+        EXPECT_EQ(d->Offset, f->Offset);
+        EXPECT_EQ(d->OriginalDate, f->OriginalDate);
+        EXPECT_EQ(d->Data.values(), f->Data.values());
+        EXPECT_TRUE(d->BackupData.isEmpty() && d->LateWood.isEmpty() && d->Median.isEmpty());
+        d->completeLists();
+        EXPECT_EQ(d->BackupData.values(), f->BackupData.values());
+        EXPECT_EQ(d->Members.values(), f->Members.values());
+        EXPECT_EQ(d->Ascending.values(), f->Ascending.values());
+        EXPECT_EQ(d->Info, f->Info);
+        EXPECT_EQ(d->LateWood.values(), f->LateWood.values());
+        EXPECT_EQ(d->Weiser.values(), f->Weiser.values());
+        EXPECT_EQ(d->Median.values(), f->Median.values());
+        EXPECT_EQ(d->Maximum.values(), f->Maximum.values());
+        EXPECT_EQ(d->Minimum.values(), f->Minimum.values());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TucsonRead,
     ::testing::Values(ReadCase{"EightCharacterIdAndSeventhDash",

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -65,6 +67,66 @@ TEST_F(RecordTest, AddAndDeleteYearKeepTheTenListsInStep)
     EXPECT_EQ(d->Info.at(0), QStringLiteral("Missing ring"));
     EXPECT_THROW(r.DeleteYear(2, false), EListError);
     EXPECT_TRUE(d->listsConsistent());
+}
+
+// A version holding its values alone (a preview's reading), or its values with the counts
+// and notes of a series that has them, is copied as it is and filled up as plain rings;
+// what it holds stays.
+TEST_F(RecordTest, CompletedListsKeepWhatTheVersionHolds)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TDendroData &)> hold; // besides the values 120, 0, 95
+        std::vector<int32_t> members;
+        std::vector<int32_t> ascending;
+        QStringList info;
+    };
+    const Case cases[] = {
+        {"values alone", [](TDendroData &) {}, {1, 1, 1}, {1, 1, 1}, {"", "", ""}},
+        {"values with counts and a note",
+         [](TDendroData &d) {
+             d.Members.values() = {3, 1, 2};
+             d.Ascending.values() = {2, 0, 1};
+             d.Info = QStringList{"", "Missing ring", ""};
+         },
+         {3, 1, 2},
+         {2, 0, 1},
+         {"", "Missing ring", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TDendroData source;
+        source.Data.values() = {120, 0, 95};
+        c.hold(source);
+        ASSERT_FALSE(source.listsConsistent());
+        // A copy holds what the version holds; completed, it is whole.
+        TDendroData d;
+        CopyDendroData(&source, &d);
+        d.completeLists();
+        ASSERT_TRUE(d.listsConsistent());
+        EXPECT_EQ(d.BackupData.values(), d.Data.values());
+        EXPECT_EQ(d.Members.values(), c.members);
+        EXPECT_EQ(d.Ascending.values(), c.ascending);
+        EXPECT_EQ(d.Info, c.info);
+        for (const TFloatList *zero : {&d.LateWood, &d.Median, &d.Maximum, &d.Minimum})
+            EXPECT_EQ(zero->values(), std::vector<double>(3, 0.0));
+        EXPECT_EQ(d.Weiser.values(), std::vector<int32_t>(3, 0));
+    }
+
+    // A complete version stays as it is: an edited backup, late wood and signature years.
+    TRecord r;
+    r.AddYear(120, 3, 2, 40, QStringLiteral("first"), false);
+    r.AddYear(95, 1, 0, 30, QString(), false);
+    TDendroData *d = r.DData();
+    d->BackupData.values() = {121, 96};
+    d->Weiser.values() = {1, -1};
+    d->completeLists();
+    EXPECT_EQ(d->BackupData.values(), (std::vector<double>{121, 96}));
+    EXPECT_EQ(d->LateWood.values(), (std::vector<double>{40, 30}));
+    EXPECT_EQ(d->Weiser.values(), (std::vector<int32_t>{1, -1}));
+    EXPECT_EQ(d->Members.values(), (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(d->Info, (QStringList{"first", ""}));
 }
 
 TEST_F(RecordTest, YearLookupsAtTheEdges)

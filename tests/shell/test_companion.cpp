@@ -15,12 +15,13 @@
 
 #include <QFile>
 #include <QListWidget>
-#include <QPushButton>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,20 @@ TEST(CompanionLinkWindow, RequestUpdateSendsEveryProjectsReferenceAndSample)
     EXPECT_EQ(ticks[2], QStringLiteral("REFSAM"));
     EXPECT_EQ(ticks[13], QStringLiteral("END"));
     second->Project()->Sample = nullptr;
+}
+
+// The keep-alive names the active project's pair every second while the companion program
+// is connected, and stops when it goes: a program without it need not wake.
+TEST(CompanionLinkWindow, KeepAliveTicksWhileTheCompanionIsConnected)
+{
+    CompanionFixture f;
+    EXPECT_TRUE(f.window.T_QRVKeepAlive->isActive());
+    const QStringList notice = f.receive(11);
+    ASSERT_EQ(notice.size(), 11);
+    EXPECT_EQ(notice[2], QStringLiteral("REFSAM"));
+    f.client.disconnectFromHost();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window.ServerSocket->hasClients(); }, 10000));
+    EXPECT_FALSE(f.window.T_QRVKeepAlive->isActive());
 }
 
 TEST(CompanionLinkWindow, ReloadReadsTheNamedRecordAgain)

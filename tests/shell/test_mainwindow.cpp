@@ -218,7 +218,8 @@ TEST(MainWindow, FirstShowLogsStartsTimersAndFadesSplash)
     window.show();
     EXPECT_EQ(window.StartedAt.size(), 15);
     EXPECT_TRUE(window.T_Backup->isActive());
-    EXPECT_TRUE(window.T_QRVKeepAlive->isActive());
+    // The keep-alive waits for the companion program to connect.
+    EXPECT_FALSE(window.T_QRVKeepAlive->isActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 3000));
     EXPECT_TRUE(window.close());
 }

@@ -7,6 +7,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
+#include "widgets/ruleupdates.h"
 #include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QStyle>
 #include <QStyleOptionToolButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -54,7 +54,7 @@ TEST(X11RecordManager, BarButtonsInANarrowDockLieApartAndEachTakesARealClick)
         w.AddItem(nullptr, x11::series(QStringLiteral("r%1").arg(i), 1900 + 10 * i, 30));
     TF_RecordManager *rm = w.RecMan;
     // Every command shown and usable, none of them run: only the clicks are counted.
-    rm->findChild<QTimer *>(QStringLiteral("T_ActionUpdate"))->stop();
+    QObject::disconnect(TRuleUpdates::instance(), nullptr, rm, nullptr);
     QList<QToolButton *> buttons;
     for (QWidget *area : {rm->P_Top, rm->P_Bottom})
         buttons += area->findChildren<QToolButton *>();

@@ -111,16 +111,20 @@ void TF_ImportTucson::readFiles(const QStringList &paths, TRecordList &preview, 
     options.ForceChronology = CB_ForceChrono->isChecked();
     options.UseHeader = CB_UseHeader->isChecked();
     options.SkipLines = SE_IgnoreLines->value();
+    // The preview shows a few facts of each series: the records hold their values alone,
+    // not the nine other per-ring lists (ten times the memory, and the time to fill it);
+    // the import completes those it takes.
+    options.ValuesOnly = true;
     TFormatError error;
+    // The options skip head lines whether the file has them or not.
+    TTucsonSkippedRings skipped;
     // The preview shows no statistics: the import computes them for what it takes.
-    ReadTucsonFile(path, &preview, progress, options, CurrentExchangeSettings(), &error);
+    ReadTucsonFile(path, &preview, progress, options, CurrentExchangeSettings(), &error, &skipped);
     // What was read before a fault stays in the preview.
     if (error.isError()) {
         AddLogEntry(TLogType::Error, error.text());
         problems.append(error.text());
     }
-    // The options skip head lines whether the file has them or not.
-    const TTucsonSkippedRings skipped = TucsonSkippedRingLines(path, options);
     if (skipped.ringLines > 0) {
         m_firstRingLine = skipped.firstRingLine;
         L_SkippedRings->setText(

@@ -329,6 +329,9 @@ void TImportWindow::fillPreview()
     VSTP->addTopLevelItems(rows);
     block.unblock();
     sizePreviewColumns();
+    // Laid out now, the list shows its scroll bar before it is first drawn, not in a second
+    // drawing of every row.
+    VSTP->doItemsLayout();
     updateContent();
 }
 

@@ -20,6 +20,7 @@
 #include "widgets/flowlayout.h"
 #include "widgets/progresswindow.h"
 #include "widgets/recordlistlook.h"
+#include "widgets/ruleupdates.h"
 #include "widgets/settingsopener.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -219,15 +220,12 @@ TF_Sync::TF_Sync(TProject *project, IProjectWindow *window, QWidget *parent)
     m_poll = new QTimer(this);
     m_poll->setInterval(20);
     connect(m_poll, &QTimer::timeout, this, &TF_Sync::pollScan);
-    // The pair changes in the record manager without telling this window: the rule runs
-    // when the program is idle, as a tool bar's actions do.
-    auto *idle = new QTimer(this);
-    idle->setObjectName(QStringLiteral("T_ActionUpdate"));
-    connect(idle, &QTimer::timeout, this, [this] {
+    // The pair changes in the record manager without telling this window: the rule follows
+    // the program's changes.
+    FollowRules(this, [this] {
         if (isVisible())
             AM_SyncUpdate();
     });
-    idle->start(250);
     for (QTreeView *list : {VST1, VST2}) {
         list->viewport()->setMouseTracking(true);
         list->viewport()->installEventFilter(this);

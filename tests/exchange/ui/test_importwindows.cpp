@@ -573,6 +573,37 @@ TEST(ImportTucson, StatisticsForTheImportedRecordsOnly)
     EXPECT_FLOAT_EQ(imported->DData()->MaxVal, 150);
 }
 
+// The preview holds each series' values alone, before and after an import; the records
+// imported are whole, with the other per-ring lists of a plainly read series.
+TEST(ImportTucson, ThePreviewHoldsValuesAloneAndTheImportIsWhole)
+{
+    Fixture<TF_ImportTucson> f;
+    const QString file = writeTucson(f.dir.filePath("site.rwl"), {"SER001", "SER002"});
+    f.window.selectPaths({file});
+    ASSERT_EQ(f.window.previewRecords().size(), 2u);
+    const auto valuesAlone = [&f] {
+        for (const auto &record : f.window.previewRecords()) {
+            const TDendroData *d = record->DData();
+            EXPECT_EQ(d->Data.values(), (std::vector<double>{120, 130, 140, 150}));
+            EXPECT_TRUE(d->BackupData.isEmpty() && d->LateWood.isEmpty() && d->Info.isEmpty())
+                << record->Keycode.toStdString();
+        }
+    };
+    valuesAlone();
+    EXPECT_EQ(f.window.Import(&f.target), 2);
+    valuesAlone();
+    for (const QString keycode : {"SER001", "SER002"}) {
+        SCOPED_TRACE(keycode.toStdString());
+        const TRecord *imported = byKeycode(f.target, keycode);
+        ASSERT_NE(imported, nullptr);
+        const TDendroData *d = imported->DData();
+        EXPECT_TRUE(d->listsConsistent());
+        EXPECT_EQ(d->BackupData.values(), d->Data.values());
+        EXPECT_EQ(d->Members.values(), std::vector<int32_t>(4, 1));
+        EXPECT_EQ(d->LateWood.values(), std::vector<double>(4, 0.0));
+    }
+}
+
 // Each column of the preview is as wide as its widest text or its caption, as the view
 // itself would size it, wherever in the list that text is.
 TEST(ImportTucson, PreviewColumnsAsWideAsTheirWidestText)
