@@ -63,7 +63,9 @@ void TFolderTreeView::settleTyping()
 
 void TFolderTreeView::browseTo(const QString &path)
 {
-    const QModelIndex index = m_folders->index(path);
+    // Making it current opens the folders above it, and opening lists them anew: rows that
+    // went from them meanwhile move this one, so its place is followed, not kept.
+    const QPersistentModelIndex index = m_folders->index(path);
     if (!index.isValid())
         return;
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);

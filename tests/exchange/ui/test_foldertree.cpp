@@ -147,3 +147,30 @@ TEST(FolderTree, TheFilterPicksFilesAndKeepsFolders)
     EXPECT_TRUE(model.isDir(a));
     EXPECT_FALSE(model.index(t.a + QStringLiteral("/missing.fh")).isValid());
 }
+
+// Browsing to a folder opens the closed folders above it, and opening one lists it anew.
+// When an entry before the folder went meanwhile, the folder moves up a row; it still opens
+// (and the keyboard's search then finds what it holds).
+TEST(FolderTree, AFolderOpensWhenAnEntryBeforeItWentWhileTheFolderAboveWasClosed)
+{
+    Tree t;
+    const QString early = t.a + QStringLiteral("/A0");
+    QDir().mkpath(early);
+    TFolderTreeView view;
+    TFolderTreeModel &model = *view.folders();
+    view.show();
+    view.browseTo(early);
+    ASSERT_TRUE(view.isExpanded(model.index(t.a)));
+    view.collapse(model.index(t.a));
+    ASSERT_TRUE(QDir(early).removeRecursively());
+    // The next pass of the model: what was listed in this one is not listed again.
+    QTest::qWait(0);
+
+    view.browseTo(t.b);
+    const QModelIndex b = model.index(t.b);
+    ASSERT_TRUE(b.isValid());
+    EXPECT_EQ(b.row(), 0);
+    EXPECT_EQ(view.currentIndex(), b);
+    EXPECT_TRUE(view.isExpanded(b));
+    EXPECT_EQ(view.indexBelow(b), model.index(t.b + QStringLiteral("/inner.fh")));
+}

@@ -184,13 +184,14 @@ TEST(ItrdbWindow, FoldersAreListedAndFilesImportedOverHttp)
     EXPECT_FALSE(QFileInfo::exists(f.window.TempFilename));
     EXPECT_EQ(QFileInfo(f.window.TempFilename).absolutePath(), f.temporary());
 
-    // Other kinds of file are never fetched.
+    // Other kinds of file are never fetched. (The network layer may still send the cut-short
+    // request once more on its own, so the requests are told apart by their path.)
     f.answers.questions.asked.clear();
-    const int requests = int(server.requests.size());
     f.window.openAddress(server.address() + QStringLiteral("/paleo/readme.pdf"));
     EXPECT_EQ(f.answers.questions.asked.size(), 1);
     waitUntil([] { return false; }, 100);
-    EXPECT_EQ(int(server.requests.size()), requests);
+    for (const HttpRequest &request : server.requests)
+        EXPECT_FALSE(request.path.contains("readme.pdf")) << request.path.toStdString();
 
     // Without a project nothing is imported.
     f.answers.questions.asked.clear();
