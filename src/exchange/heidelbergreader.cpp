@@ -182,13 +182,15 @@ void tokenizeLine(const TTextFile &file, std::string_view line, std::vector<Toke
 // whole groups are the rule, and a line short of its last fields reads them as 0, however
 // many lines are short. The block is one stream only when, read so, it shows the groups
 // going on over the line ends: some line begins inside a group, no line runs from one
-// group into the next, the block ends with a whole group, and no group counts more rising
-// or falling series than members. Lines of a few fields each that read as lines fail one
-// of these (the counts of a stream of them mix with the next value).
+// group into the next, the block ends with a whole group (a group of counts may lack its
+// last counts, as a line may), and no group counts more rising or falling series than
+// members. Lines of a few fields each that read as lines fail one of these (the counts of
+// a stream of them mix with the next value).
 bool groupsGoOnOverLines(const std::vector<Token> &tokens, const std::vector<size_t> &lineStarts,
                          size_t group)
 {
-    if (tokens.size() % group != 0)
+    // Pairs are not checked by their counts: a short one makes the block lines.
+    if (tokens.size() % group != 0 && group < 4)
         return false;
     bool spread = false;
     for (size_t l = 0; l < lineStarts.size(); ++l) {
@@ -201,7 +203,9 @@ bool groupsGoOnOverLines(const std::vector<Token> &tokens, const std::vector<siz
     }
     if (!spread || group < 4)
         return spread;
-    const auto count = [&tokens](size_t k) { return tokens[k].number ? tokens[k].value : 0; };
+    const auto count = [&tokens](size_t k) {
+        return k < tokens.size() && tokens[k].number ? tokens[k].value : 0;
+    };
     for (size_t g = 0; g < tokens.size(); g += group) {
         const int members = std::max(1, count(g + 1));
         const int ascending = count(g + 2);

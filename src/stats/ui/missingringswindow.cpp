@@ -368,8 +368,14 @@ void TF_MissingRings::closeEvent(QCloseEvent *event)
     storeBounds();
     m_session.reset();
     event->accept();
+    // The graphs mark the edit year only while the window shows: it goes before they are
+    // drawn again.
+    const bool cursorShown = CursorSet && isVisible();
+    hide();
     if (steps > 0)
         afterChange();
+    else if (IProjectWindow *pf = project(); pf && cursorShown && !m_closingSilently)
+        pf->Draw();
 }
 
 void TF_MissingRings::storeBounds()

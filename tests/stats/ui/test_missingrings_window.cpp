@@ -140,6 +140,39 @@ TEST(MissingRingsWindow, ClosingAsksAboutIntermediaryVersions)
     }
 }
 
+// The graphs mark the edit year while the editor shows, and no longer once it closed,
+// whether steps were applied (the graphs are drawn for the rebuilt means) or none were.
+TEST(MissingRingsWindow, TheGraphsLoseTheEditYearWhenTheEditorCloses)
+{
+    for (const int steps : {0, 1, 2}) {
+        for (const bool escape : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << steps << " steps, " << (escape ? "Escape" : "Close"));
+            Fixture f(2, 40);
+            f.w->resize(900, 600);
+            f.w->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(f.w.get()));
+            QApplication::processEvents();
+            const TGraph *pane = f.w->GList.first();
+            openFor(f, {f.members[0]});
+            f.editor.setEditYear(1510);
+            f.w->Draw();
+            ASSERT_FALSE(pane->Image.isNull());
+            ASSERT_TRUE(pane->DrawnState.missingRingCursor);
+            for (int i = 0; i < steps; ++i)
+                f.editor.Apply();
+            EXPECT_TRUE(pane->DrawnState.missingRingCursor);
+            f.answers.questions.push(TModalResult::Yes);
+            if (escape)
+                QTest::keyClick(f.editor.VST_Records, Qt::Key_Escape);
+            else
+                QTest::mouseClick(f.editor.B_Close, Qt::LeftButton);
+            ASSERT_FALSE(f.editor.isVisible());
+            EXPECT_FALSE(pane->DrawnState.missingRingCursor);
+        }
+    }
+}
+
 // Records of two groups: both means follow a step, and the group check shown for the
 // second group recomputes; an unchecked record moves no mean.
 TEST(MissingRingsWindow, EveryGroupHoldingAnEditedRecordFollows)
