@@ -22,8 +22,6 @@
 #include "widgets/altletters.h"
 #include "widgets/columnwidths.h"
 #include "widgets/dialogparent.h"
-#include "widgets/recordlistlook.h"
-#include "widgets/selectgroup.h"
 #include "widgets/progresswindow.h"
 #include "widgets/recordlistlook.h"
 #include "widgets/recordtreemodeldelegate.h"
@@ -45,6 +43,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -372,6 +371,9 @@ void TF_Multisync::buildResultsPage()
         if (TXDatePair *p = pairAt(index); p && !p->IsRoot)
             ShowPair(p);
     });
+    // Return on a result row shows its pair, as a double-click does; it never reaches
+    // "Close", which would drop the results.
+    VST_MultiSync->installEventFilter(this);
 
     A_SetDate = new QAction(QStringLiteral("Set multisync dates"), this);
     A_SetDate->setObjectName(QStringLiteral("A_SetDate"));
@@ -475,6 +477,16 @@ void TF_Multisync::symmetric()
 
 bool TF_Multisync::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == VST_MultiSync && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (TXDatePair *p = pairAt(VST_MultiSync->currentIndex()); p && !p->IsRoot)
+                ShowPair(p);
+            return true;
+        }
+        return false;
+    }
     // Alt-click or a right click takes the clicked node's whole subtree along.
     if (event->type() == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(event);

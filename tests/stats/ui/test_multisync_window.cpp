@@ -919,9 +919,10 @@ TEST(MultiSyncWindow, ARunAfterAnEarlierOneCutsNothing)
     EXPECT_EQ(cutCells(ms->VST_MultiSync).join(QLatin1Char('\n')).toStdString(), "");
 }
 
-// Return moves on as "Continue" does, from the choosing page to the thresholds, to the
-// results and out; "Continue" is the default button on every page and keeps its Alt letter.
-// A button with the keyboard takes Return itself.
+// Return moves on as "Continue" does, from the choosing page to the thresholds and to the
+// results; "Continue" is the default button on every page and keeps its Alt letter.
+// A button with the keyboard takes Return itself. In the result list Return shows the
+// row's pair, never the end of the run.
 TEST(MultiSyncWindow, ReturnMovesOnFromPageToPageAndClosesAtTheEnd)
 {
     Fixture f;
@@ -962,7 +963,27 @@ TEST(MultiSyncWindow, ReturnMovesOnFromPageToPageAndClosesAtTheEnd)
     EXPECT_EQ(ms->pairs().size(), 2);
     movesOnByDefault();
 
+    // In the results Return shows the pair of the row, as a double-click does, and never
+    // drops the results; on a reference's row it does nothing.
+    const QAbstractItemModel *results = ms->VST_MultiSync->model();
+    const QModelIndex reference = results->index(0, 0);
+    ASSERT_EQ(results->rowCount(reference), 2);
+    const QModelIndex second = results->index(1, 0, reference);
     ms->VST_MultiSync->setFocus();
+    ms->VST_MultiSync->setCurrentIndex(second);
     QTest::keyClick(ms->VST_MultiSync, Qt::Key_Return);
+    EXPECT_TRUE(ms->isVisible());
+    EXPECT_EQ(f.w->Project()->Reference, f.refs[0]);
+    EXPECT_EQ(f.w->Project()->Sample, ms->resultRows().value(2)->SObject);
+    EXPECT_EQ(ms->pairs().size(), 2);
+    ms->VST_MultiSync->setCurrentIndex(reference);
+    QTest::keyClick(ms->VST_MultiSync, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(ms->isVisible());
+    EXPECT_EQ(ms->pairs().size(), 2);
+
+    // "Close" with the keyboard closes.
+    EXPECT_EQ(ms->B_Continue->text(), QStringLiteral("&Close"));
+    ms->B_Continue->setFocus();
+    QTest::keyClick(ms->B_Continue, Qt::Key_Return);
     EXPECT_FALSE(ms->isVisible());
 }
