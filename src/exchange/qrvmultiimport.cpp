@@ -74,7 +74,8 @@ std::vector<TImportFile> SortQRVFiles(const QStringList &files, const TRecordTre
                         .compare(file, Qt::CaseInsensitive) != 0)
                 continue;
             named = true;
-            lastMatched = measuring || (!record->GUID.isEmpty() && guids.contains(record->GUID));
+            const QString guid = QRVPathGUID(*record);
+            lastMatched = measuring || (!guid.isEmpty() && guids.contains(guid));
             if (lastMatched) {
                 TImportFile row;
                 row.Filename = file;
@@ -121,8 +122,13 @@ TRecordList QRVImportFileRecords(const QString &fileName,
 
 void GiveQRVRecordFreeGUID(TRecord &record, const TRecordTree &tree)
 {
-    if (record.GUID.isEmpty() || tree.GetRecordByGUID(record.GUID))
+    if (record.GUID.isEmpty()) {
         record.GUID = NewGUIDString();
+        return;
+    }
+    LinkQRVRecordToPath(record, record.GUID, [&tree](const QString &guid) {
+        return tree.GetRecordByGUID(guid) != nullptr;
+    });
 }
 
 void UpdateRecordFromQRV(TRecord &old, const TRecord &loaded, bool keepVersions, bool keepIndex)

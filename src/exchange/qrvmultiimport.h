@@ -52,7 +52,8 @@ TRecordList QRVImportFileRecords(const QString &fileName,
 // A record of a new file keeps its path's GUID only while the project holds no record with
 // it. Records are found by their GUID, and a copied or moved folder of files imported
 // before brings the paths of records the project holds: their copies get GUIDs of their
-// own, so that the GUID still finds the record it always found.
+// own, so that the GUID still finds the record it always found, and keep the path's to be
+// read again from their own file (QRVPathGUID).
 void GiveQRVRecordFreeGUID(TRecord &record, const TRecordTree &tree);
 
 // Puts the rings of a loaded record into the project record it stands for: the active

@@ -104,6 +104,33 @@ void KeepQRVProjectResolution(const TQRV4Project &project, int dpi)
         Globals().Settings.QRVDPI = dpi;
 }
 
+namespace {
+const QString PathGUIDKey = QStringLiteral("QRV4_PathGUID");
+}
+
+QString QRVPathGUID(const TRecord &record)
+{
+    const QString kept = GetHeaderValue(record.Header, PathGUIDKey);
+    return kept.isEmpty() ? record.GUID : kept;
+}
+
+// The path's GUID is taken by value: it is often the record's own, which changes here.
+bool LinkQRVRecordToPath(TRecord &record, QString pathGUID,
+                         const std::function<bool(const QString &guid)> &taken)
+{
+    const QString before = record.GUID;
+    if (pathGUID.isEmpty() || !taken(pathGUID)) {
+        GetHeaderValue(record.Header, PathGUIDKey, true);
+        if (!pathGUID.isEmpty())
+            record.GUID = pathGUID;
+    } else {
+        if (record.GUID.isEmpty() || record.GUID == pathGUID || taken(record.GUID))
+            record.GUID = NewGUIDString();
+        SetHeaderValue(record.Header, PathGUIDKey, pathGUID);
+    }
+    return record.GUID != before;
+}
+
 int ReReadQRVRecord(TRecord &record, const TQRVReReadHooks &hooks)
 {
     IQuestions &questions = hooks.questions ? *hooks.questions : Questions();
@@ -131,8 +158,9 @@ int ReReadQRVRecord(TRecord &record, const TQRVReReadHooks &hooks)
             return -1;
         }
         int index = -1;
+        const QString guid = QRVPathGUID(record);
         for (int k = 0; k < int(project.paths.size()) && index < 0; ++k) {
-            if (!record.GUID.isEmpty() && project.paths[size_t(k)].GUID == record.GUID)
+            if (!guid.isEmpty() && project.paths[size_t(k)].GUID == guid)
                 index = k;
         }
         if (index < 0) {

@@ -46,6 +46,17 @@ TRecordList QRV4FileRecords(const QString &fileName, const TQRV4Project &project
 // less, changes nothing. A binary measuring file's resolution is its own and never kept.
 void KeepQRVProjectResolution(const TQRV4Project &project, int dpi);
 
+// The GUID of the path a record was read from: its own, unless it got a GUID of its own
+// because another record of its project holds the path's (a copy of a file imported
+// before); then the path's GUID is kept under its header key "QRV4_PathGUID".
+QString QRVPathGUID(const TRecord &record);
+
+// Links a record to the path with `pathGUID`: the record takes the path's GUID unless
+// `taken` says another record holds it; then it keeps (or gets) a GUID of its own and the
+// path's under "QRV4_PathGUID". Returns whether the record's own GUID changed.
+bool LinkQRVRecordToPath(TRecord &record, QString pathGUID,
+                         const std::function<bool(const QString &guid)> &taken);
+
 // What re-reading a record may ask of the user.
 struct TQRVReReadHooks
 {
@@ -58,7 +69,7 @@ struct TQRVReReadHooks
 };
 
 // Reads the record's rings again from the file its "ImageFile" header line names (a
-// measuring file, or the path of a project file with the record's GUID): the first data
+// measuring file, or the path of a project file with the record's path GUID): the first data
 // version takes the new rings, the active version keeps its date and index function.
 // 0 when done; -1 when not, and then the record is unchanged.
 int ReReadQRVRecord(TRecord &record, const TQRVReReadHooks &hooks = {});

@@ -2,6 +2,7 @@
 
 #include "base/progress.h"
 #include "base/questions.h"
+#include "exchange/qrvrecords.h"
 #include "model/project.h"
 #include "model/recalcstatistics.h"
 #include "model/record.h"
@@ -72,8 +73,16 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
                 record->Header.append(import.headerLine(*source));
             else if (!import.headerKey.isEmpty())
                 record->Header.append(import.headerKey + QLatin1Char('=') + import.path);
-            if (guids.contains(record->GUID))
-                record->GUID.clear();
+            if (guids.contains(record->GUID)) {
+                // A record of a companion project file's path keeps the path it can be read
+                // again from.
+                if (!GetHeaderValue(record->Header, QStringLiteral("QRV4_Path")).isEmpty())
+                    LinkQRVRecordToPath(*record, record->GUID, [&guids](const QString &guid) {
+                        return guids.contains(guid);
+                    });
+                else
+                    record->GUID.clear();
+            }
             EnsureRecordGUID(record.get());
             guids.insert(record->GUID);
             RecalcStatistics(record.get());

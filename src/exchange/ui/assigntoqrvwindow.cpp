@@ -3,8 +3,10 @@
 #include "base/questions.h"
 #include "exchange/qrvrecords.h"
 #include "exchange/ui/foldertreeview.h"
+#include "model/project.h"
 #include "model/record.h"
 #include "model/recordtools.h"
+#include "model/recordtree.h"
 #include "model/windowinterfaces.h"
 
 #include <QCheckBox>
@@ -71,7 +73,14 @@ bool TF_AssignToQRV::Assign()
                 .arg(path.Name));
         return false;
     }
-    SelectedRecord->GUID = path.GUID;
+    // The path's GUID, unless another record of the project holds it (then the record keeps
+    // its own, and the path's beside it).
+    const TRecordTree &tree = pw->Project()->Tree();
+    TRecord *record = SelectedRecord;
+    LinkQRVRecordToPath(*record, path.GUID, [&tree, record](const QString &guid) {
+        const TRecord *holder = tree.GetRecordByGUID(guid);
+        return holder && holder != record;
+    });
     SelectedRecord->Imported = 1;
     SetHeaderValue(SelectedRecord->Header, QStringLiteral("ImageFile"), file);
     SetHeaderValue(SelectedRecord->Header, QStringLiteral("QRV4_Path"), path.Name);

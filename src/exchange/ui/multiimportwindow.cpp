@@ -357,7 +357,8 @@ int TF_MultiImport::Import()
             }
         } else if (row.State == 1 && existing && row.OldRecord) {
             for (const auto &loaded : QRVImportFileRecords(row.Filename, askDpi)) {
-                if (IsQRVMeasuringFile(row.Filename) || loaded->GUID == row.OldRecord->GUID) {
+                if (IsQRVMeasuringFile(row.Filename) ||
+                    loaded->GUID == QRVPathGUID(*row.OldRecord)) {
                     UpdateRecordFromQRV(*row.OldRecord, *loaded, CB_KeepVersions->isChecked(),
                                         CB_KeepIndex->isChecked());
                     ++done;

@@ -7,10 +7,11 @@
 #include "base/base64text.h"
 #include "base/progress.h"
 #include "devices/companionlink.h"
+#include "exchange/qrvrecords.h"
 #include "exchange/ui/assigntoqrvwindow.h"
-#include "exchange/ui/importqrvwindow.h"
 #include "exchange/ui/foldertreemodel.h"
 #include "exchange/ui/foldertreeview.h"
+#include "exchange/ui/importqrvwindow.h"
 #include "exchange/ui/multiimportwindow.h"
 #include "model/globals.h"
 #include "model/group.h"
@@ -159,6 +160,38 @@ TEST(ImportQRV, ProjectFileImportsTheCheckedPathsAndAsksAboutTakenKeyCodes)
     EXPECT_EQ(storedAndLoadedQRVDPI(f.dir), 600);
 }
 
+// A path imported once more comes with a GUID of its own (the path's finds the first
+// record), and both records are read again from the path.
+TEST(ImportQRV, APathLoadedAgainIsReadAgainFromItsPath)
+{
+    QrvWindowFixture f;
+    TF_ImportQRV window;
+    window.setProgress(&f.progress);
+    window.setTargetSource([&f]() -> IProjectWindow * { return &f.target; });
+    const QString file =
+        writeText(f.dir, QStringLiteral("oak12.qrv4"), projectFile(QStringLiteral("DPI=\"2400\"")));
+    window.selectPaths({file});
+    ASSERT_EQ(window.CLB_Paths->count(), 2);
+    window.CLB_Paths->item(1)->setCheckState(Qt::Unchecked);
+    f.answers.questions.push(TModalResult::Yes);
+    f.answers.questions.push(TModalResult::Yes);
+    ASSERT_EQ(window.Import(), 1);
+    ASSERT_EQ(window.Import(), 1);
+    const TRecordTree &tree = f.target.Project()->Tree();
+    const QList<TRecord *> records = tree.allRecords();
+    ASSERT_EQ(records.size(), 3);
+    TRecord *first = records[1];
+    TRecord *again = records[2];
+    EXPECT_EQ(tree.GetRecordByGUID(QStringLiteral("{G1}")), first);
+    EXPECT_NE(again->GUID, first->GUID);
+    for (TRecord *r : {first, again}) {
+        r->DData()->SetDate(1800);
+        EXPECT_EQ(ReReadQRVRecord(*r), 0);
+        EXPECT_EQ(r->DData()->Date(), 1800);
+    }
+    EXPECT_EQ(again->DData()->Data.values(), first->DData()->Data.values());
+}
+
 namespace {
 
 // The text box that shows a project file's notes.
@@ -252,6 +285,25 @@ TEST(AssignToQRV, BindsTheRecordToTheSelectedPathOnly)
     // The rings come with the next re-read.
     EXPECT_EQ(record->DData()->length(), 2);
     EXPECT_EQ(window.result(), QDialog::Accepted);
+
+    // A second record bound to the same path keeps a GUID of its own (the path's finds the
+    // first) and is read again from the path all the same.
+    auto made = series(QStringLiteral("oak12_copy"), 1950, {90});
+    TRecord *second = made.get();
+    f.target.AddItem(nullptr, std::move(made));
+    const QString secondGuid = second->GUID;
+    TF_AssignToQRV again;
+    again.setTargetSource([&f]() -> IProjectWindow * { return &f.target; });
+    again.SelectedRecord = second;
+    again.selectPaths({file});
+    again.LB_Paths->setCurrentRow(0);
+    EXPECT_TRUE(again.Assign());
+    EXPECT_EQ(second->GUID, secondGuid);
+    EXPECT_EQ(f.target.Project()->Tree().GetRecordByGUID(QStringLiteral("{G1}")), record);
+    EXPECT_EQ(ReReadQRVRecord(*second), 0);
+    EXPECT_EQ(ReReadQRVRecord(*record), 0);
+    EXPECT_GT(second->DData()->length(), 1);
+    EXPECT_EQ(second->DData()->Data.values(), record->DData()->Data.values());
 }
 
 TEST(RecordManagerQRV, CommandsFollowTheSelectionAndReachTheirFiles)
@@ -410,7 +462,8 @@ TEST(MultiImport, NewFilesGroupedByFolderAndHeldOnesReadAgain)
 // Copies of a project file already imported (a folder copied or moved) are new files, but
 // their paths carry the GUIDs of records the project holds, and a record is found by its
 // GUID: each imported copy gets a GUID of its own, and the held records stay the ones
-// their GUIDs find.
+// their GUIDs find. The copies keep their paths: each is read again from its own file, and
+// the next search finds them held.
 TEST(MultiImport, CopiesOfImportedFilesBringRecordsWithGUIDsOfTheirOwn)
 {
     QrvWindowFixture f;
@@ -446,6 +499,30 @@ TEST(MultiImport, CopiesOfImportedFilesBringRecordsWithGUIDsOfTheirOwn)
     ASSERT_NE(south, nullptr);
     EXPECT_EQ(GetHeaderValue(south->Header, QStringLiteral("ImageFile")),
               f.dir.filePath("copies/a/oak12.qrv4"));
+
+    // Every copy is read again from its own file, by the path it came from.
+    QList<TRecord *> copies = records;
+    copies.removeOne(held);
+    for (TRecord *copy : copies) {
+        SCOPED_TRACE(copy->Keycode.toStdString());
+        copy->DData()->SetDate(1700);
+        EXPECT_EQ(ReReadQRVRecord(*copy), 0);
+        EXPECT_EQ(copy->DData()->Date(), 1700);
+    }
+    EXPECT_TRUE(f.answers.questions.asked.isEmpty())
+        << f.answers.questions.asked.join('\n').toStdString();
+    // Searched again, the copies are files the project holds: read again, not imported twice.
+    window.SearchAgain();
+    searchEverything(window, f, false, f.dir.filePath("copies"));
+    ASSERT_EQ(window.rows().size(), 4u);
+    for (const TImportFile &row : window.rows()) {
+        EXPECT_EQ(row.State, 1);
+        EXPECT_TRUE(copies.contains(row.OldRecord));
+    }
+    EXPECT_EQ(window.Import(), 4);
+    EXPECT_EQ(tree.allRecords().size(), 5);
+    for (const TRecord *copy : copies)
+        EXPECT_EQ(copy->DData()->Descriptor, QStringLiteral("QRV Edited"));
 }
 
 // Return starts the search in the folder picked, and on the found files' page imports them:
