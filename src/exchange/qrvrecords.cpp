@@ -115,10 +115,9 @@ QString QRVPathGUID(const TRecord &record)
 }
 
 // The path's GUID is taken by value: it is often the record's own, which changes here.
-bool LinkQRVRecordToPath(TRecord &record, QString pathGUID,
+void LinkQRVRecordToPath(TRecord &record, QString pathGUID,
                          const std::function<bool(const QString &guid)> &taken)
 {
-    const QString before = record.GUID;
     if (pathGUID.isEmpty() || !taken(pathGUID)) {
         GetHeaderValue(record.Header, PathGUIDKey, true);
         if (!pathGUID.isEmpty())
@@ -128,7 +127,6 @@ bool LinkQRVRecordToPath(TRecord &record, QString pathGUID,
             record.GUID = NewGUIDString();
         SetHeaderValue(record.Header, PathGUIDKey, pathGUID);
     }
-    return record.GUID != before;
 }
 
 int ReReadQRVRecord(TRecord &record, const TQRVReReadHooks &hooks)

@@ -53,8 +53,8 @@ QString QRVPathGUID(const TRecord &record);
 
 // Links a record to the path with `pathGUID`: the record takes the path's GUID unless
 // `taken` says another record holds it; then it keeps (or gets) a GUID of its own and the
-// path's under "QRV4_PathGUID". Returns whether the record's own GUID changed.
-bool LinkQRVRecordToPath(TRecord &record, QString pathGUID,
+// path's under "QRV4_PathGUID".
+void LinkQRVRecordToPath(TRecord &record, QString pathGUID,
                          const std::function<bool(const QString &guid)> &taken);
 
 // What re-reading a record may ask of the user.

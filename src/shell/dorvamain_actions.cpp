@@ -321,7 +321,7 @@ void TF_DORVAMain::createMainActions()
         }
     }
     // The rules follow every change the user or the program makes, and are checked again
-    // whenever a menu opens.
+    // whenever a menu opens (once: a menu made later by mainMenu() is connected there).
     m_ruleActions = {};
     FollowRules(this, [this] { AM_MainUpdate(); });
     QList<QMenu *> menus;

@@ -47,7 +47,6 @@ void TF_DORVAMain::createEditMenu()
         if (auto *p = dynamic_cast<TF_Project *>(window); p && !p->Project()->Locked)
             SaveProjectAs(p);
     };
-    connect(MI_Edit, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
 }
 
 void TF_DORVAMain::createAssistantsMenu()
@@ -63,7 +62,6 @@ void TF_DORVAMain::createAssistantsMenu()
         PrepareDialog(&window);
         window.exec();
     });
-    connect(windows, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
     MI_Assistants = menuBar()->addMenu(QStringLiteral("&Assistants"));
     MI_Assistants->setObjectName(QStringLiteral("MI_Assistants"));
     addCheckAssistants();
@@ -71,7 +69,6 @@ void TF_DORVAMain::createAssistantsMenu()
     ewlw->setObjectName(QStringLiteral("A_DeriveEWLW"));
     connect(ewlw, &QAction::triggered, this, &TF_DORVAMain::A_DeriveEWLWExecute);
     addMonitoringAction(MI_Assistants);
-    connect(MI_Assistants, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
 }
 
 void TF_DORVAMain::AM_MainUpdate()

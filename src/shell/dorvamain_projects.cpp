@@ -87,7 +87,6 @@ void TF_DORVAMain::createFileMenu()
     add(QStringLiteral("A_Print"), QStringLiteral("&Print"), QKeySequence(),
         [this] { ShowPrintWindow(this, [this] { return ActiveProjectForm(); }); })
         ->setEnabled(false);
-    connect(MI_File, &QMenu::aboutToShow, this, &TF_DORVAMain::AM_MainUpdate);
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, &TF_DORVAMain::AM_MainUpdate);
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, &TF_DORVAMain::tickActiveProject);
     MI_File->addSeparator();

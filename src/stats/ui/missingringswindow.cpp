@@ -360,8 +360,9 @@ void TF_MissingRings::closeEvent(QCloseEvent *event)
 {
     // "Close", Escape and the program's shutdown come here (the frame has no close
     // button): the steps are settled first, unless the project window is going.
-    const int steps = m_closingSilently || !isVisible() ? 0 : ApplyButtonClickCount();
-    if (!m_closingSilently && isVisible() && !settleSteps(steps)) {
+    const bool asked = !m_closingSilently && isVisible();
+    const int steps = asked ? ApplyButtonClickCount() : 0;
+    if (asked && !settleSteps(steps)) {
         event->ignore();
         return;
     }
@@ -370,11 +371,10 @@ void TF_MissingRings::closeEvent(QCloseEvent *event)
     event->accept();
     // The graphs mark the edit year only while the window shows: it goes before they are
     // drawn again.
-    const bool cursorShown = CursorSet && isVisible();
     hide();
     if (steps > 0)
         afterChange();
-    else if (IProjectWindow *pf = project(); pf && cursorShown && !m_closingSilently)
+    else if (IProjectWindow *pf = project(); pf && asked && CursorSet)
         pf->Draw();
 }
 

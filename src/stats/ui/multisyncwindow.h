@@ -20,7 +20,6 @@ class QRadioButton;
 class QStackedWidget;
 class QStandardItem;
 class QStandardItemModel;
-class TTreeNode;
 class QTimer;
 class QTreeView;
 class IProgress;
@@ -28,6 +27,7 @@ class IProjectWindow;
 class TGroup;
 class TMultiSyncEngine;
 class TRecordTreeCopyModel;
+class TTreeNode;
 
 // MultiSync: cross-dates many samples against many references at once (every pair on a
 // worker, over snapshots of the series), lists the best position of each pair grouped by
