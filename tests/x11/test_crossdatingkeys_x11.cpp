@@ -17,10 +17,12 @@
 #include "workspace/recordmanager.h"
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -163,4 +165,53 @@ TEST(CrossdatingKeysX11, CtrlTabInTheMultiSyncWindowStaysThere)
     ASSERT_TRUE(x11::waitFor([&] { return releases.count > 0; }));
     EXPECT_TRUE(x11::waitFor(
         [&] { return area->activeSubWindow() && area->activeSubWindow()->widget() == other; }));
+}
+
+// Return typed in MultiSync's result list shows the row's pair in the project, as a
+// double-click does, and leaves the results and the keyboard in the MultiSync window; it
+// does not press "Close".
+TEST(CrossdatingKeysX11, ReturnInTheMultiSyncResultsShowsThePairAndKeepsTheWindow)
+{
+    Program program;
+    program.main.resize(1200, 800);
+    ASSERT_TRUE(x11::showActive(&program.main));
+    TF_Project *project = program.main.NewProjectWindow();
+    ASSERT_TRUE(project);
+    TRecord *reference = nullptr;
+    TRecord *sample = nullptr;
+    addPair(project, reference, sample);
+    project->UpdateAll();
+
+    ASSERT_TRUE(project->RecMan->trigger(QStringLiteral("A_MultiSync")));
+    QPointer<TF_Multisync> ms = project->multiSyncWindow();
+    ASSERT_TRUE(ms);
+    ASSERT_TRUE(x11::waitFor([&] { return x11::inputFocusId() == ms->winId(); }));
+    ms->selectRecords(ms->VST_References, {reference});
+    ms->selectRecords(ms->VST_Samples, {sample});
+    // Return moves on to the thresholds, and again to the results.
+    ASSERT_TRUE(x11::key("Return"));
+    ASSERT_TRUE(x11::waitFor([&] { return ms->PCE->currentWidget() == ms->TS_Thresholds; }));
+    ms->CB_UseThresholds->setChecked(false);
+    ASSERT_TRUE(x11::key("Return"));
+    ASSERT_TRUE(x11::waitFor([&] { return ms->PCE->currentWidget() == ms->TS_MultiSync; }));
+    ms->waitForRun();
+    ASSERT_EQ(ms->pairs().size(), 1u);
+
+    const QAbstractItemModel *results = ms->VST_MultiSync->model();
+    const QModelIndex root = results->index(0, 0);
+    ASSERT_EQ(results->rowCount(root), 1);
+    ms->VST_MultiSync->setFocus();
+    ms->VST_MultiSync->setCurrentIndex(results->index(0, 0, root));
+    ASSERT_TRUE(x11::waitFor([&] { return x11::inputFocusId() == ms->winId(); }));
+    ASSERT_TRUE(x11::key("Return"));
+    ASSERT_TRUE(x11::waitFor([&] { return project->Project()->Sample == sample; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ms && ms->isVisible());
+    EXPECT_EQ(project->Project()->Reference, reference);
+    EXPECT_EQ(ms->pairs().size(), 1u);
+    EXPECT_TRUE(x11::waitFor([&] { return QApplication::activeWindow() == ms; })) << x11::where();
+
+    // "Close" by its letter ends the window.
+    ASSERT_TRUE(x11::key("alt+c"));
+    EXPECT_TRUE(x11::waitFor([&] { return ms.isNull() || !ms->isVisible(); }));
 }
