@@ -60,6 +60,18 @@ void addPair(TF_Project *project, TRecord *&reference, TRecord *&sample)
     project->AddItem(nullptr, std::move(sam));
 }
 
+// The main window in front, with a new project holding the pair; null when either failed.
+TF_Project *projectWithPair(Program &program, TRecord *&reference, TRecord *&sample)
+{
+    program.main.resize(1200, 800);
+    if (!x11::showActive(&program.main))
+        return nullptr;
+    TF_Project *project = program.main.NewProjectWindow();
+    if (project)
+        addPair(project, reference, sample);
+    return project;
+}
+
 // Counts the releases of the Ctrl key the program has seen, so that a test knows when a
 // combination typed through the server has arrived in full.
 struct ControlReleases : QObject
@@ -83,13 +95,10 @@ struct ControlReleases : QObject
 TEST(CrossdatingKeysX11, AfterASyncRunTheArrowKeysPickPositions)
 {
     Program program;
-    program.main.resize(1200, 800);
-    ASSERT_TRUE(x11::showActive(&program.main));
-    TF_Project *project = program.main.NewProjectWindow();
-    ASSERT_TRUE(project);
     TRecord *reference = nullptr;
     TRecord *sample = nullptr;
-    addPair(project, reference, sample);
+    TF_Project *project = projectWithPair(program, reference, sample);
+    ASSERT_TRUE(project);
     SetProjectReference(*project->Project(), *project, reference);
     SetProjectSample(*project->Project(), *project, sample);
     project->UpdateAll();
@@ -173,13 +182,10 @@ TEST(CrossdatingKeysX11, CtrlTabInTheMultiSyncWindowStaysThere)
 TEST(CrossdatingKeysX11, ReturnInTheMultiSyncResultsShowsThePairAndKeepsTheWindow)
 {
     Program program;
-    program.main.resize(1200, 800);
-    ASSERT_TRUE(x11::showActive(&program.main));
-    TF_Project *project = program.main.NewProjectWindow();
-    ASSERT_TRUE(project);
     TRecord *reference = nullptr;
     TRecord *sample = nullptr;
-    addPair(project, reference, sample);
+    TF_Project *project = projectWithPair(program, reference, sample);
+    ASSERT_TRUE(project);
     project->UpdateAll();
 
     ASSERT_TRUE(project->RecMan->trigger(QStringLiteral("A_MultiSync")));
