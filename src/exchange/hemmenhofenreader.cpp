@@ -76,9 +76,17 @@ class HemmenhofenFile
 public:
     explicit HemmenhofenFile(const TTextFile &file) : m_file(file)
     {
+        int lastFilled = -1;
         for (int i = 0; i < file.lineCount(); ++i) {
             if (isHeadLine(file.line(i)))
                 m_heads.push_back(i);
+            if (!trimmed(file.line(i)).empty())
+                lastFilled = i;
+        }
+        // A head line that ends the file heads no values: it is no series.
+        if (!m_heads.empty() && m_heads.back() == lastFilled) {
+            m_bareLastHead = m_heads.back();
+            m_heads.pop_back();
         }
     }
 
@@ -93,6 +101,14 @@ public:
         return false;
     }
     int seriesCount() const { return int(m_heads.size()); }
+    // Names a head line at the end of the file, which gives no series.
+    void noteBareLastHead(THemmenhofenProblems &problems) const
+    {
+        if (m_bareLastHead >= 0)
+            note(problems, m_bareLastHead,
+                 QStringLiteral("The head line at the end of the file has no values after it "
+                                "and gives no series."));
+    }
 
     // Reads one series into the record; false when its head line is damaged. Every fault
     // met goes to the problems, the first of the file to the error.
@@ -116,6 +132,7 @@ private:
 
     const TTextFile &m_file;
     std::vector<int> m_heads;
+    int m_bareLastHead = -1;
 };
 
 bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSettings &settings,
@@ -164,9 +181,9 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
     const bool thousandths =
         field(head, hh::UnitAt, 1000).startsWith(QLatin1String(hh::ThousandthsMark));
 
-    // The ring count rules: values of 0 or below are rings too, and what follows the
-    // count pads the last line. Without a count the last year tells it; without either
-    // the padding at the end is dropped.
+    // Every value up to the next head line is read. The ring count (or without it the last
+    // year) tells the missing rings at the end from the zeros that pad the last line; where
+    // it disagrees with the values, the values win and the log says so.
     int count = -1;
     int lastYear = 0;
     if (!fixedcol::parseInt(columns(head, hh::RingCountAt, hh::RingCountWidth), &count) ||
@@ -177,7 +194,9 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
             count = lastYear - firstYear + 1;
     }
 
-    const int end = number + 1 < seriesCount() ? m_heads[size_t(number + 1)] : m_file.lineCount();
+    const int end = number + 1 < seriesCount() ? m_heads[size_t(number + 1)]
+                    : m_bareLastHead >= 0      ? m_bareLastHead
+                                               : m_file.lineCount();
     const int group = record->IsChrono ? 4 : 1;
     // The year a ring stands in, as the file counts years.
     const auto yearOf = [&](int ring) {
@@ -225,18 +244,25 @@ bool HemmenhofenFile::readSeries(int number, TRecord *record, const TExchangeSet
             values.push_back(v);
         }
     }
-    int rings = int(values.size()) / group;
+    const int read = int(values.size()) / group;
+    int rings = read;
+    while (rings > 0 && values[size_t((rings - 1) * group)] <= 0)
+        --rings;
     if (count >= 0) {
+        rings = std::max(rings, std::min(read, count));
         if (rings < count)
             note(problems, headIndex,
                  QStringLiteral("Series %1 holds %2 of its %3 rings.")
                      .arg(record->Keycode)
                      .arg(rings)
                      .arg(count));
-        rings = std::min(rings, count);
-    } else {
-        while (rings > 0 && values[size_t((rings - 1) * group)] <= 0)
-            --rings;
+        else if (rings > count)
+            note(problems, headIndex,
+                 QStringLiteral("Series %1 holds %2 rings where its head line counts %3: all "
+                                "%2 are read.")
+                     .arg(record->Keycode)
+                     .arg(rings)
+                     .arg(count));
     }
 
     // No ring is narrower than nothing: a width below 0 keeps its place as a missing ring,
@@ -298,6 +324,7 @@ int readAllHemmenhofen(const TTextFile &file, TRecordList &list, const TExchange
         list.push_back(std::move(record));
         ++read;
     }
+    series.noteBareLastHead(problems);
     return read;
 }
 

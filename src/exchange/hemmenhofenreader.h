@@ -26,9 +26,10 @@ int ReadHemmenhofenSeries(TRecord *record, const QString &fileName, int seriesNu
 // Reads every series of the file into new records appended to the list and returns the
 // number read. A damaged series is passed over; the error names the first fault and its
 // line, and the other series are read all the same. The problems receive every fault in
-// the order of the file: damaged heads, series short of their rings, each value that is
-// no number (passed over) and each width below 0 (read as a missing ring), with its
-// series and year.
+// the order of the file: damaged heads, series whose values disagree with their head
+// line's ring count (every value is read all the same), each value that is no number
+// (passed over) and each width below 0 (read as a missing ring), with its series and
+// year, and a head line that ends the file without values (no series).
 int ReadHemmenhofenFile(const QString &fileName, TRecordList &list,
                         const TExchangeSettings &settings = {}, TFormatError *error = nullptr,
                         std::vector<TFormatError> *problems = nullptr);

@@ -353,6 +353,96 @@ TEST(Hemmenhofen, WidthsBelowZeroAreMissingRings)
     }
 }
 
+// Every value of a series is read: the head line's ring count only tells missing rings at
+// the end from the zeros that pad the last line, and where it disagrees with the values
+// the log says so with the series.
+TEST(Hemmenhofen, EveryValueIsReadWhateverTheHeadLineCounts)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList lines;
+        std::vector<double> rings;
+        QStringList notes;
+    };
+    auto head = [](const char *count, const char *lastYear = "") {
+        return at({{1, "."}, {9, "Site"}, {20, "T1"}, {52, count}, {55, "1900"}, {61, lastYear}});
+    };
+    const QString chrono = at({{1, "."}, {9, "+Site"}, {20, "C1"}, {52, "1"}, {55, "1900"}});
+    const std::vector<Case> cases{
+        {"count below the values",
+         {head("2"), "  11  22  33  44"},
+         {11, 22, 33, 44},
+         {"case.m, line 1: Series Site T1 holds 4 rings where its head line counts 2: all 4 are "
+          "read."}},
+        {"count of 0",
+         {head("0"), "  11  22  33  44"},
+         {11, 22, 33, 44},
+         {"case.m, line 1: Series Site T1 holds 4 rings where its head line counts 0: all 4 are "
+          "read."}},
+        {"count below the values, padded line",
+         {head("2"), "  11  22  33  44   0   0   0   0   0   0"},
+         {11, 22, 33, 44},
+         {"case.m, line 1: Series Site T1 holds 4 rings where its head line counts 2: all 4 are "
+          "read."}},
+        {"count keeps missing rings at the end",
+         {head("6"), "  11  22  33  44   0   0   0   0   0   0"},
+         {11, 22, 33, 44, 0, 0},
+         {}},
+        {"count above the values",
+         {head("6"), "  11  22"},
+         {11, 22},
+         {"case.m, line 1: Series Site T1 holds 2 of its 6 rings."}},
+        {"last year below the values",
+         {head("", "1903"), "  11  22  33  44  55"},
+         {11, 22, 33, 44, 55},
+         {"case.m, line 1: Series Site T1 holds 5 rings where its head line counts 4: all 5 are "
+          "read."}},
+        {"chronology",
+         {chrono, " 100  3  0  0  90  4  2  1   0  0  0  0   0  0  0  0"},
+         {100, 90},
+         {"case.m, line 1: Series Site C1 holds 2 rings where its head line counts 1: all 2 are "
+          "read."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TRecordList records;
+        std::vector<TFormatError> problems;
+        ASSERT_EQ(ReadHemmenhofenData((c.lines.join("\n") + "\n").toLatin1(), "case.m", records,
+                                      {}, nullptr, &problems),
+                  1);
+        const TDendroData *d = records[0]->DData();
+        EXPECT_EQ(d->Data.values(), c.rings);
+        EXPECT_TRUE(d->listsConsistent());
+        EXPECT_EQ(d->Offset, 1900);
+        EXPECT_EQ(texts(problems), c.notes);
+    }
+}
+
+// A head line that ends the file heads no values: it gives no series, and the log says so.
+TEST(Hemmenhofen, AHeadLineAtTheEndOfTheFileIsNoSeries)
+{
+    const QString first = at({{1, "."}, {9, "Site"}, {20, "T1"}, {52, "2"}, {55, "1900"}});
+    const QString last = at({{1, "."}, {9, "Site"}, {20, "T2"}, {52, "4"}, {55, "1950"}});
+    for (const QString &end : {QString(), QStringLiteral("\n\n")}) {
+        SCOPED_TRACE(end.isEmpty() ? "last line" : "blank lines after it");
+        const QByteArray bytes = (QStringList{first, "  11  22", last}.join("\n") + end).toLatin1();
+        TRecordList records;
+        std::vector<TFormatError> problems;
+        EXPECT_EQ(ReadHemmenhofenData(bytes, "case.m", records, {}, nullptr, &problems), 1);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0]->Keycode, "Site T1");
+        EXPECT_EQ(texts(problems), QStringList{"case.m, line 3: The head line at the end of the "
+                                               "file has no values after it and gives no "
+                                               "series."});
+
+        const QString path = formattest::writeTemp("bare.m", bytes);
+        TRecord record;
+        EXPECT_EQ(ReadHemmenhofenSeries(&record, path, 0), 0);
+        EXPECT_EQ(ReadHemmenhofenSeries(&record, path, 1), hemmenhofenresult::NoSuchSeries);
+    }
+}
+
 TEST(Hemmenhofen, DamagedSeriesAreNamedAndTheOthersRead)
 {
     auto head = [](const char *tree, const char *count, const char *year) {
