@@ -182,16 +182,13 @@ void tokenizeLine(const TTextFile &file, std::string_view line, std::vector<Toke
 // whole groups are the rule, and a line short of its last fields reads them as 0, however
 // many lines are short. The block is one stream only when, read so, it shows the groups
 // going on over the line ends: some line begins inside a group, no line runs from one
-// group into the next, the block ends with a whole group (a group of counts may lack its
-// last counts, as a line may), and no group counts more rising or falling series than
-// members. Lines of a few fields each that read as lines fail one of these (the counts of
-// a stream of them mix with the next value).
+// group into the next, the last group lacks at most its counts (as a line may), and the
+// counts are counts: no group counts more rising or falling series than members, and a
+// pair's members lie below every value. Lines of a few fields each that read as lines
+// fail one of these (the counts of a stream of them mix with the next value).
 bool groupsGoOnOverLines(const std::vector<Token> &tokens, const std::vector<size_t> &lineStarts,
                          size_t group)
 {
-    // Pairs are not checked by their counts: a short one makes the block lines.
-    if (tokens.size() % group != 0 && group < 4)
-        return false;
     bool spread = false;
     for (size_t l = 0; l < lineStarts.size(); ++l) {
         const size_t stop = l + 1 < lineStarts.size() ? lineStarts[l + 1] : tokens.size();
@@ -201,11 +198,24 @@ bool groupsGoOnOverLines(const std::vector<Token> &tokens, const std::vector<siz
             return false;
         spread = spread || lineStarts[l] % group != 0;
     }
-    if (!spread || group < 4)
-        return spread;
+    if (!spread)
+        return false;
     const auto count = [&tokens](size_t k) {
         return k < tokens.size() && tokens[k].number ? tokens[k].value : 0;
     };
+    if (group == 2) {
+        // One value a line and its members on the next: members are few beside widths.
+        int smallestValue = std::numeric_limits<int>::max();
+        int mostMembers = 0;
+        for (size_t g = 0; g < tokens.size(); g += group) {
+            if (count(g) > 0)
+                smallestValue = std::min(smallestValue, count(g));
+            if (count(g + 1) < 0)
+                return false;
+            mostMembers = std::max(mostMembers, count(g + 1));
+        }
+        return mostMembers < smallestValue;
+    }
     for (size_t g = 0; g < tokens.size(); g += group) {
         const int members = std::max(1, count(g + 1));
         const int ascending = count(g + 2);
