@@ -316,7 +316,7 @@ QStringList RefSamValues(const TProject &project)
     for (const TRecord *r : {project.Reference, project.Sample}) {
         if (r) {
             values << GetHeaderValue(r->Header, QStringLiteral("ImageFile"))
-                   << GetHeaderValue(r->Header, QStringLiteral("GUID")) << r->Keycode;
+                   << QRVPathGUID(*r) << r->Keycode;
         } else {
             values << QString() << QString() << QString();
         }

@@ -98,8 +98,9 @@ private:
 TCompanionLink *CompanionLinkInstance();
 void SetCompanionLinkInstance(TCompanionLink *link);
 
-// The eight values of a "REFSAM" block for a project: image file, GUID and key code of the
-// reference, then of the sample (empty for one that is not set), and two empty values.
+// The eight values of a "REFSAM" block for a project: image file, path GUID (QRVPathGUID) and
+// key code of the reference, then of the sample (empty for one that is not set), and two
+// empty values.
 QStringList RefSamValues(const TProject &project);
 
 // Whether a record's file may be opened with the desktop in place of the companion

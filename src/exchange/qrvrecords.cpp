@@ -104,28 +104,18 @@ void KeepQRVProjectResolution(const TQRV4Project &project, int dpi)
         Globals().Settings.QRVDPI = dpi;
 }
 
-namespace {
-const QString PathGUIDKey = QStringLiteral("QRV4_PathGUID");
-}
-
-QString QRVPathGUID(const TRecord &record)
-{
-    const QString kept = GetHeaderValue(record.Header, PathGUIDKey);
-    return kept.isEmpty() ? record.GUID : kept;
-}
-
 // The path's GUID is taken by value: it is often the record's own, which changes here.
 void LinkQRVRecordToPath(TRecord &record, QString pathGUID,
                          const std::function<bool(const QString &guid)> &taken)
 {
     if (pathGUID.isEmpty() || !taken(pathGUID)) {
-        GetHeaderValue(record.Header, PathGUIDKey, true);
+        GetHeaderValue(record.Header, QRVPathGUIDKey, true);
         if (!pathGUID.isEmpty())
             record.GUID = pathGUID;
     } else {
         if (record.GUID.isEmpty() || record.GUID == pathGUID || taken(record.GUID))
             record.GUID = NewGUIDString();
-        SetHeaderValue(record.Header, PathGUIDKey, pathGUID);
+        SetHeaderValue(record.Header, QRVPathGUIDKey, pathGUID);
     }
 }
 

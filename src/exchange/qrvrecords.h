@@ -46,14 +46,9 @@ TRecordList QRV4FileRecords(const QString &fileName, const TQRV4Project &project
 // less, changes nothing. A binary measuring file's resolution is its own and never kept.
 void KeepQRVProjectResolution(const TQRV4Project &project, int dpi);
 
-// The GUID of the path a record was read from: its own, unless it got a GUID of its own
-// because another record of its project holds the path's (a copy of a file imported
-// before); then the path's GUID is kept under its header key "QRV4_PathGUID".
-QString QRVPathGUID(const TRecord &record);
-
 // Links a record to the path with `pathGUID`: the record takes the path's GUID unless
 // `taken` says another record holds it; then it keeps (or gets) a GUID of its own and the
-// path's under "QRV4_PathGUID".
+// path's under QRVPathGUIDKey (QRVPathGUID tells it).
 void LinkQRVRecordToPath(TRecord &record, QString pathGUID,
                          const std::function<bool(const QString &guid)> &taken);
 

@@ -229,6 +229,12 @@ void SetHeaderValue(QStringList &list, const QString &key, const QString &value)
     list.append(key + QLatin1Char('=') + value);
 }
 
+QString QRVPathGUID(const TRecord &record)
+{
+    const QString kept = GetHeaderValue(record.Header, QRVPathGUIDKey);
+    return kept.isEmpty() ? record.GUID : kept;
+}
+
 int GetRecordColor(const TProject *project, const TRecord *record, int graphType)
 {
     const auto &colors = Globals().ProgramColors;

@@ -39,6 +39,14 @@ QString GetHeaderValue(QStringList &list, const QString &key, bool deleteLines);
 QString GetHeaderValue(const QStringList &list, const QString &key);
 void SetHeaderValue(QStringList &list, const QString &key, const QString &value);
 
+// The header key under which a record keeps the GUID of the companion program's measuring
+// path it was read from, when it got a GUID of its own because another record of its
+// project holds the path's (a copy of a file imported before).
+inline const QString QRVPathGUIDKey = QStringLiteral("QRV4_PathGUID");
+// The GUID of the path a record was read from, by which the companion program knows it:
+// the one kept under QRVPathGUIDKey, else the record's own.
+QString QRVPathGUID(const TRecord &record);
+
 // Colour (0x00BBGGRR) in which a record is drawn before lightening. graphType is the
 // type of the coordinate system drawn into (0..4), or -1 when there is none.
 int GetRecordColor(const TProject *project, const TRecord *record, int graphType = -1);

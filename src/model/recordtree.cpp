@@ -362,17 +362,39 @@ TRecord *TRecordTree::GetRecordByGUID(const QString &guid) const
     return found;
 }
 
+namespace {
+
+bool hasQRVSignature(const TRecord &record, const QString &imageFile, const QString &guid)
+{
+    return QRVPathGUID(record) == guid &&
+           GetHeaderValue(record.Header, QStringLiteral("ImageFile"))
+                   .compare(imageFile, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 TRecord *TRecordTree::FindRecordByQRVSignature(const QString &imageFile,
                                                const QString &guid) const
 {
     TRecord *found = nullptr;
     forEachNode([&](TTreeNode *n) {
         TRecord *r = recordOf(n);
-        if (r && r->GUID == guid &&
-            GetHeaderValue(r->Header, QStringLiteral("ImageFile"))
-                    .compare(imageFile, Qt::CaseInsensitive) == 0)
+        if (r && hasQRVSignature(*r, imageFile, guid))
             found = r;
         return !found;
+    });
+    return found;
+}
+
+QList<TRecord *> TRecordTree::RecordsByQRVSignature(const QString &imageFile,
+                                                    const QString &guid) const
+{
+    QList<TRecord *> found;
+    forEachNode([&](TTreeNode *n) {
+        TRecord *r = recordOf(n);
+        if (r && hasQRVSignature(*r, imageFile, guid))
+            found.append(r);
+        return true;
     });
     return found;
 }

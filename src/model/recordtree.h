@@ -76,9 +76,11 @@ public:
     bool KeycodeExists(const QString &keycode) const;
     TGroup *GroupExists(const QString &name) const;
     TRecord *GetRecordByGUID(const QString &guid) const;
-    // A record whose header names the image file (letter case ignored) and whose GUID
-    // matches exactly.
+    // The first record whose header names the image file (letter case ignored) and whose
+    // companion path's GUID (QRVPathGUID) matches exactly.
     TRecord *FindRecordByQRVSignature(const QString &imageFile, const QString &guid) const;
+    // Every such record in tree order: a path imported twice feeds two records.
+    QList<TRecord *> RecordsByQRVSignature(const QString &imageFile, const QString &guid) const;
     // Replaces text in a field of the records ("Keycode", "Species", "Location", or a
     // header key) of the selected nodes or of all.
     void SearchReplace(const QString &fieldName, const QString &oldString,

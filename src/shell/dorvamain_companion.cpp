@@ -7,6 +7,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtools.h"
+#include "model/recordtree.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
@@ -17,13 +18,12 @@
 
 namespace {
 
-// Whether a block's image file and GUID name the record (either is enough).
+// Whether a block's image file and path GUID name the record (either is enough).
 bool namesRecord(const TRecord *record, const TCompanionRequest &request)
 {
     if (!record)
         return false;
-    return (!request.guid.isEmpty() &&
-            GetHeaderValue(record->Header, QStringLiteral("GUID")) == request.guid) ||
+    return (!request.guid.isEmpty() && QRVPathGUID(*record) == request.guid) ||
            (!request.imageFile.isEmpty() &&
             GetHeaderValue(record->Header, QStringLiteral("ImageFile"))
                     .compare(request.imageFile, Qt::CaseInsensitive) == 0);
@@ -114,11 +114,21 @@ void TF_DORVAMain::ServerSocketClientRead(const TCompanionRequest &request)
         QList<QPointer<TF_Project>> guarded;
         for (TF_Project *window : windows)
             guarded.append(window);
+        // Every record of the path is read again (a path imported twice feeds two); each is
+        // found anew by its own GUID, which finds nothing once it is gone.
         for (const QPointer<TF_Project> &window : std::as_const(guarded)) {
-            if (!window || !window->RecMan)
+            if (!window)
                 continue;
-            if (TRecord *record = window->FindRecordByQRVSignature(request.imageFile, request.guid))
-                window->RecMan->ReReadFromQRV(record);
+            QStringList named;
+            for (const TRecord *record : window->Project()->Tree().RecordsByQRVSignature(
+                     request.imageFile, request.guid))
+                named.append(record->GUID);
+            for (const QString &guid : std::as_const(named)) {
+                if (!window || !window->RecMan)
+                    break;
+                if (TRecord *record = window->Project()->Tree().GetRecordByGUID(guid))
+                    window->RecMan->ReReadFromQRV(record);
+            }
         }
     }
 }

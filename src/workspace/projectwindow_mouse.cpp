@@ -246,7 +246,7 @@ void TF_Project::I_MainMouseDown(TGraph *pane, QMouseEvent *event)
         if (ring >= 0 && ring < sample->DData()->length() && link)
             link->TCPIPSendValue(QStringLiteral("DRAGRING"),
                                  {GetHeaderValue(sample->Header, QStringLiteral("ImageFile")),
-                                  sample->GUID, QString::number(ring)});
+                                  QRVPathGUID(*sample), QString::number(ring)});
     }
 
     pane->setCursor(Qt::SizeAllCursor);

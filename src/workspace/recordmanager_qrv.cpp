@@ -42,7 +42,7 @@ void TF_RecordManager::A_OpenWithQRVExecute()
     if (link && link->hasClients()) {
         link->TCPIPSendValue(QStringLiteral("OPEN"),
                              {GetHeaderValue(record->Header, QStringLiteral("ImageFile")),
-                              GetHeaderValue(record->Header, QStringLiteral("GUID"))});
+                              QRVPathGUID(*record)});
         return;
     }
     const TDialogCaller caller(this);

@@ -95,12 +95,15 @@ TEST_F(CompanionLinkTest, NoticesGoOutAsElevenLineBlocks)
     connectClient(client);
     EXPECT_EQ(link.connectionAddresses(), QStringList{QStringLiteral("127.0.0.1")});
 
-    // A project with a sample and no reference: REFSAM has the sample in lines 6 to 8.
+    // A project with a sample and no reference: REFSAM has the sample in lines 6 to 8. The
+    // sample got a GUID of its own and keeps its path's, by which the companion program
+    // knows it.
     TProject project;
     TRecord sample;
     sample.Keycode = QStringLiteral("oak12_A");
     sample.GUID = QStringLiteral("{FIELD}");
-    sample.Header << QStringLiteral("ImageFile=/data/oak12.qrv4") << QStringLiteral("GUID={G1}");
+    sample.Header << QStringLiteral("ImageFile=/data/oak12.qrv4")
+                  << QStringLiteral("QRV4_PathGUID={G1}");
     project.Sample = &sample;
     link.TCPIPSendValue(QStringLiteral("REFSAM"), RefSamValues(project));
     EXPECT_EQ(receiveLines(client, 11),

@@ -170,6 +170,18 @@ TEST(RecordTree, LookupsAndSearchReplace)
     EXPECT_EQ(f.tree.FindRecordByQRVSignature(QStringLiteral("/img/Disc.JPG"),
                                               f.a1->GUID.toLower()),
               nullptr);
+    // A record given a GUID of its own keeps its path's beside it (a path imported twice):
+    // the companion program knows the path's, which finds both, and never the record's own.
+    SetHeaderValue(f.r0->Header, QStringLiteral("ImageFile"), QStringLiteral("/img/disc.jpg"));
+    SetHeaderValue(f.r0->Header, QRVPathGUIDKey, f.a1->GUID);
+    EXPECT_EQ(f.tree.RecordsByQRVSignature(QStringLiteral("/IMG/DISC.jpg"), f.a1->GUID),
+              (QList<TRecord *>{f.a1, f.r0}));
+    EXPECT_EQ(f.tree.FindRecordByQRVSignature(QStringLiteral("/img/disc.jpg"), f.r0->GUID),
+              nullptr);
+    EXPECT_TRUE(
+        f.tree.RecordsByQRVSignature(QStringLiteral("/img/disc.jpg"), f.r0->GUID).isEmpty());
+    GetHeaderValue(f.a1->Header, QStringLiteral("ImageFile"), true);
+    EXPECT_EQ(f.tree.FindRecordByQRVSignature(QStringLiteral("/img/disc.jpg"), f.a1->GUID), f.r0);
 
     f.a1->Location = QStringLiteral("Bern Hill");
     SetHeaderValue(f.a1->Header, QStringLiteral("Location"), QStringLiteral("header"));

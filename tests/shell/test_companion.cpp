@@ -13,6 +13,7 @@
 #include "shell/setupdialog.h"
 #include "workspace/projectwindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
@@ -92,7 +93,8 @@ TEST(CompanionLinkWindow, RequestUpdateSendsEveryProjectsReferenceAndSample)
     TF_Project *second = f.window.NewProjectWindow();
     auto sample = std::make_unique<TRecord>();
     sample->Keycode = QStringLiteral("S1");
-    sample->Header << QStringLiteral("ImageFile=/d/s1.qrv") << QStringLiteral("GUID={S}");
+    sample->GUID = QStringLiteral("{S}");
+    sample->Header << QStringLiteral("ImageFile=/d/s1.qrv");
     second->Project()->Sample = sample.get();
     second->AddItem(nullptr, std::move(sample));
 
@@ -132,23 +134,57 @@ TEST(CompanionLinkWindow, KeepAliveTicksWhileTheCompanionIsConnected)
     EXPECT_FALSE(f.window.T_QRVKeepAlive->isActive());
 }
 
-TEST(CompanionLinkWindow, ReloadReadsTheNamedRecordAgain)
+// The companion program names a path by its file and the path's GUID. Every record of the
+// path is read again: the one that took the path's GUID, and one that got a GUID of its own
+// because the path was imported a second time (it keeps the path's beside it). A copy of
+// the file in another folder is a path of its own.
+TEST(CompanionLinkWindow, ReloadReadsTheNamedPathsRecordsAgain)
 {
     CompanionFixture f;
+    QDir(f.dir.path()).mkpath(QStringLiteral("copy"));
     const QString file = f.dir.filePath(QStringLiteral("oak12.qrv4"));
+    const QString copied = f.dir.filePath(QStringLiteral("copy/oak12.qrv4"));
     writeFile(file, pathsXml(12));
-    TRecordList records = QRV4FileRecords(file, ReadQRV4Project(file), 1200, {}, false);
+    writeFile(copied, pathsXml(12));
     TF_Project *window = f.window.ActiveProjectForm();
-    TRecord *record = records.front().get();
-    window->AddItem(nullptr, std::move(records.front()));
-    ASSERT_NEAR(record->DData()->Data[0], 25.4, 1e-4);
+    const TRecordTree &tree = window->Project()->Tree();
+    const auto import = [&](const QString &from) {
+        TRecordList records = QRV4FileRecords(from, ReadQRV4Project(from), 1200, {}, false);
+        LinkQRVRecordToPath(*records.front(), records.front()->GUID,
+                            [&tree](const QString &guid) {
+                                return tree.GetRecordByGUID(guid) != nullptr;
+                            });
+        TRecord *record = records.front().get();
+        window->AddItem(nullptr, std::move(records.front()));
+        return record;
+    };
+    TRecord *first = import(file);
+    TRecord *again = import(file);
+    TRecord *copy = import(copied);
+    EXPECT_EQ(first->GUID, QStringLiteral("{G1}"));
+    EXPECT_NE(again->GUID, QStringLiteral("{G1}"));
+    EXPECT_NE(copy->GUID, QStringLiteral("{G1}"));
+    ASSERT_NEAR(again->DData()->Data[0], 25.4, 1e-4);
 
     writeFile(file, pathsXml(24));
-    // Another GUID names nothing; the record's own is read again.
+    writeFile(copied, pathsXml(36));
+    // Another GUID, or a record's own, names nothing; the copy's path names the copy alone.
     f.client.write("QRV\r\nRELOAD\r\n" + file.toLocal8Bit() + "\r\n{OTHER}\r\n");
+    f.client.write("QRV\r\nRELOAD\r\n" + file.toLocal8Bit() + "\r\n" +
+                   again->GUID.toLatin1() + "\r\n");
+    f.client.write("QRV\r\nRELOAD\r\n" + copied.toLocal8Bit() + "\r\n{G1}\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copy->DData()->Data[0] > 70; }, 10000));
+    EXPECT_NEAR(copy->DData()->Data[0], 76.2, 1e-4);
+    EXPECT_NEAR(first->DData()->Data[0], 25.4, 1e-4);
+    EXPECT_NEAR(again->DData()->Data[0], 25.4, 1e-4);
+
+    // The path's GUID reads both of its records again.
     f.client.write("QRV\r\nRELOAD\r\n" + file.toUpper().toLocal8Bit() + "\r\n{G1}\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([record] { return record->DData()->Data[0] > 50; }, 10000));
-    EXPECT_NEAR(record->DData()->Data[0], 50.8, 1e-4);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return first->DData()->Data[0] > 50 && again->DData()->Data[0] > 50; }, 10000));
+    EXPECT_NEAR(first->DData()->Data[0], 50.8, 1e-4);
+    EXPECT_NEAR(again->DData()->Data[0], 50.8, 1e-4);
+    EXPECT_NEAR(copy->DData()->Data[0], 76.2, 1e-4);
     EXPECT_TRUE(f.answers.questions.asked.isEmpty());
 }
 

@@ -1,13 +1,17 @@
 #include "test_graphmouse_fixture.h"
 
+#include "devices/companionlink.h"
+#include "model/recordtools.h"
 #include "model/recordtree.h"
 #include "widgets/recordtreemodel.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTcpSocket>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -259,6 +263,48 @@ TEST(GraphMouse, ShiftClicksSetTheSamplesValidRings)
     ASSERT_EQ(f.questions.asked.size(), 1);
     EXPECT_EQ(f.questions.asked.first(),
               QStringLiteral("You cannot change constraints on a dated record!"));
+}
+
+// A click on the sample tells the companion program the ring under the mouse and names the
+// sample by its image file and the GUID of the path it was measured on: a record given a
+// GUID of its own (its path was imported twice) by the path's, the one the companion
+// program knows.
+TEST(GraphMouse, AClickOnTheSampleNamesItsRingAndPathToTheCompanionProgram)
+{
+    Window f;
+    TRecord *sample = f.add(QStringLiteral("s"), 1900);
+    SetHeaderValue(sample->Header, QStringLiteral("ImageFile"), QStringLiteral("/d/oak12.qrv4"));
+    SetHeaderValue(sample->Header, QRVPathGUIDKey, QStringLiteral("{PATH}"));
+    ASSERT_NE(sample->GUID, QStringLiteral("{PATH}"));
+    f.w.Project()->Sample = sample;
+    f.w.UpdateAll();
+    TCompanionLink link;
+    TCompanionLinkConfig config;
+    config.port = 0;
+    ASSERT_TRUE(link.open(config));
+    SetCompanionLinkInstance(&link);
+    const auto unset = qScopeGuard([] { SetCompanionLinkInstance(nullptr); });
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, link.serverPort());
+    ASSERT_TRUE(client.waitForConnected(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&link] { return link.hasClients(); }, 10000));
+
+    f.send(QEvent::MouseButtonPress, {Window::xOfYear(1910), 200}, Qt::LeftButton, Qt::LeftButton);
+    f.send(QEvent::MouseButtonRelease, {Window::xOfYear(1910), 200}, Qt::LeftButton,
+           Qt::NoButton);
+    // The block of eleven lines that names the ring (other notices may come before it).
+    QStringList lines;
+    qsizetype at = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            while (client.canReadLine())
+                lines.append(QString::fromLatin1(client.readLine()).chopped(2));
+            at = lines.indexOf(QStringLiteral("DRAGRING"));
+            return at >= 2 && lines.size() >= at + 9;
+        },
+        10000));
+    EXPECT_EQ(lines.mid(at - 2, 11), (QStringList{"DORVA", "45", "DRAGRING", "/d/oak12.qrv4",
+                                                  "{PATH}", "10", "", "", "", "", ""}));
 }
 
 TEST(GraphMouse, ThePickerSelectsRecordsOnlyWhenItIsOn)

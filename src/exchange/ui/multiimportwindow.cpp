@@ -10,6 +10,7 @@
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
+#include "model/recordtools.h"
 #include "model/recordtree.h"
 #include "model/windowinterfaces.h"
 #include "storage/datafolder.h"

@@ -374,7 +374,9 @@ TEST(RecordManagerQRV, CommandsFollowTheSelectionAndReachTheirFiles)
     client.connectToHost(QHostAddress::LocalHost, link.serverPort());
     ASSERT_TRUE(client.waitForConnected(10000));
     ASSERT_TRUE(QTest::qWaitFor([&link] { return link.hasClients(); }, 10000));
-    SetHeaderValue(record->Header, QStringLiteral("GUID"), QStringLiteral("{G1}"));
+    // It knows the record by its path's GUID, also where the record got a GUID of its own.
+    record->GUID = NewGUIDString();
+    SetHeaderValue(record->Header, QRVPathGUIDKey, QStringLiteral("{G1}"));
     ASSERT_TRUE(rm->trigger(QStringLiteral("A_OpenWithQRV")));
     QByteArray received;
     ASSERT_TRUE(QTest::qWaitFor(
