@@ -209,6 +209,8 @@ void TQRVFileWindow::Examine()
     if (IsQRV4ProjectFile(path)) {
         m_project = ReadQRV4Project(path);
         addInfo(QStringLiteral("QRV 4.x project file"), QFileInfo(path).fileName());
+        // A project file names no image of its own; another file's name would mislead.
+        addInfo(QStringLiteral("Image Filename"), QString());
         if (!m_project.error.isEmpty())
             addInfo(QStringLiteral("Error"), m_project.error);
         showResolution(m_project.dpi);

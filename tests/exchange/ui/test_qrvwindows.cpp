@@ -123,7 +123,8 @@ TEST(ImportQRV, ProjectFileImportsTheCheckedPathsAndAsksAboutTakenKeyCodes)
                                    projectFile(QStringLiteral("DPI=\"2400\"")));
     window.selectPaths({file});
     EXPECT_EQ(infoRows(window.LV_Info),
-              (QStringList{"QRV 4.x project file=oak12.qrv4", "DPI=2400", "Number of paths=2"}));
+              (QStringList{"QRV 4.x project file=oak12.qrv4", "Image Filename=", "DPI=2400",
+                           "Number of paths=2"}));
     EXPECT_EQ(window.FE_DPI->value(), 2400);
     EXPECT_EQ(window.RTFEditor->Editor->toPlainText(), QStringLiteral("Disc from the barn"));
     ASSERT_EQ(window.CLB_Paths->count(), 2);
