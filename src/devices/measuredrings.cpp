@@ -6,6 +6,12 @@
 #include "model/record.h"
 #include "model/recordtools.h"
 
+QString MeasuringDateText(const QDateTime &when, const QLocale &locale)
+{
+    return locale.toString(when, locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
+                                     locale.timeFormat(QLocale::LongFormat));
+}
+
 void WriteMeasuredRecord(TRecord &record, const std::vector<TMeasuredRing> &rings,
                          const QString &daq, const QDateTime &when)
 {
@@ -16,8 +22,7 @@ void WriteMeasuredRecord(TRecord &record, const std::vector<TMeasuredRing> &ring
         data->appendRing(ring.value, 1, 1, ring.lateWood, ring.info);
     data->Pith = pith;
     SetHeaderValue(record.Header, QStringLiteral("DAQ"), daq);
-    SetHeaderValue(record.Header, QStringLiteral("MeasuringDate"),
-                   when.toString(Qt::ISODate));
+    SetHeaderValue(record.Header, QStringLiteral("MeasuringDate"), MeasuringDateText(when));
     RecalcStatistics(&record);
 }
 
@@ -72,9 +77,10 @@ void TRingSeries::setInfo(int row, const QString &info)
 
 int TRingSeries::sapwoodRings() const
 {
-    if (m_sapwoodStart < 1 || m_sapwoodStart > count())
+    const int start = SapwoodStart();
+    if (start < 1 || start > count())
         return 0;
-    return count() - m_sapwoodStart + 1;
+    return count() - start + 1;
 }
 
 std::vector<TMeasuredRing> TRingSeries::measuredRings() const

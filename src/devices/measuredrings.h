@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <vector>
@@ -31,9 +32,13 @@ struct TMeasuredRing
     QString info;
 };
 
+// The time of a measurement as its record's "MeasuringDate=" line gives it: in the locale's
+// short date and long time format, as the user reads dates elsewhere on the system.
+QString MeasuringDateText(const QDateTime &when, const QLocale &locale = QLocale::system());
+
 // Writes measured rings into a record: its data versions are replaced by one "Original
 // Data" version holding the rings (pith flag kept), the header lines "DAQ=" + daq and
-// "MeasuringDate=" + the time in ISO 8601 are set (replaced when there, so writing again
+// "MeasuringDate=" + MeasuringDateText(when) are set (replaced when there, so writing again
 // does not add them twice), and the statistics are recomputed.
 void WriteMeasuredRecord(TRecord &record, const std::vector<TMeasuredRing> &rings,
                          const QString &daq, const QDateTime &when);
@@ -50,6 +55,13 @@ enum class TRingAddResult {
 class TRingSeries
 {
 public:
+    TRingSeries() = default;
+    // A series whose sapwood start lives outside it (the value a kind of window keeps for the
+    // program's run), which must outlive the series.
+    explicit TRingSeries(int &sharedSapwoodStart) : m_sapwoodStart(&sharedSapwoodStart) {}
+    TRingSeries(const TRingSeries &) = delete;
+    TRingSeries &operator=(const TRingSeries &) = delete;
+
     const std::vector<TMyMeasurement> &rings() const { return m_rings; }
     int count() const { return int(m_rings.size()); }
 
@@ -69,8 +81,8 @@ public:
     void setInfo(int row, const QString &info);
 
     // The 1-based number of the first sapwood ring, or -1.
-    int SapwoodStart() const { return m_sapwoodStart; }
-    void setSapwoodStart(int ring) { m_sapwoodStart = ring; }
+    int SapwoodStart() const { return *m_sapwoodStart; }
+    void setSapwoodStart(int ring) { *m_sapwoodStart = ring; }
     // The rings from the sapwood start to the end; 0 without a start, or when the start
     // lies beyond the rings (they were deleted after it was set).
     int sapwoodRings() const;
@@ -85,7 +97,8 @@ private:
     std::vector<TMyMeasurement> m_rings;
     bool m_density = false;
     bool m_earlyWood = true;
-    int m_sapwoodStart = -1;
+    int m_ownSapwoodStart = -1;
+    int *m_sapwoodStart = &m_ownSapwoodStart;
 };
 
 // The width of a move of the measuring table: counts × pitch / resolution × 100, in

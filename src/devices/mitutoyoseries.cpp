@@ -14,7 +14,7 @@ constexpr int MaxMitutoyoDigits = 15;
 std::optional<double> ParseMitutoyoPosition(const QByteArray &frame)
 {
     static const QRegularExpression reading(
-        QStringLiteral("[!-~]{3}([+-])([0-9]+)(?:\\.([0-9]+))?\\s*$"));
+        QStringLiteral("[!-~]{3}([^0-9.])([0-9]+)(?:\\.([0-9]+))?\\s*$"));
     const QRegularExpressionMatch m = reading.match(QString::fromLatin1(frame));
     if (!m.hasMatch())
         return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<double> ParseMitutoyoPosition(const QByteArray &frame)
     const int decimals = int(fraction.size());
     double hundredths = decimals <= 2 ? mantissa * std::pow(10.0, 2 - decimals)
                                       : mantissa / std::pow(10.0, decimals - 2);
-    if (m.captured(1) == QLatin1String("-"))
+    if (m.captured(1) != QLatin1String("+"))
         hundredths = -hundredths;
     return hundredths;
 }

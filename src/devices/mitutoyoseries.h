@@ -10,9 +10,11 @@
 class TRecord;
 
 // The position in one reading of the Mitutoyo DMX interface, "01A+00012.50" (a 3-character
-// header, the sign, the value in millimetres), in hundredths of a millimetre. The value's
-// own decimals count: "01A+0012.345" is 1234.5. Characters before the reading (noise on the
-// line) are skipped; anything else that is not such a reading gives nothing.
+// header, the sign, the value in millimetres), in hundredths of a millimetre. Only a '+' makes
+// the position positive: any other character in the sign's place (no digit, no point) makes
+// it negative. The value's own decimals count: "01A+0012.345" is 1234.5. Characters before
+// the reading (noise on the line) are skipped; anything else that is not such a reading
+// gives nothing.
 std::optional<double> ParseMitutoyoPosition(const QByteArray &frame);
 
 // The rows of the Mitutoyo window: start rows (a start position) and ring rows (the

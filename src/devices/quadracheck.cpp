@@ -25,5 +25,8 @@ std::optional<double> ParseQuadraCheckValue(const QByteArray &line)
 
 int QuadraCheckHundredths(double millimetres)
 {
-    return int(roundHalfEven(millimetres * 100));
+    // The value is held in single precision, as every measured width is, before it is
+    // rounded: "2.005" held so lies just above 2.005 and gives 201.
+    const float held = float(millimetres);
+    return int(roundHalfEven(double(held) * 100));
 }

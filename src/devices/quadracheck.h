@@ -14,7 +14,8 @@ inline const QByteArray QuadraCheckZero = QByteArrayLiteral("@3\n");
 // separator; nothing when it is no number.
 std::optional<double> ParseQuadraCheckValue(const QByteArray &line);
 
-// A value of the readout as a ring width: whole hundredths of a millimetre, halves to even.
+// A value of the readout as a ring width: the value held in single precision, in whole
+// hundredths of a millimetre, halves to even.
 // The readout is zeroed when measuring starts and after every ring, so its value is the
 // width of the ring being measured.
 int QuadraCheckHundredths(double millimetres);

@@ -65,6 +65,8 @@ void TGlobals::reset()
     ProgramBuild = DORVA_VERSION_BUILD;
     DataFolderPath.clear();
     TicksPerMillisecond = 0;
+    VantrelSapwoodStart = -1;
+    QuadraCheckSapwoodStart = -1;
 }
 
 TGlobals &Globals()

@@ -75,6 +75,11 @@ public:
     QString DataFolderPath;
     // Time-stamp-counter ticks per millisecond, measured once at start-up.
     double TicksPerMillisecond = 0;
+    // The sapwood start (1-based ring, -1 none) of the measuring-table windows and, a value
+    // of its own, of the QuadraCheck windows: it goes on into the next window of its kind
+    // until the user sets or resets it.
+    int VantrelSapwoodStart = -1;
+    int QuadraCheckSapwoodStart = -1;
 
     // Start colours of ProgramColors.
     static std::array<int, ProgramColorCount> defaultProgramColors();

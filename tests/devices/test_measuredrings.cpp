@@ -67,9 +67,10 @@ TEST(RingSeries, WholeRingsWithNotesSapwoodAndPith)
     EXPECT_EQ(d->SapWood, 5);
     EXPECT_GT(d->MeanValue, 0);
     EXPECT_EQ(GetHeaderValue(record.Header, QStringLiteral("DAQ")), QStringLiteral("Vantrel x1"));
-    // ISO 8601, whatever the locale's date format.
+    // The system's short date and long time.
     EXPECT_EQ(GetHeaderValue(record.Header, QStringLiteral("MeasuringDate")),
-              QStringLiteral("2024-03-05T14:07:09"));
+              QLocale::system().toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                  QLocale::system().toString(when.time(), QLocale::LongFormat));
 
     // Writing again (a second OK) replaces the lines instead of adding them.
     series.add(99, false, QString());
@@ -79,6 +80,16 @@ TEST(RingSeries, WholeRingsWithNotesSapwoodAndPith)
     EXPECT_TRUE(record.Header.contains(QStringLiteral("Species=QUSP")));
     EXPECT_EQ(record.DData()->length(), 13);
     EXPECT_EQ(record.DData()->SapWood, 6);
+}
+
+// "MeasuringDate=" in the short date and long time of the user's locale.
+TEST(RingSeries, MeasuringDateInTheLocalesShortDateAndLongTime)
+{
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC);
+    EXPECT_EQ(MeasuringDateText(when, QLocale(QLocale::German, QLocale::Germany)),
+              QStringLiteral("05.03.24 14:07:09 UTC"));
+    EXPECT_EQ(MeasuringDateText(when, QLocale(QLocale::English, QLocale::UnitedStates)),
+              QStringLiteral("3/5/24 2:07:09 PM UTC"));
 }
 
 TEST(RingSeries, SapwoodCountIsNeverNegative)

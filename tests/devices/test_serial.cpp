@@ -57,7 +57,10 @@ TEST(Mitutoyo, PositionsTakeTheirDecimalsFromTheReading)
         {"01A+00012.53", 1253}, // exactly, not 1252.9999
         {"\x13\x11garbage01A+00015.00", 1500},
         {"01A+00012.50 \n", 1250},
-        {"01A 00012.50", std::nullopt},
+        // Only '+' is positive: any other sign character is negative.
+        {"01A 00012.50", -1250},
+        {"01A*00001.00", -100},
+        {"01A\x01" "00003.25", -325},
         {"01A+", std::nullopt},
         {"01A+12.3.4", std::nullopt},
         {"+00012.50", std::nullopt},
@@ -99,6 +102,8 @@ TEST(QuadraCheck, WidthsAreWholeHundredthsHalvesToEven)
 {
     const std::pair<double, int> cases[] = {
         {1.234, 123}, {0.004, 0}, {0.125, 12}, {0.375, 38}, {-2.5, -250}, {999999.0, 99999900},
+        // Held in single precision, 2.005 lies just above the half and 0.015 just below.
+        {2.005, 201}, {0.015, 1},
     };
     for (const auto &[mm, hundredths] : cases)
         EXPECT_EQ(QuadraCheckHundredths(mm), hundredths) << mm;

@@ -2,6 +2,7 @@
 
 #include "base/questions.h"
 #include "devices/ui/serialsettingspanel.h"
+#include "model/globals.h"
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
 
@@ -61,7 +62,8 @@ void TF_QuadraCheck::WritePortSettings(const TSerialSettings &settings)
 }
 
 TF_QuadraCheck::TF_QuadraCheck(IProjectWindow *pf, TRecord *record, QWidget *parent)
-    : TRingAcquisitionWindow(pf, record, QStringLiteral("QuadraCheck"), parent)
+    : TRingAcquisitionWindow(pf, record, QStringLiteral("QuadraCheck"),
+                             Globals().QuadraCheckSapwoodStart, parent)
 {
     setObjectName(QStringLiteral("F_QuadraCheck"));
     setWindowTitle(QStringLiteral("Acquire data : Quadra Check QC Series"));

@@ -46,8 +46,10 @@ constexpr int LatewoodMarkColor = 28637;
 } // namespace
 
 TRingAcquisitionWindow::TRingAcquisitionWindow(IProjectWindow *pf, TRecord *record,
-                                               const QString &settingsPrefix, QWidget *parent)
-    : QDialog(parent), PF(pf), MeasureRecord(record), m_prefix(settingsPrefix)
+                                               const QString &settingsPrefix, int &sapwoodStart,
+                                               QWidget *parent)
+    : QDialog(parent), PF(pf), MeasureRecord(record), m_prefix(settingsPrefix),
+      m_series(sapwoodStart)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setSizeGripEnabled(true);

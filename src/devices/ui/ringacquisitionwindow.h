@@ -38,8 +38,9 @@ class TRingAcquisitionWindow : public QDialog
 {
     Q_OBJECT
 public:
+    // sapwoodStart: where the window's kind keeps its sapwood start for the program's run.
     TRingAcquisitionWindow(IProjectWindow *pf, TRecord *record, const QString &settingsPrefix,
-                           QWidget *parent);
+                           int &sapwoodStart, QWidget *parent);
     ~TRingAcquisitionWindow() override;
 
     IProjectWindow *PF = nullptr;

@@ -5,6 +5,7 @@
 #include "devices/counterprotocol.h"
 #include "devices/iowarriorchip.h"
 #include "devices/usbpelmor.h"
+#include "model/globals.h"
 #include "model/windowinterfaces.h"
 #include "storage/extregistry.h"
 #include "widgets/dialogparent.h"
@@ -56,7 +57,8 @@ void TVantrelSetup::write() const
 
 TF_Vantrel::TF_Vantrel(IProjectWindow *pf, TRecord *record, QWidget *parent,
                        std::unique_ptr<ICounterChipFinder> finder)
-    : TRingAcquisitionWindow(pf, record, QStringLiteral("Vantrel"), parent)
+    : TRingAcquisitionWindow(pf, record, QStringLiteral("Vantrel"), Globals().VantrelSapwoodStart,
+                             parent)
 {
     setObjectName(QStringLiteral("F_Vantrel"));
     setWindowTitle(QStringLiteral("Aquire data : Vantrel"));

@@ -378,18 +378,21 @@ TEST_F(QuadraCheckFixture, EachValueIsOneRingAndTheReadoutIsZeroedAfterIt)
     EXPECT_EQ(lastWidth(), 123);
     measure(1.27);
     EXPECT_EQ(lastWidth(), 127);
+    // Held in single precision, 2.005 lies above the half.
+    measure(2.005);
+    EXPECT_EQ(lastWidth(), 201);
     // A value of no width is refused with the error sound, and zeroed all the same.
     measure(0.004);
     EXPECT_EQ(env.count(TAcquisitionSound::Error), 1);
-    EXPECT_EQ(rings(), 2);
+    EXPECT_EQ(rings(), 3);
     // Garbage lines are ignored.
     pty.send("E\r\n--\n");
     measure(0.5);
     EXPECT_EQ(lastWidth(), 50);
-    EXPECT_EQ(rings(), 3);
+    EXPECT_EQ(rings(), 4);
 
     finishWithOk();
-    EXPECT_EQ(project.widths(), (QList<double>{123, 127, 50}));
+    EXPECT_EQ(project.widths(), (QList<double>{123, 127, 201, 50}));
     EXPECT_EQ(GetHeaderValue(project.record->Header, QStringLiteral("DAQ")),
               QStringLiteral("QuadraCheck QC Series"));
 }
@@ -412,6 +415,40 @@ TEST_F(QuadraCheckFixture, TwoRecordsInARowEachStartFromZero)
     measure(0.25);
     finishWithOk();
     EXPECT_EQ(second.widths(), (QList<double>{80, 25}));
+}
+
+// The QuadraCheck windows keep one sapwood start for the run, apart from the measuring
+// table's: a second record of 12 rings after a first with the start on ring 4 gets 9
+// sapwood rings, until "Reset Sapwood" ends the start.
+TEST_F(QuadraCheckFixture, TheSapwoodStartGoesOnIntoTheNextWindowUntilReset)
+{
+    open();
+    for (int i = 0; i < 4; ++i)
+        window->B_AddMissingRing->click();
+    window->VSTM->selectRow(3);
+    window->B_SapwoodStart->click();
+    finishWithOk();
+    EXPECT_EQ(project.record->DData()->SapWood, 1);
+    EXPECT_EQ(Globals().VantrelSapwoodStart, -1);
+
+    acquisitiontest::Project second;
+    open(second);
+    EXPECT_EQ(window->series().SapwoodStart(), 4);
+    for (int i = 0; i < 12; ++i)
+        window->B_AddMissingRing->click();
+    finishWithOk();
+    EXPECT_EQ(second.record->DData()->SapWood, 9);
+
+    acquisitiontest::Project third;
+    open(third);
+    env.answers.questions.push(TModalResult::Yes);
+    window->B_ResetSapwood->click();
+    env.answers.questions.push(TModalResult::Yes);
+    window->B_Cancel->click();
+    EXPECT_EQ(window->result(), 2);
+    acquisitiontest::Project fourth;
+    open(fourth);
+    EXPECT_EQ(window->series().SapwoodStart(), -1);
 }
 
 TEST_F(QuadraCheckFixture, ClosedPortMissingRingsAndResetting)

@@ -5,8 +5,10 @@
 
 #include "devices/counterprotocol.h"
 #include "devices/ui/recordnoteswindow.h"
+#include "devices/ui/ringlistmodel.h"
 #include "devices/ui/vantrelwindow.h"
 #include "devices/usbpelmor.h"
+#include "model/globals.h"
 #include "shell/setupdialog.h"
 #include "widgets/settingsopener.h"
 
@@ -117,7 +119,9 @@ TEST_F(VantrelFixture, TwentyTriggeredRingsGoIntoTheRecord)
     window->VSTM->selectRow(14);
     window->B_SapwoodStart->click();
     env.answers.questions.push(TModalResult::Yes);
+    const QDateTime before = QDateTime::currentDateTime();
     window->B_Ok->click();
+    const QDateTime after = QDateTime::currentDateTime();
 
     EXPECT_EQ(window->result(), 1);
     EXPECT_FALSE(window->isVisible());
@@ -129,10 +133,13 @@ TEST_F(VantrelFixture, TwentyTriggeredRingsGoIntoTheRecord)
     EXPECT_EQ(r.DData()->Descriptor, QStringLiteral("Original Data"));
     EXPECT_EQ(r.DData()->SapWood, 6);
     EXPECT_EQ(r.Header.filter(QStringLiteral("DAQ=")), QStringList{QStringLiteral("DAQ=Vantrel x1")});
+    // The time of OK, in the system's short date and long time.
     const QStringList dates = r.Header.filter(QStringLiteral("MeasuringDate="));
     ASSERT_EQ(dates.size(), 1);
-    EXPECT_TRUE(QDateTime::fromString(dates.first().mid(14), Qt::ISODate).isValid())
-        << dates.first().toStdString();
+    QStringList times;
+    for (QDateTime t = before.addMSecs(-before.time().msec()); t <= after; t = t.addSecs(1))
+        times.append(QStringLiteral("MeasuringDate=") + MeasuringDateText(t));
+    EXPECT_TRUE(times.contains(dates.first())) << dates.first().toStdString();
     EXPECT_TRUE(project.window.Changed);
 }
 
@@ -206,19 +213,45 @@ TEST_F(VantrelFixture, ClosingMidSeriesAsksAndLosesNothingConfirmed)
     EXPECT_EQ(project.record->Header.filter(QStringLiteral("MeasuringDate=")).size(), 1);
 }
 
-TEST_F(VantrelFixture, DiscardingEndsWithTwoAndTheSapwoodStartsAfreshForTheNextRecord)
+// The sapwood start is one for every measuring-table window of the run: set in a window
+// whose record was discarded, it goes on into the next one, which shows it on its row and
+// counts the record's sapwood from it, until "Reset Sapwood" ends it. The QuadraCheck
+// windows keep a start of their own.
+TEST_F(VantrelFixture, DiscardingEndsWithTwoAndTheSapwoodStartGoesOnIntoTheNextWindow)
 {
     open();
     measure(100);
     measure(100);
-    window->VSTM->selectRow(1);
+    for (int i = 0; i < 6; ++i)
+        window->B_AddMissingRing->click();
+    window->VSTM->selectRow(7);
     window->B_SapwoodStart->click();
-    EXPECT_EQ(window->series().SapwoodStart(), 2);
+    EXPECT_EQ(window->series().SapwoodStart(), 8);
     env.answers.questions.push(TModalResult::Yes);
     window->B_Cancel->click();
     EXPECT_EQ(window->result(), 2);
     EXPECT_TRUE(project.widths().isEmpty());
+    EXPECT_EQ(Globals().QuadraCheckSapwoodStart, -1);
 
+    window.reset();
+    open();
+    EXPECT_EQ(window->series().SapwoodStart(), 8);
+    for (int i = 0; i < 12; ++i)
+        window->B_AddMissingRing->click();
+    const QAbstractItemModel *list = window->VSTM->model();
+    for (int row = 0; row < 12; ++row)
+        EXPECT_EQ(list->index(row, 0).data(TRingListModel::SapwoodStartRole).toBool(), row == 7)
+            << row;
+    env.answers.questions.push(TModalResult::Yes);
+    window->B_Ok->click();
+    EXPECT_EQ(project.record->DData()->SapWood, 5);
+
+    window.reset();
+    open();
+    env.answers.questions.push(TModalResult::Yes);
+    window->B_ResetSapwood->click();
+    EXPECT_EQ(env.answers.questions.asked.last(), QStringLiteral("Reset Sapwood border?"));
+    EXPECT_EQ(window->series().SapwoodStart(), -1);
     window.reset();
     open();
     EXPECT_EQ(window->series().SapwoodStart(), -1);
