@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -70,7 +71,11 @@ TGridThresholdsPanel::TGridThresholdsPanel(QWidget *parent)
         connect(field, &QDoubleSpinBox::editingFinished, field, &QDoubleSpinBox::selectAll);
         field->installEventFilter(this);
     }
-    grid->addWidget(CB_Combine, row, 0, 1, 2);
+    auto *combineLabel = new QLabel(QStringLiteral("Combine &thresholds"));
+    combineLabel->setObjectName(QStringLiteral("L_Combine"));
+    combineLabel->setBuddy(CB_Combine);
+    grid->addWidget(combineLabel, row, 0);
+    grid->addWidget(CB_Combine, row, 1);
     grid->addWidget(B_ResetThresholds, row + 1, 0, 1, 2);
     connect(CB_Combine, &QComboBox::currentIndexChanged, this,
             &TGridThresholdsPanel::thresholdsChanged);
