@@ -29,7 +29,6 @@ bool TMemoFontWheel::eventFilter(QObject *watched, QEvent *event)
             if (size != font.pointSize()) {
                 font.setPointSize(size);
                 m_memo->setFont(font);
-                emit fontChanged();
             }
             return true;
         }

@@ -16,9 +16,6 @@ class TMemoFontWheel : public QObject
 public:
     explicit TMemoFontWheel(QPlainTextEdit *memo);
 
-signals:
-    void fontChanged();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

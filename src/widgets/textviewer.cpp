@@ -5,6 +5,7 @@
 #include "model/globals.h"
 #include "storage/datafolder.h"
 #include "widgets/altletters.h"
+#include "widgets/dialogunits.h"
 #include "widgets/filedialogs.h"
 #include "widgets/windowhelpers.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -28,6 +30,23 @@ namespace {
 constexpr int kTabStops = 15;
 constexpr int kMinFontSize = 6;
 constexpr int kMaxFontSize = 127;
+
+// An empty widget that asks the layout for the room another one asks for, so that the two
+// on either side of a control get equal shares and the control stays centred.
+class TMirrorSpacer : public QWidget
+{
+public:
+    TMirrorSpacer(const QWidget *mirrored, QWidget *parent)
+        : QWidget(parent), m_mirrored(mirrored)
+    {
+        setSizePolicy(mirrored->sizePolicy());
+    }
+    QSize sizeHint() const override { return m_mirrored->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_mirrored->minimumSizeHint(); }
+
+private:
+    const QWidget *m_mirrored;
+};
 } // namespace
 
 TF_Report::TF_Report(QWidget *parent)
@@ -55,6 +74,8 @@ TF_Report::TF_Report(QWidget *parent)
     font.setStyleHint(QFont::Monospace);
     M_Info->setFont(font);
     M_Info->viewport()->installEventFilter(this);
+    // Ctrl+X is "Clear" (after its question) here, not the text box's own cut.
+    M_Info->installEventFilter(this);
 
     edit->addAction(QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), M_Info,
                     &QPlainTextEdit::copy);
@@ -67,6 +88,8 @@ TF_Report::TF_Report(QWidget *parent)
     TB_TabSize->setObjectName(QStringLiteral("TB_TabSize"));
     TB_TabSize->setRange(0, 300);
     TB_TabSize->setValue(TabSize);
+    // Room to pick a size, however narrow the window.
+    TB_TabSize->setMinimumWidth(100);
     connect(TB_TabSize, &QSlider::valueChanged, this, [this](int v) {
         TabSize = v;
         applyTabStops();
@@ -76,14 +99,19 @@ TF_Report::TF_Report(QWidget *parent)
     B_Close->setObjectName(QStringLiteral("B_Close"));
     connect(B_Close, &QPushButton::clicked, this, &QWidget::close);
 
-    auto *bottom = new QHBoxLayout;
-    auto *tabSize = new QLabel(QStringLiteral("&Tab size"), this);
+    // The track bar on the left; "Close" in the middle of the bar at any width, as the
+    // space right of it mirrors the track bar's side.
+    auto *left = new QWidget(this);
+    auto *leftLayout = new QHBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto *tabSize = new QLabel(QStringLiteral("&Tab size"), left);
     tabSize->setBuddy(TB_TabSize);
-    bottom->addWidget(tabSize);
-    bottom->addWidget(TB_TabSize, 1);
-    bottom->addStretch(1);
+    leftLayout->addWidget(tabSize);
+    leftLayout->addWidget(TB_TabSize, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(left, 1);
     bottom->addWidget(B_Close);
-    bottom->addStretch(2);
+    bottom->addWidget(new TMirrorSpacer(left, this), 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(MM_Main);
@@ -99,13 +127,14 @@ void TF_Report::Clear()
 
 void TF_Report::applyTabStops()
 {
-    // Stop i lies i tab widths in: the track bar's position in pixels per stop.
-    QTextOption option = M_Info->document()->defaultTextOption();
-    QList<QTextOption::Tab> tabs;
+    // Stop i lies i tab widths in, a tab width being the track bar's position in pixels of
+    // the program's font; in dialog units, so the stops grow and shrink with the text's font
+    // and its columns stay in line at any size.
+    const int base = HorizontalDialogBaseUnit();
+    QList<int> units;
     for (int i = 1; i <= kTabStops; ++i)
-        tabs.append(QTextOption::Tab(qreal(TabSize) * i, QTextOption::LeftTab));
-    option.setTabs(tabs);
-    M_Info->document()->setDefaultTextOption(option);
+        units.append(TabSize * i * 4 / base);
+    SetTabStopsInDialogUnits(M_Info, units);
 }
 
 QList<qreal> TF_Report::tabStops() const
@@ -133,6 +162,17 @@ void TF_Report::closeEvent(QCloseEvent *event)
 
 bool TF_Report::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == M_Info &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_X)) {
+            // Claimed before any shortcut, then answered as the key press itself.
+            event->accept();
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+                ClearWithQuestion();
+            return true;
+        }
+    }
     if (watched == M_Info->viewport() && event->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers().testFlag(Qt::ControlModifier)) {

@@ -143,6 +143,10 @@ TF_GridReport::TF_GridReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
     connect(A_Copy, &QAction::triggered, this, &TF_GridReport::Copy);
     connect(B_Save, &QPushButton::clicked, this, &TF_GridReport::Save);
     connect(B_Close, &QPushButton::clicked, this, &QWidget::close);
+    // Enter closes (after the question) as Escape does, wherever the keyboard is, but for the
+    // threshold fields, which take it for their value.
+    B_Close->setDefault(true);
+    ReturnClicksDefaultButton(this);
     CloseOnEscape(this);
     KeepAltLettersInWindow(this);
     connect(m_poll, &QTimer::timeout, this, &TF_GridReport::pollGrid);

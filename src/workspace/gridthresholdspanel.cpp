@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -64,10 +66,16 @@ TGridThresholdsPanel::TGridThresholdsPanel(QWidget *parent)
         connect(check, &QCheckBox::clicked, this, &TGridThresholdsPanel::statisticsChanged);
         connect(field, &QDoubleSpinBox::valueChanged, this,
                 &TGridThresholdsPanel::thresholdsChanged);
-        // Enter keeps the text selected for the next value.
+        // Enter takes the typed value and keeps the text selected for the next one; it goes
+        // no further, so a window's default button never takes it from the field.
         connect(field, &QDoubleSpinBox::editingFinished, field, &QDoubleSpinBox::selectAll);
+        field->installEventFilter(this);
     }
-    grid->addWidget(CB_Combine, row, 0, 1, 2);
+    auto *combineLabel = new QLabel(QStringLiteral("Combine &thresholds"));
+    combineLabel->setObjectName(QStringLiteral("L_Combine"));
+    combineLabel->setBuddy(CB_Combine);
+    grid->addWidget(combineLabel, row, 0);
+    grid->addWidget(CB_Combine, row, 1);
     grid->addWidget(B_ResetThresholds, row + 1, 0, 1, 2);
     connect(CB_Combine, &QComboBox::currentIndexChanged, this,
             &TGridThresholdsPanel::thresholdsChanged);
@@ -82,6 +90,21 @@ TGridThresholdsPanel::TGridThresholdsPanel(QWidget *parent)
     t.CC = sync.Thres_CC;
     t.OLAP = sync.Thres_Olap;
     setThresholds(t);
+}
+
+bool TGridThresholdsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *field = qobject_cast<QDoubleSpinBox *>(watched);
+        if (field && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            field->interpretText();
+            field->selectAll();
+            return true;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 TGridThresholds TGridThresholdsPanel::thresholds() const

@@ -43,6 +43,9 @@ public:
     QComboBox *CB_Combine = nullptr;
     QPushButton *B_ResetThresholds = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // A statistic was switched on or off.
     void statisticsChanged();

@@ -29,8 +29,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QVBoxLayout>
 
 TF_StatReport::TF_StatReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
@@ -81,9 +79,7 @@ TF_StatReport::TF_StatReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(10);
     M_StatReport->setFont(font);
-    // The font decides where the tab stops fall.
-    connect(new TMemoFontWheel(M_StatReport), &TMemoFontWheel::fontChanged, this,
-            &TF_StatReport::setTabStops);
+    new TMemoFontWheel(M_StatReport);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({240, 520});
 
@@ -140,17 +136,11 @@ void TF_StatReport::setTabStops()
     // In dialog units, so that the columns keep their places in characters when Ctrl+wheel
     // changes the font: the key code's column wider than the numbers' columns after it.
     const int base = HorizontalDialogBaseUnit();
-    const QFont &font = M_StatReport->font();
-    const auto at = [&](int units) { return DialogUnitsToPixels(units / base, font); };
-    QList<QTextOption::Tab> tabs;
-    tabs.append(QTextOption::Tab(at(500), QTextOption::LeftTab));
-    for (int units = 800; units <= 3600; units += 400)
-        tabs.append(QTextOption::Tab(at(units), QTextOption::LeftTab));
-    QTextOption option = M_StatReport->document()->defaultTextOption();
-    option.setTabs(tabs);
+    QList<int> units{500 / base};
+    for (int u = 800; u <= 3600; u += 400)
+        units.append(u / base);
     // Columns past the last stop go on at the same spacing.
-    option.setTabStopDistance(at(400));
-    M_StatReport->document()->setDefaultTextOption(option);
+    SetTabStopsInDialogUnits(M_StatReport, units, 400 / base);
 }
 
 bool TF_StatReport::Save()

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
@@ -464,6 +465,49 @@ TEST(GridReport, PickedPairShowsNumbersWithoutThousandsSeparators)
         EXPECT_EQ(window.L_Info->text().toStdString(), c.text);
     }
     window.hide();
+}
+
+// Return and Enter close the report after "Close report?", as Escape does, from wherever the
+// keyboard is; No keeps it. A threshold field keeps the key: it takes the typed value,
+// recolours the grid and leaves the text selected for the next one.
+TEST(GridReport, EnterClosesTheReportAfterItsQuestion)
+{
+    GridFixture f;
+    ASSERT_TRUE(f.fill(f.p.records));
+    TF_GridReport &grid = f.grid;
+    TGridThresholdsPanel *t = grid.P_Thresholds;
+    auto &questions = f.env.answers.questions;
+    const QList<QWidget *> places = {&grid,         grid.VST_Records, grid.VST_Grid, t->CB_GL,
+                                     t->CB_Combine, grid.TB_Zoom,     grid.B_Close};
+    for (QWidget *place : places) {
+        SCOPED_TRACE(place->metaObject()->className());
+        grid.show();
+        place->setFocus();
+        questions.asked.clear();
+        questions.push(TModalResult::No);
+        QTest::keyClick(place, Qt::Key_Return);
+        EXPECT_EQ(questions.asked, QStringList{QStringLiteral("Close report?")});
+        EXPECT_TRUE(grid.isVisible());
+        questions.push(TModalResult::Yes);
+        QTest::keyClick(place, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_FALSE(grid.isVisible());
+    }
+
+    // Without THO, B-C (BP 6.11) passes until the BP threshold goes above it.
+    grid.show();
+    questions.asked.clear();
+    t->CB_THO->click();
+    ASSERT_EQ(f.fill(1, 1), QColor(Qt::yellow));
+    QDoubleSpinBox *field = t->FE_TBP;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("6.12"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(grid.isVisible());
+    EXPECT_TRUE(questions.asked.isEmpty());
+    EXPECT_EQ(field->value(), 6.12);
+    EXPECT_EQ(f.fill(1, 1), QColor(Qt::white));
+    EXPECT_EQ(field->findChild<QLineEdit *>()->selectedText(), QStringLiteral("6.12"));
 }
 
 TEST(GridReport, ZoomAndSettingsFromRunToRun)

@@ -12,8 +12,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLocale>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -120,6 +123,32 @@ TEST(NeighbourCheckWindow, SharesItsSettingsWithTheGridReport)
     store.OpenKey(QString(), false);
     EXPECT_EQ(store.ReadFloat(QStringLiteral("GridReport_TBP"), 0), 5.25);
     EXPECT_EQ(store.ReadInteger(QStringLiteral("Print_Y1"), 0), 160);
+}
+
+// The AND/OR box of the thresholds says what it does: "Combine thresholds", whose Alt letter
+// gives it the keyboard.
+TEST(NeighbourCheckWindow, TheAndOrBoxIsCaptionedCombineThresholds)
+{
+    Environment env;
+    TF_CheckNeighbour w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QComboBox *combine = w.P_Thresholds->CB_Combine;
+    const QLabel *caption = nullptr;
+    for (const QLabel *label : w.findChildren<QLabel *>())
+        if (label->buddy() == combine)
+            caption = label;
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->text().remove(QLatin1Char('&')), QStringLiteral("Combine thresholds"));
+    const QKeySequence letter = QKeySequence::mnemonic(caption->text());
+    ASSERT_FALSE(letter.isEmpty());
+    w.P_Thresholds->FE_TBP->setFocus();
+    QTest::keySequence(&w, letter);
+    EXPECT_TRUE(combine->hasFocus());
+    env.answers.questions.push(TModalResult::Yes);
+    w.close();
 }
 
 // The list has the record tree's columns, laid out as the active project's tree shows them,

@@ -6,6 +6,7 @@
 #include "storage/extregistry.h"
 #include "workspace/statreportwindow.h"
 
+#include "textcolumns.h"
 #include "wheelevents.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -121,30 +120,6 @@ TEST(StatReportWindow, SavesTheTextAndKeepsColumnsAndFolder)
     EXPECT_EQ(again.CLB_Cols->item(2)->checkState(), Qt::Checked);
 }
 
-namespace {
-
-// Where each field after the first starts, line by line, as the memo lays the text out.
-QList<QList<qreal>> fieldStarts(const QPlainTextEdit *memo)
-{
-    QList<QList<qreal>> lines;
-    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout *layout = block.layout();
-        if (!layout || layout->lineCount() == 0)
-            continue;
-        const QTextLine line = layout->lineAt(0);
-        QList<qreal> starts;
-        const QString text = block.text();
-        const qreal left = line.cursorToX(0);
-        for (int i = 0; i < text.size(); ++i)
-            if (text[i] == QLatin1Char('\t'))
-                starts << line.cursorToX(i + 1) - left;
-        lines << starts;
-    }
-    return lines;
-}
-
-} // namespace
-
 // The table's columns stand at fixed stops in dialog units: 500 divided by the horizontal
 // dialog base unit for the key code, then 800, 1200 ... 3600 so divided; four dialog units
 // make an average character of the memo's font, so the stops grow with it.
@@ -173,7 +148,7 @@ TEST(StatReportWindow, ColumnsStandAtTabStopsInDialogUnits)
         for (int units = 500; units <= 3600; units = units == 500 ? 800 : units + 400)
             expected << qreal(units / base) * unit;
         const qreal spacing = qreal(400 / base) * unit;
-        const QList<QList<qreal>> lines = fieldStarts(w.M_StatReport);
+        const QList<QList<qreal>> lines = testsupport::fieldStarts(w.M_StatReport);
         ASSERT_EQ(lines.size(), 4);
         for (const QList<qreal> &starts : lines) {
             ASSERT_EQ(starts.size(), 10);

@@ -393,6 +393,10 @@ void TF_Sync::finishScan()
     const bool samePair = m_project->Sample == fSample && m_project->Reference == fReference;
     if (samePair) {
         m_listed = m_result.positions;
+        // Every run lists its best positions first: descending by the sort column, whichever
+        // direction header clicks gave the list of the last run.
+        m_sortColumn = std::clamp(Globals().Settings.SyncSortColumn, 0, 10);
+        m_sortDescending = true;
         SortSyncResults(m_listed, m_sortColumn, m_sortDescending, m_settings.stat.CCPearson);
         fillFirstList();
         fillSecondList();

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <semaphore>
@@ -402,6 +403,53 @@ TEST(SyncWindow, CaptionsOfTheListsAndTheStatusPanelsWrap)
     QApplication::processEvents();
     EXPECT_EQ(Globals().Settings.SyncWidth, 450);
     EXPECT_EQ(Globals().Settings.SyncHeight, 320);
+}
+
+// A header click sorts the list by its column, descending first and ascending when clicked
+// again; every later run lists its best positions first again (descending by the clicked
+// column) and moves the sample to the best of them.
+TEST(SyncWindow, EachRunSortsDescendingWhateverDirectionTheHeaderLeft)
+{
+    Answers answers;
+    Globals().reset();
+    ShownPair shown;
+    TF_Sync *sync = shown.w.Sync;
+    TSilentProgress progress;
+    sync->setProgress(&progress);
+    sync->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sync));
+    sync->StartSync();
+    sync->waitForScan();
+    ASSERT_GT(sync->listed().size(), 10u);
+
+    const auto gls = [sync] {
+        std::vector<float> out;
+        for (const TStatisticsResult &r : sync->listed())
+            out.push_back(r.GL);
+        return out;
+    };
+    QHeaderView *header = sync->VST1->header();
+    const auto clickGL = [header] {
+        const int x = header->sectionViewportPosition(3) + header->sectionSize(3) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    const auto descending = [](const std::vector<float> &v) {
+        return std::is_sorted(v.rbegin(), v.rend());
+    };
+    clickGL();
+    EXPECT_TRUE(descending(gls()));
+    clickGL();
+    const std::vector<float> ascending = gls();
+    ASSERT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+    EXPECT_EQ(shown.sam->DData()->Date(), sync->listed().front().SamplePos);
+    EXPECT_EQ(Globals().Settings.SyncSortColumn, 3);
+
+    sync->A_ReSync->trigger();
+    sync->waitForScan();
+    const std::vector<float> after = gls();
+    ASSERT_FALSE(after.empty());
+    EXPECT_TRUE(descending(after));
+    EXPECT_EQ(shown.sam->DData()->Date(), sync->listed().front().SamplePos);
 }
 
 // "Redo synchronization" needs the project's pair; clearing either half through the
