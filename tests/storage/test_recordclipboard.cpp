@@ -4,7 +4,10 @@
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
+#include "model/treeoperations.h"
 #include "storage/recordclipboard.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -153,4 +156,74 @@ TEST(RecordClipboardTest, ClearFreesTheCopies)
     EXPECT_EQ(clip.root()->childCount(), 2);
     clip.Clear(true);
     EXPECT_FALSE(clip.HasData());
+}
+
+// Wherever a record is placed, it belongs to the group it hangs under, and is drawn in that
+// group's colour at once (not only once the project was saved and read again).
+TEST(RecordPlacement, EveryPlacementGivesARecordTheGroupItHangsUnder)
+{
+    const int red = 0x0000FF;
+    const int blue = 0xFF0000;
+    struct Case
+    {
+        const char *how;
+        // Places a record; returns it and the colour it is to be drawn in.
+        std::function<std::pair<TRecord *, int>(Fixture &, TGroup *blueGroup)> place;
+    };
+    const Case cases[] = {
+        {"added to a group",
+         [&](Fixture &f, TGroup *h) {
+             TTreeNode *n = f.tree.AddItem(h->Node, series(QStringLiteral("new")));
+             return std::pair{GetNodeObjectAs<TRecord>(n), blue};
+         }},
+        {"moved to a group",
+         [&](Fixture &f, TGroup *h) {
+             MoveNodesToGroup(f.tree, {f.r0}, h);
+             return std::pair{GetNodeObjectAs<TRecord>(f.r0), blue};
+         }},
+        {"dropped onto a group",
+         [&](Fixture &f, TGroup *h) {
+             MoveNodesInto(f.tree, {f.a}, h->Node, true);
+             return std::pair{GetNodeObjectAs<TRecord>(f.a), blue};
+         }},
+        {"dropped onto the project",
+         [&](Fixture &f, TGroup *) {
+             MoveNodesInto(f.tree, {f.a}, f.tree.root(), false);
+             return std::pair{GetNodeObjectAs<TRecord>(f.a), 0};
+         }},
+        {"a group dropped into another, its records along",
+         [&](Fixture &f, TGroup *h) {
+             MoveNodesInto(f.tree, {f.G->Node}, h->Node, true);
+             return std::pair{GetNodeObjectAs<TRecord>(f.b), red};
+         }},
+        {"pasted into a group",
+         [&](Fixture &f, TGroup *h) {
+             TRecordClipboard clip;
+             clip.Copy(&f.project, {f.r0});
+             const auto pasted = clip.Paste(&f.project, h->Node, true);
+             return std::pair{GetNodeObjectAs<TRecord>(pasted.pastedNodes.value(0)), blue};
+         }},
+        {"undone",
+         [&](Fixture &f, TGroup *) {
+             TRecordClipboard undo(TRecordClipboard::Mode::Undo);
+             undo.CopyAll(&f.project);
+             f.tree.ClearProject();
+             undo.Paste(&f.project, nullptr, true);
+             TTreeNode *g = f.tree.root()->child(0);
+             return std::pair{GetNodeObjectAs<TRecord>(g->child(1)), red};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        Fixture f;
+        f.G->Color = red;
+        auto h = std::make_unique<TGroup>();
+        h->Color = blue;
+        TGroup *blueGroup = h.get();
+        f.tree.AddItem(f.tree.root(), std::move(h));
+        const auto [record, color] = c.place(f, blueGroup);
+        ASSERT_TRUE(record && record->Node);
+        EXPECT_EQ(record->Group, GroupOfNode(record->Node->parent()));
+        EXPECT_EQ(GetRecordColor(&f.project, record), color);
+    }
 }
