@@ -59,6 +59,31 @@ QStringList rootCodes(const TRecordTree &tree)
     return out;
 }
 
+// The identifiers that more than one series or group of a project hold (empty ones left out).
+QStringList repeatedIdentifiers(const TRecordTree &tree)
+{
+    QStringList out;
+    const auto add = [&out](const QString &guid) {
+        if (!guid.isEmpty())
+            out.append(guid);
+    };
+    tree.forEachNode([&add](TTreeNode *n) {
+        if (const TGroup *g = GroupOfNode(n)) {
+            add(g->GUID);
+            add(g->MeanValue->GUID);
+        } else if (const auto *r = GetNodeObjectAs<TRecord>(n)) {
+            add(r->GUID);
+        }
+        return true;
+    });
+    QStringList repeated;
+    for (const QString &guid : std::as_const(out)) {
+        if (out.count(guid) > 1 && !repeated.contains(guid))
+            repeated.append(guid);
+    }
+    return repeated;
+}
+
 } // namespace
 
 TEST(RecordClipboardTest, CopiedMeanValueListsTheCheckedCopies)
@@ -156,6 +181,37 @@ TEST(RecordClipboardTest, ClearFreesTheCopies)
     EXPECT_EQ(clip.root()->childCount(), 2);
     clip.Clear(true);
     EXPECT_FALSE(clip.HasData());
+}
+
+// No project ever holds one GUID twice: copies pasted into another project keep their
+// identifiers only while that project holds none of them.
+TEST(RecordClipboardTest, NoPasteLeavesOneGuidTwiceInAProject)
+{
+    Fixture a;
+    a.G->GUID = NewGUIDString();
+    const QString r0Guid = GetNodeObjectAs<TRecord>(a.r0)->GUID;
+    TProject b;
+    TRecordClipboard clip;
+    // The same copies pasted twice into B, the second time beside the first ones.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        clip.Copy(&a.project, {a.G->Node, a.r0});
+        ASSERT_TRUE(clip.Paste(&b, i == 0 ? nullptr : b.Tree().root()->child(1), true).pasted);
+        EXPECT_EQ(repeatedIdentifiers(b.Tree()), QStringList());
+    }
+    EXPECT_EQ(b.Tree().CountRecords(), 10);
+    // The first copies are the same series as in A: they keep its identifiers.
+    EXPECT_EQ(GetNodeObjectAs<TRecord>(b.Tree().root()->child(1))->GUID, r0Guid);
+    EXPECT_NE(GetNodeObjectAs<TRecord>(b.Tree().root()->child(3))->GUID, r0Guid);
+
+    // Copied from B back into A, where the series came from.
+    QList<const TTreeNode *> all;
+    for (const auto &n : b.Tree().root()->children())
+        all.append(n.get());
+    clip.Copy(&b, all);
+    ASSERT_TRUE(clip.Paste(&a.project, nullptr, true).pasted);
+    EXPECT_EQ(repeatedIdentifiers(a.tree), QStringList());
+    EXPECT_EQ(a.tree.GetRecordByGUID(r0Guid), GetNodeObjectAs<TRecord>(a.r0));
 }
 
 // Wherever a record is placed, it belongs to the group it hangs under, and is drawn in that
