@@ -46,11 +46,19 @@ TCutRange EffectiveCutRange(const TCutRequest &request, int length)
     TCutRange range{0, std::max(0, length - 1)};
     if (length <= 0)
         return range;
-    if (request.cutRight && request.right > 0 && request.right < length - 1)
-        range.right = request.right;
+    if (request.cutRight)
+        range.right = std::clamp(request.right, 0, length - 1);
     if (request.cutLeft)
         range.left = std::clamp(request.left, 0, range.right);
     return range;
+}
+
+bool CutsRings(const TCutRequest &request, int length)
+{
+    if (length <= 0)
+        return false;
+    const TCutRange range = EffectiveCutRange(request, length);
+    return range.left > 0 || range.right < length - 1;
 }
 
 void KeepRingRange(TDendroData *version, int first, int last)
@@ -78,7 +86,7 @@ TCutResult CutRecord(TRecord &record, const TCutRequest &request)
 {
     TCutResult result;
     const int n = record.DData()->length();
-    if (n == 0 || (!request.cutLeft && !request.cutRight))
+    if (!CutsRings(request, n))
         return result;
     const TCutRange range = EffectiveCutRange(request, n);
     const int L = range.left;
@@ -95,6 +103,7 @@ TCutResult CutRecord(TRecord &record, const TCutRequest &request)
             recordcut_detail::sectionOf(record, *d, R, n - 1, QStringLiteral("_RIGHTSECTION"));
     if (L > 0)
         d->Pith = false;
+    // Every ring cut at the right goes off the sapwood count, a cut at ring 0 too.
     d->SapWood = std::max(0, d->SapWood - (n - 1 - R));
     // A series standing where it was read keeps standing there after the cut.
     const bool atOriginalDate = d->Date() == d->OriginalDate;

@@ -13,25 +13,27 @@ struct TCutRequest
     bool cutLeft = false;
     int left = 0;        // ring index of the left cut
     bool cutRight = false;
-    int right = 0;       // ring index of the right cut; 0 stands for the last ring
+    int right = 0;       // ring index of the right cut
     bool keepLeft = true;  // the left cut-off part becomes a record of its own
     bool keepRight = true; // likewise the right part
     bool versionCopy = true; // cut a new version copy; the original version stays whole
 };
 
 // The effective cut positions of a request on a version of `length` rings: an unticked end
-// is not cut, a right position of 0 (or past the end) is the last ring, and the left
-// position never passes the right one.
+// is not cut, a position outside the series stops at its end (a right cut at ring 0 keeps
+// the first ring alone), and the left position never passes the right one.
 struct TCutRange
 {
     int left = 0;
     int right = 0;
 };
 TCutRange EffectiveCutRange(const TCutRequest &request, int length);
+// True when the request takes rings off a version of `length` rings.
+bool CutsRings(const TCutRequest &request, int length);
 
 struct TCutResult
 {
-    bool cut = false; // false: nothing to cut (empty series or neither end ticked)
+    bool cut = false; // false: nothing cut, the record unchanged (no ring would go)
     std::unique_ptr<TRecord> leftSection;  // rings 0 ... left, when kept
     std::unique_ptr<TRecord> rightSection; // rings right ... n - 1, when kept
 };

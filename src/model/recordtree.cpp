@@ -19,6 +19,31 @@ bool isPlainRecordNode(const TTreeNode *node)
     return r && !r->IsMeanValue;
 }
 
+// Writes a node back into its object: the node of a record, a group or a mean value (whose
+// group shares it), and the group a plain record belongs to, which is the group of the node
+// it hangs under (none at the project node).
+void linkNode(TTreeNode *node)
+{
+    if (TGroup *g = GetNodeObjectAs<TGroup>(node)) {
+        g->Node = node;
+    } else if (TRecord *r = recordOf(node)) {
+        r->Node = node;
+        r->ParentNode = node->parent();
+        if (!r->IsMeanValue)
+            r->Group = GroupOfNode(node->parent());
+        else if (r->Group)
+            r->Group->Node = node;
+    }
+}
+
+// A node placed in the tree brings its subtree along: every node of it is linked anew.
+void linkSubtree(TTreeNode *node)
+{
+    linkNode(node);
+    for (const auto &child : node->children())
+        linkSubtree(child.get());
+}
+
 void walk(TTreeNode *node, const std::function<bool(TTreeNode *)> &visit, bool &stop)
 {
     for (const auto &child : node->children()) {
@@ -97,11 +122,9 @@ TTreeNode *TRecordTree::addNode(TTreeNode *insertionNode)
 TTreeNode *TRecordTree::AddItem(TTreeNode *insertionNode, std::unique_ptr<TRecord> record)
 {
     TTreeNode *node = addNode(insertionNode);
-    TRecord *r = record.get();
-    SetNodeObject(node, r);
+    SetNodeObject(node, record.get());
     node->setOwnedObject(std::move(record));
-    r->Node = node;
-    r->ParentNode = node->parent();
+    linkNode(node);
     return node;
 }
 
@@ -112,7 +135,7 @@ TTreeNode *TRecordTree::AddItem(TTreeNode *insertionNode, std::unique_ptr<TGroup
     SetNodeObject(node, g);
     node->setOwnedObject(std::move(group));
     node->expanded = g->Expanded;
-    g->Node = node;
+    linkNode(node);
     return node;
 }
 
@@ -130,6 +153,7 @@ TTreeNode *TRecordTree::insertNode(TTreeNode *parent, std::unique_ptr<TTreeNode>
         parent = m_root.get();
     TTreeNode *raw = node.get();
     parent->insertChild(row < 0 ? parent->childCount() : row, std::move(node));
+    linkSubtree(raw);
     return raw;
 }
 
@@ -165,14 +189,7 @@ TTreeNode *TRecordTree::GetNode(const TObject *object) const
 void TRecordTree::UpdateNodes()
 {
     forEachNode([](TTreeNode *n) {
-        if (TGroup *g = GetNodeObjectAs<TGroup>(n)) {
-            g->Node = n;
-        } else if (TRecord *r = recordOf(n)) {
-            r->Node = n;
-            r->ParentNode = n->parent();
-            if (r->IsMeanValue && r->Group)
-                r->Group->Node = n;
-        }
+        linkNode(n);
         return true;
     });
 }

@@ -27,6 +27,10 @@ QList<TTreeNode *> OutermostNodes(const QList<TTreeNode *> &nodes);
 // A record node's check box is its membership in the dynamic mean value of the group
 // above it. A group node owns its group and shows the group (no mean value yet) or its
 // mean-value record.
+//
+// Every node enters the tree through AddItem or insertNode, and both write the node back
+// into its objects (as UpdateNodes does): a plain record's `Group` is always the group it
+// hangs under, whichever operation put it there (add, move, drop, paste, undo, load).
 class TRecordTree
 {
 public:
@@ -55,7 +59,8 @@ public:
     void forEachNode(const std::function<bool(TTreeNode *)> &visit) const;
 
     TTreeNode *GetNode(const TObject *object) const;
-    // Writes each node back into its object (record, group and mean value `Node`).
+    // Writes each node back into its object (record, group and mean value `Node`, a plain
+    // record's `Group`).
     void UpdateNodes();
     // Group holding a record (or group): the group of its parent node; null at the root.
     TGroup *GetGroup(const TRecord *record) const;

@@ -8,6 +8,7 @@
 #include "stats/meanvalue.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,36 @@ void RefreshMeanvalueTopDown(TRecordTree &tree, TGroup *group, IProgress *progre
     tree.UpdateNodes();
     refreshTopDown(tree, group, progress);
     tree.UpdateNodes();
+}
+
+void RefreshMeanvaluesKeepingNodes(TRecordTree &tree, IProgress *progress)
+{
+    struct Marks
+    {
+        TTreeNode *node;
+        bool hasCheckBox, checked, expanded;
+    };
+    std::vector<Marks> marks;
+    tree.forEachNode([&marks](TTreeNode *node) {
+        marks.push_back({node, node->hasCheckBox, node->checked, node->expanded});
+        // The top-down refresh ticks a group's node by the group's Checked, which is brought
+        // up to date only when the project is saved: the node's tick is the true one.
+        if (TGroup *group = GroupOfNode(node))
+            group->Checked = node->checked;
+        return true;
+    });
+    QList<TGroup *> groups;
+    for (const auto &node : tree.root()->children()) {
+        if (TGroup *group = GroupOfNode(node.get()))
+            groups.append(group);
+    }
+    for (TGroup *group : std::as_const(groups))
+        RefreshMeanvalueTopDown(tree, group, progress);
+    for (const Marks &m : marks) {
+        m.node->hasCheckBox = m.hasCheckBox;
+        m.node->checked = m.checked;
+        m.node->expanded = m.expanded;
+    }
 }
 
 QList<TGroup *> GroupsHoldingRecords(const TRecordTree &tree, const QList<TRecord *> &records)

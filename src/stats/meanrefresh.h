@@ -21,6 +21,12 @@ bool RefreshMeanvalue(TRecordTree &tree, TGroup *group, IProgress *progress = nu
 // box in the group's Checked state, expanded unless the group is locked.
 void RefreshMeanvalueTopDown(TRecordTree &tree, TGroup *group, IProgress *progress = nullptr);
 
+// Rebuilds the mean value of every group of a tree that was put back whole (an undo), each
+// top-level group top-down as after loading. The tree stays as it came back: every node
+// keeps its check box, its tick and its expansion, and a ticked sub-group's mean counts in
+// its parent's.
+void RefreshMeanvaluesKeepingNodes(TRecordTree &tree, IProgress *progress = nullptr);
+
 // The groups whose dynamic mean values hold one of the records (a record whose node is
 // checked counts in the group above it), without those that lie above another of them:
 // refreshing a group also refreshes every group above it.

@@ -8,6 +8,8 @@
 #include "model/recordtools.h"
 #include "model/recordtree.h"
 
+#include <QSet>
+
 namespace {
 
 std::unique_ptr<TGroup> copyOfGroup(const TGroup *source, bool withMeanValue)
@@ -22,18 +24,44 @@ std::unique_ptr<TGroup> copyOfGroup(const TGroup *source, bool withMeanValue)
     return g;
 }
 
-void renewIdentifiers(TTreeNode *node)
+// The identifiers a node stands for: its record's, or its group's and the group's mean
+// value's (a group node shows either).
+QList<QString *> identifiersOf(const TTreeNode *node)
 {
-    if (auto *r = GetNodeObjectAs<TRecord>(node)) {
-        r->GUID = NewGUIDString();
-        if (r->IsMeanValue && r->Group)
-            r->Group->GUID = NewGUIDString();
-    } else if (auto *g = GetNodeObjectAs<TGroup>(node)) {
-        g->GUID = NewGUIDString();
-        g->MeanValue->GUID = NewGUIDString();
+    TGroup *g = GroupOfNode(node);
+    if (g)
+        return {&g->GUID, &g->MeanValue->GUID};
+    if (auto *r = GetNodeObjectAs<TRecord>(node))
+        return {&r->GUID};
+    return {};
+}
+
+// Gives the copies new identifiers: all of them (`all`), or those a series or group of the
+// target holds already. Either way no project holds one identifier twice; `held` gathers
+// the target's and the copies' identifiers as they go in.
+void renewIdentifiers(const TTreeNode *node, bool all, QSet<QString> &held)
+{
+    for (QString *guid : identifiersOf(node)) {
+        if (all || (!guid->isEmpty() && held.contains(*guid)))
+            *guid = NewGUIDString();
+        if (!guid->isEmpty())
+            held.insert(*guid);
     }
     for (const auto &c : node->children())
-        renewIdentifiers(c.get());
+        renewIdentifiers(c.get(), all, held);
+}
+
+QSet<QString> identifiersIn(const TRecordTree &tree)
+{
+    QSet<QString> held;
+    tree.forEachNode([&held](TTreeNode *n) {
+        for (const QString *guid : identifiersOf(n)) {
+            if (!guid->isEmpty())
+                held.insert(*guid);
+        }
+        return true;
+    });
+    return held;
 }
 
 void addPrefix(TTreeNode *node, const QString &prefix)
@@ -160,16 +188,22 @@ TRecordClipboard::PasteResult TRecordClipboard::Paste(TProject *target, TTreeNod
     if (sameProject && !targetIsActive)
         return result;
 
+    TRecordTree &tree = target->Tree();
     const QString prefix = sameProject ? SuffixWithin() : SuffixWithout();
+    // The undo buffer puts back the very series it took, identifiers and all, into the tree
+    // it emptied. The clipboard's copies are new series within their own project; in another
+    // one they keep their identifiers unless the project holds them already (the same
+    // copies pasted twice, or copies coming back to the project they were taken from).
+    QSet<QString> held;
+    if (m_mode == Mode::Clipboard)
+        held = identifiersIn(tree);
     for (const auto &c : m_root->children()) {
         if (!prefix.isEmpty())
             addPrefix(c.get(), prefix);
-        // The undo buffer puts back the very series it took, identifiers and all.
-        if (sameProject && m_mode == Mode::Clipboard)
-            renewIdentifiers(c.get());
+        if (m_mode == Mode::Clipboard)
+            renewIdentifiers(c.get(), sameProject, held);
     }
 
-    TRecordTree &tree = target->Tree();
     if (!anchor)
         anchor = tree.root();
     tree.forEachNode([](TTreeNode *n) {

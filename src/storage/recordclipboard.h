@@ -43,7 +43,8 @@ public:
     };
     // Moves the copies into the target tree at `anchor` (the last selected node, or null
     // for the project node). Into the source project itself only while it is the active
-    // project; there the clipboard's copies get new identifiers, so no two series share a
+    // project; there the clipboard's copies get new identifiers, and in another project
+    // those the project holds already, so no two series or groups of a project share a
     // GUID (the undo buffer's keep theirs: they replace the tree they were taken from).
     PasteResult Paste(TProject *target, TTreeNode *anchor, bool targetIsActive);
 

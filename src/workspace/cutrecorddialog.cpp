@@ -105,9 +105,27 @@ void TF_CutRecord::FormShow()
             SE_Right->setValue(n - 1);
         }
     }
-    B_Cut->setEnabled(CB_Left->isChecked() || CB_Right->isChecked());
+    enableCut();
     showYears();
     IsUpdating = false;
+}
+
+TCutRequest TF_CutRecord::cutRequest() const
+{
+    TCutRequest request;
+    request.cutLeft = CB_Left->isChecked();
+    request.left = SE_Left->value();
+    request.cutRight = CB_Right->isChecked();
+    request.right = SE_Right->value();
+    request.keepLeft = CB_KeepLeft->isChecked();
+    request.keepRight = CB_KeepRight->isChecked();
+    request.versionCopy = CB_VersionCopy->isChecked();
+    return request;
+}
+
+void TF_CutRecord::enableCut()
+{
+    B_Cut->setEnabled(CutsRings(cutRequest(), length()));
 }
 
 void TF_CutRecord::markersChanged()
@@ -136,7 +154,7 @@ void TF_CutRecord::markersChanged()
     } else {
         d->SetFirstValidRing(0);
     }
-    B_Cut->setEnabled(CB_Left->isChecked() || CB_Right->isChecked());
+    enableCut();
     showYears();
     IsUpdating = false;
     if (PF)
@@ -160,16 +178,10 @@ void TF_CutRecord::showYears()
 
 void TF_CutRecord::B_CutClick()
 {
-    if (!EditRecord || !PF)
+    const TCutRequest request = cutRequest();
+    // A choice that takes no ring off makes no version and does not close as if it had cut.
+    if (!EditRecord || !PF || !CutsRings(request, length()))
         return;
-    TCutRequest request;
-    request.cutLeft = CB_Left->isChecked();
-    request.left = SE_Left->value();
-    request.cutRight = CB_Right->isChecked();
-    request.right = SE_Right->value();
-    request.keepLeft = CB_KeepLeft->isChecked();
-    request.keepRight = CB_KeepRight->isChecked();
-    request.versionCopy = CB_VersionCopy->isChecked();
     // The version copied is the one as it was, without the markers set for choosing.
     TDendroData *d = EditRecord->DData();
     d->SetFirstAndLastValidRing(OldLeft, OldRight);

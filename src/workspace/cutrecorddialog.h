@@ -9,6 +9,7 @@ class QPushButton;
 class QSpinBox;
 class TF_Project;
 class TRecord;
+struct TCutRequest;
 
 // "Cut Record": cuts a record's active version at the left, the right or both ends. While
 // the user chooses, the record's valid-ring markers show the cut points in the graphs;
@@ -31,7 +32,8 @@ public:
     QPushButton *B_Cut = nullptr;
     QPushButton *B_Cancel = nullptr;
 
-    // "Cut": cuts, adds the kept sections after the record and closes.
+    // "Cut": cuts, adds the kept sections after the record and closes; nothing while the
+    // choice would cut no ring ("Cut" is disabled then).
     void B_CutClick();
 
 protected:
@@ -42,6 +44,10 @@ private:
     void markersChanged();
     void showYears();
     int length() const;
+    // The cut the controls ask for.
+    TCutRequest cutRequest() const;
+    // "Cut" is offered while the choice takes rings off the series.
+    void enableCut();
 
     QPointer<TF_Project> PF;
     TRecord *EditRecord = nullptr;

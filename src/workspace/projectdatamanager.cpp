@@ -20,6 +20,20 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+namespace {
+
+// The record tree shows these nodes selected, and nothing else.
+void selectOnly(TRecordTree &tree, const QList<TTreeNode *> &nodes)
+{
+    tree.root()->selected = nodes.contains(tree.root());
+    tree.forEachNode([&nodes](TTreeNode *node) {
+        node->selected = nodes.contains(node);
+        return true;
+    });
+}
+
+} // namespace
+
 TF_ProcComm::TF_ProcComm(IProjectWindow *projectWindow, QWidget *parent)
     : QDialog(parent), PF(projectWindow)
 {
@@ -145,22 +159,19 @@ bool TF_ProcComm::VST1DragDrop(const QMimeData *data, TTreeNode *target)
         return false;
     const QList<TTreeNode *> dragged = TRecordTreeModel::resolveDraggedNodes(data).nodes;
     TRecordTree &tree = PF->Project()->Tree();
-    // The record tree shows the moved nodes selected, and nothing else.
-    tree.root()->selected = false;
-    tree.forEachNode([](TTreeNode *node) {
-        node->selected = false;
-        return true;
-    });
     for (TRecordTreeModel *model : {m_model1, m_model2})
         model->beginTreeChange();
     const QList<TGroup *> rebuild =
         MoveNodesInto(tree, dragged, target, RB_InsertFirst->isChecked());
-    for (TRecordTreeModel *model : {m_model1, m_model2})
-        model->endTreeChange();
+    // The record tree shows the moved nodes selected, and nothing else.
+    QList<TTreeNode *> moved;
     for (TTreeNode *node : OutermostNodes(dragged)) {
         if (node != target && node->parent() == target)
-            node->selected = true;
+            moved.append(node);
     }
+    selectOnly(tree, moved);
+    for (TRecordTreeModel *model : {m_model1, m_model2})
+        model->endTreeChange();
     IRecordManager *manager = PF->recordManager();
     if (manager)
         manager->refreshTree();
@@ -187,7 +198,9 @@ void TF_ProcComm::A_CreateGroupExecute()
         node = node->parent();
     for (TRecordTreeModel *m : {m_model1, m_model2})
         m->beginTreeChange();
-    CreateGroupNode(model->tree(), node);
+    // As "Create group" of the record tree: the new group is its only selection.
+    if (TTreeNode *created = CreateGroupNode(model->tree(), node))
+        selectOnly(model->tree(), {created});
     for (TRecordTreeModel *m : {m_model1, m_model2})
         m->endTreeChange();
     if (IRecordManager *manager = PF->recordManager())

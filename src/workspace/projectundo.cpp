@@ -53,15 +53,10 @@ bool UndoProject(TF_Project &window)
     recMan->model()->endTreeChange();
     recMan->UpdateNodes();
     recMan->refreshTree();
-    // The buffer keeps the groups without their mean values: they are built anew, as
-    // after loading a project.
-    QList<TGroup *> groups;
-    for (const auto &node : project->Tree().root()->children()) {
-        if (TGroup *group = GroupOfNode(node.get()))
-            groups.append(group);
-    }
-    for (TGroup *group : std::as_const(groups))
-        recMan->RefreshMeanvalueTopDown(group, true);
+    // The buffer keeps the groups without their mean values: they are built anew, as after
+    // loading a project, but the tree keeps the ticks, tick boxes and expansion it came
+    // back with.
+    recMan->RefreshMeanvaluesKeepingNodes(true);
     recMan->selectNodes({project->Tree().root()}, true);
     if (auto *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
         notes->EditObject(&window);

@@ -673,21 +673,12 @@ void TF_RecordManager::RefreshMeanvalue(TGroup *group, bool showProgress, bool d
     ::RefreshMeanvalue(tree(), group, showProgress ? progressSink() : nullptr);
 }
 
-void TF_RecordManager::RefreshMeanvalueTopDown(TGroup *group, bool showProgress)
+void TF_RecordManager::RefreshMeanvaluesKeepingNodes(bool showProgress)
 {
-    if (!group)
-        return;
-    ::RefreshMeanvalueTopDown(tree(), group, showProgress ? progressSink() : nullptr);
-    if (group->Node) {
-        QList<TTreeNode *> below;
-        GetChildList(group->Node, below);
-        m_model->refreshNode(group->Node);
-        for (const TTreeNode *node : below)
-            m_model->refreshNode(node);
-        // The refresh decides which nodes are expanded.
-        const QModelIndex index = m_model->indexOf(group->Node, 0);
-        VST_Records->setExpanded(index, group->Node->expanded && VST_RecordsExpanding(group->Node));
-    }
+    ::RefreshMeanvaluesKeepingNodes(tree(), showProgress ? progressSink() : nullptr);
+    UpdateNodes();
+    // Group nodes may show their mean values now; the view takes the nodes' expansion again.
+    refreshTree();
     if (showProgress) {
         VST_Records->viewport()->update();
         if (PF)

@@ -192,8 +192,9 @@ public:
     bool changeInProgress() const override { return ChangeInProgress; }
     QAbstractItemModel *treeModel() const override;
     QTreeView *treeView() const override { return VST_Records; }
-    // Rebuilds a group's mean value after those of its sub-groups (after loading).
-    void RefreshMeanvalueTopDown(TGroup *group, bool showProgress);
+    // Rebuilds every group's mean value, sub-groups first, in a tree put back whole (undo);
+    // every node keeps its check box, tick and expansion.
+    void RefreshMeanvaluesKeepingNodes(bool showProgress);
 
     // Collapses the nodes of locked groups' mean values.
     void applyLocks();

@@ -461,7 +461,10 @@ void TF_RecordManager::AM_RecManUpdate()
         qrv->setVisible(false);
     if (kind != TNodeKind::Project)
         a("A_PackAndGo")->setVisible(grp);
-    a("A_RefreshMeanvalue")->setVisible(grp || (mv && mvGroup && !mvGroup->Locked));
+    // Only a mean value of an unlocked group has a mean to refresh; a group without one
+    // gets it through "Toggle mean value".
+    const bool refreshable = mv && mvGroup && !mvGroup->Locked;
+    a("A_RefreshMeanvalue")->setVisible(refreshable);
     a("A_Visible")->setVisible(inTree);
     a("A_Rename")->setVisible(inTree);
     a("A_Rename")->setEnabled(inTree && SB_Edit->isChecked());
@@ -500,7 +503,7 @@ void TF_RecordManager::AM_RecManUpdate()
     a("A_ConvertMV")->setEnabled(mv);
     a("A_Lock")->setEnabled(mv);
     a("A_PackAndGo")->setEnabled(grp);
-    a("A_RefreshMeanvalue")->setEnabled(grp || mv);
+    a("A_RefreshMeanvalue")->setEnabled(refreshable);
     for (const char *n : {"A_Visible", "A_SetCurrentGroup", "A_Collapse", "A_Expand",
                           "A_GotoParent", "A_CopyToClipboard"})
         a(n)->setEnabled(first != nullptr);

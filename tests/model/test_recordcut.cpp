@@ -92,9 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"RightAt89", 100, 1500, false, 0, true, 89, 1, 90, 1500, 1589, 0, 0, 11, 1589},
         CutCase{"BothEnds", 100, 1500, true, 10, true, 89, 11, 80, 1510, 1589, 11, 1500, 11,
                 1589},
-        // A right marker of 0 is the last ring: nothing is cut at the right.
-        CutCase{"RightZeroIsLastRing", 100, 1500, true, 5, true, 0, 6, 95, 1505, 1599, 6, 1500,
-                0, 0},
+        // A right cut at ring 0 keeps the first ring alone; the right section is the whole
+        // series.
+        CutCase{"RightAtRingZero", 100, 1500, false, 0, true, 0, 1, 1, 1500, 1500, 0, 0, 100,
+                1500},
         // Equal markers keep the one ring; both sections hold it.
         CutCase{"EqualMarkers", 20, 1500, true, 7, true, 7, 8, 1, 1507, 1507, 8, 1500, 13, 1507},
         // A left marker past the right one stops at it.
@@ -121,6 +122,11 @@ TEST(RecordCutRules, SapwoodPithAndVersionCopy)
     auto small = cutSeries(100, 1500, 5);
     CutRecord(*small, right);
     EXPECT_EQ(small->DData()->SapWood, 0);
+    // A cut at ring 0 takes 99 rings off the right, the sapwood with them.
+    auto atZero = cutSeries(100, 1500, 25);
+    right.right = 0;
+    CutRecord(*atZero, right);
+    EXPECT_EQ(atZero->DData()->SapWood, 0);
 
     auto left = cutSeries(100, 1500, 25);
     TCutRequest leftOnly;
@@ -132,10 +138,19 @@ TEST(RecordCutRules, SapwoodPithAndVersionCopy)
     EXPECT_FALSE(left->DData()->Pith);
     EXPECT_EQ(result.leftSection, nullptr);
 
-    // Nothing ticked or nothing there: nothing happens.
+    // Nothing ticked, nothing there or no ring that would go: nothing happens, not even a
+    // version copy.
     auto untouched = cutSeries(10, 1500);
     EXPECT_FALSE(CutRecord(*untouched, TCutRequest{}).cut);
+    TCutRequest atTheEnds;
+    atTheEnds.cutLeft = true;
+    atTheEnds.left = 0;
+    atTheEnds.cutRight = true;
+    atTheEnds.right = 9;
+    EXPECT_FALSE(CutsRings(atTheEnds, 10));
+    EXPECT_FALSE(CutRecord(*untouched, atTheEnds).cut);
     EXPECT_EQ(untouched->versionCount(), 1);
+    EXPECT_EQ(untouched->DData()->Descriptor, QStringLiteral("Original data"));
     TRecord empty;
     EXPECT_FALSE(CutRecord(empty, leftOnly).cut);
 }
@@ -147,7 +162,10 @@ TEST(RecordCutRules, EffectiveRange)
     q.left = 50;
     q.cutRight = true;
     q.right = 0;
-    EXPECT_EQ(EffectiveCutRange(q, 10).left, 9);
+    EXPECT_EQ(EffectiveCutRange(q, 10).left, 0);
+    EXPECT_EQ(EffectiveCutRange(q, 10).right, 0);
+    EXPECT_TRUE(CutsRings(q, 10));
+    q.right = 50;
     EXPECT_EQ(EffectiveCutRange(q, 10).right, 9);
     q.right = 4;
     EXPECT_EQ(EffectiveCutRange(q, 10).left, 4);

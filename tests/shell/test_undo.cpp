@@ -7,7 +7,9 @@
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
+#include "model/treeoperations.h"
 #include "shell/dorvamain.h"
+#include "widgets/recordtreemodel.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
@@ -37,8 +39,8 @@ std::unique_ptr<TRecord> series(const QString &code, int start, int length, int 
     return r;
 }
 
-// The tree as text: each node's name, GUID and tick, its group's mean values and whether its
-// node shows the mean value, nested.
+// The tree as text: each node's name, GUID and tick, its group's mean values, whether its
+// node shows the mean value, has a tick box, a tick and is expanded, nested.
 QString shape(const TTreeNode *node, int depth = 0)
 {
     QString out;
@@ -49,6 +51,10 @@ QString shape(const TTreeNode *node, int depth = 0)
             const bool shownAsMean = GetNodeObject(child.get()) == g->MeanValue.get();
             out += QStringLiteral("group %1 %2").arg(g->Name, shownAsMean ? QStringLiteral("as mean")
                                                                        : QStringLiteral("mean"));
+            out += !child->hasCheckBox ? QStringLiteral(" no box")
+                   : child->checked    ? QStringLiteral(" ticked")
+                                       : QStringLiteral(" box");
+            out += child->expanded ? QStringLiteral(" open") : QStringLiteral(" closed");
             const TDendroData *d = g->MeanValue->version(0);
             for (int i = 0; i < d->length(); ++i)
                 out += QLatin1Char(' ') + QString::number(d->Data[i]);
@@ -100,7 +106,8 @@ struct UndoFixture
         return GroupOfNode(p->Project()->Tree().AddItem(nullptr, std::move(g)));
     }
     QAction *undo() const { return window.findChild<QAction *>(QStringLiteral("A_Undo")); }
-    QString now() const { return shape(p->Project()->Tree().root()); }
+    // As text that a failed comparison shows.
+    std::string now() const { return shape(p->Project()->Tree().root()).toStdString(); }
 };
 
 } // namespace
@@ -129,7 +136,7 @@ TEST(MainWindowUndo, GivesBackTheTreeAndItsMeansAfterADestructiveChange)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.change);
         UndoFixture f;
-        const QString before = f.now();
+        const std::string before = f.now();
         ASSERT_TRUE(f.oak->HasMeanValue);
         f.window.AM_MainUpdate();
         EXPECT_FALSE(f.undo()->isEnabled()); // nothing to take back yet
@@ -150,11 +157,54 @@ TEST(MainWindowUndo, GivesBackTheTreeAndItsMeansAfterADestructiveChange)
     }
 }
 
+// A sub-group shown through its ticked mean value (a member of its parent's mean), a group
+// with the tick box it was added with (as a folder import adds them) and a collapsed group
+// come back as they were, and the records of a coloured group are drawn in its colour.
+TEST(MainWindowUndo, GivesBackTicksTickBoxesExpansionAndGroupColours)
+{
+    UndoFixture f;
+    TRecordTree &tree = f.p->Project()->Tree();
+    TGroup *site = f.addGroup(QStringLiteral("Site"));
+    ASSERT_TRUE(MoveNodeInto(tree, f.oak->Node, site->Node));
+    f.oak->Node->checked = true; // Oak's mean counts in Site's
+    f.oak->Color = 0x0000FF;
+    site->HasMeanValue = true;
+    f.p->RecMan->RefreshMeanvalue(f.oak, false, false);
+    site->Node->expanded = false;
+    f.p->RecMan->refreshTree();
+    ASSERT_EQ(GetNodeObject(site->Node), site->MeanValue.get());
+    ASSERT_EQ(site->MeanValue->MemberList, QList<TRecord *>{f.oak->MeanValue.get()});
+    ASSERT_TRUE(f.pine->Node->hasCheckBox);
+    const std::string before = f.now();
+
+    TTreeNode *loose = tree.root()->child(1);
+    ASSERT_EQ(GetNodeObjectAs<TRecord>(loose)->Keycode, QStringLiteral("loose"));
+    f.p->RecMan->selectNodes({loose}, false);
+    f.answers.questions.push(TModalResult::Yes);
+    ASSERT_TRUE(f.p->RecMan->trigger(QStringLiteral("A_Delete")));
+    ASSERT_NE(f.now(), before);
+    f.window.AM_MainUpdate();
+    f.undo()->trigger();
+
+    EXPECT_EQ(f.now(), before);
+    TGroup *oak = tree.GroupExists(QStringLiteral("Oak"));
+    ASSERT_TRUE(oak && oak->Node);
+    const QModelIndex siteRow = f.p->RecMan->model()->indexOf(oak->Node->parent(), 0);
+    EXPECT_FALSE(f.p->RecMan->VST_Records->isExpanded(siteRow)) << "the view as the tree";
+    for (const auto &child : oak->Node->children()) {
+        const TRecord *r = GetNodeObjectAs<TRecord>(child.get());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Group, oak);
+        EXPECT_EQ(GetRecordColor(f.p->Project(), r), 0x0000FF) << r->Keycode.toStdString();
+    }
+    f.p->Changed = false;
+}
+
 // Ctrl+Z in a text field undoes the typing; elsewhere it undoes the change of the tree.
 TEST(MainWindowUndo, CtrlZInATextFieldStaysWithTheField)
 {
     UndoFixture f;
-    const QString before = f.now();
+    const std::string before = f.now();
     f.window.show();
     QApplication::setActiveWindow(&f.window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
@@ -162,7 +212,7 @@ TEST(MainWindowUndo, CtrlZInATextFieldStaysWithTheField)
     f.answers.questions.push(TModalResult::Yes);
     ASSERT_TRUE(f.p->RecMan->trigger(QStringLiteral("A_Delete")));
     f.window.AM_MainUpdate();
-    const QString deleted = f.now();
+    const std::string deleted = f.now();
 
     QLineEdit *field = f.p->RecMan->FE_Sample;
     field->setFocus();
@@ -196,7 +246,7 @@ TEST(MainWindowUndo, AGivenUpMeasuringLaunchKeepsTheUndoStepAndTheChangedFlag)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.given);
         UndoFixture f;
-        const QString before = f.now();
+        const std::string before = f.now();
         f.window.ExecDialog = [&c](QDialog *dialog) {
             const int answer = dialog->inherits("TF_EditRecord") ? c.editorAnswer : c.windowAnswer;
             dialog->setResult(answer);
@@ -215,7 +265,7 @@ TEST(MainWindowUndo, AGivenUpMeasuringLaunchKeepsTheUndoStepAndTheChangedFlag)
         f.p->RecMan->selectNodes({f.pine->Node}, false);
         f.answers.questions.push(TModalResult::Yes);
         ASSERT_TRUE(f.p->RecMan->trigger(QStringLiteral("A_Delete")));
-        const QString deleted = f.now();
+        const std::string deleted = f.now();
         ASSERT_TRUE(f.p->Changed);
         f.window.MeasureNewRecord(TF_DORVAMain::TMeasuringDevice::QuadraCheck);
         EXPECT_EQ(f.now(), deleted);

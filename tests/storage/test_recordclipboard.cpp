@@ -4,7 +4,10 @@
 #include "model/record.h"
 #include "model/recordtools.h"
 #include "model/recordtree.h"
+#include "model/treeoperations.h"
 #include "storage/recordclipboard.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,31 @@ QStringList rootCodes(const TRecordTree &tree)
             out.append(QStringLiteral("(") + g->Name + ")");
     }
     return out;
+}
+
+// The identifiers that more than one series or group of a project hold (empty ones left out).
+QStringList repeatedIdentifiers(const TRecordTree &tree)
+{
+    QStringList out;
+    const auto add = [&out](const QString &guid) {
+        if (!guid.isEmpty())
+            out.append(guid);
+    };
+    tree.forEachNode([&add](TTreeNode *n) {
+        if (const TGroup *g = GroupOfNode(n)) {
+            add(g->GUID);
+            add(g->MeanValue->GUID);
+        } else if (const auto *r = GetNodeObjectAs<TRecord>(n)) {
+            add(r->GUID);
+        }
+        return true;
+    });
+    QStringList repeated;
+    for (const QString &guid : std::as_const(out)) {
+        if (out.count(guid) > 1 && !repeated.contains(guid))
+            repeated.append(guid);
+    }
+    return repeated;
 }
 
 } // namespace
@@ -153,4 +181,105 @@ TEST(RecordClipboardTest, ClearFreesTheCopies)
     EXPECT_EQ(clip.root()->childCount(), 2);
     clip.Clear(true);
     EXPECT_FALSE(clip.HasData());
+}
+
+// No project ever holds one GUID twice: copies pasted into another project keep their
+// identifiers only while that project holds none of them.
+TEST(RecordClipboardTest, NoPasteLeavesOneGuidTwiceInAProject)
+{
+    Fixture a;
+    a.G->GUID = NewGUIDString();
+    const QString r0Guid = GetNodeObjectAs<TRecord>(a.r0)->GUID;
+    TProject b;
+    TRecordClipboard clip;
+    // The same copies pasted twice into B, the second time beside the first ones.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        clip.Copy(&a.project, {a.G->Node, a.r0});
+        ASSERT_TRUE(clip.Paste(&b, i == 0 ? nullptr : b.Tree().root()->child(1), true).pasted);
+        EXPECT_EQ(repeatedIdentifiers(b.Tree()), QStringList());
+    }
+    EXPECT_EQ(b.Tree().CountRecords(), 10);
+    // The first copies are the same series as in A: they keep its identifiers.
+    EXPECT_EQ(GetNodeObjectAs<TRecord>(b.Tree().root()->child(1))->GUID, r0Guid);
+    EXPECT_NE(GetNodeObjectAs<TRecord>(b.Tree().root()->child(3))->GUID, r0Guid);
+
+    // Copied from B back into A, where the series came from.
+    QList<const TTreeNode *> all;
+    for (const auto &n : b.Tree().root()->children())
+        all.append(n.get());
+    clip.Copy(&b, all);
+    ASSERT_TRUE(clip.Paste(&a.project, nullptr, true).pasted);
+    EXPECT_EQ(repeatedIdentifiers(a.tree), QStringList());
+    EXPECT_EQ(a.tree.GetRecordByGUID(r0Guid), GetNodeObjectAs<TRecord>(a.r0));
+}
+
+// Wherever a record is placed, it belongs to the group it hangs under, and is drawn in that
+// group's colour at once (not only once the project was saved and read again).
+TEST(RecordPlacement, EveryPlacementGivesARecordTheGroupItHangsUnder)
+{
+    const int red = 0x0000FF;
+    const int blue = 0xFF0000;
+    struct Case
+    {
+        const char *how;
+        // Places a record; returns it and the colour it is to be drawn in.
+        std::function<std::pair<TRecord *, int>(Fixture &, TGroup *blueGroup)> place;
+    };
+    const Case cases[] = {
+        {"added to a group",
+         [&](Fixture &f, TGroup *h) {
+             TTreeNode *n = f.tree.AddItem(h->Node, series(QStringLiteral("new")));
+             return std::pair{GetNodeObjectAs<TRecord>(n), blue};
+         }},
+        {"moved to a group",
+         [&](Fixture &f, TGroup *h) {
+             MoveNodesToGroup(f.tree, {f.r0}, h);
+             return std::pair{GetNodeObjectAs<TRecord>(f.r0), blue};
+         }},
+        {"dropped onto a group",
+         [&](Fixture &f, TGroup *h) {
+             MoveNodesInto(f.tree, {f.a}, h->Node, true);
+             return std::pair{GetNodeObjectAs<TRecord>(f.a), blue};
+         }},
+        {"dropped onto the project",
+         [&](Fixture &f, TGroup *) {
+             MoveNodesInto(f.tree, {f.a}, f.tree.root(), false);
+             return std::pair{GetNodeObjectAs<TRecord>(f.a), 0};
+         }},
+        {"a group dropped into another, its records along",
+         [&](Fixture &f, TGroup *h) {
+             MoveNodesInto(f.tree, {f.G->Node}, h->Node, true);
+             return std::pair{GetNodeObjectAs<TRecord>(f.b), red};
+         }},
+        {"pasted into a group",
+         [&](Fixture &f, TGroup *h) {
+             TRecordClipboard clip;
+             clip.Copy(&f.project, {f.r0});
+             const auto pasted = clip.Paste(&f.project, h->Node, true);
+             return std::pair{GetNodeObjectAs<TRecord>(pasted.pastedNodes.value(0)), blue};
+         }},
+        {"undone",
+         [&](Fixture &f, TGroup *) {
+             TRecordClipboard undo(TRecordClipboard::Mode::Undo);
+             undo.CopyAll(&f.project);
+             f.tree.ClearProject();
+             undo.Paste(&f.project, nullptr, true);
+             TTreeNode *g = f.tree.root()->child(0);
+             return std::pair{GetNodeObjectAs<TRecord>(g->child(1)), red};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        Fixture f;
+        f.G->Color = red;
+        auto h = std::make_unique<TGroup>();
+        h->Color = blue;
+        TGroup *blueGroup = h.get();
+        f.tree.AddItem(f.tree.root(), std::move(h));
+        const auto [record, color] = c.place(f, blueGroup);
+        ASSERT_TRUE(record && record->Node);
+        EXPECT_EQ(record->Group, GroupOfNode(record->Node->parent()));
+        EXPECT_EQ(GetRecordColor(&f.project, record), color);
+    }
 }

@@ -378,6 +378,29 @@ TEST(ProjectDataManager, AGroupDroppedOntoItsOwnChildStaysWhereItIs)
     EXPECT_FALSE(window.VST1DragOver(drag.get(), f.node(f.loose)));
 }
 
+// "Create group" leaves the new group the record tree's only selection, with the keyboard's
+// current row on it, as the record tree's own "Create group" does.
+TEST(ProjectDataManager, CreateGroupSelectsTheNewGroupInTheRecordTree)
+{
+    Environment env;
+    Window f;
+    f.select({f.node(f.loose)});
+    TF_ProcComm window(&f.w);
+    window.VST1->selectionModel()->select(window.model1()->indexOf(f.node(f.o2), 0),
+                                          QItemSelectionModel::ClearAndSelect |
+                                              QItemSelectionModel::Rows);
+    window.A_CreateGroupExecute();
+    // Beside a record the group goes into that record's group, first.
+    TTreeNode *created = f.oak->Node->child(0);
+    const TGroup *group = GetNodeObjectAs<TGroup>(created);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->Name, QStringLiteral("New group"));
+    EXPECT_EQ(f.rm->selectedNodes(), QList<TTreeNode *>{created});
+    EXPECT_EQ(f.rm->nodeAt(f.rm->VST_Records->currentIndex()), created);
+    EXPECT_TRUE(f.w.Changed);
+    window.reject();
+}
+
 TEST(ProjectDataManager, RecordsDroppedMoveFirstOrLastAndBothMeansFollow)
 {
     Environment env;

@@ -41,6 +41,9 @@ TEST(RecordManagerActions, EnablingFollowsTheFirstSelectedNode)
         {Sel::MeanValue, "A_ConvertMV", true, true},
         {Sel::MeanValue, "A_Meanvalue", true, true},
         {Sel::MeanValue, "A_RefreshMeanvalue", true, true},
+        // A group without a mean value has none to refresh.
+        {Sel::Group, "A_RefreshMeanvalue", false, false},
+        {Sel::Record, "A_RefreshMeanvalue", false, false},
         {Sel::MeanValue, "A_Reference", true, true},
         {Sel::MeanValue, "A_Collapse", true, true},
         {Sel::MeanValue, "A_QualAss", true, true},

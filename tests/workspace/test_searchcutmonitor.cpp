@@ -398,6 +398,7 @@ TEST_P(CutRecordDialog, CutsAtTheMarkersAndAddsTheSectionsAfterTheRecord)
     // The labels show the years the cut gives, whatever markers the choosing has set.
     EXPECT_EQ(dialog.L_LYear->text(), QString::number(c.cutLeft ? c.start : 1900));
     EXPECT_EQ(dialog.L_RYear->text(), QString::number(c.end));
+    EXPECT_TRUE(dialog.B_Cut->isEnabled());
     dialog.B_CutClick();
     const TDendroData *d = f.o1->DData();
     EXPECT_EQ(f.o1->versionCount(), 2);
@@ -430,6 +431,17 @@ INSTANTIATE_TEST_SUITE_P(
                                     1905,
                                     1939,
                                     {"o1", "o1_LEFTSECTION", "o2", "o3"}},
+                      // Cut right at ring 0: the first ring stays, the right section
+                      // holds the whole series.
+                      CutDialogCase{"RightAtRingZero",
+                                    false,
+                                    0,
+                                    true,
+                                    0,
+                                    1,
+                                    1900,
+                                    1900,
+                                    {"o1", "o1_RIGHTSECTION", "o2", "o3"}},
                       CutDialogCase{"EqualMarkers",
                                     true,
                                     12,
