@@ -541,22 +541,38 @@ bool TF_Index::B_CloseClick()
     // A permanent change can be taken back with "Undo".
     if (run.Permanently && PF)
         PF->keepUndo();
+    int changed = 0;
+    bool finished = false;
     {
         TDialogCaller caller(this);
-        if (!DoIndexFunction(EditList, run, ProgressOrShared(m_progress), Questions()))
-            return false;
+        finished = DoIndexFunction(EditList, run, ProgressOrShared(m_progress), Questions(),
+                                   nullptr, &changed);
     }
-    DataChanged = true;
+    // A cancelled run keeps what it did before the cancel: the means, the panes and the
+    // project's changed state follow it as they follow a finished one.
+    if (changed > 0)
+        showChangedRecords();
+    if (!finished) {
+        // The dialog stays open: its preview starts from the record as it is now.
+        if (changed > 0)
+            CB_IndexFunctionChange();
+        return false;
+    }
     RememberLastFilterSetting(run);
-    if (PF) {
-        // Every group whose mean value holds a changed record shows the new values.
-        if (IRecordManager *manager = PF->recordManager(); manager && PF->Project()) {
-            for (TGroup *group : GroupsHoldingRecords(PF->Project()->Tree(), EditList))
-                manager->RefreshMeanvalue(group, true, false);
-        }
-        PF->markChanged();
-        PF->UpdateAll();
-    }
     accept();
     return true;
+}
+
+void TF_Index::showChangedRecords()
+{
+    DataChanged = true;
+    if (!PF)
+        return;
+    // Every group whose mean value holds a changed record shows the new values.
+    if (IRecordManager *manager = PF->recordManager(); manager && PF->Project()) {
+        for (TGroup *group : GroupsHoldingRecords(PF->Project()->Tree(), EditList))
+            manager->RefreshMeanvalue(group, true, false);
+    }
+    PF->markChanged();
+    PF->UpdateAll();
 }

@@ -100,6 +100,8 @@ private:
     void fillFields(int number);
     void rememberFields();
     void applyChoice();
+    // After a run changed records: their groups' means, the panes and the changed flag.
+    void showChangedRecords();
     QDoubleSpinBox *meanField(int number) const;
     QDoubleSpinBox *valueField(int number) const;
 

@@ -241,22 +241,69 @@ TEST_F(IndexDialog, PermanentlyAsVersionCopy)
     EXPECT_TRUE(Globals().LastFilterSetting.permanently);
 }
 
-// A run the user cancels leaves the dialog open, with the records done so far changed.
-TEST_F(IndexDialog, CancelledRunKeepsTheDialogOpen)
+// A run the user cancels leaves the dialog open, with the records done so far changed: the
+// group's mean is built again from them and the project counts as changed, so closing it
+// asks to save. A cancel before the first record changes nothing and marks nothing.
+TEST_F(IndexDialog, CancelledRunKeepsTheDialogOpenAndShowsWhatItDid)
 {
-    IndexFixture f;
-    TF_Index &d = f.open({f.a, f.b, f.c});
-    CancelAtProgress progress(2);
-    d.setProgress(&progress);
-    f.choose(6);
-    f.answers.questions.push(TModalResult::Yes);
-    EXPECT_FALSE(d.B_CloseClick());
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(d.result(), 0);
-    EXPECT_EQ(f.answers.questions.asked, QStringList{"Cancel applying index function?"});
-    EXPECT_EQ(dataOf(f.a), (std::vector<double>{400, 0, 200, 100}));
-    EXPECT_EQ(dataOf(f.b), (std::vector<double>{300, 100, 200, 200}));
-    EXPECT_EQ(Globals().LastFilterSetting.FilterIndex, 0);
+    const struct
+    {
+        const char *name;
+        bool permanently;
+        int cancelAt;
+        std::vector<double> a;
+    } cases[] = {
+        {"temporarily, cancelled at the second record", false, 2, {300, 600, 0, 1200}},
+        {"permanently, cancelled at the second record", true, 2, {300, 600, 0, 1200}},
+        {"cancelled at the first record", false, 1, {100, 200, 0, 400}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Globals().reset();
+        IndexFixture f;
+        const std::vector<double> meanBefore = f.meanOfOak();
+        f.w.Changed = false;
+        TF_Index &d = f.open({f.a, f.b, f.c});
+        CancelAtProgress progress(c.cancelAt);
+        d.setProgress(&progress);
+        f.choose(14); // multiply
+        f.field<QDoubleSpinBox>("FE_Mul")->setValue(3);
+        d.RB_ApplyPermanently->setChecked(c.permanently);
+        d.CB_CreateCopy->setChecked(false);
+        f.answers.questions.push(TModalResult::Yes);
+        EXPECT_FALSE(d.B_CloseClick());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(f.answers.questions.asked, QStringList{"Cancel applying index function?"});
+        EXPECT_EQ(dataOf(f.a), c.a);
+        EXPECT_EQ(dataOf(f.b), (std::vector<double>{300, 100, 200, 200}));
+        EXPECT_EQ(Globals().LastFilterSetting.FilterIndex, 0);
+
+        const bool done = c.cancelAt > 1;
+        EXPECT_EQ(f.a->DData()->BackupData.values(),
+                  c.permanently ? c.a : (std::vector<double>{100, 200, 0, 400}));
+        EXPECT_EQ(d.DataChanged, done);
+        EXPECT_EQ(f.w.Changed, done);
+        // The mean follows a's new values (its ring 3 is missing, so that year is b's alone).
+        const std::vector<double> mean = f.meanOfOak();
+        ASSERT_EQ(mean.size(), meanBefore.size());
+        const std::vector<double> b = dataOf(f.b);
+        for (size_t i = 0; i < mean.size(); ++i) {
+            const double expected = c.a[i] == 0 ? b[i] : (c.a[i] + b[i]) / 2;
+            EXPECT_NEAR(mean[i], expected, 1e-3) << "year " << i;
+        }
+        if (!done)
+            EXPECT_EQ(mean, meanBefore);
+        // The preview (of a) starts from a's raw values as they are now.
+        std::vector<double> shown;
+        for (const QPointF &p : d.rawSeries()->points())
+            shown.push_back(p.y());
+        std::vector<double> raw;
+        for (double v : f.a->DData()->BackupData.values())
+            if (v > 0)
+                raw.push_back(v);
+        EXPECT_EQ(shown, raw);
+    }
 }
 
 // Where the dialog opens, and the headings of the list.
