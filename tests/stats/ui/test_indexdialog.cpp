@@ -497,3 +497,83 @@ TEST(WeightEditor, RowsDepthTemplatesAndResult)
     EXPECT_EQ(weights.size(), 7u);
     EXPECT_NEAR(weights[3], 1.0 / 7, 1e-6);
 }
+
+// The templates are reached by keyboard: arrows onto one and Return (or Enter) apply it; the
+// editor stays open to take it with "Ok". A double click applies one as well.
+TEST(WeightEditor, TemplatesAppliedByKeyboard)
+{
+    testsupport::ScriptedQuestions answers;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        TF_WeightEditor editor;
+        editor.Weight = QStringLiteral("0,25 0,50 0,25");
+        editor.show();
+        QListWidget *templates = editor.LB_Templates;
+        templates->setFocus();
+        templates->setCurrentRow(0);
+        QTest::keyClick(templates, Qt::Key_Down);
+        QTest::keyClick(templates, Qt::Key_Down);
+        ASSERT_EQ(templates->currentItem()->text(), "High Pass filter (13yr)");
+        EXPECT_EQ(editor.VST_Weights->topLevelItemCount(), 3) << "arrows only move";
+        QTest::keyClick(templates, key);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.result(), 0);
+        EXPECT_EQ(editor.VST_Weights->topLevelItemCount(), 13);
+        EXPECT_EQ(editor.SE_Depth->value(), 13);
+        EXPECT_EQ(editor.L_Sum->text(), "Sum=0");
+        QTest::mouseClick(editor.B_Ok, Qt::LeftButton);
+        std::vector<double> weights;
+        QString error;
+        ASSERT_TRUE(ReadWeightNumbers(editor.Weight, weights, error));
+        ASSERT_EQ(weights.size(), 13u);
+        EXPECT_NEAR(weights[6], 0.7744, 1e-6);
+    }
+    TF_WeightEditor editor;
+    editor.Weight = QStringLiteral("0,25 0,50 0,25");
+    editor.show();
+    QListWidget *templates = editor.LB_Templates;
+    const QRect lowPass = templates->visualItemRect(templates->item(1));
+    // A press, then the double click (the view takes a double click only on the row it was
+    // pressed on).
+    QTest::mousePress(templates->viewport(), Qt::LeftButton, {}, lowPass.center());
+    QTest::mouseDClick(templates->viewport(), Qt::LeftButton, {}, lowPass.center());
+    QTest::mouseRelease(templates->viewport(), Qt::LeftButton, {}, lowPass.center());
+    EXPECT_EQ(editor.VST_Weights->topLevelItemCount(), 13);
+    EXPECT_EQ(editor.L_Sum->text(), "Sum=1");
+    EXPECT_TRUE(editor.isVisible());
+}
+
+// The depth keeps to odd numbers, typed ones too: an even number becomes the next odd one
+// (the last one at the top) when Return is pressed or the box is left, and Return there
+// does not close the editor.
+TEST(WeightEditor, TypedDepthKeepsToOddNumbers)
+{
+    testsupport::ScriptedQuestions answers;
+    const struct
+    {
+        const char *typed;
+        Qt::Key key;
+        int depth;
+    } cases[] = {
+        {"4", Qt::Key_Return, 5}, {"4", Qt::Key_Tab, 5},     {"20", Qt::Key_Enter, 21},
+        {"7", Qt::Key_Return, 7}, {"10", Qt::Key_Tab, 11},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.key == Qt::Key_Tab ? " Tab" : " Return"));
+        TF_WeightEditor editor;
+        editor.Weight = QStringLiteral("0,25 0,50 0,25");
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        QSpinBox *depth = editor.SE_Depth;
+        depth->setFocus();
+        depth->selectAll();
+        QTest::keyClicks(depth, QLatin1String(c.typed));
+        QTest::keyClick(depth, c.key);
+        EXPECT_EQ(depth->value(), c.depth);
+        EXPECT_EQ(editor.VST_Weights->topLevelItemCount(), c.depth);
+        EXPECT_EQ(editor.L_Sum->text(), "Sum=1");
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.result(), 0);
+    }
+}
