@@ -114,8 +114,6 @@ private:
     QLineSeries *m_processed = nullptr;
     QValueAxis *m_years = nullptr;
     QLogValueAxis *m_widths = nullptr;
-    QValueAxis *m_histoValues = nullptr;
-    QValueAxis *m_histoCounts = nullptr;
     IProgress *m_progress = nullptr;
     bool m_shown = false;
     bool m_filling = false;

@@ -32,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QValueAxis>
+#include <QXYSeries>
 
 #include <gtest/gtest.h>
 
@@ -396,6 +398,41 @@ TEST_F(IndexDialog, PreviewSaysWhenTheExponentialBecameALine)
         EXPECT_GT(p.y(), 0);
     f.choose(7); // the note belongs to the exponential only
     EXPECT_FALSE(d.M_Info->toPlainText().contains("No exponential curve"));
+}
+
+// The histogram's count axis and the plot's year axis label whole numbers, each once,
+// however small the counts and short the series.
+TEST_F(IndexDialog, CountsAndYearsAreLabelledOnce)
+{
+    IndexFixture f;
+    TF_Index &d = f.open({f.a, f.b});
+    for (int row : {0, 1}) {
+        d.CB_TestIndexRecord->setCurrentIndex(row);
+        const auto *counts =
+            qobject_cast<QValueAxis *>(d.C_Histo->chart()->axes(Qt::Vertical).value(0));
+        ASSERT_NE(counts, nullptr);
+        double most = 0;
+        const auto *series = qobject_cast<QXYSeries *>(d.C_Histo->chart()->series().value(0));
+        ASSERT_NE(series, nullptr);
+        for (const QPointF &p : series->points())
+            most = std::max(most, p.y());
+        ASSERT_EQ(most, row == 0 ? 1 : 2);
+        EXPECT_EQ(counts->min(), 0);
+        EXPECT_EQ(counts->max(), most);
+        EXPECT_EQ(counts->tickCount(), int(most) + 1) << "one tick a count";
+        EXPECT_EQ(counts->labelFormat(), "%d");
+
+        // Four years, 1900 to 1903: a tick a year.
+        const auto *years =
+            qobject_cast<QValueAxis *>(d.Chart->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(years, nullptr);
+        EXPECT_EQ(years->min(), 1900);
+        EXPECT_EQ(years->max(), 1903);
+        EXPECT_EQ(years->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_EQ(years->tickAnchor(), 0);
+        EXPECT_EQ(years->tickInterval(), 1);
+        EXPECT_EQ(years->labelFormat(), "%d");
+    }
 }
 
 // "Copy" of a chart puts it on the clipboard as SVG and as PNG.
