@@ -101,6 +101,15 @@ protected:
         value = value + 1 <= maximum() ? value + 1 : value - 1;
         input = textFromValue(value);
     }
+    // The rows of an even weights text show their even count; a step from it goes to the
+    // nearest odd number that way.
+    void stepBy(int steps) override
+    {
+        if (value() % 2 == 0 && steps != 0)
+            setValue(value() + (steps > 0 ? 1 : -1) + 2 * (steps > 0 ? steps - 1 : steps + 1));
+        else
+            QSpinBox::stepBy(steps);
+    }
 };
 
 } // namespace

@@ -613,4 +613,17 @@ TEST(WeightEditor, TypedDepthKeepsToOddNumbers)
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(editor.result(), 0);
     }
+
+    // An even weights text shows its rows and their count; a step from it goes to an odd one.
+    for (const auto &[key, depth] : {std::pair{Qt::Key_Up, 5}, std::pair{Qt::Key_Down, 3}}) {
+        TF_WeightEditor editor;
+        editor.Weight = QStringLiteral("0,25 0,25 0,25 0,25");
+        editor.show();
+        ASSERT_EQ(editor.VST_Weights->topLevelItemCount(), 4);
+        EXPECT_EQ(editor.SE_Depth->value(), 4);
+        editor.SE_Depth->setFocus();
+        QTest::keyClick(editor.SE_Depth, key);
+        EXPECT_EQ(editor.SE_Depth->value(), depth);
+        EXPECT_EQ(editor.VST_Weights->topLevelItemCount(), depth);
+    }
 }
