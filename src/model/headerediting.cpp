@@ -193,17 +193,27 @@ THemmenhofenHeader ReadHemmenhofenHeader(const TRecord &record)
     return h;
 }
 
-void WriteHemmenhofenHeader(TRecord &record, const THemmenhofenHeader &fields)
+void WriteHemmenhofenHeader(TRecord &record, const THemmenhofenHeader &fields,
+                            const THemmenhofenHeader &shown)
 {
-    GetHeaderValue(record.Header, QStringLiteral("KeyNo"), true);
-    SetHeaderValue(record.Header, QStringLiteral("KeyNo"), fields.dc);
-    record.Location = fields.labCode;
-    GetHeaderValue(record.Header, QStringLiteral("TreeNo"), true);
-    SetHeaderValue(record.Header, QStringLiteral("TreeNo"), fields.holznummer);
-    record.Species = fields.holzart;
-    record.DData()->Pith = fields.mark;
-    record.DData()->SapWood = fields.splint;
-    record.Waldkante = fields.waldkante;
+    if (fields.dc != shown.dc) {
+        GetHeaderValue(record.Header, QStringLiteral("KeyNo"), true);
+        SetHeaderValue(record.Header, QStringLiteral("KeyNo"), fields.dc);
+    }
+    if (fields.labCode != shown.labCode)
+        record.Location = fields.labCode;
+    if (fields.holznummer != shown.holznummer) {
+        GetHeaderValue(record.Header, QStringLiteral("TreeNo"), true);
+        SetHeaderValue(record.Header, QStringLiteral("TreeNo"), fields.holznummer);
+    }
+    if (fields.holzart != shown.holzart)
+        record.Species = fields.holzart;
+    if (fields.mark != shown.mark)
+        record.DData()->Pith = fields.mark;
+    if (fields.splint != shown.splint)
+        record.DData()->SapWood = fields.splint;
+    if (fields.waldkante != shown.waldkante)
+        record.Waldkante = fields.waldkante;
 }
 
 void ApplyRecordEdits(TRecord &record, const TRecordEdits &edits, const TKeyfieldCatalog &keyfields)

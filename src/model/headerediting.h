@@ -92,22 +92,26 @@ TTemplateNameResult AddHeaderTemplate(THeaderTemplateCatalog &catalog, const QSt
 TTemplateNameResult RenameHeaderTemplate(THeaderTemplateCatalog &catalog, int index,
                                          const QString &name);
 
-// The fields of the Hemmenhofen file header on a record.
+// The fields of the Hemmenhofen file header on a record. The lengths are those of the
+// file's columns: what the user types is held to them, what the record holds is not cut.
 struct THemmenhofenHeader
 {
-    QString dc;         // header value "KeyNo", at most 6 characters
-    QString labCode;    // location, at most 10
-    QString holznummer; // header value "TreeNo", at most 12
-    QString holzart;    // species, at most 4
+    QString dc;         // header value "KeyNo", 6 characters typed at most
+    QString labCode;    // the location's first 10 characters
+    QString holznummer; // header value "TreeNo", 12 typed at most
+    QString holzart;    // species, 4 typed at most
     bool mark = false;  // pith
     int splint = 0;     // sapwood rings
-    QString waldkante;  // waney edge, at most 4
+    QString waldkante;  // waney edge, 4 typed at most
     QString keycode;    // shown only; empty for "New record"
 };
 THemmenhofenHeader ReadHemmenhofenHeader(const TRecord &record);
-// Writes the fields back (not the key code): KeyNo and TreeNo replace every earlier line of
-// their key.
-void WriteHemmenhofenHeader(TRecord &record, const THemmenhofenHeader &fields);
+// Writes back the fields that differ from what was shown (`shown`, as read before the
+// edit), not the key code; a field left as it was stays as the record holds it, so the
+// location is not cut to its first 10 characters. A changed KeyNo or TreeNo replaces every
+// earlier line of its key.
+void WriteHemmenhofenHeader(TRecord &record, const THemmenhofenHeader &fields,
+                            const THemmenhofenHeader &shown);
 
 // What the editor's save copies into the record besides its ring data.
 struct TRecordEdits

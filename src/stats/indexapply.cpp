@@ -146,8 +146,10 @@ QList<TRecord *> IndexEditList(const QList<TRecord *> &selected)
 }
 
 bool DoIndexFunction(const QList<TRecord *> &editList, const TIndexRun &run, IProgress &progress,
-                     IQuestions &questions, QStringList *failures)
+                     IQuestions &questions, QStringList *failures, int *changed)
 {
+    if (changed)
+        *changed = 0;
     if (run.Index == 10) {
         std::vector<double> weights;
         QString error;
@@ -185,6 +187,8 @@ bool DoIndexFunction(const QList<TRecord *> &editList, const TIndexRun &run, IPr
         if (run.Index < 1) {
             v->Data.values() = v->BackupData.values();
             RecalcStatistics(record);
+            if (changed)
+                ++*changed;
             continue;
         }
         QString error;
@@ -202,6 +206,8 @@ bool DoIndexFunction(const QList<TRecord *> &editList, const TIndexRun &run, IPr
             v->HasFilter = false;
             v->BackupData.values() = v->Data.values();
         }
+        if (changed)
+            ++*changed;
     }
     progress.Finish();
     if (!failed.isEmpty()) {

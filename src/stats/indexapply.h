@@ -50,12 +50,15 @@ struct TIndexRun
 };
 
 // Applies a function to every record of the edit list (mean values are skipped), with
-// progress and the cancel question. False when the user cancelled or the parameters
-// are refused up front (then nothing has changed). Records on which the function cannot
-// be applied keep their previous data and setting; they are listed in `failures`
-// ("keycode: reason") and reported to the user once at the end.
+// progress and the cancel question. False when the user cancelled (the records done
+// before keep their new values) or the parameters are refused up front (then nothing has
+// changed). Records on which the function cannot be applied keep their previous data and
+// setting; they are listed in `failures` ("keycode: reason") and reported to the user
+// once at the end. `changed` gets the number of records whose data the run changed, so a
+// caller knows after a cancel whether there is anything to show and save.
 bool DoIndexFunction(const QList<TRecord *> &editList, const TIndexRun &run, IProgress &progress,
-                     IQuestions &questions, QStringList *failures = nullptr);
+                     IQuestions &questions, QStringList *failures = nullptr,
+                     int *changed = nullptr);
 
 // Remembers a successful run from the index dialog as the last filter setting.
 void RememberLastFilterSetting(const TIndexRun &run);

@@ -22,6 +22,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -121,13 +122,30 @@ TF_SelGroup::TF_SelGroup(IProjectWindow *projectWindow, QWidget *parent)
     CB_Confirm = new QCheckBox(QStringLiteral("Confirm"), this);
     CB_Confirm->setObjectName(QStringLiteral("CB_Confirm"));
     CB_Confirm->setChecked(true);
+    // "Move" ends 30 pixels left of the middle of the window, "Cancel" starts 30 pixels right
+    // of it: two halves of one width, "Confirm" at the left end of the left one. Both halves
+    // keep the wider one's minimum, so the window is never so narrow that they differ.
+    auto *leftHalf = new QWidget(this);
+    auto *left = new QHBoxLayout(leftHalf);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->addWidget(CB_Confirm);
+    left->addStretch(1);
+    left->addWidget(B_Move);
+    left->addSpacing(30);
+    auto *rightHalf = new QWidget(this);
+    auto *right = new QHBoxLayout(rightHalf);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addSpacing(30);
+    right->addWidget(B_Cancel);
+    right->addStretch(1);
+    const int half =
+        std::max(leftHalf->minimumSizeHint().width(), rightHalf->minimumSizeHint().width());
+    leftHalf->setMinimumWidth(half);
+    rightHalf->setMinimumWidth(half);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(CB_Confirm);
-    bottom->addStretch(1);
-    bottom->addWidget(B_Move);
-    bottom->addSpacing(60);
-    bottom->addWidget(B_Cancel);
-    bottom->addStretch(1);
+    bottom->setSpacing(0);
+    bottom->addWidget(leftHalf, 1);
+    bottom->addWidget(rightHalf, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(VST1, 1);
     layout->addLayout(bottom);
@@ -145,6 +163,9 @@ TF_SelGroup::TF_SelGroup(IProjectWindow *projectWindow, QWidget *parent)
         VST1->setModel(m_filter);
         for (int c = 0; c < m_model->columnCount(); ++c)
             VST1->setColumnHidden(c, c != RecordColumn::Object);
+        // The only column shown draws the branches: indentation, expanders and tree lines
+        // (by default they go into the first column, which is hidden here).
+        VST1->setTreePosition(RecordColumn::Object);
         connect(VST1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &TF_SelGroup::VST1Change);
     }

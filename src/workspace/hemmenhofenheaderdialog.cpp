@@ -1,6 +1,5 @@
 #include "workspace/hemmenhofenheaderdialog.h"
 
-#include "model/headerediting.h"
 #include "model/record.h"
 #include "widgets/windowhelpers.h"
 
@@ -12,6 +11,23 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
+
+namespace {
+
+constexpr const char *typedLength = "typedLength";
+
+// Shows a value whole, however long: the field then takes as many characters as the value
+// has where that is more than its column's length.
+void showWhole(QLineEdit *field, const QString &value)
+{
+    const int length = field->property(typedLength).toInt();
+    field->setMaxLength(std::max(length, int(value.size())));
+    field->setText(value);
+}
+
+} // namespace
+
 TF_EditHemmenhofenHeader::TF_EditHemmenhofenHeader(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_EditHemmenhofenHeader"));
@@ -22,6 +38,9 @@ TF_EditHemmenhofenHeader::TF_EditHemmenhofenHeader(QWidget *parent) : QDialog(pa
         field = new QLineEdit(this);
         field->setObjectName(QLatin1String(name));
         field->setMaxLength(length);
+        // The column's length holds what the user types; showing a longer value the record
+        // has (below) must not cut it.
+        field->setProperty(typedLength, length);
         form->addRow(QLatin1String(caption), field);
     };
     edit(E_DC, "E_DC", "DC-Nummer", 6);
@@ -52,14 +71,17 @@ void TF_EditHemmenhofenHeader::showEvent(QShowEvent *event)
     if (!EditRecord)
         return;
     const THemmenhofenHeader h = ReadHemmenhofenHeader(*EditRecord);
-    E_Keycode->setText(h.keycode);
-    E_DC->setText(h.dc);
-    E_LabCode->setText(h.labCode);
-    E_Holznummer->setText(h.holznummer);
-    E_Holzart->setText(h.holzart);
+    showWhole(E_Keycode, h.keycode);
+    showWhole(E_DC, h.dc);
+    showWhole(E_LabCode, h.labCode);
+    showWhole(E_Holznummer, h.holznummer);
+    showWhole(E_Holzart, h.holzart);
     CB_Mark->setChecked(h.mark);
+    FE_Splint->setRange(std::min(0, h.splint), std::max(999, h.splint));
     FE_Splint->setValue(h.splint);
-    E_Waldkante->setText(h.waldkante);
+    showWhole(E_Waldkante, h.waldkante);
+    // "&Ok" writes back only what the user changed from this.
+    m_shown = h;
     E_DC->setFocus();
 }
 
@@ -74,7 +96,7 @@ void TF_EditHemmenhofenHeader::B_OkClick()
         h.mark = CB_Mark->isChecked();
         h.splint = FE_Splint->value();
         h.waldkante = E_Waldkante->text();
-        WriteHemmenhofenHeader(*EditRecord, h);
+        WriteHemmenhofenHeader(*EditRecord, h, m_shown);
     }
     accept();
 }

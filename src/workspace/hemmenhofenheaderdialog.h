@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/headerediting.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -9,8 +11,9 @@ class QSpinBox;
 class TRecord;
 
 // The header fields of the Hemmenhofen file format on a record (usually the record
-// editor's copy): shown when the dialog opens, written back by "&Ok". The key code is only
-// shown: the record editor builds it from the location and the tree number.
+// editor's copy): shown when the dialog opens, written back by "&Ok" where the user changed
+// them. The key code is only shown: the record editor builds it from the location and the
+// tree number.
 class TF_EditHemmenhofenHeader : public QDialog
 {
     Q_OBJECT
@@ -35,4 +38,6 @@ protected:
 
 private:
     void B_OkClick();
+    // What the fields showed when the dialog opened.
+    THemmenhofenHeader m_shown;
 };

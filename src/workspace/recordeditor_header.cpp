@@ -119,11 +119,17 @@ void TF_EditRecord::BitBtn1Click()
     copy.DData()->Pith = CB_Pith->isChecked();
     copy.DData()->SapWood = int(FE_Sapwood->value());
     copy.Waldkante = CB_WaneyEdge->currentText();
+    const QString location = copy.Location;
+    const QString treeNo = GetHeaderValue(copy.Header, QStringLiteral("TreeNo"));
     TF_EditHemmenhofenHeader dialog(this);
     dialog.EditRecord = &copy;
-    execDialog(&dialog);
-    CB_Keycode->setEditText(copy.Location + QLatin1Char(' ') +
-                            GetHeaderValue(copy.Header, QStringLiteral("TreeNo")));
+    // "&Cancel" changes nothing, and neither does "&Ok" where the user changed nothing: the
+    // key code is built again only from a location or tree number the user changed.
+    if (execDialog(&dialog) != QDialog::Accepted)
+        return;
+    const QString newTreeNo = GetHeaderValue(copy.Header, QStringLiteral("TreeNo"));
+    if (copy.Location != location || newTreeNo != treeNo)
+        CB_Keycode->setEditText(copy.Location + QLatin1Char(' ') + newTreeNo);
     CB_Location->setEditText(copy.Location);
     CB_Species->setEditText(copy.Species);
     CB_Pith->setChecked(copy.DData()->Pith);

@@ -23,8 +23,6 @@
 #include "workspace/recordnotespage.h"
 #include "workspace/ringtablemodel.h"
 
-#include <QAbstractAxis>
-#include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,7 +39,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QXYSeries>
 
 namespace {
 
@@ -218,21 +215,7 @@ void TF_EditRecord::showInfo()
     StatisticsToText(r, r->ActiveData, lines, true, false);
     M_Info->setPlainText(lines.join(QLatin1Char('\n')));
     try {
-        QChart *chart = C_Histo->chart();
-        DrawHistogram(chart, r, r->ActiveData);
-        // The axes span the classes and the highest count.
-        double right = 1;
-        double top = 1;
-        if (const auto *series = qobject_cast<const QXYSeries *>(chart->series().value(0))) {
-            for (const QPointF &p : series->points()) {
-                right = std::max(right, p.x());
-                top = std::max(top, p.y());
-            }
-        }
-        for (QAbstractAxis *axis : chart->axes(Qt::Horizontal))
-            axis->setRange(0.0, right);
-        for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
-            axis->setRange(0.0, top * 1.1);
+        DrawHistogram(C_Histo->chart(), r, r->ActiveData);
     } catch (const std::exception &) {
         // The histogram is a picture only; the statistics above stand without it.
     }

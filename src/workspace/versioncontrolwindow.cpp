@@ -21,12 +21,32 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// The version list: a version's date and length come from its data, so only its name is
+// edited in place; an edit asked for on another cell of the row (F2, a double click) opens
+// the name.
+class TVersionTree : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        return QTreeWidget::edit(index.column() == 0 ? index : index.siblingAtColumn(0), trigger,
+                                 event);
+    }
+};
+
+} // namespace
+
 TF_VersionControl::TF_VersionControl(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_VersionControl"));
     setWindowTitle(QStringLiteral("Version control"));
     resize(420, 300);
-    VST_Version = new QTreeWidget(this);
+    VST_Version = new TVersionTree(this);
     VST_Version->setObjectName(QStringLiteral("VST_Version"));
     VST_Version->setHeaderLabels(
         {QStringLiteral("Version"), QStringLiteral("Date"), QStringLiteral("Len")});

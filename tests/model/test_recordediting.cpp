@@ -176,25 +176,40 @@ TEST_F(RecordEditing, HemmenhofenFieldsRoundTrip)
     r->Location = QStringLiteral("Lakeside-Dwelling");
     r->Header = {QStringLiteral("KeyNo=1"), QStringLiteral("X=y"), QStringLiteral("keyno=2"),
                  QStringLiteral("TreeNo=5")};
-    THemmenhofenHeader h = ReadHemmenhofenHeader(*r);
-    EXPECT_TRUE(h.keycode.isEmpty());
-    EXPECT_EQ(h.dc, QStringLiteral("1"));
-    EXPECT_EQ(h.labCode, QStringLiteral("Lakeside-D"));
-    EXPECT_EQ(h.holznummer, QStringLiteral("5"));
+    const THemmenhofenHeader shown = ReadHemmenhofenHeader(*r);
+    EXPECT_TRUE(shown.keycode.isEmpty());
+    EXPECT_EQ(shown.dc, QStringLiteral("1"));
+    EXPECT_EQ(shown.labCode, QStringLiteral("Lakeside-D"));
+    EXPECT_EQ(shown.holznummer, QStringLiteral("5"));
 
+    // Nothing changed: nothing written, the location is not cut to its lab code.
+    const QStringList header = r->Header;
+    WriteHemmenhofenHeader(*r, shown, shown);
+    EXPECT_EQ(r->Header, header);
+    EXPECT_EQ(r->Location, QStringLiteral("Lakeside-Dwelling"));
+
+    THemmenhofenHeader h = shown;
     h.dc = QStringLiteral("77");
     h.holznummer = QString();
     h.holzart = QStringLiteral("QUSP");
     h.mark = true;
     h.splint = 14;
     h.waldkante = QStringLiteral("WK");
-    WriteHemmenhofenHeader(*r, h);
+    WriteHemmenhofenHeader(*r, h, shown);
     EXPECT_EQ(r->Header, (QStringList{QStringLiteral("X=y"), QStringLiteral("KeyNo=77"),
                                       QStringLiteral("TreeNo=")}));
+    EXPECT_EQ(r->Location, QStringLiteral("Lakeside-Dwelling"));
     EXPECT_EQ(r->Species, QStringLiteral("QUSP"));
     EXPECT_TRUE(r->DData()->Pith);
     EXPECT_EQ(r->DData()->SapWood, 14);
     EXPECT_EQ(r->Waldkante, QStringLiteral("WK"));
+
+    // A changed lab code becomes the location.
+    h = ReadHemmenhofenHeader(*r);
+    const THemmenhofenHeader before = h;
+    h.labCode = QStringLiteral("Hornstaad");
+    WriteHemmenhofenHeader(*r, h, before);
+    EXPECT_EQ(r->Location, QStringLiteral("Hornstaad"));
 }
 
 TEST_F(RecordEditing, SavingCopiesEditsAndStoresTheDefaultColourAsNone)

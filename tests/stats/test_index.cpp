@@ -477,8 +477,10 @@ TEST_F(IndexFunctions, RunOverAnEditList)
     run.Index = 2;
     run.s1 = 100;
     QStringList failures;
-    ASSERT_TRUE(
-        DoIndexFunction({a.get(), mean.get(), b.get(), c.get()}, run, progress, q, &failures));
+    int changed = -1;
+    ASSERT_TRUE(DoIndexFunction({a.get(), mean.get(), b.get(), c.get()}, run, progress, q,
+                                &failures, &changed));
+    EXPECT_EQ(changed, 2) << "the mean value is skipped and B kept as it was";
     EXPECT_EQ(progress.action(), "Applying index function 1st Deviation");
     EXPECT_EQ(progress.position(), 4);
     EXPECT_FALSE(progress.visible());
@@ -519,7 +521,9 @@ TEST_F(IndexFunctions, CancelKeepsWhatWasDone)
     TScriptedQuestions q;
     q.push(TModalResult::Yes);
     CancellingProgress progress(2);
-    EXPECT_FALSE(DoIndexFunction({a.get(), b.get(), c.get()}, run, progress, q));
+    int changed = -1;
+    EXPECT_FALSE(DoIndexFunction({a.get(), b.get(), c.get()}, run, progress, q, nullptr, &changed));
+    EXPECT_EQ(changed, 1);
     EXPECT_EQ(dataOf(a.get()), (std::vector<double>{2, 4, 6}));
     EXPECT_EQ(dataOf(b.get()), (std::vector<double>{3, 2, 1}));
     EXPECT_EQ(b->DData()->Filters.FilterIndex, 6);

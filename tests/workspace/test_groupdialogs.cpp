@@ -16,6 +16,7 @@
 #include "workspace/projectdatamanager.h"
 #include "workspace/recordnotespage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -232,6 +233,85 @@ TEST(GroupSelectionWindow, TakesTheRecordTreesFontHeaderHeightAndTreeLines)
         EXPECT_EQ(TreeLinesShown(dialog.VST1), lines);
         dialog.reject();
     }
+}
+
+// The groups show as a tree: a nested group stands indented below its parent, with the
+// expander of a group that holds groups, and the tree lines follow the setting.
+TEST(GroupSelectionWindow, NestedGroupsShowAsATreeWithLinesAsSet)
+{
+    Environment env;
+    Window f;
+    TGroup *inner = f.addGroup(f.oak->Node, QStringLiteral("Inner"));
+    TGroup *deep = f.addGroup(inner->Node, QStringLiteral("Deep"));
+    f.rm->refreshTree();
+    QImage branches[2];
+    for (const bool lines : {false, true}) {
+        SCOPED_TRACE(lines ? "tree lines" : "no tree lines");
+        Globals().Settings.DisplayTreelines = lines;
+        TF_SelGroup dialog(&f.w);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTreeView *view = dialog.VST1;
+        EXPECT_FALSE(view->isColumnHidden(view->treePosition()));
+        const auto rectOf = [&](TTreeNode *node) {
+            dialog.selectNode(node);
+            const QModelIndex index = view->currentIndex();
+            EXPECT_TRUE(view->isExpanded(index) || !view->model()->hasChildren(index));
+            return view->visualRect(index);
+        };
+        const QRect project = rectOf(f.tree.root());
+        const QRect oak = rectOf(f.oak->Node);
+        const QRect innerRow = rectOf(inner->Node);
+        const QRect deepRow = rectOf(deep->Node);
+        const int step = view->indentation();
+        EXPECT_EQ(oak.left() - project.left(), step);
+        EXPECT_EQ(innerRow.left() - oak.left(), step);
+        EXPECT_EQ(deepRow.left() - innerRow.left(), step);
+        view->selectionModel()->clearSelection();
+        view->setCurrentIndex({});
+        QCoreApplication::processEvents();
+        // The branch area left of the groups: the expanders of Oak and Inner are drawn there
+        // (and with the setting, the lines).
+        const QImage shot = view->viewport()->grab().toImage();
+        const QRect area(0, oak.top(), deepRow.left(), deepRow.bottom() - oak.top() + 1);
+        branches[lines] = shot.copy(area);
+        const QColor base = view->palette().color(QPalette::Base);
+        int drawn = 0;
+        for (int y = 0; y < branches[lines].height(); ++y)
+            for (int x = 0; x < branches[lines].width(); ++x)
+                drawn += branches[lines].pixelColor(x, y) != base;
+        EXPECT_GT(drawn, 10) << "expanders in the branch area";
+        dialog.reject();
+    }
+    EXPECT_NE(branches[0], branches[1]) << "the tree lines show with the setting";
+}
+
+// "Move" ends 30 pixels left of the middle of the window and "Cancel" starts 30 pixels right
+// of it, at every width the window takes.
+TEST(GroupSelectionWindow, ButtonsStandAroundTheMiddle)
+{
+    Environment env;
+    Window f;
+    TF_SelGroup dialog(&f.w);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_LE(dialog.width(), 1366);
+    for (const int width : {dialog.minimumSizeHint().width(), 520, 900}) {
+        SCOPED_TRACE(width);
+        dialog.resize(width, 420);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialog.width(), width);
+        const QRect move(dialog.B_Move->mapTo(&dialog, QPoint(0, 0)), dialog.B_Move->size());
+        const QRect cancel(dialog.B_Cancel->mapTo(&dialog, QPoint(0, 0)), dialog.B_Cancel->size());
+        const QRect confirm(dialog.CB_Confirm->mapTo(&dialog, QPoint(0, 0)),
+                            dialog.CB_Confirm->size());
+        const int middle = dialog.width() / 2;
+        EXPECT_NEAR(move.left() + move.width(), middle - 30, 1);
+        EXPECT_NEAR(cancel.left(), middle + 30, 1);
+        EXPECT_LT(confirm.right(), move.left()) << "\"Confirm\" stands left of them";
+        EXPECT_EQ(move.top(), cancel.top());
+    }
+    dialog.reject();
 }
 
 // After a drop the record tree shows the moved nodes selected and nothing else; both views

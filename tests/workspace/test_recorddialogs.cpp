@@ -95,15 +95,70 @@ TEST(RecordDialogs, HemmenhofenHeaderShowsAndWritesTheRecordCopy)
     EXPECT_EQ(dialog.E_Holznummer->text(), QStringLiteral("4"));
     EXPECT_EQ(dialog.FE_Splint->value(), 9);
     dialog.E_Holznummer->setText(QStringLiteral("17"));
-    dialog.E_Holzart->setText(QStringLiteral("QUERCUS")); // four characters at most
+    QTest::keyClicks(dialog.E_Holzart, QStringLiteral("QUERCUS")); // four characters at most
     dialog.CB_Mark->setChecked(true);
     dialog.B_Ok->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(copy.Header, (QStringList{QStringLiteral("KeyNo=12"), QStringLiteral("TreeNo=17")}));
     EXPECT_EQ(copy.Species, QStringLiteral("QUER"));
-    EXPECT_EQ(copy.Location, QStringLiteral("Unteruhldi"));
+    EXPECT_EQ(copy.Location, QStringLiteral("Unteruhldingen")) << "the lab code was not changed";
     EXPECT_TRUE(copy.DData()->Pith);
     EXPECT_EQ(copy.Keycode, QStringLiteral("New record"));
+}
+
+// What the record holds is shown whole, however long, and "&Ok" with nothing changed leaves
+// the record as it was; only the lab code is the location's first 10 characters. The
+// column lengths hold what the user types.
+TEST(RecordDialogs, HemmenhofenHeaderShowsLongValuesWholeAndOkChangesNothing)
+{
+    TRecord copy;
+    copy.Keycode = QStringLiteral("PINUS-SYLVESTRIS-7");
+    copy.Location = QStringLiteral("Unteruhldingen-Stollenwiesen");
+    copy.Species = QStringLiteral("PINUSSYL");
+    copy.Waldkante = QStringLiteral("WK waney");
+    copy.Header = {QStringLiteral("KeyNo=12345678"), QStringLiteral("Site=A"),
+                   QStringLiteral("TreeNo=1234567890123456")};
+    copy.DData()->SapWood = 1200;
+    const QStringList header = copy.Header;
+    TF_EditHemmenhofenHeader dialog;
+    dialog.EditRecord = &copy;
+    dialog.show();
+    EXPECT_EQ(dialog.E_Holzart->text(), QStringLiteral("PINUSSYL"));
+    EXPECT_EQ(dialog.E_Waldkante->text(), QStringLiteral("WK waney"));
+    EXPECT_EQ(dialog.E_DC->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(dialog.E_Holznummer->text(), QStringLiteral("1234567890123456"));
+    EXPECT_EQ(dialog.E_Keycode->text(), QStringLiteral("PINUS-SYLVESTRIS-7"));
+    EXPECT_EQ(dialog.E_LabCode->text(), QStringLiteral("Unteruhldi"));
+    EXPECT_EQ(dialog.FE_Splint->value(), 1200);
+    dialog.B_Ok->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(copy.Species, QStringLiteral("PINUSSYL"));
+    EXPECT_EQ(copy.Waldkante, QStringLiteral("WK waney"));
+    EXPECT_EQ(copy.Header, header);
+    EXPECT_EQ(copy.Location, QStringLiteral("Unteruhldingen-Stollenwiesen"));
+    EXPECT_EQ(copy.DData()->SapWood, 1200);
+
+    // Typed text keeps to the column: a short value takes no more than its column's length,
+    // a longer one no more than it had.
+    TRecord plain;
+    plain.Species = QStringLiteral("QU");
+    plain.Waldkante = QStringLiteral("WK waney");
+    TF_EditHemmenhofenHeader again;
+    again.EditRecord = &plain;
+    again.show();
+    again.E_Holzart->end(false);
+    QTest::keyClicks(again.E_Holzart, QStringLiteral("SPEC"));
+    EXPECT_EQ(again.E_Holzart->text(), QStringLiteral("QUSP"));
+    again.E_Waldkante->end(false);
+    QTest::keyClicks(again.E_Waldkante, QStringLiteral("X"));
+    EXPECT_EQ(again.E_Waldkante->text(), QStringLiteral("WK waney"));
+    again.E_LabCode->setFocus();
+    QTest::keyClicks(again.E_LabCode, QStringLiteral("Hornstaad-Hoernle"));
+    EXPECT_EQ(again.E_LabCode->text(), QStringLiteral("Hornstaad-"));
+    again.B_Ok->click();
+    EXPECT_EQ(plain.Species, QStringLiteral("QUSP"));
+    EXPECT_EQ(plain.Location, QStringLiteral("Hornstaad-"));
+    EXPECT_EQ(plain.Waldkante, QStringLiteral("WK waney"));
 }
 
 TEST(RecordDialogs, HeaderTemplatesAddRenameDeleteAndEditLines)

@@ -6,6 +6,7 @@
 #include "stats/meanrefresh.h"
 #include "workspace/createversiondialog.h"
 #include "workspace/editringdialog.h"
+#include "workspace/hemmenhofenheaderdialog.h"
 #include "workspace/keyfieldmodel.h"
 #include "workspace/recordeditor.h"
 #include "workspace/ringtablemodel.h"
@@ -575,6 +576,65 @@ TEST(RecordEditor, HeaderControlsTemplatesGuidAndKeyfieldClipboard)
     EXPECT_EQ(f.o1->Header,
               (QStringList{QStringLiteral("Collector=Ann"), QStringLiteral("Project=P7")}));
     EXPECT_NE(f.o1->GUID, guid);
+}
+
+// "Edit Hemmenhofen header" changes only what the user changed there: with "&Ok" and no
+// change, or with "&Cancel", the editor's boxes and the saved record keep every value whole
+// and the key code stays; a changed tree number builds the key code from the location and it.
+TEST(RecordEditor, HemmenhofenHeaderChangesOnlyWhatTheUserChanged)
+{
+    const struct
+    {
+        const char *name;
+        bool ok;
+        const char *treeNo; // typed over the tree number, or none
+        const char *keycode;
+        const char *treeNoAfter;
+    } cases[] = {
+        {"Ok, nothing changed", true, nullptr, "o1", "1234567890123456"},
+        {"Cancel", false, nullptr, "o1", "1234567890123456"},
+        {"Ok, tree number changed", true, "17", "Unteruhldingen-Stollenwiesen 17", "17"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment env;
+        Window f;
+        addKeyfield("KeyNo", keyfieldtype::Text);
+        addKeyfield("TreeNo", keyfieldtype::Text);
+        f.o1->Location = QStringLiteral("Unteruhldingen-Stollenwiesen");
+        f.o1->Species = QStringLiteral("PINUSSYL");
+        f.o1->Waldkante = QStringLiteral("WK waney");
+        f.o1->Header = {QStringLiteral("KeyNo=12345678"), QStringLiteral("TreeNo=1234567890123456")};
+        TF_EditRecord *editor = TF_EditRecord::Create(&f.w, {f.o1}, 0, nullptr);
+        int asked = 0;
+        editor->ExecDialog = [&](QDialog *d) {
+            auto *header = qobject_cast<TF_EditHemmenhofenHeader *>(d);
+            EXPECT_NE(header, nullptr);
+            if (!header)
+                return int(QDialog::Rejected);
+            ++asked;
+            header->show();
+            if (c.treeNo)
+                header->E_Holznummer->setText(QLatin1String(c.treeNo));
+            (c.ok ? header->B_Ok : header->B_Cancel)->click();
+            return header->result();
+        };
+        editor->show();
+        editor->BitBtn1->click();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(editor->CB_Keycode->currentText(), QLatin1String(c.keycode));
+        EXPECT_EQ(editor->CB_Location->currentText(), "Unteruhldingen-Stollenwiesen");
+        EXPECT_EQ(editor->CB_Species->currentText(), "PINUSSYL");
+        EXPECT_EQ(editor->CB_WaneyEdge->currentText(), "WK waney");
+        editor->B_Close->click();
+        flushDeletes();
+        EXPECT_EQ(f.o1->Keycode, QLatin1String(c.keycode));
+        EXPECT_EQ(f.o1->Location, "Unteruhldingen-Stollenwiesen");
+        EXPECT_EQ(f.o1->Species, "PINUSSYL");
+        EXPECT_EQ(f.o1->Waldkante, "WK waney");
+        EXPECT_EQ(f.o1->Header, (QStringList{QStringLiteral("KeyNo=12345678"),
+                                             QStringLiteral("TreeNo=") + c.treeNoAfter}));
+    }
 }
 
 TEST(RecordEditor, AProjectWindowThatGoesTakesItsEditorsFirst)

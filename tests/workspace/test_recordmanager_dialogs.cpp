@@ -11,6 +11,7 @@
 #include "workspace/versioncontrolwindow.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -336,4 +337,62 @@ TEST(VersionControlWindow, SetDeleteAddAndRename)
     EXPECT_EQ(f.o1->versionCount(), 1);
     EXPECT_EQ(window.VST_Version->topLevelItem(0)->childCount(), 1);
     EXPECT_TRUE(f.w.Changed);
+}
+
+// In the version list only the name is edited in place: a double click or F2 on the date or
+// the length of a version opens its name, and what is typed renames the version; its date
+// and length stay what its data give.
+TEST(VersionControlWindow, OnlyTheNameIsEditedInPlace)
+{
+    const struct
+    {
+        const char *name;
+        int column;
+        bool doubleClick;
+    } cases[] = {
+        {"double click on Date", 1, true},
+        {"double click on Len", 2, true},
+        {"F2 on Date", 1, false},
+        {"double click on the name", 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment env;
+        Window f;
+        ASSERT_GE(AddVersionControlCopy(*f.o1, QStringLiteral("Cleaned")), 0);
+        TF_VersionControl window;
+        window.PF = &f.w;
+        window.FillVersionControl(f.o1);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTreeWidget *tree = window.VST_Version;
+        QTreeWidgetItem *second = tree->topLevelItem(0)->child(1);
+        const QString date = second->text(1);
+        const QString length = second->text(2);
+        const QModelIndex cell = tree->model()->index(1, c.column, tree->model()->index(0, 0));
+        tree->setFocus();
+        tree->setCurrentIndex(cell);
+        const QPoint at = tree->visualRect(cell).center();
+        if (c.doubleClick) {
+            QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            QTest::keyClick(tree, Qt::Key_F2);
+        }
+        auto *editor = tree->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        const QRect nameCell = tree->visualRect(cell.siblingAtColumn(0));
+        EXPECT_TRUE(nameCell.contains(editor->geometry().center())) << "the name is edited";
+        EXPECT_EQ(editor->text(), QStringLiteral("Cleaned"));
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Final"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.o1->version(1)->Descriptor, QStringLiteral("Final"));
+        EXPECT_EQ(second->text(0), QStringLiteral("Final"));
+        EXPECT_EQ(second->text(1), date);
+        EXPECT_EQ(second->text(2), length);
+        window.reject();
+    }
 }

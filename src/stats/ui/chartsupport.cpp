@@ -11,7 +11,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QValueAxis>
 #include <QXYSeries>
+
+#include <cmath>
 
 void SetLogSeriesPoints(QXYSeries *series, const QList<QPointF> &points)
 {
@@ -24,6 +27,30 @@ void SetLogSeriesPoints(QXYSeries *series, const QList<QPointF> &points)
             shown.append(p);
     }
     series->replace(shown);
+}
+
+int WholeNumberStep(double span, int intervals)
+{
+    const double whole = std::max(1.0, std::ceil(span));
+    for (double power = 1; power < 1e9; power *= 10) {
+        for (const int factor : {1, 2, 5}) {
+            if (std::ceil(whole / (factor * power)) <= intervals)
+                return int(factor * power);
+        }
+    }
+    return int(whole);
+}
+
+void SetWholeNumberTicks(QValueAxis *axis, double low, double high)
+{
+    if (!axis)
+        return;
+    axis->setRange(low, high);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(WholeNumberStep(high - low, 8));
+    axis->setMinorTickCount(0);
+    axis->setLabelFormat(QStringLiteral("%d"));
 }
 
 void CopyChartToClipboard(QChartView *view)

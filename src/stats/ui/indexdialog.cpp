@@ -7,7 +7,6 @@
 #include "model/recordtools.h"
 #include "model/windowinterfaces.h"
 #include "stats/indexapply.h"
-#include "stats/histogram.h"
 #include "stats/indexfunctions.h"
 #include "stats/meanrefresh.h"
 #include "stats/statisticstext.h"
@@ -162,14 +161,13 @@ TF_Index::TF_Index(QWidget *parent) : QDialog(parent)
     histo->legend()->hide();
     auto *classes = new QLineSeries(histo);
     histo->addSeries(classes);
-    m_histoValues = new QValueAxis(histo);
-    m_histoValues->setLabelFormat(QStringLiteral("%g"));
-    m_histoCounts = new QValueAxis(histo);
-    m_histoCounts->setLabelFormat(QStringLiteral("%d"));
-    histo->addAxis(m_histoValues, Qt::AlignBottom);
-    histo->addAxis(m_histoCounts, Qt::AlignLeft);
-    classes->attachAxis(m_histoValues);
-    classes->attachAxis(m_histoCounts);
+    auto *histoValues = new QValueAxis(histo);
+    histoValues->setLabelFormat(QStringLiteral("%g"));
+    auto *histoCounts = new QValueAxis(histo);
+    histo->addAxis(histoValues, Qt::AlignBottom);
+    histo->addAxis(histoCounts, Qt::AlignLeft);
+    classes->attachAxis(histoValues);
+    classes->attachAxis(histoCounts);
     C_Histo = new QChartView(histo, this);
     C_Histo->setObjectName(QStringLiteral("C_Histo"));
     C_Histo->setRenderHint(QPainter::Antialiasing);
@@ -485,7 +483,8 @@ void TF_Index::CB_IndexFunctionChange()
         SetLogSeriesPoints(m_processed, processed);
     // The years of the series; the widths from 1 up to 1500 or the largest value shown.
     if (!raw.isEmpty())
-        m_years->setRange(raw.first().x(), std::max(raw.last().x(), raw.first().x() + 1));
+        SetWholeNumberTicks(m_years, raw.first().x(),
+                            std::max(raw.last().x(), raw.first().x() + 1));
     double top = 1500;
     for (const QLineSeries *series : {m_raw, m_curve, m_processed})
         for (const QPointF &p : series->points())
@@ -503,15 +502,6 @@ void TF_Index::CB_IndexFunctionChange()
     lines += statistics;
     M_Info->setPlainText(lines.join(QLatin1Char('\n')));
     DrawHistogram(C_Histo->chart(), IndexRecord.get(), IndexRecord->ActiveData);
-    double widest = 1;
-    double most = 1;
-    for (const QPointF &p : HistogramPoints(IndexRecord.get(), IndexRecord->ActiveData)) {
-        widest = std::max(widest, p.x());
-        most = std::max(most, p.y());
-    }
-    m_histoValues->setRange(0, widest);
-    m_histoCounts->setRange(0, most);
-    m_histoCounts->applyNiceNumbers();
 }
 
 void TF_Index::B_EditWeightsClick()
@@ -541,22 +531,38 @@ bool TF_Index::B_CloseClick()
     // A permanent change can be taken back with "Undo".
     if (run.Permanently && PF)
         PF->keepUndo();
+    int changed = 0;
+    bool finished = false;
     {
         TDialogCaller caller(this);
-        if (!DoIndexFunction(EditList, run, ProgressOrShared(m_progress), Questions()))
-            return false;
+        finished = DoIndexFunction(EditList, run, ProgressOrShared(m_progress), Questions(),
+                                   nullptr, &changed);
     }
-    DataChanged = true;
+    // A cancelled run keeps what it did before the cancel: the means, the panes and the
+    // project's changed state follow it as they follow a finished one.
+    if (changed > 0)
+        showChangedRecords();
+    if (!finished) {
+        // The dialog stays open: its preview starts from the record as it is now.
+        if (changed > 0)
+            CB_IndexFunctionChange();
+        return false;
+    }
     RememberLastFilterSetting(run);
-    if (PF) {
-        // Every group whose mean value holds a changed record shows the new values.
-        if (IRecordManager *manager = PF->recordManager(); manager && PF->Project()) {
-            for (TGroup *group : GroupsHoldingRecords(PF->Project()->Tree(), EditList))
-                manager->RefreshMeanvalue(group, true, false);
-        }
-        PF->markChanged();
-        PF->UpdateAll();
-    }
     accept();
     return true;
+}
+
+void TF_Index::showChangedRecords()
+{
+    DataChanged = true;
+    if (!PF)
+        return;
+    // Every group whose mean value holds a changed record shows the new values.
+    if (IRecordManager *manager = PF->recordManager(); manager && PF->Project()) {
+        for (TGroup *group : GroupsHoldingRecords(PF->Project()->Tree(), EditList))
+            manager->RefreshMeanvalue(group, true, false);
+    }
+    PF->markChanged();
+    PF->UpdateAll();
 }

@@ -100,6 +100,8 @@ private:
     void fillFields(int number);
     void rememberFields();
     void applyChoice();
+    // After a run changed records: their groups' means, the panes and the changed flag.
+    void showChangedRecords();
     QDoubleSpinBox *meanField(int number) const;
     QDoubleSpinBox *valueField(int number) const;
 
@@ -112,8 +114,6 @@ private:
     QLineSeries *m_processed = nullptr;
     QValueAxis *m_years = nullptr;
     QLogValueAxis *m_widths = nullptr;
-    QValueAxis *m_histoValues = nullptr;
-    QValueAxis *m_histoCounts = nullptr;
     IProgress *m_progress = nullptr;
     bool m_shown = false;
     bool m_filling = false;

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -47,17 +49,22 @@ QString weightText(double value)
     return locale.toString(value, 'g', 6);
 }
 
-// Enter in the weight field stores the value.
-class WeightFieldKeys : public QObject
+// Return and Enter in a control of the editor do the control's own work (store a weight,
+// take a depth, apply a template) and stop there: passed on, they would press the default
+// button "Cancel" and close the editor with nothing taken.
+class ReturnKeys : public QObject
 {
 public:
-    explicit WeightFieldKeys(TF_WeightEditor *editor) : QObject(editor), m_editor(editor) {}
+    ReturnKeys(QObject *parent, std::function<void()> onReturn)
+        : QObject(parent), m_onReturn(std::move(onReturn))
+    {
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_editor->StoreWeight();
+                m_onReturn();
                 return true;
             }
         }
@@ -65,7 +72,44 @@ public:
     }
 
 private:
-    TF_WeightEditor *m_editor;
+    std::function<void()> m_onReturn;
+};
+
+// The depth box: the weighted mean needs a centre row, so only odd depths are taken. A typed
+// even number is not accepted as it stands and becomes the next odd one when the box is left
+// or Return is pressed (the last one at the top of the range).
+class OddSpinBox : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString &text, int &pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(text, pos);
+        if (state != QValidator::Acceptable)
+            return state;
+        return valueFromText(text) % 2 == 0 ? QValidator::Intermediate : QValidator::Acceptable;
+    }
+    void fixup(QString &input) const override
+    {
+        QSpinBox::fixup(input);
+        bool ok = false;
+        int value = locale().toInt(input.trimmed(), &ok);
+        if (!ok || value < minimum() || value > maximum() || value % 2 != 0)
+            return;
+        value = value + 1 <= maximum() ? value + 1 : value - 1;
+        input = textFromValue(value);
+    }
+    // The rows of an even weights text show their even count; a step from it goes to the
+    // nearest odd number that way.
+    void stepBy(int steps) override
+    {
+        if (value() % 2 == 0 && steps != 0)
+            setValue(value() + (steps > 0 ? 1 : -1) + 2 * (steps > 0 ? steps - 1 : steps + 1));
+        else
+            QSpinBox::stepBy(steps);
+    }
 };
 
 } // namespace
@@ -87,12 +131,16 @@ TF_WeightEditor::TF_WeightEditor(QWidget *parent) : QDialog(parent)
     FE_Weight->setDecimals(4);
     FE_Weight->setRange(-999, 999);
     FE_Weight->setSingleStep(0.01);
-    FE_Weight->installEventFilter(new WeightFieldKeys(this));
-    SE_Depth = new QSpinBox(this);
+    FE_Weight->installEventFilter(new ReturnKeys(this, [this] { StoreWeight(); }));
+    SE_Depth = new OddSpinBox(this);
     SE_Depth->setObjectName(QStringLiteral("SE_Depth"));
     SE_Depth->setRange(3, 21);
     SE_Depth->setSingleStep(2);
     SE_Depth->setValue(3);
+    SE_Depth->installEventFilter(new ReturnKeys(this, [this] {
+        SE_Depth->interpretText();
+        SE_Depth->selectAll();
+    }));
     L_Sum = new QLabel(this);
     L_Sum->setObjectName(QStringLiteral("L_Sum"));
     LB_Templates = new QListWidget(this);
@@ -133,9 +181,15 @@ TF_WeightEditor::TF_WeightEditor(QWidget *parent) : QDialog(parent)
                     FE_Weight->setValue(item->data(1, WeightRole).toDouble());
             });
     connect(SE_Depth, &QSpinBox::valueChanged, this, &TF_WeightEditor::depthChanged);
-    connect(LB_Templates, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        SetWeights(item->data(WeightRole).toString());
-    });
+    // A template is applied by a click, a double click or Return on it.
+    const auto applyTemplate = [this](QListWidgetItem *item) {
+        if (item)
+            SetWeights(item->data(WeightRole).toString());
+    };
+    connect(LB_Templates, &QListWidget::itemClicked, this, applyTemplate);
+    connect(LB_Templates, &QListWidget::itemActivated, this, applyTemplate);
+    LB_Templates->installEventFilter(new ReturnKeys(
+        this, [this, applyTemplate] { applyTemplate(LB_Templates->currentItem()); }));
     connect(B_Ok, &QPushButton::clicked, this, [this] {
         Weight = WeightsText();
         accept();

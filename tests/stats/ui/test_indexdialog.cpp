@@ -32,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QValueAxis>
+#include <QXYSeries>
 
 #include <gtest/gtest.h>
 
@@ -241,22 +243,69 @@ TEST_F(IndexDialog, PermanentlyAsVersionCopy)
     EXPECT_TRUE(Globals().LastFilterSetting.permanently);
 }
 
-// A run the user cancels leaves the dialog open, with the records done so far changed.
-TEST_F(IndexDialog, CancelledRunKeepsTheDialogOpen)
+// A run the user cancels leaves the dialog open, with the records done so far changed: the
+// group's mean is built again from them and the project counts as changed, so closing it
+// asks to save. A cancel before the first record changes nothing and marks nothing.
+TEST_F(IndexDialog, CancelledRunKeepsTheDialogOpenAndShowsWhatItDid)
 {
-    IndexFixture f;
-    TF_Index &d = f.open({f.a, f.b, f.c});
-    CancelAtProgress progress(2);
-    d.setProgress(&progress);
-    f.choose(6);
-    f.answers.questions.push(TModalResult::Yes);
-    EXPECT_FALSE(d.B_CloseClick());
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(d.result(), 0);
-    EXPECT_EQ(f.answers.questions.asked, QStringList{"Cancel applying index function?"});
-    EXPECT_EQ(dataOf(f.a), (std::vector<double>{400, 0, 200, 100}));
-    EXPECT_EQ(dataOf(f.b), (std::vector<double>{300, 100, 200, 200}));
-    EXPECT_EQ(Globals().LastFilterSetting.FilterIndex, 0);
+    const struct
+    {
+        const char *name;
+        bool permanently;
+        int cancelAt;
+        std::vector<double> a;
+    } cases[] = {
+        {"temporarily, cancelled at the second record", false, 2, {300, 600, 0, 1200}},
+        {"permanently, cancelled at the second record", true, 2, {300, 600, 0, 1200}},
+        {"cancelled at the first record", false, 1, {100, 200, 0, 400}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Globals().reset();
+        IndexFixture f;
+        const std::vector<double> meanBefore = f.meanOfOak();
+        f.w.Changed = false;
+        TF_Index &d = f.open({f.a, f.b, f.c});
+        CancelAtProgress progress(c.cancelAt);
+        d.setProgress(&progress);
+        f.choose(14); // multiply
+        f.field<QDoubleSpinBox>("FE_Mul")->setValue(3);
+        d.RB_ApplyPermanently->setChecked(c.permanently);
+        d.CB_CreateCopy->setChecked(false);
+        f.answers.questions.push(TModalResult::Yes);
+        EXPECT_FALSE(d.B_CloseClick());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(f.answers.questions.asked, QStringList{"Cancel applying index function?"});
+        EXPECT_EQ(dataOf(f.a), c.a);
+        EXPECT_EQ(dataOf(f.b), (std::vector<double>{300, 100, 200, 200}));
+        EXPECT_EQ(Globals().LastFilterSetting.FilterIndex, 0);
+
+        const bool done = c.cancelAt > 1;
+        EXPECT_EQ(f.a->DData()->BackupData.values(),
+                  c.permanently ? c.a : (std::vector<double>{100, 200, 0, 400}));
+        EXPECT_EQ(d.DataChanged, done);
+        EXPECT_EQ(f.w.Changed, done);
+        // The mean follows a's new values (its ring 3 is missing, so that year is b's alone).
+        const std::vector<double> mean = f.meanOfOak();
+        ASSERT_EQ(mean.size(), meanBefore.size());
+        const std::vector<double> b = dataOf(f.b);
+        for (size_t i = 0; i < mean.size(); ++i) {
+            const double expected = c.a[i] == 0 ? b[i] : (c.a[i] + b[i]) / 2;
+            EXPECT_NEAR(mean[i], expected, 1e-3) << "year " << i;
+        }
+        if (!done)
+            EXPECT_EQ(mean, meanBefore);
+        // The preview (of a) starts from a's raw values as they are now.
+        std::vector<double> shown;
+        for (const QPointF &p : d.rawSeries()->points())
+            shown.push_back(p.y());
+        std::vector<double> raw;
+        for (double v : f.a->DData()->BackupData.values())
+            if (v > 0)
+                raw.push_back(v);
+        EXPECT_EQ(shown, raw);
+    }
 }
 
 // Where the dialog opens, and the headings of the list.
@@ -349,6 +398,41 @@ TEST_F(IndexDialog, PreviewSaysWhenTheExponentialBecameALine)
         EXPECT_GT(p.y(), 0);
     f.choose(7); // the note belongs to the exponential only
     EXPECT_FALSE(d.M_Info->toPlainText().contains("No exponential curve"));
+}
+
+// The histogram's count axis and the plot's year axis label whole numbers, each once,
+// however small the counts and short the series.
+TEST_F(IndexDialog, CountsAndYearsAreLabelledOnce)
+{
+    IndexFixture f;
+    TF_Index &d = f.open({f.a, f.b});
+    for (int row : {0, 1}) {
+        d.CB_TestIndexRecord->setCurrentIndex(row);
+        const auto *counts =
+            qobject_cast<QValueAxis *>(d.C_Histo->chart()->axes(Qt::Vertical).value(0));
+        ASSERT_NE(counts, nullptr);
+        double most = 0;
+        const auto *series = qobject_cast<QXYSeries *>(d.C_Histo->chart()->series().value(0));
+        ASSERT_NE(series, nullptr);
+        for (const QPointF &p : series->points())
+            most = std::max(most, p.y());
+        ASSERT_EQ(most, row == 0 ? 1 : 2);
+        EXPECT_EQ(counts->min(), 0);
+        EXPECT_EQ(counts->max(), most);
+        EXPECT_EQ(counts->tickCount(), int(most) + 1) << "one tick a count";
+        EXPECT_EQ(counts->labelFormat(), "%d");
+
+        // Four years, 1900 to 1903: a tick a year.
+        const auto *years =
+            qobject_cast<QValueAxis *>(d.Chart->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(years, nullptr);
+        EXPECT_EQ(years->min(), 1900);
+        EXPECT_EQ(years->max(), 1903);
+        EXPECT_EQ(years->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_EQ(years->tickAnchor(), 0);
+        EXPECT_EQ(years->tickInterval(), 1);
+        EXPECT_EQ(years->labelFormat(), "%d");
+    }
 }
 
 // "Copy" of a chart puts it on the clipboard as SVG and as PNG.
@@ -449,4 +533,97 @@ TEST(WeightEditor, RowsDepthTemplatesAndResult)
     ASSERT_TRUE(ReadWeightNumbers(editor.Weight, weights, error));
     EXPECT_EQ(weights.size(), 7u);
     EXPECT_NEAR(weights[3], 1.0 / 7, 1e-6);
+}
+
+// The templates are reached by keyboard: arrows onto one and Return (or Enter) apply it; the
+// editor stays open to take it with "Ok". A double click applies one as well.
+TEST(WeightEditor, TemplatesAppliedByKeyboard)
+{
+    testsupport::ScriptedQuestions answers;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        TF_WeightEditor editor;
+        editor.Weight = QStringLiteral("0,25 0,50 0,25");
+        editor.show();
+        QListWidget *templates = editor.LB_Templates;
+        templates->setFocus();
+        templates->setCurrentRow(0);
+        QTest::keyClick(templates, Qt::Key_Down);
+        QTest::keyClick(templates, Qt::Key_Down);
+        ASSERT_EQ(templates->currentItem()->text(), "High Pass filter (13yr)");
+        EXPECT_EQ(editor.VST_Weights->topLevelItemCount(), 3) << "arrows only move";
+        QTest::keyClick(templates, key);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.result(), 0);
+        EXPECT_EQ(editor.VST_Weights->topLevelItemCount(), 13);
+        EXPECT_EQ(editor.SE_Depth->value(), 13);
+        EXPECT_EQ(editor.L_Sum->text(), "Sum=0");
+        QTest::mouseClick(editor.B_Ok, Qt::LeftButton);
+        std::vector<double> weights;
+        QString error;
+        ASSERT_TRUE(ReadWeightNumbers(editor.Weight, weights, error));
+        ASSERT_EQ(weights.size(), 13u);
+        EXPECT_NEAR(weights[6], 0.7744, 1e-6);
+    }
+    TF_WeightEditor editor;
+    editor.Weight = QStringLiteral("0,25 0,50 0,25");
+    editor.show();
+    QListWidget *templates = editor.LB_Templates;
+    const QRect lowPass = templates->visualItemRect(templates->item(1));
+    // A press, then the double click (the view takes a double click only on the row it was
+    // pressed on).
+    QTest::mousePress(templates->viewport(), Qt::LeftButton, {}, lowPass.center());
+    QTest::mouseDClick(templates->viewport(), Qt::LeftButton, {}, lowPass.center());
+    QTest::mouseRelease(templates->viewport(), Qt::LeftButton, {}, lowPass.center());
+    EXPECT_EQ(editor.VST_Weights->topLevelItemCount(), 13);
+    EXPECT_EQ(editor.L_Sum->text(), "Sum=1");
+    EXPECT_TRUE(editor.isVisible());
+}
+
+// The depth keeps to odd numbers, typed ones too: an even number becomes the next odd one
+// (the last one at the top) when Return is pressed or the box is left, and Return there
+// does not close the editor.
+TEST(WeightEditor, TypedDepthKeepsToOddNumbers)
+{
+    testsupport::ScriptedQuestions answers;
+    const struct
+    {
+        const char *typed;
+        Qt::Key key;
+        int depth;
+    } cases[] = {
+        {"4", Qt::Key_Return, 5}, {"4", Qt::Key_Tab, 5},     {"20", Qt::Key_Enter, 21},
+        {"7", Qt::Key_Return, 7}, {"10", Qt::Key_Tab, 11},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.key == Qt::Key_Tab ? " Tab" : " Return"));
+        TF_WeightEditor editor;
+        editor.Weight = QStringLiteral("0,25 0,50 0,25");
+        editor.show();
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        QSpinBox *depth = editor.SE_Depth;
+        depth->setFocus();
+        depth->selectAll();
+        QTest::keyClicks(depth, QLatin1String(c.typed));
+        QTest::keyClick(depth, c.key);
+        EXPECT_EQ(depth->value(), c.depth);
+        EXPECT_EQ(editor.VST_Weights->topLevelItemCount(), c.depth);
+        EXPECT_EQ(editor.L_Sum->text(), "Sum=1");
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.result(), 0);
+    }
+
+    // An even weights text shows its rows and their count; a step from it goes to an odd one.
+    for (const auto &[key, depth] : {std::pair{Qt::Key_Up, 5}, std::pair{Qt::Key_Down, 3}}) {
+        TF_WeightEditor editor;
+        editor.Weight = QStringLiteral("0,25 0,25 0,25 0,25");
+        editor.show();
+        ASSERT_EQ(editor.VST_Weights->topLevelItemCount(), 4);
+        EXPECT_EQ(editor.SE_Depth->value(), 4);
+        editor.SE_Depth->setFocus();
+        QTest::keyClick(editor.SE_Depth, key);
+        EXPECT_EQ(editor.SE_Depth->value(), depth);
+        EXPECT_EQ(editor.VST_Weights->topLevelItemCount(), depth);
+    }
 }
