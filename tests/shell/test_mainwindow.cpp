@@ -557,6 +557,25 @@ TEST(MainWindow, StartOffersTheProjectFileAssociationUntilItIsSetOrDeclinedForGo
         window.offerFileAssociation(association);
         EXPECT_EQ(answers.questions.asked.size(), 2);
 
+        // The user then chose another program for project files: the start asks nothing
+        // and leaves that choice alone.
+        QFile other(association.dataHome + QStringLiteral("/applications/other.desktop"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\n"
+                    "MimeType=application/x-dorva-project;\n");
+        other.close();
+        const QStringList query{QStringLiteral("query"), QStringLiteral("default"),
+                                TFileAssociation::MimeType};
+        ASSERT_TRUE(RunTool(QStringLiteral("xdg-mime"),
+                            {QStringLiteral("default"), QStringLiteral("other.desktop"),
+                             TFileAssociation::MimeType},
+                            nullptr, nullptr));
+        window.offerFileAssociation(association);
+        EXPECT_EQ(answers.questions.asked.size(), 2);
+        QString chosen;
+        RunTool(QStringLiteral("xdg-mime"), query, &chosen, nullptr);
+        EXPECT_EQ(chosen, QStringLiteral("other.desktop"));
+
         // Removed again, then "No" with "Do not ask again": never asked after that.
         ASSERT_TRUE(association.UnregisterFileAssociation());
         answers.questions.push(TModalResult::No, true);
