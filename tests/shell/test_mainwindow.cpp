@@ -424,6 +424,10 @@ TEST(MainWindow, AnOpenedProjectComesToTheFront)
         TF_Project *opened = window.FindProjectByFilename(window.CommandLine.first());
         ASSERT_NE(opened, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.ActiveProjectForm() == opened; }, 5000));
+        // In front once the curtain of the load has slid away.
+        const QWidget *curtain = window.findChild<QWidget *>(QStringLiteral("Panel1"));
+        ASSERT_TRUE(curtain);
+        EXPECT_TRUE(QTest::qWaitFor([curtain] { return curtain->isHidden(); }, 10000));
         EXPECT_FALSE(opened->visibleRegion().isEmpty());
         TF_Project *empty = window.projectWindows().first() == opened
                                 ? window.projectWindows().last()

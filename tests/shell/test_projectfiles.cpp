@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -230,6 +231,20 @@ std::function<void(TProject &)> layout(int dockedAt, const QList<int> &heights)
     };
 }
 
+// The geometries a widget takes, in order.
+struct GeometrySpy : QObject
+{
+    explicit GeometrySpy(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            seen.append(m_widget->geometry());
+        return false;
+    }
+    QList<QRect> seen;
+    QWidget *m_widget;
+};
+
 // The record manager's place and the pane heights as the file holds them.
 struct SavedLayout
 {
@@ -321,4 +336,44 @@ TEST(ProjectFiles, PanesOpenAtTheirSavedHeightsAndAreSavedAsTheUserSetsThem)
 
     ASSERT_TRUE(env.main.SaveProject(w));
     EXPECT_EQ(savedLayout(path).heights, (QList<int>{dragged[0], 290, 130}));
+}
+
+// After a load, failed or not, the curtain over the project area stays a moment and then
+// slides away towards its centre; it is gone after about half a second, never sooner.
+TEST(ProjectFiles, TheCurtainSlidesAwayAfterALoad)
+{
+    Env env;
+    env.main.resize(1000, 800);
+    env.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&env.main));
+    const QString good = env.project(QStringLiteral("site.d4p"));
+    const QString garbage = env.tmp.path() + QStringLiteral("/garbage.d4p");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<notaproject/>");
+    }
+    QWidget *curtain = env.main.findChild<QWidget *>(QStringLiteral("Panel1"));
+    ASSERT_TRUE(curtain);
+    const QRect area = curtain->parentWidget()->rect();
+    GeometrySpy spy(curtain);
+
+    for (const QString &path : {good, garbage}) {
+        SCOPED_TRACE(path.toStdString());
+        spy.seen.clear();
+        QElapsedTimer clock;
+        clock.start();
+        env.main.LoadProject(path, false);
+        EXPECT_TRUE(curtain->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([curtain] { return curtain->isHidden(); }, 20000));
+        EXPECT_GE(clock.elapsed(), 450);
+        ASSERT_FALSE(spy.seen.isEmpty());
+        EXPECT_TRUE(spy.seen.last().isEmpty());
+        for (const QRect &r : std::as_const(spy.seen)) {
+            EXPECT_TRUE(r.isEmpty() || area.contains(r))
+                << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            EXPECT_LE(std::abs(r.center().x() - area.center().x()), 2);
+            EXPECT_LE(std::abs(r.center().y() - area.center().y()), 2);
+        }
+    }
 }
