@@ -11,6 +11,7 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/wincolor.h"
+#include "shell/curtain.h"
 #include "shell/projectsubwindow.h"
 #include "shell/secretstore.h"
 #include "shell/splash.h"
@@ -72,13 +73,8 @@ TF_DORVAMain::TF_DORVAMain(QWidget *parent)
     });
 
     // The white curtain over the project windows while a project file loads.
-    Panel1 = new QWidget(m_mdi);
+    Panel1 = new TCurtain(m_mdi);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAutoFillBackground(true);
-    QPalette white = Panel1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Panel1->setPalette(white);
-    Panel1->hide();
 
     createFileMenu();
     createEditMenu();

@@ -25,6 +25,7 @@ class QMimeData;
 class IProgress;
 class TCompanionLink;
 struct TCompanionRequest;
+class TCurtain;
 class TF_Splash;
 class TF_Project;
 class TF_Progress;
@@ -59,7 +60,7 @@ public:
     static inline const QString AskFileAssociationValue = QStringLiteral("AskFileAssociation");
     void offerFileAssociation(const TFileAssociation &association);
 
-    QWidget *Panel1 = nullptr;
+    TCurtain *Panel1 = nullptr;
     QMenu *MI_Projects = nullptr;
     // The imports and exports as icons, below the menu bar.
     QToolBar *ATB = nullptr;

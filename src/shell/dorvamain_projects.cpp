@@ -2,6 +2,7 @@
 // windows and the project file.
 #include "shell/dorvamain.h"
 
+#include "shell/curtain.h"
 #include "shell/projectbrowser.h"
 
 #include "base/messagelog.h"
@@ -110,13 +111,10 @@ void TF_DORVAMain::A_NewProjectExecute()
 
 void TF_DORVAMain::showCurtain(bool on)
 {
-    if (on) {
-        Panel1->setGeometry(mdiArea()->rect());
-        Panel1->raise();
-        Panel1->show();
-    } else {
-        Panel1->hide();
-    }
+    if (on)
+        Panel1->cover();
+    else
+        Panel1->slideAway();
 }
 
 TF_Project *TF_DORVAMain::LoadProject(const QString &fileName, bool recsOnly)

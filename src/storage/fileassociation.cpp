@@ -138,13 +138,9 @@ QString TFileAssociation::desktopExecLine(const QString &programPath)
 
 bool TFileAssociation::IsFileAssociationSet() const
 {
-    if (!QFileInfo::exists(mimePackagePath()) || !QFileInfo::exists(desktopFilePath()))
-        return false;
-    QString answer;
-    if (!RunTool(QStringLiteral("xdg-mime"),
-                 {QStringLiteral("query"), QStringLiteral("default"), MimeType}, &answer, nullptr))
-        return false;
-    return answer == DesktopFile;
+    // Which program the desktop opens the files with is the user's choice and is not
+    // asked: a user who chose another one keeps it.
+    return QFileInfo::exists(mimePackagePath()) && QFileInfo::exists(desktopFilePath());
 }
 
 bool TFileAssociation::RegisterFileAssociation(QString *error) const

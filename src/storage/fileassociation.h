@@ -22,8 +22,8 @@ struct TFileAssociation
     QString mimePackagePath() const;
     QString desktopFilePath() const;
 
-    // True when the MIME package and the .desktop entry are in place and the desktop's
-    // default application for the type is ours (asked of xdg-mime).
+    // True when the MIME package and the .desktop entry are in place, whichever program
+    // the desktop opens the files with by default.
     bool IsFileAssociationSet() const;
     // Writes both files, updates the user's MIME database and makes our entry the
     // default. False with the reason in `error` when a step failed.

@@ -13,6 +13,8 @@
 
 namespace {
 
+// Each group goes under its parent group, the groups of one parent in the order of the
+// file, wherever in the file the parent stands: the tree is built from the root down.
 void placeGroups(TProject &project, TLoadedProject &loaded)
 {
     TRecordTree &tree = project.Tree();
@@ -20,41 +22,44 @@ void placeGroups(TProject &project, TLoadedProject &loaded)
     for (auto &g : loaded.groups)
         owned.insert(g.get(), &g);
     const QList<TGroup *> &groups = project.GroupList;
-    QList<TGroup *> work = groups;
-    QHash<const TGroup *, TTreeNode *> nodes;
-    // Round after round, each group whose parent already hangs in the tree follows it.
-    while (!work.isEmpty()) {
-        bool placedAny = false;
-        for (qsizetype i = 0; i < work.size();) {
-            TGroup *group = work[i];
-            TTreeNode *parent = nullptr;
-            const int owner = group->OwnerGroupNumber;
-            if (owner < 0 || owner >= groups.size())
-                parent = tree.root();
-            else
-                parent = nodes.value(groups[owner], nullptr);
-            if (!parent) {
-                ++i;
+    const qsizetype count = groups.size();
+    // The children of each group (index) and of the project root (the last entry).
+    QList<QList<qsizetype>> children(count + 1);
+    for (qsizetype i = 0; i < count; ++i) {
+        const int owner = groups[i]->OwnerGroupNumber;
+        children[owner < 0 || owner >= count ? count : owner].append(i);
+    }
+    QList<bool> placed(count, false);
+    const auto placeBelow = [&](TTreeNode *rootNode, qsizetype first) {
+        QList<QPair<TTreeNode *, qsizetype>> pending{{rootNode, first}};
+        while (!pending.isEmpty()) {
+            const auto [parent, index] = pending.takeLast();
+            placed[index] = true;
+            TTreeNode *node = nullptr;
+            if (auto *slot = owned.value(groups[index], nullptr); slot && *slot)
+                node = tree.AddItem(parent, std::move(*slot));
+            if (!node)
                 continue;
-            }
-            auto *slot = owned.value(group, nullptr);
-            if (slot && *slot) {
-                TTreeNode *node = tree.AddItem(parent, std::move(*slot));
-                nodes.insert(group, node);
-            }
-            work.removeAt(i);
-            placedAny = true;
-        }
-        if (!placedAny) {
-            // The reader breaks every circle; this only guards against a hang.
-            for (TGroup *group : std::as_const(work)) {
-                AddLogEntry(TLogType::Error,
-                            QStringLiteral("Group %1 cannot be placed under its parent group; "
-                                           "it is placed at the project root.")
-                                .arg(group->Name));
-                group->OwnerGroupNumber = -1;
+            // Pushed last to first, so they are taken (and appended) first to last.
+            const QList<qsizetype> &below = children[index];
+            for (qsizetype k = below.size() - 1; k >= 0; --k) {
+                if (!placed[below[k]])
+                    pending.append({node, below[k]});
             }
         }
+    };
+    for (const qsizetype i : std::as_const(children[count]))
+        placeBelow(tree.root(), i);
+    // The reader breaks every circle of parents; this only guards against losing a group.
+    for (qsizetype i = 0; i < count; ++i) {
+        if (placed[i])
+            continue;
+        AddLogEntry(TLogType::Error,
+                    QStringLiteral("Group %1 cannot be placed under its parent group; "
+                                   "it is placed at the project root.")
+                        .arg(groups[i]->Name));
+        groups[i]->OwnerGroupNumber = -1;
+        placeBelow(tree.root(), i);
     }
 }
 
@@ -75,13 +80,15 @@ void PlaceLoadedProject(TProject &project, TLoadedProject &loaded, bool recordsO
         return;
     }
 
-    if (progress && !project.GroupList.isEmpty()) {
-        progress->Reset(QStringLiteral("Creating project structure"), 0,
-                        int(project.GroupList.size()) - 1);
-        progress->Info(QString());
+    const QList<TGroup *> &groups = project.GroupList;
+    // The progress window shows while there are groups to place and mean values to build.
+    IProgress *shown = groups.isEmpty() ? nullptr : progress;
+    if (shown) {
+        shown->Reset(QStringLiteral("Creating project structure"), 0, int(groups.size()) - 1);
+        shown->Info(QString());
+        shown->Step(1);
     }
     placeGroups(project, loaded);
-    const QList<TGroup *> &groups = project.GroupList;
     for (auto &record : loaded.records) {
         const int owner = record->OwnerGroupNumber;
         TTreeNode *parent = (owner >= 0 && owner < groups.size() && groups[owner]->Node)
@@ -94,16 +101,19 @@ void PlaceLoadedProject(TProject &project, TLoadedProject &loaded, bool recordsO
     loaded.groups.clear();
     loaded.records.clear();
 
+    // Each group is named while its mean values (and those of its subgroups) are rebuilt.
     const int children = tree.root()->childCount();
-    if (progress)
-        progress->SetMinMax(0, children - 1, 0);
+    if (shown)
+        shown->Reset(QStringLiteral("Updating mean values"), 0, children - 1);
     for (int i = 0; i < children; ++i) {
         TTreeNode *child = tree.root()->child(i);
-        if (progress)
-            progress->StepInfo(QStringLiteral("Updating mean values"), 1);
-        TGroup *group = GetNodeObjectAs<TGroup>(child);
-        if (group)
+        if (shown)
+            shown->Step(1);
+        if (TGroup *group = GetNodeObjectAs<TGroup>(child)) {
+            if (shown)
+                shown->Info(group->Name);
             RefreshMeanvalueTopDown(tree, group, nullptr);
+        }
     }
     // Every unlocked group gets back the expansion it was saved with, nested ones too.
     for (TGroup *group : groups) {

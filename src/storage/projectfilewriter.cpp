@@ -14,6 +14,7 @@
 #include "storage/projectfiletext.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
@@ -380,6 +381,38 @@ QByteArray ProjectFileBytes(TProject &project, const QString &fileName, IProgres
     return bytes;
 }
 
+namespace {
+
+// Where the folder takes no temporary file beside the project file but the file itself may
+// be written, it is written in place: the document is complete in memory before the file
+// is touched, and should writing it fail, the old content is put back.
+bool writeInPlace(const QString &path, const QByteArray &document, QString *error)
+{
+    QByteArray old;
+    if (QFile current(path); current.open(QIODevice::ReadOnly))
+        old = current.readAll();
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.write(document) == document.size() && file.commit())
+        return true;
+    *error = file.errorString();
+    file.cancelWriting();
+    QFile restore(path);
+    if (!restore.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        restore.write(old) != old.size() || !restore.flush()) {
+        AddLogEntry(TLogType::Error,
+                    QStringLiteral("The former content of %1 could not be put back: %2")
+                        .arg(path, restore.errorString()));
+    }
+    return false;
+}
+
+} // namespace
+
 int SaveProjectFile(TProject &project, const QString &path, bool backup, IProgress &progress,
                     const TProjectFileOptions &options)
 {
@@ -390,17 +423,25 @@ int SaveProjectFile(TProject &project, const QString &path, bool backup, IProgre
     progress.Reset(QStringLiteral("Saving project ") + path, 0, 1);
     progress.Info(QStringLiteral("Creating XML structure"));
 
+    const QString fileName = QFileInfo(path).fileName();
+    QString error;
+    bool written = false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        progress.Finish();
-        return -1;
+    if (file.open(QIODevice::WriteOnly)) {
+        // The old file is replaced only once the new one is complete.
+        TProjectFileWriter(project, progress, options).write(&file, fileName);
+        written = file.error() == QFileDevice::NoError && file.commit();
+        if (!written) {
+            error = file.errorString();
+            file.cancelWriting();
+        }
+    } else {
+        written =
+            writeInPlace(path, ProjectFileBytes(project, fileName, progress, options), &error);
     }
-    TProjectFileWriter writer(project, progress, options);
-    writer.write(&file, QFileInfo(path).fileName());
-    if (file.error() != QFileDevice::NoError || !file.commit()) {
-        AddLogEntry(TLogType::Error, QStringLiteral("Project file %1 could not be written: %2")
-                                         .arg(path, file.errorString()));
-        file.cancelWriting();
+    if (!written) {
+        AddLogEntry(TLogType::Error,
+                    QStringLiteral("Project file %1 could not be written: %2").arg(path, error));
         progress.Finish();
         return -1;
     }

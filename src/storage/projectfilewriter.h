@@ -12,8 +12,10 @@ class TRecord;
 
 // Writes a project as a ".d4p" file: project data, graph panes, then every group and
 // record of the record tree in tree order. The file is replaced only once it is
-// completely written. 0 when written, -1 when the path cannot be written. Unless
-// `backup` is set, the project's Filename becomes the path.
+// completely written; where its folder takes no temporary file but the file may be
+// written, it is written in place and gets its old content back should that fail.
+// 0 when written, -1 when the path cannot be written. Unless `backup` is set, the
+// project's Filename becomes the path.
 int SaveProjectFile(TProject &project, const QString &path, bool backup, IProgress &progress,
                     const TProjectFileOptions &options);
 int SaveProjectFile(TProject &project, const QString &path, bool backup, IProgress &progress);

@@ -108,16 +108,8 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     g.CS[1].StackSpace = 20;
     g.CS[2].YMul[1] = 15;
     g.CS[2].StackSpace = 0;
-    switch (DockedAt) {
-    case 1:
-        addDockWidget(Qt::TopDockWidgetArea, RecMan);
-        break;
-    case 2:
-        addDockWidget(Qt::RightDockWidgetArea, RecMan);
-        break;
-    default:
-        break;
-    }
+    dockRecordManager();
+    connect(P_Graph, &QSplitter::splitterMoved, this, &TF_Project::rememberPaneHeights);
     RecMan->LoadRecordTreeLayout();
     Running = true;
     UpdateControls();
@@ -205,7 +197,14 @@ void TF_Project::syncPanesToProject()
     CurrentGraph = GList.first();
     LinkedAbszissa = m_project->LinkedAbszissa;
     DockedAt = m_project->DockedAt;
+    dockRecordManager();
     RestoreGraphs();
+    // The panes below the first at the heights they were saved with; the first takes the
+    // rest of the window.
+    QList<int> heights;
+    for (const TGraphSettings &g : graphs)
+        heights.append(std::max(g.GraphHeight, GList.first()->minimumHeight()));
+    P_Graph->setSizes(heights);
     if (RecMan) {
         RecMan->refreshTree();
         RecMan->applyLocks();
@@ -222,6 +221,30 @@ void TF_Project::syncProjectFromWindow()
         notes->commitNotes();
     m_project->LinkedAbszissa = LinkedAbszissa;
     m_project->DockedAt = DockedAt;
+    rememberPaneHeights();
+}
+
+void TF_Project::dockRecordManager()
+{
+    static constexpr Qt::DockWidgetArea areas[] = {Qt::LeftDockWidgetArea, Qt::TopDockWidgetArea,
+                                                   Qt::RightDockWidgetArea};
+    // Floating, or a place the window does not have: the manager stays where it is.
+    if (DockedAt < 0 || DockedAt > 2)
+        return;
+    const Qt::DockWidgetArea area = areas[DockedAt];
+    if (RecMan->isFloating() || dockWidgetArea(RecMan) != area)
+        addDockWidget(area, RecMan);
+}
+
+void TF_Project::rememberPaneHeights()
+{
+    // Only a laid-out window shows the heights the user sees; a hidden one keeps those it
+    // was given.
+    if (!P_Graph->isVisible())
+        return;
+    const QList<int> sizes = P_Graph->sizes();
+    for (int i = 0; i < GList.size() && i < sizes.size(); ++i)
+        m_project->Graphs[size_t(i)].GraphHeight = sizes[i];
 }
 
 namespace {

@@ -268,6 +268,10 @@ private:
     TPaneDrawState paneDrawState(const TGraph *pane) const;
     void updateWindowTitle();
     void setPaneHeight(TGraph *pane, int height);
+    // Docks the record manager where DockedAt says (left, top or right).
+    void dockRecordManager();
+    // The panes' heights as shown into the project, which saves them.
+    void rememberPaneHeights();
     // One step of the flick after a drag: the scroll bars move, nothing is drawn yet.
     void applyInertiaStep();
     // Runs changes whose controls each redraw on their own (scroll bars, zoom spin edits)

@@ -298,6 +298,7 @@ void TF_Project::setPaneHeight(TGraph *pane, int height)
     sizes[i] = height;
     sizes[0] = std::max(100, total - std::accumulate(sizes.begin() + 1, sizes.end(), 0));
     P_Graph->setSizes(sizes);
+    settingsOf(pane).GraphHeight = height;
 }
 
 void TF_Project::deleteGraph()

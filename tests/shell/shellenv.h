@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace shelltest {
@@ -43,11 +45,16 @@ struct Env
         SetLogHandler(nullptr);
         Globals().reset();
     }
-    QString project(const QString &name, int groups = 0)
+    // A project file of `groups` empty groups and the record R1 of 10 rings; `adjust` may
+    // change the project before it is saved.
+    QString project(const QString &name, int groups = 0,
+                    const std::function<void(TProject &)> &adjust = {})
     {
         const QString path = tmp.path() + QLatin1Char('/') + name;
         TProject p;
         p.Name = name;
+        if (adjust)
+            adjust(p);
         for (int g = 0; g < groups; ++g)
             p.Tree().AddItem(nullptr, std::make_unique<TGroup>());
         auto r = std::make_unique<TRecord>();

@@ -424,6 +424,10 @@ TEST(MainWindow, AnOpenedProjectComesToTheFront)
         TF_Project *opened = window.FindProjectByFilename(window.CommandLine.first());
         ASSERT_NE(opened, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.ActiveProjectForm() == opened; }, 5000));
+        // In front once the curtain of the load has slid away.
+        const QWidget *curtain = window.findChild<QWidget *>(QStringLiteral("Panel1"));
+        ASSERT_TRUE(curtain);
+        EXPECT_TRUE(QTest::qWaitFor([curtain] { return curtain->isHidden(); }, 10000));
         EXPECT_FALSE(opened->visibleRegion().isEmpty());
         TF_Project *empty = window.projectWindows().first() == opened
                                 ? window.projectWindows().last()
@@ -556,6 +560,25 @@ TEST(MainWindow, StartOffersTheProjectFileAssociationUntilItIsSetOrDeclinedForGo
         // Set: nothing is asked any more.
         window.offerFileAssociation(association);
         EXPECT_EQ(answers.questions.asked.size(), 2);
+
+        // The user then chose another program for project files: the start asks nothing
+        // and leaves that choice alone.
+        QFile other(association.dataHome + QStringLiteral("/applications/other.desktop"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\n"
+                    "MimeType=application/x-dorva-project;\n");
+        other.close();
+        const QStringList query{QStringLiteral("query"), QStringLiteral("default"),
+                                TFileAssociation::MimeType};
+        ASSERT_TRUE(RunTool(QStringLiteral("xdg-mime"),
+                            {QStringLiteral("default"), QStringLiteral("other.desktop"),
+                             TFileAssociation::MimeType},
+                            nullptr, nullptr));
+        window.offerFileAssociation(association);
+        EXPECT_EQ(answers.questions.asked.size(), 2);
+        QString chosen;
+        RunTool(QStringLiteral("xdg-mime"), query, &chosen, nullptr);
+        EXPECT_EQ(chosen, QStringLiteral("other.desktop"));
 
         // Removed again, then "No" with "Do not ask again": never asked after that.
         ASSERT_TRUE(association.UnregisterFileAssociation());

@@ -2,6 +2,7 @@
 #include "base/progress.h"
 #include "base/questions.h"
 #include "model/globals.h"
+#include "model/graphsettings.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
@@ -9,18 +10,27 @@
 #include "shell/dorvamain.h"
 #include "shell/projectbrowser.h"
 #include "storage/datafolder.h"
+#include "storage/projectfileoptions.h"
+#include "storage/projectfilereader.h"
 #include "storage/projectfilewriter.h"
 #include "storage/recordcolumns.h"
 #include "widgets/filedialogs.h"
 #include "shellenv.h"
 #include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -205,5 +215,165 @@ TEST(ProjectFiles, OpeningAnOpenFileBringsItsWindowToTheFront)
         env.main.findChild<QAction *>(QStringLiteral("A_LoadProject"))->trigger();
         EXPECT_EQ(env.main.projectWindows().size(), 2);
         EXPECT_EQ(env.main.ActiveProjectForm(), open);
+    }
+}
+
+namespace {
+
+// Puts the record manager at `dockedAt` and gives the project panes of these heights.
+std::function<void(TProject &)> layout(int dockedAt, const QList<int> &heights)
+{
+    return [dockedAt, heights](TProject &p) {
+        p.DockedAt = dockedAt;
+        p.Graphs.resize(size_t(heights.size()));
+        for (qsizetype i = 0; i < heights.size(); ++i)
+            p.Graphs[size_t(i)].GraphHeight = heights[i];
+    };
+}
+
+// The geometries a widget takes, in order.
+struct GeometrySpy : QObject
+{
+    explicit GeometrySpy(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            seen.append(m_widget->geometry());
+        return false;
+    }
+    QList<QRect> seen;
+    QWidget *m_widget;
+};
+
+// The record manager's place and the pane heights as the file holds them.
+struct SavedLayout
+{
+    int dockedAt = -9;
+    QList<int> heights;
+};
+
+SavedLayout savedLayout(const QString &path)
+{
+    TProject p;
+    TLoadedProject loaded;
+    TSilentProgress quiet;
+    EXPECT_EQ(LoadProjectFile(p, path, loaded, quiet, ProjectFileOptionsFromGlobals()), 0);
+    SavedLayout layout{p.DockedAt, {}};
+    for (const TGraphSettings &g : p.Graphs)
+        layout.heights.append(g.GraphHeight);
+    return layout;
+}
+
+} // namespace
+
+// The record manager opens where the file says, and is saved where it stands.
+TEST(ProjectFiles, TheRecordManagerOpensDockedWhereTheFileSays)
+{
+    const struct
+    {
+        int stored;
+        Qt::DockWidgetArea area;
+        int saved;
+    } cases[] = {
+        {0, Qt::LeftDockWidgetArea, 0},
+        {1, Qt::TopDockWidgetArea, 1},
+        {2, Qt::RightDockWidgetArea, 2},
+        {3, Qt::LeftDockWidgetArea, 0}, // no such place: where a new window has it
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        Env env;
+        const QString path = env.project(QStringLiteral("docked.d4p"), 0, layout(c.stored, {150}));
+        TF_Project *w = env.main.LoadProject(path, false);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->dockWidgetArea(w->RecMan), c.area);
+        EXPECT_FALSE(w->RecMan->isFloating());
+        ASSERT_TRUE(env.main.SaveProject(w));
+        EXPECT_EQ(savedLayout(path).dockedAt, c.saved);
+
+        // Moved by the user, it is saved at its new place.
+        w->addDockWidget(Qt::TopDockWidgetArea, w->RecMan);
+        ASSERT_TRUE(env.main.SaveProject(w));
+        EXPECT_EQ(savedLayout(path).dockedAt, 1);
+    }
+}
+
+// The panes below the first open at their saved heights (the first takes the rest), and
+// a pane the user drags to another height is saved at that height.
+TEST(ProjectFiles, PanesOpenAtTheirSavedHeightsAndAreSavedAsTheUserSetsThem)
+{
+    Env env;
+    Globals().Settings.OpenProjectsMaximized = true;
+    env.main.resize(1200, 1000);
+    env.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&env.main));
+    const QString path = env.project(QStringLiteral("panes.d4p"), 0, layout(0, {150, 250, 130}));
+    TF_Project *w = env.main.LoadProject(path, false);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->GList.size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [w] { return w->P_Graph->isVisible() && w->P_Graph->height() > 600; }, 10000));
+    const QList<int> stored{250, 130};
+    EXPECT_TRUE(
+        QTest::qWaitFor([w, &stored] { return w->P_Graph->sizes().mid(1) == stored; }, 5000))
+        << "pane heights " << w->P_Graph->sizes()[1] << ", " << w->P_Graph->sizes()[2];
+    EXPECT_GT(w->P_Graph->sizes().first(), 150);
+
+    // The user drags the separator above the middle pane 40 pixels up.
+    QSplitterHandle *handle = w->P_Graph->handle(1);
+    ASSERT_TRUE(handle);
+    const QPoint from = handle->rect().center();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from - QPoint(0, 40), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from - QPoint(0, 40), Qt::NoButton);
+    const QList<int> dragged = w->P_Graph->sizes();
+    ASSERT_EQ(dragged[1], 290);
+
+    ASSERT_TRUE(env.main.SaveProject(w));
+    EXPECT_EQ(savedLayout(path).heights, (QList<int>{dragged[0], 290, 130}));
+}
+
+// After a load, failed or not, the curtain over the project area stays a moment and then
+// slides away towards its centre; it is gone after about half a second, never sooner.
+TEST(ProjectFiles, TheCurtainSlidesAwayAfterALoad)
+{
+    Env env;
+    env.main.resize(1000, 800);
+    env.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&env.main));
+    const QString good = env.project(QStringLiteral("site.d4p"));
+    const QString garbage = env.tmp.path() + QStringLiteral("/garbage.d4p");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<notaproject/>");
+    }
+    QWidget *curtain = env.main.findChild<QWidget *>(QStringLiteral("Panel1"));
+    ASSERT_TRUE(curtain);
+    const QRect area = curtain->parentWidget()->rect();
+    GeometrySpy spy(curtain);
+
+    for (const QString &path : {good, garbage}) {
+        SCOPED_TRACE(path.toStdString());
+        spy.seen.clear();
+        QElapsedTimer clock;
+        clock.start();
+        env.main.LoadProject(path, false);
+        EXPECT_TRUE(curtain->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([curtain] { return curtain->isHidden(); }, 20000));
+        EXPECT_GE(clock.elapsed(), 450);
+        ASSERT_FALSE(spy.seen.isEmpty());
+        EXPECT_TRUE(spy.seen.last().isEmpty());
+        for (const QRect &r : std::as_const(spy.seen)) {
+            EXPECT_TRUE(r.isEmpty() || area.contains(r))
+                << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            EXPECT_LE(std::abs(r.center().x() - area.center().x()), 2);
+            EXPECT_LE(std::abs(r.center().y() - area.center().y()), 2);
+        }
     }
 }

@@ -22,6 +22,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace projectfixture {
 
 inline TProjectFileOptions options(QChar separator = QLatin1Char('.'), bool whiteSpace = false)
@@ -250,5 +254,30 @@ inline std::unique_ptr<Opened> openBytes(const QByteArray &bytes, const TProject
     opened->result = OpenProjectFile(opened->project, path, progress, o, recordsOnly);
     return opened;
 }
+
+// Files grow no larger than `bytes` while it lives: a write beyond fails as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = nullptr;
+};
 
 } // namespace projectfixture

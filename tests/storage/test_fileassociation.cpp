@@ -66,12 +66,14 @@ TEST(FileAssociation, RegisterMakesUsTheDefaultAndUnregisterUndoesIt)
     EXPECT_FALSE(QFile::exists(association.desktopFilePath()));
 }
 
-TEST(FileAssociation, TheCheckReportsTheRealDefault)
+// The user made another program the default for project files: our type and entry are
+// still installed, so the association counts as set and the user's choice stands. Without
+// our entry it does not, whatever the default.
+TEST(FileAssociation, AnotherDefaultProgramLeavesTheAssociationSet)
 {
     TemporaryDesktopHome desktop;
     TFileAssociation association;
     ASSERT_TRUE(association.RegisterFileAssociation());
-    // Another program took the type over: our files are still there, the association is not.
     QFile other(association.dataHome + QStringLiteral("/applications/other.desktop"));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write("[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\n"
@@ -81,6 +83,13 @@ TEST(FileAssociation, TheCheckReportsTheRealDefault)
         QStringLiteral("xdg-mime"),
         {QStringLiteral("default"), QStringLiteral("other.desktop"), TFileAssociation::MimeType},
         nullptr, nullptr));
+    ASSERT_EQ(defaultApplication(), QStringLiteral("other.desktop"));
+    EXPECT_TRUE(association.IsFileAssociationSet());
+
+    ASSERT_TRUE(QFile::remove(association.desktopFilePath()));
+    EXPECT_FALSE(association.IsFileAssociationSet());
+    ASSERT_TRUE(association.RegisterFileAssociation());
+    ASSERT_TRUE(QFile::remove(association.mimePackagePath()));
     EXPECT_FALSE(association.IsFileAssociationSet());
 }
 

@@ -11,9 +11,16 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <QScopeGuard>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -512,4 +519,97 @@ TEST(ProjectFileSave, IndentedFilePutsOneElementOnEachLine)
     for (const QByteArray &line : lines)
         recordLines += line.startsWith("  <RECORD ") ? 1 : 0;
     EXPECT_EQ(recordLines, 6);
+}
+
+namespace {
+
+// For its lifetime the calling thread meets file permissions as any user does, also when
+// the tests run as root (which otherwise writes into any folder): the capabilities that
+// override them leave the thread's effective set and come back afterwards.
+class PermissionsApply
+{
+public:
+    PermissionsApply()
+    {
+        if (::geteuid() != 0)
+            return;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, m_saved, sizeof lowered);
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~PermissionsApply()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    PermissionsApply(const PermissionsApply &) = delete;
+    PermissionsApply &operator=(const PermissionsApply &) = delete;
+    bool applies() const { return ::geteuid() != 0 || m_lowered; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A project file the user may write, in a folder the user may not write: the save cannot
+// put a new file beside it, so it writes into the file itself; a write that fails halfway
+// leaves the old content. Where the folder allows, the file is still replaced as a whole.
+TEST(ProjectFileSave, AFolderWithoutRoomForANewFileGetsTheFileWrittenInPlace)
+{
+    Session session;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shared.d4p"));
+    TSilentProgress progress;
+    TProject small;
+    ASSERT_EQ(SaveProjectFile(small, path, false, progress, options()), 0);
+    const ino_t first = inodeOf(path);
+    ASSERT_EQ(SaveProjectFile(small, path, false, progress, options()), 0);
+    EXPECT_NE(inodeOf(path), first) << "a writable folder gets a new file, written whole";
+    const QByteArray old = contentOf(path);
+
+    const auto unlock = qScopeGuard([&dir] {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner |
+                                                      QFile::ReadGroup | QFile::ExeGroup));
+    PermissionsApply permissions;
+    if (!permissions.applies())
+        GTEST_SKIP() << "this root process cannot give up overriding file permissions";
+    ASSERT_FALSE(QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly));
+
+    TProject project;
+    build(project);
+    const ino_t inode = inodeOf(path);
+    {
+        FileSizeLimit full(rlim_t(old.size()) + 64);
+        EXPECT_EQ(SaveProjectFile(project, path, false, progress, options()), -1);
+    }
+    EXPECT_EQ(contentOf(path), old);
+    EXPECT_TRUE(session.mentions(QStringLiteral("could not be written")));
+
+    ASSERT_EQ(SaveProjectFile(project, path, false, progress, options()), 0);
+    EXPECT_EQ(inodeOf(path), inode);
+    EXPECT_EQ(contentOf(path),
+              ProjectFileBytes(project, QStringLiteral("shared.d4p"), progress, options()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"shared.d4p"});
+    EXPECT_EQ(project.Filename, path);
 }

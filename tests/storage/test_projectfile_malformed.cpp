@@ -8,9 +8,6 @@
 
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -260,16 +257,12 @@ TEST(ProjectFileMalformed, AFailedSaveLeavesTheOldFileWhole)
     TProject big;
     build(big);
     // The disk "fills up" after a few kilobytes.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto *previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = rlim_t(old.size() + 4096);
-    setrlimit(RLIMIT_FSIZE, &limited);
     Session capture;
-    const int result = SaveProjectFile(big, path, false, progress, options());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    int result = 0;
+    {
+        FileSizeLimit full(rlim_t(old.size() + 4096));
+        result = SaveProjectFile(big, path, false, progress, options());
+    }
 
     EXPECT_EQ(result, -1);
     EXPECT_EQ(big.Filename, QString());
