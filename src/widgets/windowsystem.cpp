@@ -56,3 +56,24 @@ void X11ResendFocusIn(QWidget *window)
     Q_UNUSED(window);
 #endif
 }
+
+void X11MakeTransientForProgram(QWidget *window)
+{
+#ifdef DORVA_HAVE_XCB
+    xcb_connection_t *connection = X11Connection();
+    if (!connection || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const auto id = xcb_window_t(window->winId());
+    xcb_query_tree_reply_t *tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+    if (!tree)
+        return;
+    const xcb_window_t root = tree->root;
+    free(tree);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &root);
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+#endif
+}
