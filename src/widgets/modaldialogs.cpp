@@ -37,7 +37,7 @@ protected:
         // after this event; the program's word follows.
         QTimer::singleShot(0, window, [window] {
             if (window->isVisible())
-                X11MakeTransientForProgram(window);
+                X11MakeDialogOfProgram(window);
         });
         return false;
     }

@@ -7,6 +7,7 @@
 // A window manager raises a dialog that is modal for one window together with that window,
 // within that window's layer: a dialog lifted above the windows that stay on top but modal for
 // the main window would stay behind any of them the user clicked, and no click could bring it
-// forward. A dialog that blocks the whole program is therefore told to the window manager as
-// modal for the whole program; dialogs opened over it stay with it.
+// forward; a modal tool window it would keep below any window it raises. A window that blocks
+// the whole program is therefore told to the window manager as a dialog modal for the whole
+// program; dialogs opened over it stay with it.
 void KeepModalDialogsInFront();

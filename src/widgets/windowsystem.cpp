@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <cstring>
 
 #ifdef DORVA_HAVE_XCB
 #include <xcb/xcb.h>
@@ -57,7 +58,22 @@ void X11ResendFocusIn(QWidget *window)
 #endif
 }
 
-void X11MakeTransientForProgram(QWidget *window)
+#ifdef DORVA_HAVE_XCB
+namespace {
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return found;
+}
+
+} // namespace
+#endif
+
+void X11MakeDialogOfProgram(QWidget *window)
 {
 #ifdef DORVA_HAVE_XCB
     xcb_connection_t *connection = X11Connection();
@@ -70,6 +86,13 @@ void X11MakeTransientForProgram(QWidget *window)
         return;
     const xcb_window_t root = tree->root;
     free(tree);
+    // A window manager keeps a tool window (a helper) below the windows it raises; a dialog
+    // it keeps above them. The kind goes first: it is read again with the owner.
+    const xcb_atom_t type = atom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dialog = atom(connection, "_NET_WM_WINDOW_TYPE_DIALOG");
+    if (type != XCB_ATOM_NONE && dialog != XCB_ATOM_NONE)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, 1,
+                            &dialog);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR,
                         XCB_ATOM_WINDOW, 32, 1, &root);
     xcb_flush(connection);
@@ -77,3 +100,4 @@ void X11MakeTransientForProgram(QWidget *window)
     Q_UNUSED(window);
 #endif
 }
+

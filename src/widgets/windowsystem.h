@@ -18,10 +18,11 @@ QWidget *X11FocusedWindow();
 // was up), this puts Qt right. Does nothing without an X server.
 void X11ResendFocusIn(QWidget *window);
 
-// Tells the window manager that `window` belongs to the whole program rather than to the one
-// window it was opened over: transient for the program's window group, which the window
-// system's conventions spell as transient for the root window. A modal dialog marked so is
-// modal for every window of the program, and the window manager keeps it in front of them
-// all, those in the layer of windows that stay on top included. Does nothing without an X
-// server.
-void X11MakeTransientForProgram(QWidget *window);
+// Tells the window manager that `window`, a modal window, is a dialog of the whole program
+// rather than of the one window it was opened over: a dialog (whatever kind of window Qt made
+// of it) transient for the program's window group, which the window system's conventions spell
+// as transient for the root window. The window manager then keeps it in front of every window
+// of the program, those in the layer of windows that stay on top included. Does nothing
+// without an X server.
+void X11MakeDialogOfProgram(QWidget *window);
+

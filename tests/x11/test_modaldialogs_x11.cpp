@@ -72,7 +72,7 @@ TEST(ModalDialogsX11, AModalDialogStaysInFrontOfTheWindowsThatStayOnTop)
     struct Case
     {
         const char *name;
-        std::function<void()> open; // returns once the dialog has closed
+        std::function<void()> open; // may return once the window has closed
     };
     const Case cases[] = {
         {"Manage project data",
@@ -83,20 +83,22 @@ TEST(ModalDialogsX11, AModalDialogStaysInFrontOfTheWindowsThatStayOnTop)
              dialog.resize(500, 300);
              dialog.exec();
          }},
+        {"a modal import window",
+         [&] { main.findChild<QAction *>(QStringLiteral("A_ImportCatras"))->trigger(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         bool checked = false;
         QTimer::singleShot(0, &main, [&] {
-            QPointer<QDialog> dialog;
+            QPointer<QWidget> dialog;
             x11::waitFor([&] {
-                dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                dialog = QApplication::activeModalWidget();
                 return framed(dialog);
             });
             ASSERT_TRUE(dialog);
             const auto close = qScopeGuard([&] {
                 if (dialog)
-                    dialog->reject();
+                    dialog->close();
             });
             // Over the lower right part of the statistics report, the title bars clear of
             // each other.
@@ -123,7 +125,8 @@ TEST(ModalDialogsX11, AModalDialogStaysInFrontOfTheWindowsThatStayOnTop)
             checked = true;
         });
         c.open();
-        EXPECT_TRUE(checked);
+        EXPECT_TRUE(x11::waitFor([&] { return checked; }, 60000));
+        x11::waitFor([&] { return !QApplication::activeModalWidget(); });
     }
     stat->close();
     grid->close();
