@@ -1,6 +1,7 @@
 #include "widgets/windowsystem.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QWidget>
 
 #include <cstdlib>
@@ -101,3 +102,52 @@ void X11MakeDialogOfProgram(QWidget *window)
 #endif
 }
 
+bool X11FrameMargins(const QWidget *window, QMargins *margins)
+{
+#ifdef DORVA_HAVE_XCB
+    xcb_connection_t *connection = X11Connection();
+    const auto id = window ? xcb_window_t(window->internalWinId()) : xcb_window_t(0);
+    if (!connection || !id)
+        return false;
+    // The frame is the window's ancestor that is a child of the root window.
+    xcb_window_t top = id;
+    for (int depth = 0;; ++depth) {
+        if (depth == 16)
+            return false;
+        xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, top), nullptr);
+        if (!tree)
+            return false;
+        const xcb_window_t parent = tree->parent;
+        const bool atRoot = parent == tree->root || parent == XCB_WINDOW_NONE;
+        free(tree);
+        if (atRoot)
+            break;
+        top = parent;
+    }
+    if (top == id)
+        return false; // not framed
+    xcb_get_geometry_reply_t *frame =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, top), nullptr);
+    xcb_get_geometry_reply_t *client =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    xcb_translate_coordinates_reply_t *offset = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, top, 0, 0), nullptr);
+    const bool ok = frame && client && offset;
+    if (ok) {
+        // The offset is taken from the frame's inside corner; its border lies around it.
+        const int border = frame->border_width;
+        *margins = QMargins(offset->dst_x + border, offset->dst_y + border,
+                            frame->width + border - client->width - offset->dst_x,
+                            frame->height + border - client->height - offset->dst_y);
+    }
+    free(frame);
+    free(client);
+    free(offset);
+    return ok;
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(margins);
+    return false;
+#endif
+}

@@ -3,6 +3,7 @@
 // What the program asks the window system itself, where Qt has no word for it.
 
 class QWidget;
+class QMargins;
 struct xcb_connection_t;
 
 // The program's connection to the X server, or null on other window systems (and offscreen).
@@ -26,3 +27,9 @@ void X11ResendFocusIn(QWidget *window);
 // without an X server.
 void X11MakeDialogOfProgram(QWidget *window);
 
+// The frame a window manager put around `window`, as the X server has it at this moment: the
+// client area's distance from the frame's outer edges. False while no window manager frames
+// the window (before it has taken it, once it let it go, or none runs), and without an X
+// server. Asked of the server each time: Qt keeps the frame it once measured, which can date
+// from the moment the window manager was still fitting the window into its frame.
+bool X11FrameMargins(const QWidget *window, QMargins *margins);
