@@ -29,6 +29,24 @@ using coordinatepixels::clampPixel;
 using coordinatepixels::PixelLimit;
 using coordinatepixels::toPixel;
 
+// The year step of the labels on paper: the screen's, but where that is longer than a
+// century, the shortest of 100 and 200 years at which the labels of the years from `first` to
+// `last` stand a digit apart. A page holds a graph of a millennium at a zoom that labels only
+// every 500 years on the screen, which on paper would leave it with three labels.
+int paperLabelStep(int screenStep, int xm, long long first, long long last, const QFontMetrics &fm)
+{
+    if (screenStep <= 100 || xm <= 0)
+        return screenStep;
+    const int widest = std::max(fm.horizontalAdvance(QString::number(first)),
+                                fm.horizontalAdvance(QString::number(last)));
+    const long long room = widest + fm.horizontalAdvance(QLatin1Char('0'));
+    for (const int step : {100, 200}) {
+        if (step < screenStep && static_cast<long long>(step) * xm >= room * 10)
+            return step;
+    }
+    return screenStep;
+}
+
 } // namespace
 
 int TCoordinateSystem::GetXExtent(int aWidth) const
@@ -245,9 +263,11 @@ void TCoordinateSystem::drawAxes(QPainter &painter, int W, int H, const TDisplay
     const int L = LeftMargin, R = RightMargin, T = TopMargin, B = BottomMargin;
     const int type = graphType();
     const int xm = xMul();
-    const int S = LabelStep();
-    const int F = S / 10;
     const int N = xm == 0 ? 10 : (W - L - R) / xm * 10;
+    const int S = printing ? paperLabelStep(LabelStep(), xm, static_cast<long long>(XPos) - 500,
+                                            static_cast<long long>(XPos) + N + 500, fm)
+                           : LabelStep();
+    const int F = S / 10;
 
     if (!printing) {
         const QColor bg = wincolor::toQColor(colors[ColorRole::Background]);

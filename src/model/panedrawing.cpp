@@ -379,6 +379,7 @@ TPaneDrawResult DrawPaneBase(QImage &image, TProject &project, TGraphSettings &p
     p.end();
 
     cs.Draw(image, pane.DS, settings);
+    DrawMarginLabels(image, context);
 
     result.leftMarkers = context.LeftMarkerList;
     result.rightMarkers = context.RightMarkerList;

@@ -166,6 +166,27 @@ int TRecordPainter::keycodeLeft(int x, int width, int L)
     return x > L ? std::max(left, 0) : left;
 }
 
+void TRecordPainter::noteMarginLabel(const QRect &box, int flags, const QString &text, int L)
+{
+    if (m_paper || box.left() >= L)
+        return;
+    m_context.MarginLabels.append({box, flags, text, m_painter.pen().color(), m_painter.font(), L});
+}
+
+void DrawMarginLabels(QImage &image, const TDrawContext &context)
+{
+    if (context.MarginLabels.isEmpty())
+        return;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const TMarginLabel &label : context.MarginLabels) {
+        painter.setClipRect(QRect(0, 0, label.margin, image.height()));
+        painter.setFont(label.font);
+        painter.setPen(label.color);
+        painter.drawText(label.box, label.flags, label.text);
+    }
+}
+
 void TRecordPainter::drawRecordLabel(QRect box, int flags, const QString &text, int top, int bottom)
 {
     QList<QRect> *taken = m_paper ? m_context.PaperLabels : nullptr;
@@ -550,6 +571,7 @@ bool TRecordPainter::drawYT(TRecord &record, const TDendroData &d, const TCoordi
             box.moveLeft(keycodeLeft(x, w, L));
             drawRecordLabel(box, Qt::AlignRight | Qt::AlignVCenter, record.Keycode,
                             cs.TopMargin, H - cs.BottomMargin);
+            noteMarginLabel(box, Qt::AlignRight | Qt::AlignVCenter, record.Keycode, L);
             bounds.setLeft(box.left());
         }
         if (j == n - 1 && cs.DisplayDate && x + 5 < W - R) {
@@ -674,6 +696,10 @@ bool TRecordPainter::drawStacked(TRecord &record, const TDendroData &d, const TC
             QRect box = labelBox(x, m, w, true);
             box.moveLeft(keycodeLeft(x, w, cs.LeftMargin));
             drawRecordLabel(box, Qt::AlignRight | Qt::AlignVCenter, record.Keycode, 0, H);
+            // A row that begins left of the margin keeps its key code out of sight there.
+            if (x > cs.LeftMargin)
+                noteMarginLabel(box, Qt::AlignRight | Qt::AlignVCenter, record.Keycode,
+                                cs.LeftMargin);
             bounds.setLeft(bounds.left() - w);
         }
         if (j == n - 1 && cs.DisplayDate) {

@@ -132,6 +132,9 @@ private:
     // left of x, but never left of the graph's edge while the ring lies right of the left
     // margin L, so that the key code shows whole, in the margin where need be.
     static int keycodeLeft(int x, int width, int L);
+    // On the screen, notes a key code written in `box` that begins in the left margin L, so
+    // that the pane writes that part again over its margins.
+    void noteMarginLabel(const QRect &box, int flags, const QString &text, int L);
     void setLabelFont(int pointSize);
     // The point size of the record labels: the screen's or the print font's.
     int labelFontSize() const;
@@ -165,3 +168,8 @@ private:
     std::vector<QPoint> m_deferredPoints;
     std::vector<DeferredLine> m_deferredLines;
 };
+
+// Writes again, over the pane's margins, the parts of the record labels that the record
+// painter noted in the left margin: the screen's panes fill their margins after the records
+// are drawn, which would leave a key code near the left edge cut to its last letters.
+void DrawMarginLabels(QImage &image, const TDrawContext &context);

@@ -95,8 +95,9 @@ void TRecordPainter::drawBar(TRecord &record, const TDendroData &d, const TCoord
         const int textTop = m_paper ? t : t - 5;
         if (cs.DisplayKeycode && xs > L) {
             const int w = textWidth(record.Keycode);
-            m_painter.drawText(QRect(keycodeLeft(xs, w, L), textTop, w, 1000),
-                               Qt::AlignLeft | Qt::AlignTop, record.Keycode);
+            const QRect box(keycodeLeft(xs, w, L), textTop, w, 1000);
+            m_painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, record.Keycode);
+            noteMarginLabel(box, Qt::AlignLeft | Qt::AlignTop, record.Keycode, L);
             bounds.setLeft(bounds.left() - w);
         }
         if (cs.DisplayDate && xe < W - R) {

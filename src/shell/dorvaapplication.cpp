@@ -2,6 +2,7 @@
 
 #include "base/messagelog.h"
 #include "widgets/altletters.h"
+#include "widgets/modaldialogs.h"
 #include "widgets/toolwindowkeys.h"
 
 #include <QIcon>
@@ -17,6 +18,7 @@ TDorvaApplication::TDorvaApplication(int &argc, char **argv)
     TickCheckBoxesWithSpace();
     OpenPopupMenusWithShiftF10();
     PickMenuEntriesWithAltLetters();
+    KeepModalDialogsInFront();
 }
 
 void logUnhandledException(const char *what)

@@ -207,6 +207,9 @@ private:
     void placeFrame();
     void framedOrMoved();
     void rememberNormalBounds();
+    // The notes docked at the bottom leave the window at least 200 pixels: while they leave
+    // less, they give up 10 at a time (no lower than they go).
+    void leaveRoomAboveNotes();
     void createCompanionLink();
     // Runs the keep-alive while it is due and the companion program is connected.
     void followCompanionConnections();

@@ -5,6 +5,8 @@
 #include "base/geometry.h"
 #include "model/globals.h"
 #include "storage/programsettings.h"
+#include "widgets/sharedwindows.h"
+#include "workspace/editnotes.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -123,6 +125,22 @@ void TF_DORVAMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     framedOrMoved();
+    leaveRoomAboveNotes();
+}
+
+void TF_DORVAMain::leaveRoomAboveNotes()
+{
+    auto *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes"));
+    if (!notes || notes->isFloating() || !notes->isVisible() || notes->parentWidget() != this ||
+        dockWidgetArea(notes) != Qt::BottomDockWidgetArea)
+        return;
+    constexpr int Room = 200;
+    constexpr int Step = 10;
+    int wanted = notes->height();
+    while (height() - wanted < Room && wanted - Step >= notes->minimumHeight())
+        wanted -= Step;
+    if (wanted != notes->height())
+        resizeDocks({notes}, {wanted}, Qt::Vertical);
 }
 
 void TF_DORVAMain::framedOrMoved()

@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "storage/extregistry.h"
+#include "widgets/windowsystem.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,12 +32,28 @@ QMargins &lastFrameMargins()
     return margins;
 }
 
-// The frame around a window as the window manager drew it (none before it has framed the
-// window). The platform window is asked: the widget's own record of its frame is taken
-// when it is first shown and may still be empty when the frame arrives.
-QMargins ownFrame(const QWidget *w)
+bool takesFrame(const QWidget *w)
 {
-    if (!w->isWindow() || w->windowFlags().testFlag(Qt::FramelessWindowHint))
+    return w->isWindow() && !w->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// A frame measured while the window manager reparents a window can come out reversed: no
+// frame is known from that.
+QMargins checkedFrame(const QMargins &m)
+{
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+        return {};
+    if (!m.isNull())
+        lastFrameMargins() = m;
+    return m;
+}
+
+// The frame Qt measured around the window: the platform window is asked, as the widget's own
+// record of its frame is taken when it is first shown and may still be empty when the frame
+// arrives. Qt keeps what it measured, also once the window manager has let the window go.
+QMargins qtFrame(const QWidget *w)
+{
+    if (!takesFrame(w))
         return {};
     QMargins m;
     if (const QWindow *handle = w->windowHandle(); handle && handle->handle())
@@ -47,13 +64,20 @@ QMargins ownFrame(const QWidget *w)
         m = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
                      f.bottom() - g.bottom());
     }
-    // While the window manager reparents a window, its geometry can be reported relative to
-    // the new frame for a moment: no frame is known from that.
-    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+    return checkedFrame(m);
+}
+
+// The frame around a window as the window manager drew it (none before it has framed the
+// window). Under X the server is asked, each time: what Qt measured may date from the moment
+// the window manager was still fitting the window into its frame, or from an earlier showing.
+QMargins ownFrame(const QWidget *w)
+{
+    if (!takesFrame(w))
         return {};
-    if (!m.isNull())
-        lastFrameMargins() = m;
-    return m;
+    if (!X11Connection() || !w->internalWinId())
+        return qtFrame(w);
+    QMargins m;
+    return X11FrameMargins(w, &m) ? checkedFrame(m) : QMargins();
 }
 
 // The frame the window manager puts around the window: its own once it has been framed,
@@ -62,8 +86,12 @@ QMargins ownFrame(const QWidget *w)
 QMargins expectedFrame(const QWidget *window)
 {
     QMargins m = ownFrame(window);
-    if (!m.isNull() || !window->isWindow() ||
-        window->windowFlags().testFlag(Qt::FramelessWindowHint))
+    // The frame of an earlier showing, where Qt measured one (a frame has a top or a side;
+    // what Qt measures of a window never framed has neither).
+    if (const QMargins earlier = qtFrame(window);
+        m.isNull() && (earlier.left() > 0 || earlier.top() > 0))
+        m = earlier;
+    if (!m.isNull() || !takesFrame(window))
         return m;
     for (const QWidget *other : QApplication::topLevelWidgets()) {
         if (other == window || !other->isVisible())

@@ -74,8 +74,8 @@ void TRecordEditorGraph::paintEvent(QPaintEvent *)
         ACS.OrdinateOffset = ACS.TopMargin + 5 - y;
         m_fitOrdinate = false;
     }
+    TDrawContext context;
     if (m_record) {
-        TDrawContext context;
         TRecordPainter painter(image, settings, context);
         try {
             painter.Draw(*m_record, ACS, DS, 0, false);
@@ -84,6 +84,7 @@ void TRecordEditorGraph::paintEvent(QPaintEvent *)
         }
     }
     ACS.Draw(image, DS, settings);
+    DrawMarginLabels(image, context);
     QPainter p(this);
     p.drawImage(0, 0, image);
 }

@@ -408,6 +408,45 @@ TEST_F(CoordinateSystemTest, PrintDrawLeavesMarginsAndUsesOpaqueGrid)
     EXPECT_EQ(QColor(image.pixel(200, y100)), lightened);
 }
 
+// On paper the years are labelled at least every hundred years wherever the labels fit,
+// also at the zooms that label only every 500 years on the screen; where a hundred years are
+// too narrow for a label, the step stays longer.
+TEST_F(CoordinateSystemTest, PaperLabelsEveryCenturyWhereTheLabelsFit)
+{
+    struct Case
+    {
+        int zoom;
+        bool everyCentury;
+    };
+    for (const Case c : {Case{10, true}, Case{8, true}, Case{6, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.zoom);
+        TCoordinateSystem cs;
+        cs.XPos = 1000;
+        cs.XMul[0] = c.zoom;
+        ASSERT_EQ(cs.LabelStep(), 500);
+        TDisplaySettings ds;
+        QImage image = whiteImage(1400, 300);
+        QList<QRect> labels;
+        {
+            QPainter painter(&image);
+            cs.Draw(painter, image.width(), image.height(), ds, TDrawSettings(), &labels);
+        }
+        const int tickY = image.height() - cs.BottomMargin + 3;
+        for (int year = 1100; year <= 1900; year += 100) {
+            const bool tick = image.pixel(cs.xOffset(year), tickY) == qRgb(0, 0, 0);
+            if (c.everyCentury)
+                EXPECT_TRUE(tick) << year;
+            else if (year % 200 != 0 && year % 500 != 0)
+                EXPECT_FALSE(tick) << year;
+        }
+        if (c.everyCentury)
+            EXPECT_GE(labels.size(), 9); // the centuries' labels, none left out
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            for (qsizetype j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i].intersects(labels[j]));
+    }
+}
+
 TEST_F(CoordinateSystemTest, ReplicationOrdinateLabelsCounts)
 {
     TCoordinateSystem cs;

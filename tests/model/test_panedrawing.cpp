@@ -336,3 +336,72 @@ TEST(PaneDrawing, CurvesLeftOutOfTheMarginsLookTheSame)
     cs.Draw(whole, f.pane.DS, settings);
     EXPECT_EQ(pane, whole);
 }
+
+namespace {
+
+// The columns left of `right` where the pane shows the record's (reddish) ink: how many.
+int reddishColumns(const QImage &image, int right)
+{
+    int columns = 0;
+    for (int x = 0; x < right; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) - qGreen(p) > 40 && qRed(p) - qBlue(p) > 40) {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+} // namespace
+
+// A record whose first ring lies just right of the pane's left margin: its key code, which
+// reaches into the margin, shows whole over the axes in the YT, stacked and bar graphs, as
+// wide as where it has room.
+TEST(PaneDrawingTest, KeycodesNearThePanesLeftEdgeShowWholeOverTheAxes)
+{
+    Globals().reset();
+    TProject project;
+    auto record = std::make_unique<TRecord>();
+    record->Keycode = QStringLiteral("642143");
+    for (int i = 0; i < 60; ++i)
+        record->AddYear(float(10 + (i * 37) % 40), 1, 0, 0, QString(), false);
+    record->DData()->Offset = 1204;
+    record->Color = wincolor::rgb(255, 0, 0);
+    RecalcStatistics(record.get());
+    project.Tree().AddItem(nullptr, std::move(record));
+
+    TDrawSettings settings;
+    const QSize size(500, 300);
+    for (const int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        TGraphSettings pane;
+        pane.GraphType = type;
+        pane.DS.DisplayGLBars = false;
+        TCoordinateSystem &cs = pane.current();
+        cs.XMul.fill(40);                                  // four pixels a year
+        cs.YMul.fill(type == 0 ? 28 : type == 1 ? 5 : 14); // every row within the pane
+        cs.OrdinateOffset = 45;
+        cs.DisplayKeycode = true;
+        cs.DisplayDate = false;
+        const auto draw = [&](int firstYearShown) {
+            cs.XPos = firstYearShown;
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            TPaneDrawState state;
+            DrawPaneBase(image, project, pane, state, settings);
+            DrawPaneBase(image, project, pane, state, settings);
+            return image;
+        };
+        // With room, the key code ends 5 pixels before the first ring.
+        const QImage roomy = draw(1204 - 100);
+        const int width = reddishColumns(roomy, cs.xOffset(1204) - 2);
+        ASSERT_GT(width, 20);
+        // Scrolled to 1201: the first ring 12 pixels right of the margin.
+        const QImage near = draw(1201);
+        ASSERT_LT(cs.xOffset(1204) - cs.LeftMargin, width);
+        // (The YT graph's ordinate line may cross it.)
+        EXPECT_GE(reddishColumns(near, cs.xOffset(1204) - 2), width - 1);
+    }
+}

@@ -317,3 +317,39 @@ TEST(NotesInTheProgram, NeverHigherThanTheMainWindowLessAHundred)
         EXPECT_EQ(env.notes->height(), c.expected);
     }
 }
+
+// Notes dragged high in a high main window, then the window made low: the notes give way, ten
+// pixels at a time, until the window keeps 200 pixels above them, so the projects keep room.
+TEST(NotesInTheProgram, GiveWayWhenTheMainWindowIsMadeLow)
+{
+    Env env;
+    env.main.resize(1000, 1000);
+    env.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&env.main));
+    env.main.A_Notes->trigger();
+    ASSERT_TRUE(env.notes->Docked);
+    const auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return env.notes->isVisible(); }));
+    settle();
+    env.main.resizeDocks({env.notes}, {850}, Qt::Vertical);
+    settle();
+    ASSERT_EQ(env.notes->height(), 850);
+
+    // Lower and lower: each time the window had too little room left above the notes.
+    for (const int low : {800, 650, 600}) {
+        SCOPED_TRACE(low);
+        env.main.resize(1000, low);
+        settle();
+        ASSERT_EQ(env.main.height(), low);
+        const int left = env.main.height() - env.notes->height();
+        EXPECT_GE(left, 200);
+        EXPECT_LT(left, 200 + 10); // no more than the last step
+    }
+    // The notes never go below their own least height, however little room.
+    EXPECT_GE(env.notes->height(), env.notes->minimumHeight());
+}

@@ -362,69 +362,94 @@ TEST_F(PrintPageTest, DefaultPrintShowsTheRecordsYearsInsideTheAxesAndItsLabelsA
 }
 
 // The print window as "Print" opens it, after a run that kept a graph of 15 x 10 cm: the
-// graph fills the page, so five series over some four and a half centuries get their years
-// labelled at least every hundred years on the printed page, not once.
+// graph fills the page, so real series get their years labelled at least every hundred years
+// on the printed page, not once, in the YT and the stacked graph: five series over some four
+// and a half centuries, and thirteen over a millennium (977 to 1983), whose zoom once labelled
+// only every five hundred years.
 TEST_F(PrintPageTest, ADefaultPrintFillsThePageAndLabelsTheCenturies)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "poppler-utils is not installed";
+    struct Case
     {
-        TExtRegistry store;
-        store.OpenKey(QString(), true);
-        store.WriteFloat(QStringLiteral("PrintGraph_Width"), 15);
-        store.WriteFloat(QStringLiteral("PrintGraph_Height"), 10);
-        store.CloseKey();
-    }
-    QPointer<TF_PrintEx> window = ShowPrintWindow(&project);
-    ASSERT_TRUE(window);
-    const auto forget = qScopeGuard([&] {
-        if (window)
-            closeWindow(*window);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
-    // The paper less a centimetre all round, in the preview's (landscape) orientation.
-    QSizeF paper = window->printer()->pageLayout().pageSize().size(QPageSize::Millimeter);
-    if (paper.width() < paper.height())
-        paper.transpose();
-    EXPECT_EQ(window->printer()->pageLayout().orientation(), QPageLayout::Landscape);
-    EXPECT_NEAR(window->PrintGraph.Left(), 1, 1e-9);
-    EXPECT_NEAR(window->PrintGraph.Top(), 1, 1e-9);
-    EXPECT_NEAR(window->PrintGraph.Width(), paper.width() / 10 - 2, 0.011);
-    EXPECT_NEAR(window->PrintGraph.Height(), paper.height() / 10 - 2, 0.011);
-
-    const QList<TRecord *> five = recordsCoded({"CAM011", "CAM042", "CAM062", "CAM092", "CAM041"});
-    ASSERT_EQ(five.size(), 5);
-    {
-        const auto data = dragData(five);
-        ASSERT_EQ(window->VST->AddSelectedRecordsToList(data.get()), 5);
-    }
-    const QString pdf = dir.filePath(QStringLiteral("five.pdf"));
-    window->RunPrintDialog = [&](QPrinter *p) {
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(pdf);
-        return true;
+        const char *name;
+        QList<TRecord *> records;
+        int firstYear;
+        int lastYear;
+        int graphType;
     };
-    answers.files.answers.push_back(pdf);
-    ASSERT_TRUE(window->A_PrintExecute());
+    const QList<TRecord *> five = recordsCoded({"CAM011", "CAM042", "CAM062", "CAM092", "CAM041"});
+    const QList<TRecord *> thirteen =
+        recordsCoded({"CAM082", "CAM121", "CAM122", "CAM071", "CAM081", "CAM072", "CAM051",
+                      "CAM061", "CAM031", "CAM011", "CAM021", "CAM032", "CAM042"});
+    ASSERT_EQ(five.size(), 5);
+    ASSERT_EQ(thirteen.size(), 13);
+    const Case cases[] = {
+        {"five series, YT graph", five, 1525, 1983, 0},
+        {"thirteen series, YT graph", thirteen, 977, 1983, 0},
+        {"thirteen series, stacked graph", thirteen, 977, 1983, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            TExtRegistry store;
+            store.OpenKey(QString(), true);
+            store.WriteFloat(QStringLiteral("PrintGraph_Width"), 15);
+            store.WriteFloat(QStringLiteral("PrintGraph_Height"), 10);
+            store.WriteInteger(QStringLiteral("PrintGraph_Type"), c.graphType);
+            store.CloseKey();
+        }
+        QPointer<TF_PrintEx> window = ShowPrintWindow(&project);
+        ASSERT_TRUE(window);
+        const auto forget = qScopeGuard([&] {
+            if (window)
+                closeWindow(*window);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        ASSERT_EQ(window->PrintGraph.Graph.GraphType, c.graphType);
+        // The paper less a centimetre all round, in the preview's (landscape) orientation.
+        QSizeF paper = window->printer()->pageLayout().pageSize().size(QPageSize::Millimeter);
+        if (paper.width() < paper.height())
+            paper.transpose();
+        EXPECT_EQ(window->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_NEAR(window->PrintGraph.Left(), 1, 1e-9);
+        EXPECT_NEAR(window->PrintGraph.Top(), 1, 1e-9);
+        EXPECT_NEAR(window->PrintGraph.Width(), paper.width() / 10 - 2, 0.011);
+        EXPECT_NEAR(window->PrintGraph.Height(), paper.height() / 10 - 2, 0.011);
 
-    // The year labels: the numbers written below the graph's drawing area.
-    const GraphGeometry g = geometryOf(*window);
-    const double belowPlot =
-        (window->PrintGraph.fy / 254.0 + g.plot.bottom() / 96.0) * 72.0; // PDF points
-    QList<int> years;
-    for (const Word &w : pdfWords(pdf)) {
-        bool isNumber = false;
-        const int year = w.text.toInt(&isNumber);
-        if (isNumber && w.box.top() > belowPlot)
-            years.append(year);
+        {
+            const auto data = dragData(c.records);
+            ASSERT_EQ(window->VST->AddSelectedRecordsToList(data.get()), c.records.size());
+        }
+        ASSERT_EQ(PrintYearSpan(window->VST->records()).first, c.firstYear);
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        window->RunPrintDialog = [&](QPrinter *p) {
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(pdf);
+            return true;
+        };
+        answers.files.answers.push_back(pdf);
+        ASSERT_TRUE(window->A_PrintExecute());
+
+        // The year labels: the numbers written below the graph's drawing area.
+        const GraphGeometry g = geometryOf(*window);
+        const double belowPlot =
+            (window->PrintGraph.fy / 254.0 + g.plot.bottom() / 96.0) * 72.0; // PDF points
+        QList<int> years;
+        for (const Word &w : pdfWords(pdf)) {
+            bool isNumber = false;
+            const int year = w.text.toInt(&isNumber);
+            if (isNumber && w.box.top() > belowPlot)
+                years.append(year);
+        }
+        std::sort(years.begin(), years.end());
+        ASSERT_GE(years.size(), 2) << "year labels: " << years.size();
+        for (qsizetype i = 1; i < years.size(); ++i)
+            EXPECT_LE(years[i] - years[i - 1], 100) << years[i - 1] << " then " << years[i];
+        // They run along the records' years.
+        EXPECT_LE(years.first(), c.firstYear + 100);
+        EXPECT_GE(years.last(), c.lastYear - 100);
     }
-    std::sort(years.begin(), years.end());
-    ASSERT_GE(years.size(), 2) << "year labels: " << years.size();
-    for (qsizetype i = 1; i < years.size(); ++i)
-        EXPECT_LE(years[i] - years[i - 1], 100) << years[i - 1] << " then " << years[i];
-    // They run along the records' years, 1525 to 1983.
-    EXPECT_LE(years.first(), 1525 + 100);
-    EXPECT_GE(years.last(), 1983 - 100);
 }
 
 // Four real series dropped on the page and shown as a stacked graph or a bar graph, on

@@ -26,11 +26,13 @@
 #include "workspace/recordmanager.h"
 
 #include <QAction>
-#include <QWindow>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -69,19 +71,52 @@ void storeBounds(TExtRegistry &store, const QString &left, const QString &top,
 
 using x11::Program;
 
-// Opens the Tucson import window from the main window's menu, waits until the window
-// manager has framed it, and gives back the frame's top-left corner; then closes it.
-QPoint openAndCloseTucsonImport(TF_DORVAMain &main, QPoint expected)
+// Where the X server shows the window's frame: the client area's corner, as the server has
+// it, less the frame the window manager announces for it (none known: a point off every
+// screen). Measured without Qt, whose record of the frame is what is tested.
+QPoint serverFrameCorner(const QWidget *w)
 {
-    main.findChild<QAction *>(QStringLiteral("A_ImportTucson"))->trigger();
-    QPointer<TF_ImportTucson> window = main.findChild<TF_ImportTucson *>();
+    QProcess p;
+    p.start(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(w->winId()), QStringLiteral("-notype"),
+             QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return {-9999, -9999};
+    // _NET_FRAME_EXTENTS = left, right, top, bottom
+    static const QRegularExpression extents(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+    const auto m = extents.match(QString::fromLatin1(p.readAllStandardOutput()));
+    const QRect client = x11::serverGeometry(w->winId());
+    if (!m.hasMatch() || client.isEmpty())
+        return {-9999, -9999};
+    return client.topLeft() - QPoint(m.captured(1).toInt(), m.captured(3).toInt());
+}
+
+// When the window manager answers the program: at once, or held still while the window is
+// shown and placed and the program goes on with its events for a while, as a window manager
+// on a busy machine answers late.
+enum class Answer { AtOnce, Late, VeryLate };
+
+// Opens the Tucson import window from the main window's menu, waits until the window
+// manager has framed it, and gives back where the frame's top-left corner lies on the
+// screen once it stops moving; then closes it.
+QPoint openAndCloseTucsonImport(TF_DORVAMain &main, QPoint expected, Answer answer = Answer::AtOnce)
+{
+    QPointer<TF_ImportTucson> window;
+    {
+        std::unique_ptr<x11::StoppedWindowManager> slow;
+        if (answer != Answer::AtOnce)
+            slow = std::make_unique<x11::StoppedWindowManager>();
+        main.findChild<QAction *>(QStringLiteral("A_ImportTucson"))->trigger();
+        window = main.findChild<TF_ImportTucson *>();
+        if (answer != Answer::AtOnce)
+            QTest::qWait(answer == Answer::Late ? 30 : 200);
+    }
     if (!window)
         return QPoint(-9999, -9999);
     if (!x11::waitFor([&] { return framed(window); }))
         return QPoint(-9999, -9999);
-    // Where the window manager has put it once it stops moving.
-    x11::waitFor([&] { return frameCorner(window) == expected; }, 2000);
-    const QPoint corner = frameCorner(window);
+    x11::waitFor([&] { return serverFrameCorner(window) == expected; }, 2000);
+    const QPoint corner = serverFrameCorner(window);
     window->close();
     x11::waitFor([&] { return window.isNull(); });
     return corner;
@@ -89,10 +124,12 @@ QPoint openAndCloseTucsonImport(TF_DORVAMain &main, QPoint expected)
 
 } // namespace
 
-TEST(WindowPlacesX11, TheTucsonImportWindowOpensWhereItWasClosedTenTimesOver)
+// Opened and closed time and again, the window manager answering at once, late or very late:
+// the Tucson import window opens where it was, every time, and keeps that place.
+TEST(WindowPlacesX11, TheTucsonImportWindowOpensWhereItWasClosedTimeAndAgain)
 {
     const QRect area = visibleArea();
-    const QRect kept(area.left() + 120, area.top() + 120, 640, 480);
+    const QRect kept(area.left() + 212, area.top() + 177, 640, 480);
     {
         TExtRegistry store;
         storeBounds(store, QStringLiteral("TucsonImport_X1"), QStringLiteral("TucsonImport_Y1"),
@@ -100,14 +137,17 @@ TEST(WindowPlacesX11, TheTucsonImportWindowOpensWhereItWasClosedTenTimesOver)
     }
     Program program;
     ASSERT_TRUE(x11::showActive(&program.main));
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 30; ++round) {
+        const Answer answer = round % 3 == 0   ? Answer::AtOnce
+                              : round % 3 == 1 ? Answer::Late
+                                               : Answer::VeryLate;
         SCOPED_TRACE(round);
-        ASSERT_EQ(openAndCloseTucsonImport(program.main, kept.topLeft()), kept.topLeft());
+        ASSERT_EQ(openAndCloseTucsonImport(program.main, kept.topLeft(), answer), kept.topLeft());
+        TExtRegistry store;
+        store.OpenKey(QString(), false);
+        ASSERT_EQ(store.ReadInteger(QStringLiteral("TucsonImport_X1"), -1), kept.x());
+        ASSERT_EQ(store.ReadInteger(QStringLiteral("TucsonImport_Y1"), -1), kept.y());
     }
-    TExtRegistry store;
-    store.OpenKey(QString(), false);
-    EXPECT_EQ(store.ReadInteger(QStringLiteral("TucsonImport_X1"), -1), kept.x());
-    EXPECT_EQ(store.ReadInteger(QStringLiteral("TucsonImport_Y1"), -1), kept.y());
 }
 
 TEST(WindowPlacesX11, AnImportWindowKeptOffTheScreenOpensWithItsTitleBarOnIt)
