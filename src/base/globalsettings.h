@@ -197,7 +197,7 @@ using TSettingDataFile = QString;
     X(Boolean, CGMVDisplayAllRecords, true)                                                 \
     X(Integer, MSyncTop, 100)                                                               \
     X(Integer, MSyncLeft, 100)                                                              \
-    X(Integer, MSyncWidth, 500)                                                             \
+    X(Integer, MSyncWidth, 840)                                                             \
     X(Integer, MSyncHeight, 400)                                                            \
     X(Integer, MonitoringTop, 100)                                                          \
     X(Integer, MonitoringLeft, 100)                                                         \

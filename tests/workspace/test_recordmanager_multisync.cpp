@@ -278,9 +278,14 @@ TEST(RecordManagerMultiSync, FullRefreshRepaintsTheResultList)
         }
     } counter;
     ms->VST_MultiSync->viewport()->installEventFilter(&counter);
-    QCoreApplication::processEvents();
-    counter.paints = 0;
-    QCoreApplication::processEvents();
+    // Until the window has settled (a window wider than the test screen is narrowed onto it
+    // after it shows): a pass of the event loop that paints nothing.
+    for (int pass = 0; pass < 20; ++pass) {
+        counter.paints = 0;
+        QCoreApplication::processEvents();
+        if (counter.paints == 0)
+            break;
+    }
     ASSERT_EQ(counter.paints, 0);
     f.w.UpdateAll();
     QCoreApplication::processEvents();

@@ -105,6 +105,7 @@ struct PairWindow
 // A shown project window with the pair as its reference and sample.
 struct ShownPair
 {
+    TSilentProgress progress;
     TF_Project w{1};
     TRecord *ref = nullptr;
     TRecord *sam = nullptr;
@@ -119,6 +120,17 @@ struct ShownPair
         w.AddItem(nullptr, std::move(pair.sample));
         SetProjectReference(*w.Project(), w, ref);
         SetProjectSample(*w.Project(), w, sam);
+    }
+    // Shows the Sync window and runs it to its end; false when the window did not show.
+    bool showAndScan()
+    {
+        w.Sync->setProgress(&progress);
+        w.Sync->show();
+        if (!QTest::qWaitForWindowExposed(w.Sync))
+            return false;
+        w.Sync->StartSync();
+        w.Sync->waitForScan();
+        return true;
     }
 };
 
@@ -414,12 +426,7 @@ TEST(SyncWindow, EachRunSortsDescendingWhateverDirectionTheHeaderLeft)
     Globals().reset();
     ShownPair shown;
     TF_Sync *sync = shown.w.Sync;
-    TSilentProgress progress;
-    sync->setProgress(&progress);
-    sync->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sync));
-    sync->StartSync();
-    sync->waitForScan();
+    ASSERT_TRUE(shown.showAndScan());
     ASSERT_GT(sync->listed().size(), 10u);
 
     const auto gls = [sync] {
@@ -569,13 +576,8 @@ TEST(SyncWindow, TheFirstResultsFitTheColumnsAtTheDefaultSize)
     setKeptColumnWidths({QStringLiteral("Sync1ColWidth"), QStringLiteral("Sync2ColWidth")});
     ShownPair shown;
     TF_Project &w = shown.w;
-    TSilentProgress progress;
-    w.Sync->setProgress(&progress);
-    w.Sync->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.Sync));
+    ASSERT_TRUE(shown.showAndScan());
     EXPECT_EQ(w.Sync->size(), QSize(610, 306));
-    w.Sync->StartSync();
-    w.Sync->waitForScan();
     ASSERT_FALSE(w.Sync->listed().empty());
 
     QTreeView *list = w.Sync->VST1;
@@ -611,13 +613,8 @@ TEST(SyncWindow, NothingIsCutAtTheDefaultSize)
                             keptWidth, 11);
         ShownPair shown;
         TF_Sync *sync = shown.w.Sync;
-        TSilentProgress progress;
-        sync->setProgress(&progress);
-        sync->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(sync));
+        ASSERT_TRUE(shown.showAndScan());
         ASSERT_EQ(sync->size(), QSize(610, 306));
-        sync->StartSync();
-        sync->waitForScan();
         ASSERT_FALSE(sync->listed().empty());
         QApplication::processEvents();
 
