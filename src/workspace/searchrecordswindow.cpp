@@ -76,6 +76,18 @@ TF_SearchRecords::TF_SearchRecords(QWidget *parent) : QWidget(parent, Qt::Tool)
     PlaceOnFirstShow(this);
 }
 
+TF_SearchRecords::~TF_SearchRecords()
+{
+    // The list and its rows go after this window's members, with the other widgets: from
+    // here on nothing may reach the members, or the project's records, through them.
+    if (PF)
+        disconnect(PF, nullptr, this, nullptr);
+    m_model->followTree(nullptr, {}, {});
+    m_model->setContextSource({});
+    m_model->setDragSource({});
+    m_model->clear();
+}
+
 void TF_SearchRecords::buildCriteria()
 {
     const auto named = [](auto *w, const char *name) {
@@ -284,8 +296,15 @@ void TF_SearchRecords::setProjectWindow(TF_Project *project)
     fillList();
     fillColours();
     copyRecordTreeColumns();
-    if (PF)
+    if (PF) {
         connect(PF, &TF_Project::treeChanged, this, &TF_SearchRecords::UpdateResultList);
+        // A project window destroyed without being closed (with the main window) takes its
+        // records along: the rows let go of them at once.
+        connect(PF, &QObject::destroyed, this, [this] {
+            m_results.clear();
+            m_model->clear();
+        });
+    }
 }
 
 void TF_SearchRecords::fillColours()
