@@ -126,17 +126,23 @@ TF_PrintEx::TF_PrintEx(QWidget *parent)
         PrepareDialog(&dialog);
         return dialog.exec() == QDialog::Accepted;
     };
+    // The dialogs are readied as every dialog is, so that the print window has the keyboard
+    // again once they close.
     RunFontDialog = [this](QFont &font) {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, DialogParent(this), QString(),
-                                                  QFontDialog::ScalableFonts);
-        if (ok)
-            font = chosen;
-        return ok;
+        QFontDialog dialog(font, DialogParent(this));
+        dialog.setOptions(QFontDialog::ScalableFonts);
+        PrepareDialog(&dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        font = dialog.selectedFont();
+        return true;
     };
     PickColor = [this](int color, QPoint) {
-        const QColor c = QColorDialog::getColor(wincolor::toQColor(color), DialogParent(this));
-        return c.isValid() ? wincolor::fromQColor(c) : -100;
+        QColorDialog dialog(wincolor::toQColor(color), DialogParent(this));
+        PrepareDialog(&dialog);
+        if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
+            return -100;
+        return wincolor::fromQColor(dialog.selectedColor());
     };
 
     createActions();

@@ -1,14 +1,27 @@
 // The print window stays on top of the program: its questions come up over it.
+#include "x11program.h"
 #include "x11questions.h"
 
 #include "model/globals.h"
+#include "model/project.h"
+#include "model/recordtree.h"
+#include "shell/dorvamain.h"
 #include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QTimer>
+
+#include <functional>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -96,4 +109,90 @@ TEST(X11PrintWindow, TheWheelScrollsThePanelsPastTheirSpinBoxes)
     print.ForceClose = true;
     print.close();
     Globals().reset();
+}
+
+// The print window's commands that open a dialog: Ctrl+P without a printer asks for a PDF file
+// in the system's file dialog, "Graph font" opens the font dialog. Once such a dialog has
+// gone, the print window keeps the keyboard (the window manager gave it to the main window),
+// so Escape closes the print window rather than clearing the record tree's selection.
+TEST(X11PrintWindow, ThePrintWindowKeepsTheKeyboardAfterItsDialogs)
+{
+    QTemporaryDir dir;
+    x11::Program program;
+    Globals().DataFolderPath = dir.path();
+    TScriptedQuestions questions;
+    SetQuestions(&questions);
+    SetFileDialogs(nullptr);
+    const auto cleanup = qScopeGuard([] { SetQuestions(nullptr); });
+    TF_DORVAMain &main = program.main;
+    ASSERT_TRUE(x11::showActive(&main));
+    TF_Project *project = program.projectWithRecords(2);
+    ASSERT_TRUE(project);
+    const QList<TTreeNode *> selected{project->Project()->Tree().root()->child(0)};
+    project->RecMan->selectNodes(selected, false);
+    for (QAction *a : main.mainActions()) {
+        if (a->objectName() == QLatin1String("A_Print"))
+            a->trigger();
+    }
+    QPointer<TF_PrintEx> print = PrintWindow();
+    ASSERT_TRUE(print);
+    ASSERT_TRUE(x11::waitFor([&] { return x11::isActive(print); })) << x11::where();
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("Print.pdf"));
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> open;
+        // Whether the dialog that came up is the one of the command.
+        std::function<bool(QWidget *)> isItsDialog;
+        std::function<bool()> done;
+    } cases[] = {
+        {"Print to PDF file", [] { x11::key("ctrl+p"); },
+         [](QWidget *w) { return qobject_cast<QFileDialog *>(w) != nullptr; },
+         [&] { return QFileInfo(pdf).size() > 0; }},
+        {"Graph font",
+         [&] {
+             QTimer::singleShot(0, print, [&] {
+                 print->action(QStringLiteral("A_GraphFont"))->trigger();
+             });
+         },
+         [](QWidget *w) { return qobject_cast<QFontDialog *>(w) != nullptr; }, [] { return true; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.name == QLatin1String("Print to PDF file") && print->SelectedPrinter >= 0)
+            continue; // a printer is installed: Print goes to the print dialog
+        // The dialog runs its own loop: it is answered from a timer, with Return once the
+        // window manager has made it active (the file dialog starts on "Print.pdf" in the data
+        // folder).
+        bool answered = false;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!answered && dialog && c.isItsDialog(dialog) && x11::isActive(dialog))
+                answered = x11::key("Return");
+        });
+        poll.start();
+        c.open();
+        ASSERT_TRUE(x11::waitFor(
+            [&] { return answered && !QApplication::activeModalWidget() && c.done(); }, 20000))
+            << x11::where();
+        poll.stop();
+        EXPECT_TRUE(x11::waitFor([&] {
+            QWidget *focus = QApplication::focusWidget();
+            return x11::isActive(print) && focus && print->isAncestorOf(focus);
+        })) << x11::where();
+    }
+
+    questions.push(TModalResult::Yes);
+    ASSERT_TRUE(x11::key("Escape"));
+    EXPECT_TRUE(x11::waitFor([&] { return print.isNull() || !print->isVisible(); }))
+        << x11::where();
+    EXPECT_EQ(questions.asked, QStringList{QStringLiteral("Close print preview?")});
+    EXPECT_EQ(project->RecMan->selectedNodes(), selected);
+    if (print) {
+        print->ForceClose = true;
+        print->close();
+    }
 }
