@@ -76,3 +76,43 @@ TEST(SearchRecordsX11, AfterTheNothingFoundMessageTheKeyboardIsBackAndEscapeClos
     ASSERT_TRUE(x11::key("Escape"));
     EXPECT_TRUE(x11::waitFor([&] { return !s.search->isVisible(); })) << x11::where();
 }
+
+// The results are chosen from the keyboard: after a search the list has it, Down moves onto
+// a result and selects its record in the record tree, as a click does; Return chooses the
+// current result again; from "Search" one Tab reaches the list.
+TEST(SearchRecordsX11, ResultsAreChosenWithTheArrowsAndReturn)
+{
+    SearchProgram s;
+    ASSERT_TRUE(s.start()) << x11::where();
+    TF_RecordManager *rm = s.project->RecMan;
+    const QList<TRecord *> records = s.project->Project()->Tree().allRecords();
+    ASSERT_EQ(records.size(), 3);
+    const auto treeSelects = [&](const TRecord *r) {
+        return x11::waitFor([&] { return rm->selectedNodes() == QList<TTreeNode *>{r->Node}; });
+    };
+    rm->selectNodes({records[2]->Node}, false);
+    ASSERT_TRUE(s.typeKeycode(QStringLiteral("R")));
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [](QWindow *w) { qWarning() << "DBG focus" << w << QApplication::activeWindow(); });
+
+    ASSERT_TRUE(x11::key("alt+s"));
+    ASSERT_TRUE(x11::waitFor([&] { return s.search->VST->model()->rowCount() == 3; }));
+    EXPECT_TRUE(x11::waitFor([&] { return s.search->VST->hasFocus(); })) << x11::where();
+    EXPECT_TRUE(rm->selectedNodes().isEmpty()) << "the search cleared the tree's selection";
+
+    qWarning() << "DBG down1";
+    ASSERT_TRUE(x11::key("Down"));
+    EXPECT_TRUE(treeSelects(records[0])) << x11::where();
+    qWarning() << "DBG down2";
+    ASSERT_TRUE(x11::key("Down"));
+    EXPECT_TRUE(treeSelects(records[1])) << x11::where();
+    // The tree's selection moved elsewhere meanwhile: Return chooses the result again.
+    rm->selectNodes({records[2]->Node}, false);
+    ASSERT_TRUE(x11::key("Return"));
+    EXPECT_TRUE(treeSelects(records[1])) << x11::where();
+    EXPECT_TRUE(s.search->isVisible());
+
+    s.search->B_Search->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(x11::waitFor([&] { return s.search->B_Search->hasFocus(); }));
+    ASSERT_TRUE(x11::key("Tab"));
+    EXPECT_TRUE(x11::waitFor([&] { return s.search->VST->hasFocus(); })) << x11::where();
+}
