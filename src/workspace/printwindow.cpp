@@ -313,6 +313,12 @@ void TF_PrintEx::createActions()
                     true, t.icon),
                 &QAction::triggered, this, &TF_PrintEx::ControlsToGraph);
     }
+    // A drop-down of choices opens on the current one, as a combo box does: the arrow keys
+    // go on from it, and Down then Return picks the next.
+    const auto opensOnChecked = [](QMenu *menu, QActionGroup *group) {
+        connect(menu, &QMenu::aboutToShow, menu,
+                [menu, group] { menu->setActiveAction(group->checkedAction()); });
+    };
     m_typeGroup = new QActionGroup(this);
     auto *types = new QMenu(this);
     for (int i = 0; i < TCoordinateSystem::GraphTypeCount; ++i) {
@@ -326,6 +332,7 @@ void TF_PrintEx::createActions()
     QAction *graphType = add(QStringLiteral("A_GraphType"), QStringLiteral("Change graph type"),
                              QKeySequence(), false, kGraphTypes[0].icon);
     graphType->setMenu(types);
+    opensOnChecked(types, m_typeGroup);
     connect(graphType, &QAction::triggered, this, &TF_PrintEx::changeGraphType);
     m_ordinateGroup = new QActionGroup(this);
     auto *ordinates = new QMenu(this);
@@ -340,6 +347,7 @@ void TF_PrintEx::createActions()
                                 QStringLiteral("Change ordinate type"), QKeySequence(), false,
                                 "graph-ordinate");
     ordinateType->setMenu(ordinates);
+    opensOnChecked(ordinates, m_ordinateGroup);
     connect(ordinateType, &QAction::triggered, this, [this] {
         setOrdinateType((PrintGraph.Graph.current().logarithmic + 1) % 3);
     });

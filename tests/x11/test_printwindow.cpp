@@ -6,6 +6,7 @@
 #include "model/project.h"
 #include "model/recordtree.h"
 #include "shell/dorvamain.h"
+#include "widgets/actionbar.h"
 #include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
@@ -20,6 +21,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <QSpinBox>
@@ -195,4 +197,52 @@ TEST(X11PrintWindow, ThePrintWindowKeepsTheKeyboardAfterItsDialogs)
         print->ForceClose = true;
         print->close();
     }
+}
+
+// The graph-type and ordinate drop-downs opened by the mouse start on the current choice, as a
+// combo box does: Down and Return choose the next one.
+TEST(X11PrintWindow, TheGraphDropDownsTakeDownAndReturnFromTheCurrentChoice)
+{
+    Globals().reset();
+    QTemporaryDir dir;
+    Globals().DataFolderPath = dir.path();
+    TF_PrintEx print;
+    print.setGeometry(100, 100, 1000, 700);
+    ASSERT_TRUE(x11::showActive(&print));
+    auto *bar = print.findChild<TActionBar *>(QStringLiteral("ATB_PrintGraph"));
+    ASSERT_TRUE(bar);
+    const struct
+    {
+        const char *action;
+        std::function<int()> value;
+    } cases[] = {
+        {"A_GraphType", [&] { return print.PrintGraph.Graph.GraphType; }},
+        {"A_OrdinateType", [&] { return print.PrintGraph.Graph.current().logarithmic; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        QToolButton *button = bar->buttonFor(print.action(QLatin1String(c.action)));
+        ASSERT_TRUE(button && button->isVisible());
+        const int before = c.value();
+        ASSERT_LT(before, 2);
+        // A click on the button's arrow opens the menu, which runs its own loop: the keys
+        // are typed from a timer once it is open.
+        bool typed = false;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!typed && QApplication::activePopupWidget())
+                typed = x11::key("Down") && x11::key("Return");
+        });
+        poll.start();
+        ASSERT_TRUE(x11::click(button, {button->width() - 4, button->height() / 2}));
+        ASSERT_TRUE(x11::waitFor([&] { return typed && !QApplication::activePopupWidget(); }))
+            << x11::where();
+        poll.stop();
+        EXPECT_TRUE(x11::waitFor([&] { return c.value() == before + 1; }))
+            << "from " << before << " to " << c.value();
+    }
+    print.ForceClose = true;
+    print.close();
+    Globals().reset();
 }
