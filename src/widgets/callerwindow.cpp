@@ -95,7 +95,6 @@ void TCallerWindow::reclaimStrandedFocus(const QWidget *passing)
     if (passing->isVisible() || (focus && focus != passing->windowHandle()))
         return;
     QWidget *focused = X11FocusedWindow();
-    if (focused && focused != passing && focused->isVisible() &&
-        focus != focused->windowHandle())
+    if (focused && focused != passing && focused->isVisible() && focus != focused->windowHandle())
         X11ResendFocusIn(focused);
 }

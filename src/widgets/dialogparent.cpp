@@ -157,8 +157,8 @@ void PrepareDialog(QWidget *dialog)
     // The shared question dialog is used again and again: the flag is set both ways.
     SetStaysOnTop(dialog, onTop);
     // When it goes, the keyboard goes back to where the user worked when it came.
-    auto *back = static_cast<TKeyboardReturn *>(dialog->findChild<QObject *>(
-        QStringLiteral("KeyboardReturn"), Qt::FindDirectChildrenOnly));
+    auto *back = static_cast<TKeyboardReturn *>(
+        dialog->findChild<QObject *>(QStringLiteral("KeyboardReturn"), Qt::FindDirectChildrenOnly));
     if (!back)
         back = new TKeyboardReturn(dialog);
     back->remember();

@@ -17,15 +17,48 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QScrollArea>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
 #include <functional>
-#include <QSpinBox>
-#include <QTemporaryDir>
+
+namespace {
+
+// A print window of its own, with a data folder of its own, shown and active.
+struct ShownPrintWindow
+{
+    // Fresh settings before the window reads them, and again after it has gone.
+    struct FreshGlobals
+    {
+        QTemporaryDir dir;
+        FreshGlobals()
+        {
+            Globals().reset();
+            Globals().DataFolderPath = dir.path();
+        }
+        ~FreshGlobals() { Globals().reset(); }
+    } globals;
+    TF_PrintEx print;
+    bool shown = false;
+
+    explicit ShownPrintWindow(const QRect &bounds)
+    {
+        print.setGeometry(bounds);
+        shown = x11::showActive(&print);
+    }
+    ~ShownPrintWindow()
+    {
+        print.ForceClose = true;
+        print.close();
+    }
+};
+
+} // namespace
 
 TEST(X11PrintWindow, TheCloseQuestionIsTheActiveWindowAboveIt)
 {
@@ -61,12 +94,9 @@ TEST(X11PrintWindow, TheCloseQuestionIsTheActiveWindowAboveIt)
 // spin boxes, which keep their values, until the user clicks into one.
 TEST(X11PrintWindow, TheWheelScrollsThePanelsPastTheirSpinBoxes)
 {
-    Globals().reset();
-    QTemporaryDir dir;
-    Globals().DataFolderPath = dir.path();
-    TF_PrintEx print;
-    print.setGeometry(100, 100, 1000, 430);
-    ASSERT_TRUE(x11::showActive(&print));
+    ShownPrintWindow shown({100, 100, 1000, 430});
+    ASSERT_TRUE(shown.shown);
+    TF_PrintEx &print = shown.print;
     auto *panels = print.findChild<QScrollArea *>(QStringLiteral("P_LeftScroll"));
     ASSERT_TRUE(panels);
     QScrollBar *scroll = panels->verticalScrollBar();
@@ -108,9 +138,6 @@ TEST(X11PrintWindow, TheWheelScrollsThePanelsPastTheirSpinBoxes)
     ASSERT_TRUE(x11::xdotool({QStringLiteral("click"), QStringLiteral("5")}));
     EXPECT_TRUE(x11::waitFor([&] { return print.SE_VX->value() == int(before[1]) - 1; }));
     EXPECT_EQ(scroll->value(), scrolled);
-    print.ForceClose = true;
-    print.close();
-    Globals().reset();
 }
 
 // The print window's commands that open a dialog: Ctrl+P without a printer asks for a PDF file
@@ -154,9 +181,8 @@ TEST(X11PrintWindow, ThePrintWindowKeepsTheKeyboardAfterItsDialogs)
          [&] { return QFileInfo(pdf).size() > 0; }},
         {"Graph font",
          [&] {
-             QTimer::singleShot(0, print, [&] {
-                 print->action(QStringLiteral("A_GraphFont"))->trigger();
-             });
+             QTimer::singleShot(0, print,
+                                [&] { print->action(QStringLiteral("A_GraphFont"))->trigger(); });
          },
          [](QWidget *w) { return qobject_cast<QFontDialog *>(w) != nullptr; }, [] { return true; }},
     };
@@ -164,23 +190,18 @@ TEST(X11PrintWindow, ThePrintWindowKeepsTheKeyboardAfterItsDialogs)
         SCOPED_TRACE(c.name);
         if (c.name == QLatin1String("Print to PDF file") && print->SelectedPrinter >= 0)
             continue; // a printer is installed: Print goes to the print dialog
-        // The dialog runs its own loop: it is answered from a timer, with Return once the
-        // window manager has made it active (the file dialog starts on "Print.pdf" in the data
-        // folder).
-        bool answered = false;
-        QTimer poll;
-        poll.setInterval(50);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            if (!answered && dialog && c.isItsDialog(dialog) && x11::isActive(dialog))
-                answered = x11::key("Return");
-        });
-        poll.start();
+        // Return once the window manager has made the dialog active (the file dialog starts on
+        // "Print.pdf" in the data folder).
+        const x11::KeysWhenReady answer(
+            [&] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                return dialog && c.isItsDialog(dialog) && x11::isActive(dialog);
+            },
+            {QStringLiteral("Return")});
         c.open();
         ASSERT_TRUE(x11::waitFor(
-            [&] { return answered && !QApplication::activeModalWidget() && c.done(); }, 20000))
+            [&] { return answer.typed && !QApplication::activeModalWidget() && c.done(); }, 20000))
             << x11::where();
-        poll.stop();
         EXPECT_TRUE(x11::waitFor([&] {
             QWidget *focus = QApplication::focusWidget();
             return x11::isActive(print) && focus && print->isAncestorOf(focus);
@@ -203,12 +224,9 @@ TEST(X11PrintWindow, ThePrintWindowKeepsTheKeyboardAfterItsDialogs)
 // combo box does: Down and Return choose the next one.
 TEST(X11PrintWindow, TheGraphDropDownsTakeDownAndReturnFromTheCurrentChoice)
 {
-    Globals().reset();
-    QTemporaryDir dir;
-    Globals().DataFolderPath = dir.path();
-    TF_PrintEx print;
-    print.setGeometry(100, 100, 1000, 700);
-    ASSERT_TRUE(x11::showActive(&print));
+    ShownPrintWindow shown({100, 100, 1000, 700});
+    ASSERT_TRUE(shown.shown);
+    TF_PrintEx &print = shown.print;
     auto *bar = print.findChild<TActionBar *>(QStringLiteral("ATB_PrintGraph"));
     ASSERT_TRUE(bar);
     const struct
@@ -225,24 +243,13 @@ TEST(X11PrintWindow, TheGraphDropDownsTakeDownAndReturnFromTheCurrentChoice)
         ASSERT_TRUE(button && button->isVisible());
         const int before = c.value();
         ASSERT_LT(before, 2);
-        // A click on the button's arrow opens the menu, which runs its own loop: the keys
-        // are typed from a timer once it is open.
-        bool typed = false;
-        QTimer poll;
-        poll.setInterval(50);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!typed && QApplication::activePopupWidget())
-                typed = x11::key("Down") && x11::key("Return");
-        });
-        poll.start();
+        // A click on the button's arrow opens the menu.
+        const x11::KeysWhenReady keys([] { return QApplication::activePopupWidget() != nullptr; },
+                                      {QStringLiteral("Down"), QStringLiteral("Return")});
         ASSERT_TRUE(x11::click(button, {button->width() - 4, button->height() / 2}));
-        ASSERT_TRUE(x11::waitFor([&] { return typed && !QApplication::activePopupWidget(); }))
+        ASSERT_TRUE(x11::waitFor([&] { return keys.typed && !QApplication::activePopupWidget(); }))
             << x11::where();
-        poll.stop();
         EXPECT_TRUE(x11::waitFor([&] { return c.value() == before + 1; }))
             << "from " << before << " to " << c.value();
     }
-    print.ForceClose = true;
-    print.close();
-    Globals().reset();
 }

@@ -43,8 +43,7 @@ struct SearchProgram
     bool typeKeycode(const QString &text)
     {
         search->E_Keycode->setFocus(Qt::OtherFocusReason);
-        return x11::waitFor([this] { return search->E_Keycode->hasFocus(); }) &&
-               x11::type(text) &&
+        return x11::waitFor([this] { return search->E_Keycode->hasFocus(); }) && x11::type(text) &&
                x11::waitFor([&] { return search->E_Keycode->text() == text; });
     }
     ~SearchProgram()
@@ -92,17 +91,14 @@ TEST(SearchRecordsX11, ResultsAreChosenWithTheArrowsAndReturn)
     };
     rm->selectNodes({records[2]->Node}, false);
     ASSERT_TRUE(s.typeKeycode(QStringLiteral("R")));
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [](QWindow *w) { qWarning() << "DBG focus" << w << QApplication::activeWindow(); });
 
     ASSERT_TRUE(x11::key("alt+s"));
     ASSERT_TRUE(x11::waitFor([&] { return s.search->VST->model()->rowCount() == 3; }));
     EXPECT_TRUE(x11::waitFor([&] { return s.search->VST->hasFocus(); })) << x11::where();
     EXPECT_TRUE(rm->selectedNodes().isEmpty()) << "the search cleared the tree's selection";
 
-    qWarning() << "DBG down1";
     ASSERT_TRUE(x11::key("Down"));
     EXPECT_TRUE(treeSelects(records[0])) << x11::where();
-    qWarning() << "DBG down2";
     ASSERT_TRUE(x11::key("Down"));
     EXPECT_TRUE(treeSelects(records[1])) << x11::where();
     // The tree's selection moved elsewhere meanwhile: Return chooses the result again.
