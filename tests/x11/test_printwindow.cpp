@@ -1,4 +1,5 @@
 // The print window stays on top of the program: its questions come up over it.
+#include "x11freshstart.h"
 #include "x11program.h"
 #include "x11questions.h"
 
@@ -6,6 +7,7 @@
 #include "model/project.h"
 #include "model/recordtree.h"
 #include "shell/dorvamain.h"
+#include "storage/programsettings.h"
 #include "widgets/actionbar.h"
 #include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
@@ -17,7 +19,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -32,17 +33,22 @@ namespace {
 // A print window of its own, with a data folder of its own, shown and active.
 struct ShownPrintWindow
 {
-    // Fresh settings before the window reads them, and again after it has gone.
-    struct FreshGlobals
+    // Fresh settings before the window reads them, and again after it has stored its own.
+    struct FreshSettings
     {
         QTemporaryDir dir;
-        FreshGlobals()
+        FreshSettings()
         {
+            DeleteAllSettings();
             Globals().reset();
             Globals().DataFolderPath = dir.path();
         }
-        ~FreshGlobals() { Globals().reset(); }
-    } globals;
+        ~FreshSettings()
+        {
+            DeleteAllSettings();
+            Globals().reset();
+        }
+    } settings;
     TF_PrintEx print;
     bool shown = false;
 
@@ -146,13 +152,13 @@ TEST(X11PrintWindow, TheWheelScrollsThePanelsPastTheirSpinBoxes)
 // so Escape closes the print window rather than clearing the record tree's selection.
 TEST(X11PrintWindow, ThePrintWindowKeepsTheKeyboardAfterItsDialogs)
 {
+    // The fonts chosen are stored: the settings are fresh before and after.
+    x11::FreshStart fresh;
+    TScriptedQuestions &questions = fresh.questions;
     QTemporaryDir dir;
     x11::Program program;
     Globals().DataFolderPath = dir.path();
-    TScriptedQuestions questions;
-    SetQuestions(&questions);
     SetFileDialogs(nullptr);
-    const auto cleanup = qScopeGuard([] { SetQuestions(nullptr); });
     TF_DORVAMain &main = program.main;
     ASSERT_TRUE(x11::showActive(&main));
     TF_Project *project = program.projectWithRecords(2);
