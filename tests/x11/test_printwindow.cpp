@@ -1,4 +1,6 @@
-// The print window stays on top of the program: its questions come up over it.
+// The print window on a real X server: it stays on top of the program and its questions come
+// up over it, it keeps the keyboard after its own dialogs, and its drop-downs and panels take
+// the keys and the wheel as a user gives them.
 #include "x11freshstart.h"
 #include "x11program.h"
 #include "x11questions.h"
