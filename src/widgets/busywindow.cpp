@@ -3,6 +3,7 @@
 #include "widgets/dialogparent.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QLabel>
@@ -38,6 +39,9 @@ TF_Progress2::TF_Progress2(QWidget *parent)
     layout->addWidget(L_Info, 0, 1);
     layout->addWidget(Button1, 1, 0, 1, 2, Qt::AlignHCenter);
     connect(Button1, &QPushButton::clicked, this, &TF_Progress2::Button1Click);
+    // The window takes the keyboard while shown; the news of that may come after it went.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            [this] { TCallerWindow::reclaimStrandedFocus(this); });
 }
 
 void TF_Progress2::showEvent(QShowEvent *event)
@@ -52,8 +56,10 @@ void TF_Progress2::showEvent(QShowEvent *event)
 void TF_Progress2::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         m_caller.giveBack(this);
+        TCallerWindow::reclaimStrandedFocus(this);
+    }
 }
 
 void TF_Progress2::reject()

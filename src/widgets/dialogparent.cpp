@@ -1,6 +1,7 @@
 #include "widgets/dialogparent.h"
 
 #include "widgets/applicationfilter.h"
+#include "widgets/callerwindow.h"
 #include "widgets/windowbounds.h"
 
 #include <QApplication>
@@ -68,6 +69,32 @@ protected:
     }
 };
 
+// Gives the keyboard back when a modal dialog goes: to the window the user worked in when the
+// dialog came up, in the control that had it (see TCallerWindow).
+class TKeyboardReturn : public QObject
+{
+public:
+    explicit TKeyboardReturn(QWidget *dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        setObjectName(QStringLiteral("KeyboardReturn"));
+        dialog->installEventFilter(this);
+    }
+    void remember() { m_caller.remember(m_dialog); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Hide && !event->spontaneous() &&
+            m_dialog->isModal())
+            m_caller.giveBack(m_dialog);
+        return false;
+    }
+
+private:
+    QWidget *m_dialog;
+    TCallerWindow m_caller;
+};
+
 } // namespace
 
 TDialogCaller::TDialogCaller(QWidget *window) : m_window(window)
@@ -129,6 +156,12 @@ void PrepareDialog(QWidget *dialog)
     }
     // The shared question dialog is used again and again: the flag is set both ways.
     SetStaysOnTop(dialog, onTop);
+    // When it goes, the keyboard goes back to where the user worked when it came.
+    auto *back = static_cast<TKeyboardReturn *>(
+        dialog->findChild<QObject *>(QStringLiteral("KeyboardReturn"), Qt::FindDirectChildrenOnly));
+    if (!back)
+        back = new TKeyboardReturn(dialog);
+    back->remember();
     // Once the dialog's own event loop runs, it is shown: bring it to the front.
     QTimer::singleShot(0, dialog, [dialog] {
         if (dialog->isVisible()) {

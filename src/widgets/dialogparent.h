@@ -33,8 +33,10 @@ QWidget *DialogCallerWindow();
 
 // Readies a dialog to be shown over its parent: it stays on top when its parent does or
 // while one of the program's windows that stay on top is shown (a progress window), so it is
-// never hidden under them; once shown it is raised and activated. Also marks it as a
-// transient window that never becomes the caller of a later question.
+// never hidden under them; once shown it is raised and activated, and when it goes (shown
+// modally) the keyboard goes back to the window and control the user worked in when it was
+// readied. Also marks it as a transient window that never becomes the caller of a later
+// question.
 void PrepareDialog(QWidget *dialog);
 
 // Marks a window (progress windows, the shared question dialog) as one that never counts as

@@ -1,7 +1,6 @@
 #include "widgets/progresswindow.h"
 
 #include "widgets/dialogparent.h"
-#include "widgets/windowsystem.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -13,7 +12,6 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -85,91 +83,7 @@ TF_Progress::TF_Progress(QWidget *parent)
 
     connect(BB_Cancel, &QPushButton::clicked, this, &TF_Progress::BB_CancelClick);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
-            &TF_Progress::reclaimStrandedFocus);
-}
-
-void TCallerWindow::remember(const QWidget *progress)
-{
-    // The window whose work this is takes the keyboard back, also when it was only just
-    // shown and the window system has not yet made it the active one.
-    QWidget *active = QApplication::activeWindow();
-    if (QWidget *caller = DialogCallerWindow(); caller && caller != progress)
-        active = caller;
-    m_window = active != progress ? active : nullptr;
-    QWidget *focus = QApplication::focusWidget();
-    m_focus = m_window && focus && focus->window() == m_window ? focus : nullptr;
-}
-
-// When the window system handed the keyboard to the caller while the progress window was
-// still modal, no activation follows the progress window's going, and Qt would go on taking
-// the hidden progress window for the active one. Its record is put right here.
-void TCallerWindow::settleActiveWindow(QWidget *window)
-{
-    const QWidget *active = QApplication::activeWindow();
-    if (!window || !window->isVisible() || !active || active == window || active->isVisible())
-        return;
-    const QWindow *focus = QGuiApplication::focusWindow();
-    if (!focus || focus == window->windowHandle() || !focus->isVisible())
-        QApplication::setActiveWindow(window);
-}
-
-void TCallerWindow::giveBack(const QWidget *progress)
-{
-    const QPointer<QWidget> window = m_window;
-    const QPointer<QWidget> focus = m_focus;
-    m_window = nullptr;
-    m_focus = nullptr;
-    if (!window || !window->isVisible())
-        return;
-    // A question shown meanwhile keeps the keyboard.
-    const auto questionShown = [window, progress] {
-        QWidget *modal = QApplication::activeModalWidget();
-        return modal && modal != window && modal != progress;
-    };
-    if (questionShown())
-        return;
-    if (window != QApplication::activeWindow())
-        window->activateWindow();
-    settleActiveWindow(window);
-    // The control the user worked in, too: the modal progress window took its focus.
-    if (focus && focus->window() == window && focus->isVisible() && focus->isEnabled())
-        focus->setFocus(Qt::ActiveWindowFocusReason);
-    // The window manager answers the progress window's going by activating the owner, and
-    // that may come after the request above: such a hand-over right afterwards is undone.
-    // Focus going anywhere else ends the watch (the user went on elsewhere).
-    QWidget *owner = progress->parentWidget() ? progress->parentWidget()->window() : nullptr;
-    if (!owner || owner == window)
-        return;
-    auto *watch = new QObject(window);
-    watch->setObjectName(QStringLiteral("ProgressFocusWatch"));
-    QTimer::singleShot(2000, watch, [watch, window] {
-        settleActiveWindow(window);
-        watch->deleteLater();
-    });
-    QObject::connect(
-        qGuiApp, &QGuiApplication::focusWindowChanged, watch,
-        [watch, window, owner = QPointer<QWidget>(owner), questionShown](QWindow *focus) {
-            if (!focus || !window || focus == window->windowHandle())
-                return;
-            watch->deleteLater();
-            if (owner && focus == owner->windowHandle() && window->isVisible() && !questionShown())
-                window->activateWindow();
-        });
-}
-
-// The X server may tell of the progress window's getting the keyboard only after it has
-// gone, or not tell of its giving the keyboard back while the progress window was still up.
-// Qt would then send every key to the hidden window, or to none. Where one of the program's
-// windows really has the keyboard, Qt is told so again.
-void TF_Progress::reclaimStrandedFocus()
-{
-    const QWindow *focus = QGuiApplication::focusWindow();
-    if (isVisible() || (focus && focus != windowHandle()))
-        return;
-    QWidget *focused = X11FocusedWindow();
-    if (focused && focused != this && focused->isVisible() &&
-        focus != focused->windowHandle())
-        X11ResendFocusIn(focused);
+            [this] { TCallerWindow::reclaimStrandedFocus(this); });
 }
 
 void TF_Progress::showEvent(QShowEvent *event)
@@ -193,7 +107,7 @@ void TF_Progress::hideEvent(QHideEvent *event)
     if (!event->spontaneous()) {
         qApp->removeEventFilter(this);
         m_caller.giveBack(this);
-        reclaimStrandedFocus();
+        TCallerWindow::reclaimStrandedFocus(this);
     }
 }
 

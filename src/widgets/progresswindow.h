@@ -1,33 +1,15 @@
 #pragma once
 
 #include "base/progress.h"
+#include "widgets/callerwindow.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QPointer>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-
-// The window the user worked in when a progress window came up. The progress window does
-// not take the keyboard, but a window manager may still hand it over; then that window gets
-// the activation (and the keyboard, in the control that had it) back when the progress
-// window goes, not the progress window's owner, the main window. For a moment afterwards an
-// object named "ProgressFocusWatch" below that window undoes a late hand-over.
-class TCallerWindow
-{
-public:
-    void remember(const QWidget *progress);
-    void giveBack(const QWidget *progress);
-
-private:
-    static void settleActiveWindow(QWidget *window);
-
-    QPointer<QWidget> m_window;
-    QPointer<QWidget> m_focus;
-};
 
 // The shared progress window of long loops on the user-interface thread. Modal while
 // shown, so that only its Cancel button takes input; every step processes pending events
@@ -67,8 +49,6 @@ private:
     void processEvents();
     // Whether the bar and the count line draw their changes (else they keep them for later).
     void drawSteps(bool draw);
-    // After the window went: Qt's focus left on it, or nowhere, goes where the keyboard is.
-    void reclaimStrandedFocus();
     int m_tag = 0;
     // Since the bar and the count line were last drawn during a loop.
     QElapsedTimer m_lastDraw;

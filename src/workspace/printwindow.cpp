@@ -126,17 +126,23 @@ TF_PrintEx::TF_PrintEx(QWidget *parent)
         PrepareDialog(&dialog);
         return dialog.exec() == QDialog::Accepted;
     };
+    // The dialogs are readied as every dialog is, so that the print window has the keyboard
+    // again once they close.
     RunFontDialog = [this](QFont &font) {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, DialogParent(this), QString(),
-                                                  QFontDialog::ScalableFonts);
-        if (ok)
-            font = chosen;
-        return ok;
+        QFontDialog dialog(font, DialogParent(this));
+        dialog.setOptions(QFontDialog::ScalableFonts);
+        PrepareDialog(&dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        font = dialog.selectedFont();
+        return true;
     };
     PickColor = [this](int color, QPoint) {
-        const QColor c = QColorDialog::getColor(wincolor::toQColor(color), DialogParent(this));
-        return c.isValid() ? wincolor::fromQColor(c) : -100;
+        QColorDialog dialog(wincolor::toQColor(color), DialogParent(this));
+        PrepareDialog(&dialog);
+        if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
+            return -100;
+        return wincolor::fromQColor(dialog.selectedColor());
     };
 
     createActions();
@@ -307,6 +313,12 @@ void TF_PrintEx::createActions()
                     true, t.icon),
                 &QAction::triggered, this, &TF_PrintEx::ControlsToGraph);
     }
+    // A drop-down of choices opens on the current one, as a combo box does: the arrow keys
+    // go on from it, and Down then Return picks the next.
+    const auto opensOnChecked = [](QMenu *menu, QActionGroup *group) {
+        connect(menu, &QMenu::aboutToShow, menu,
+                [menu, group] { menu->setActiveAction(group->checkedAction()); });
+    };
     m_typeGroup = new QActionGroup(this);
     auto *types = new QMenu(this);
     for (int i = 0; i < TCoordinateSystem::GraphTypeCount; ++i) {
@@ -320,6 +332,7 @@ void TF_PrintEx::createActions()
     QAction *graphType = add(QStringLiteral("A_GraphType"), QStringLiteral("Change graph type"),
                              QKeySequence(), false, kGraphTypes[0].icon);
     graphType->setMenu(types);
+    opensOnChecked(types, m_typeGroup);
     connect(graphType, &QAction::triggered, this, &TF_PrintEx::changeGraphType);
     m_ordinateGroup = new QActionGroup(this);
     auto *ordinates = new QMenu(this);
@@ -334,6 +347,7 @@ void TF_PrintEx::createActions()
                                 QStringLiteral("Change ordinate type"), QKeySequence(), false,
                                 "graph-ordinate");
     ordinateType->setMenu(ordinates);
+    opensOnChecked(ordinates, m_ordinateGroup);
     connect(ordinateType, &QAction::triggered, this, [this] {
         setOrdinateType((PrintGraph.Graph.current().logarithmic + 1) % 3);
     });

@@ -340,8 +340,13 @@ public:
     bool VST_RecordsDragOver(const QMimeData *data, TTreeNode *target) const;
     bool VST_RecordsDragDrop(const QMimeData *data, TTreeNode *target);
     void VST_RecordsHeaderClick(int column, Qt::KeyboardModifiers modifiers) override;
+    // Keys the record manager sees before its controls: Escape clears the selection and
+    // redraws the panes. True when the key was used.
+    bool FormKeyDown(QKeyEvent *event);
     // True when the key was used.
     bool VST_RecordsKeyDown(QKeyEvent *event);
+    // Whether the tree takes the keyboard when the pointer moves onto it now.
+    bool VST_RecordsMouseMove() const;
     bool VST_RecordsMouseWheel(QWheelEvent *event);
     void VST_RecordsDblClick(Qt::KeyboardModifiers modifiers);
     void VST_RecordsMouseUp();
@@ -353,6 +358,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Before a change the user may take back with "Undo": the project window keeps its tree.

@@ -1,6 +1,7 @@
 // How the record tree reacts to the user: the selection's caption and hint, drops
 // within the tree, one-shot sorting by a header click, keys (deleting, moving nodes
-// among their siblings), double clicks, the font size under Ctrl+wheel and cell hints.
+// among their siblings), double clicks, the keyboard following the pointer onto the tree,
+// the font size under Ctrl+wheel and cell hints.
 #include "workspace/recordmanager.h"
 
 #include "model/globals.h"
@@ -14,10 +15,14 @@
 #include "stats/ui/multisyncwindow.h"
 #include "storage/recordcolumns.h"
 #include "widgets/recordtreemodel.h"
+#include "widgets/pointerfocus.h"
 #include "widgets/settingsopener.h"
 #include "widgets/sharedwindows.h"
+#include "widgets/windowhelpers.h"
 #include "workspace/editnotes.h"
+#include "workspace/printwindow.h"
 #include "workspace/recordmanagerhost.h"
+#include "workspace/searchrecordswindow.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -84,6 +89,10 @@ void TF_RecordManager::setupEvents()
     auto *filter = new TTreeEventFilter(this, VST_Records);
     VST_Records->installEventFilter(filter);
     VST_Records->viewport()->installEventFilter(filter);
+    // The notes below and the graph's spin edits take the keyboard when the pointer moves
+    // over them; the tree takes it back the same way, so that arrows and Delete act on the
+    // rows the user went back to.
+    FocusOnPointerMove(VST_Records, [this] { return VST_RecordsMouseMove(); });
     QHeaderView *header = VST_Records->header();
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
@@ -298,17 +307,36 @@ void TF_RecordManager::VST_RecordsHeaderClick(int column, Qt::KeyboardModifiers 
     }
 }
 
+bool TF_RecordManager::FormKeyDown(QKeyEvent *event)
+{
+    // An open cell editor keeps its own Escape (it cancels the edit).
+    if (m_editLink || event->key() != Qt::Key_Escape ||
+        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    VST_Records->clearSelection();
+    if (PF)
+        PF->Draw();
+    return true;
+}
+
+void TF_RecordManager::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that the control with the keyboard left unused (Escape in the sample's date, on a
+    // tool button) come up to the record manager.
+    if (FormKeyDown(event)) {
+        event->accept();
+        return;
+    }
+    QDockWidget::keyPressEvent(event);
+}
+
 bool TF_RecordManager::VST_RecordsKeyDown(QKeyEvent *event)
 {
     if (m_editLink)
         return false;
-    const int key = event->key();
-    if (key == Qt::Key_Escape) {
-        VST_Records->clearSelection();
-        if (PF)
-            PF->Draw();
+    if (FormKeyDown(event))
         return true;
-    }
+    const int key = event->key();
     if (key == Qt::Key_Delete) {
         // As the action: nothing goes while the MultiSync window holds pairs of records.
         if (!multiSyncWindow())
@@ -407,6 +435,18 @@ void TF_RecordManager::VST_RecordsDblClick(Qt::KeyboardModifiers modifiers)
         A_ReferenceExecute();
     else
         A_SampleExecute();
+}
+
+bool TF_RecordManager::VST_RecordsMouseMove() const
+{
+    // Not while the user works elsewhere: in a cell editor, the print window, a record
+    // editor of this tree or the record search, or in another program.
+    if (m_editLink || !IsOwnWindowForeground() || CheckForEditor())
+        return false;
+    if (const TF_PrintEx *print = PrintWindow(); print && print->isVisible())
+        return false;
+    const TF_SearchRecords *search = ExistingSearchRecordsWindow();
+    return !(search && search->isVisible());
 }
 
 void TF_RecordManager::VST_RecordsMouseUp()

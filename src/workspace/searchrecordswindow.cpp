@@ -35,6 +35,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -74,6 +75,18 @@ TF_SearchRecords::TF_SearchRecords(QWidget *parent) : QWidget(parent, Qt::Tool)
     right->layout()->addWidget(VST);
     resize(900, 560);
     PlaceOnFirstShow(this);
+}
+
+TF_SearchRecords::~TF_SearchRecords()
+{
+    // The list and its rows go after this window's members, with the other widgets: from
+    // here on nothing may reach the members, or the project's records, through them.
+    if (PF)
+        disconnect(PF, nullptr, this, nullptr);
+    m_model->followTree(nullptr, {}, {});
+    m_model->setContextSource({});
+    m_model->setDragSource({});
+    m_model->clear();
 }
 
 void TF_SearchRecords::buildCriteria()
@@ -228,6 +241,18 @@ void TF_SearchRecords::buildResults()
     connect(B_Search, &QPushButton::clicked, this, [this] { Search(); });
     connect(B_Reset, &QPushButton::clicked, this, &TF_SearchRecords::ResetCriteria);
     connect(VST, &QTreeView::clicked, this, &TF_SearchRecords::chooseResult);
+    // The arrow keys choose the result they move onto, as a click does (a click chooses on
+    // its release, above); Return chooses the current one again (eventFilter).
+    connect(VST->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndex current = VST->currentIndex();
+        if (QApplication::mouseButtons() == Qt::NoButton && current.isValid() &&
+            VST->selectionModel()->isRowSelected(current.row()))
+            chooseResult();
+    });
+    VST->installEventFilter(this);
+    // From the Search button the next Tab reaches the results.
+    setTabOrder(B_Search, VST);
+    setTabOrder(VST, B_Reset);
     // A click on a column header sorts by it, the other way round each time.
     connect(VST->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -284,8 +309,15 @@ void TF_SearchRecords::setProjectWindow(TF_Project *project)
     fillList();
     fillColours();
     copyRecordTreeColumns();
-    if (PF)
+    if (PF) {
         connect(PF, &TF_Project::treeChanged, this, &TF_SearchRecords::UpdateResultList);
+        // A project window destroyed without being closed (with the main window) takes its
+        // records along: the rows let go of them at once.
+        connect(PF, &QObject::destroyed, this, [this] {
+            m_results.clear();
+            m_model->clear();
+        });
+    }
 }
 
 void TF_SearchRecords::fillColours()
@@ -318,6 +350,20 @@ void TF_SearchRecords::fillColours()
                            c == -1 ? QStringLiteral("Default color") : shown.name().toUpper(), c);
     }
     OCB_Color->setCurrentIndex(std::max(0, OCB_Color->findData(chosen)));
+}
+
+bool TF_SearchRecords::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == VST && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (VST->currentIndex().isValid())
+                chooseResult();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TF_SearchRecords::showEvent(QShowEvent *event)
@@ -423,6 +469,9 @@ int TF_SearchRecords::Search()
     VST->clearSelection();
     P_result->setText(QStringLiteral("%1 records found").arg(found));
     activateWindow();
+    // What was found is what the user goes on with: the arrow keys choose from it at once.
+    if (found > 0)
+        VST->setFocus(Qt::OtherFocusReason);
     if (found == 0) {
         const TDialogCaller caller(this);
         Questions().warning(QStringLiteral("No records found with the given search criteria!"));
@@ -460,6 +509,10 @@ void TF_SearchRecords::fillList()
     }
     m_model->setLockedSerials(locked);
     m_model->setRows(nodes);
+    // No row is current: the first Down reaches the first result (the view would otherwise
+    // make the first row current, unchosen, when it takes the keyboard, and Down would pass
+    // it by).
+    VST->setCurrentIndex(QModelIndex());
 }
 
 TTreeNode *TF_SearchRecords::nodeOfRow(int row) const

@@ -30,6 +30,7 @@ class TF_SearchRecords : public QWidget
     Q_OBJECT
 public:
     explicit TF_SearchRecords(QWidget *parent = nullptr);
+    ~TF_SearchRecords() override;
 
     // The project window searched (set by the opener before showing).
     void setProjectWindow(TF_Project *project);
@@ -96,6 +97,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildCriteria();

@@ -3,20 +3,28 @@
 #include "model/record.h"
 #include "model/recordtree.h"
 #include "shell/dorvamain.h"
+#include "shell/startupwindows.h"
 #include "stats/ui/monitoringwindow.h"
+#include "widgets/sharedwindows.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 #include "workspace/searchrecordswindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QTreeView>
 
 #include <utility>
 
 #include <gtest/gtest.h>
 
+#include "projectrecords.h"
 #include "shellenv.h"
 
 namespace {
@@ -137,4 +145,48 @@ TEST(MainWindowSearchActions, SearchAndReplaceWaitsForOpenEditors)
               QStringLiteral("Please close all editor windows before proceeding!"));
     GetNodeObjectAs<TRecord>(node)->Editor = nullptr;
     p->Changed = false;
+}
+
+// The main window destroyed right after a search, with "Find records" shown (as a program
+// that ends without closing its windows): the project windows go first, and with them their
+// records; the result list lets go of those at once, and nothing of the search window is
+// read once it is being destroyed.
+TEST(MainWindowSearchActions, TheResultListLetsGoOfAProjectWindowDestroyedWithTheMainWindow)
+{
+    Globals().reset();
+    TScriptedQuestions questions;
+    SetQuestions(&questions);
+    auto main = std::make_unique<TF_DORVAMain>();
+    main->LoadSettingsOnShow = false;
+    TSharedWindows shared;
+    CreateSharedWindows(shared, main.get(), {});
+    SetSharedWindows(&shared);
+    const auto cleanup = qScopeGuard([] {
+        SetSharedWindows(nullptr);
+        SetQuestions(nullptr);
+    });
+    main->show();
+    QPointer<TF_Project> project = testsupport::newProjectWithRecords(*main, 3);
+    ASSERT_TRUE(project);
+    main->findChild<QAction *>(QStringLiteral("A_SearchRecords"))->trigger();
+    QPointer<TF_SearchRecords> search = ExistingSearchRecordsWindow();
+    ASSERT_TRUE(search && search->isVisible());
+    search->E_Keycode->setText(QStringLiteral("R"));
+    search->CB_Keycode->setChecked(true);
+    ASSERT_EQ(search->Search(), 3);
+    ASSERT_EQ(search->VST->model()->rowCount(), 3);
+
+    // The project window alone first, as the main window's end takes it.
+    delete project.data();
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->VST->model()->rowCount(), 0);
+    EXPECT_TRUE(search->results().isEmpty());
+    QCoreApplication::processEvents();
+
+    // Then the main window with the shared windows, the search window among them.
+    testsupport::newProjectWithRecords(*main, 2);
+    OpenSearchRecords(main->ActiveProjectForm());
+    ASSERT_EQ(search->Search(), 2);
+    main.reset();
+    EXPECT_TRUE(search.isNull());
 }

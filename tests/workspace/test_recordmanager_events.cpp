@@ -4,13 +4,16 @@
 
 #include "storage/recordcolumns.h"
 #include "widgets/treelines.h"
+#include "workspace/comboeditlink.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <functional>
@@ -217,6 +220,38 @@ TEST(RecordManagerEvents, DeleteKeyAsksOnceAndEscapeClearsTheSelection)
     f.select({f.node(f.o1)});
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_TRUE(f.rm->selectedNodes().isEmpty());
+}
+
+// Escape clears the selection wherever the keyboard is in the record manager, not only in
+// the tree; an open cell editor keeps its Escape to cancel the edit.
+TEST(RecordManagerEvents, EscapeAnywhereInTheRecordManagerClearsTheSelection)
+{
+    KeysInTree k;
+    Window &f = k.f;
+    const struct
+    {
+        const char *name;
+        QWidget *control;
+    } cases[] = {
+        {"the tree", f.rm->VST_Records},
+        {"the sample's date", f.rm->FE_Sample},
+        {"the edit button", f.rm->SB_Edit},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.select({f.node(f.o1), f.node(f.p1)});
+        ASSERT_EQ(f.rm->selectedNodes().size(), 2);
+        QTest::keyClick(c.control, Qt::Key_Escape);
+        EXPECT_TRUE(f.rm->selectedNodes().isEmpty());
+    }
+
+    f.select({f.node(f.o1)});
+    f.rm->SB_Edit->setChecked(true);
+    ASSERT_TRUE(f.rm->EditNode(f.node(f.o1), RecordColumn::Object));
+    QTest::keyClick(f.rm->editLink()->FEdit, Qt::Key_Escape);
+    // The editor ends once the key has been handled.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.rm->editLink() == nullptr; }, 5000));
+    EXPECT_EQ(f.rm->selectedNodes(), QList<TTreeNode *>{f.node(f.o1)});
 }
 
 // A selection the program makes moves the keyboard's current row with it: the arrow keys

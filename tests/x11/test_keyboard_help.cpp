@@ -25,6 +25,7 @@
 #include "workspace/projecteditor.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
+#include "workspace/searchrecordswindow.h"
 
 #include <QAction>
 #include <QPointer>
@@ -233,6 +234,70 @@ TEST(X11KeyboardHelp, EscapeFromHelpOverTheNotesGivesTheKeyboardBackToTheRecordT
     // A move of the mouse over the notes gives them the keyboard, as ever.
     ASSERT_TRUE(x11::nudgePointer());
     EXPECT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << x11::where();
+}
+
+// The pointer passes over the notes, which take the keyboard, and comes back onto a row of
+// the record tree: the tree takes the keyboard back, so that Down moves its selection and a
+// letter typed there never lands in the notes. Not while the record search is shown.
+TEST(X11KeyboardNotes, ThePointerBackOnTheRecordTreeGivesItTheKeyboard)
+{
+    Program program;
+    ASSERT_TRUE(program.startWithNotes());
+    QTextEdit *text = program.notes->RTFEditor->Editor;
+    TF_RecordManager *rm = program.project->RecMan;
+    QTreeView *tree = rm->VST_Records;
+    const QList<TRecord *> records = program.project->Project()->Tree().allRecords();
+    ASSERT_EQ(records.size(), 3);
+    // The pointer moved onto a point of a widget, in two moves as a hand moves it.
+    const auto pointTo = [](QWidget *w, QPoint local) {
+        const QPoint at = w->mapToGlobal(local);
+        for (const QPoint p : {at - QPoint(12, 6), at}) {
+            if (!x11::xdotool(
+                    {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}))
+                return false;
+        }
+        return true;
+    };
+    const auto rowCentre = [&](const TRecord *r) {
+        return tree->visualRect(rm->model()->indexOf(r->Node, RecordColumn::Object)).center();
+    };
+    const auto overNotes = [&] {
+        return pointTo(text->viewport(), text->viewport()->rect().center());
+    };
+
+    ASSERT_TRUE(overNotes());
+    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << x11::where();
+    ASSERT_TRUE(pointTo(tree->viewport(), rowCentre(records[1])));
+    EXPECT_TRUE(x11::waitFor([&] { return tree->hasFocus(); })) << x11::where();
+    ASSERT_TRUE(x11::key("Down"));
+    EXPECT_TRUE(x11::waitFor([&] {
+        return rm->selectedNodes() == QList<TTreeNode *>{records[1]->Node};
+    })) << x11::where();
+    // A letter, then Up: once Up has moved the selection back, the letter went its way too.
+    ASSERT_TRUE(x11::type(QStringLiteral("x")));
+    ASSERT_TRUE(x11::key("Up"));
+    EXPECT_TRUE(x11::waitFor([&] {
+        return rm->selectedNodes() == QList<TTreeNode *>{records[0]->Node};
+    })) << x11::where();
+    EXPECT_EQ(text->toPlainText(), QString());
+
+    // With "Find records" shown beside it, the tree leaves the keyboard where it was.
+    ASSERT_TRUE(overNotes());
+    ASSERT_TRUE(x11::waitFor([&] { return text->hasFocus(); })) << x11::where();
+    OpenSearchRecords(program.project);
+    TF_SearchRecords *search = ExistingSearchRecordsWindow();
+    ASSERT_TRUE(search);
+    const QPoint row = tree->viewport()->mapToGlobal(rowCentre(records[2]));
+    search->move(program.main.frameGeometry().right() - search->width(), 60);
+    ASSERT_TRUE(x11::waitFor([&] { return x11::isActive(search); })) << x11::where();
+    ASSERT_TRUE(x11::waitFor([&] { return !x11::frameOf(search).contains(row); }));
+    const x11::EventSeen entered(tree->viewport(), QEvent::Enter);
+    ASSERT_TRUE(pointTo(tree->viewport(), rowCentre(records[2])));
+    ASSERT_TRUE(x11::waitFor([&] { return entered.seen; }));
+    // Once a further move has come in, the moves over the tree have been handled.
+    ASSERT_TRUE(x11::nudgePointer());
+    EXPECT_EQ(program.main.focusWidget(), text);
+    search->close();
 }
 
 // F9 shows the notes and gives them the keyboard: the notes of a record are typed at once.

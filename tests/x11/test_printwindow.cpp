@@ -1,16 +1,72 @@
-// The print window stays on top of the program: its questions come up over it.
+// The print window on a real X server: it stays on top of the program and its questions come
+// up over it, it keeps the keyboard after its own dialogs, and its drop-downs and panels take
+// the keys and the wheel as a user gives them.
+#include "x11freshstart.h"
+#include "x11program.h"
 #include "x11questions.h"
 
 #include "model/globals.h"
+#include "model/project.h"
+#include "model/recordtree.h"
+#include "shell/dorvamain.h"
+#include "storage/programsettings.h"
+#include "widgets/actionbar.h"
 #include "workspace/printwindow.h"
 #include "workspace/projectwindow.h"
+#include "workspace/recordmanager.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+// A print window of its own, with a data folder of its own, shown and active.
+struct ShownPrintWindow
+{
+    // Fresh settings before the window reads them, and again after it has stored its own.
+    struct FreshSettings
+    {
+        QTemporaryDir dir;
+        FreshSettings()
+        {
+            DeleteAllSettings();
+            Globals().reset();
+            Globals().DataFolderPath = dir.path();
+        }
+        ~FreshSettings()
+        {
+            DeleteAllSettings();
+            Globals().reset();
+        }
+    } settings;
+    TF_PrintEx print;
+    bool shown = false;
+
+    explicit ShownPrintWindow(const QRect &bounds)
+    {
+        print.setGeometry(bounds);
+        shown = x11::showActive(&print);
+    }
+    ~ShownPrintWindow()
+    {
+        print.ForceClose = true;
+        print.close();
+    }
+};
+
+} // namespace
 
 TEST(X11PrintWindow, TheCloseQuestionIsTheActiveWindowAboveIt)
 {
@@ -46,12 +102,9 @@ TEST(X11PrintWindow, TheCloseQuestionIsTheActiveWindowAboveIt)
 // spin boxes, which keep their values, until the user clicks into one.
 TEST(X11PrintWindow, TheWheelScrollsThePanelsPastTheirSpinBoxes)
 {
-    Globals().reset();
-    QTemporaryDir dir;
-    Globals().DataFolderPath = dir.path();
-    TF_PrintEx print;
-    print.setGeometry(100, 100, 1000, 430);
-    ASSERT_TRUE(x11::showActive(&print));
+    ShownPrintWindow shown({100, 100, 1000, 430});
+    ASSERT_TRUE(shown.shown);
+    TF_PrintEx &print = shown.print;
     auto *panels = print.findChild<QScrollArea *>(QStringLiteral("P_LeftScroll"));
     ASSERT_TRUE(panels);
     QScrollBar *scroll = panels->verticalScrollBar();
@@ -93,7 +146,118 @@ TEST(X11PrintWindow, TheWheelScrollsThePanelsPastTheirSpinBoxes)
     ASSERT_TRUE(x11::xdotool({QStringLiteral("click"), QStringLiteral("5")}));
     EXPECT_TRUE(x11::waitFor([&] { return print.SE_VX->value() == int(before[1]) - 1; }));
     EXPECT_EQ(scroll->value(), scrolled);
-    print.ForceClose = true;
-    print.close();
-    Globals().reset();
+}
+
+// The print window's commands that open a dialog: Ctrl+P without a printer asks for a PDF file
+// in the system's file dialog, "Graph font" opens the font dialog. Once such a dialog has
+// gone, the print window keeps the keyboard (the window manager gave it to the main window),
+// so Escape closes the print window rather than clearing the record tree's selection.
+TEST(X11PrintWindow, ThePrintWindowKeepsTheKeyboardAfterItsDialogs)
+{
+    // The fonts chosen are stored: the settings are fresh before and after.
+    x11::FreshStart fresh;
+    TScriptedQuestions &questions = fresh.questions;
+    QTemporaryDir dir;
+    x11::Program program;
+    Globals().DataFolderPath = dir.path();
+    SetFileDialogs(nullptr);
+    TF_DORVAMain &main = program.main;
+    ASSERT_TRUE(x11::showActive(&main));
+    TF_Project *project = program.projectWithRecords(2);
+    ASSERT_TRUE(project);
+    const QList<TTreeNode *> selected{project->Project()->Tree().root()->child(0)};
+    project->RecMan->selectNodes(selected, false);
+    for (QAction *a : main.mainActions()) {
+        if (a->objectName() == QLatin1String("A_Print"))
+            a->trigger();
+    }
+    QPointer<TF_PrintEx> print = PrintWindow();
+    ASSERT_TRUE(print);
+    ASSERT_TRUE(x11::waitFor([&] { return x11::isActive(print); })) << x11::where();
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("Print.pdf"));
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> open;
+        // Whether the dialog that came up is the one of the command.
+        std::function<bool(QWidget *)> isItsDialog;
+        std::function<bool()> done;
+    } cases[] = {
+        {"Print to PDF file", [] { x11::key("ctrl+p"); },
+         [](QWidget *w) { return qobject_cast<QFileDialog *>(w) != nullptr; },
+         [&] { return QFileInfo(pdf).size() > 0; }},
+        {"Graph font",
+         [&] {
+             QTimer::singleShot(0, print,
+                                [&] { print->action(QStringLiteral("A_GraphFont"))->trigger(); });
+         },
+         [](QWidget *w) { return qobject_cast<QFontDialog *>(w) != nullptr; }, [] { return true; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.name == QLatin1String("Print to PDF file") && print->SelectedPrinter >= 0)
+            continue; // a printer is installed: Print goes to the print dialog
+        // Return once the window manager has made the dialog active (the file dialog starts on
+        // "Print.pdf" in the data folder).
+        const x11::KeysWhenReady answer(
+            [&] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                return dialog && c.isItsDialog(dialog) && x11::isActive(dialog);
+            },
+            {QStringLiteral("Return")});
+        c.open();
+        ASSERT_TRUE(x11::waitFor(
+            [&] { return answer.typed && !QApplication::activeModalWidget() && c.done(); }, 20000))
+            << x11::where();
+        EXPECT_TRUE(x11::waitFor([&] {
+            QWidget *focus = QApplication::focusWidget();
+            return x11::isActive(print) && focus && print->isAncestorOf(focus);
+        })) << x11::where();
+    }
+
+    questions.push(TModalResult::Yes);
+    ASSERT_TRUE(x11::key("Escape"));
+    EXPECT_TRUE(x11::waitFor([&] { return print.isNull() || !print->isVisible(); }))
+        << x11::where();
+    EXPECT_EQ(questions.asked, QStringList{QStringLiteral("Close print preview?")});
+    EXPECT_EQ(project->RecMan->selectedNodes(), selected);
+    if (print) {
+        print->ForceClose = true;
+        print->close();
+    }
+}
+
+// The graph-type and ordinate drop-downs opened by the mouse start on the current choice, as a
+// combo box does: Down and Return choose the next one.
+TEST(X11PrintWindow, TheGraphDropDownsTakeDownAndReturnFromTheCurrentChoice)
+{
+    ShownPrintWindow shown({100, 100, 1000, 700});
+    ASSERT_TRUE(shown.shown);
+    TF_PrintEx &print = shown.print;
+    auto *bar = print.findChild<TActionBar *>(QStringLiteral("ATB_PrintGraph"));
+    ASSERT_TRUE(bar);
+    const struct
+    {
+        const char *action;
+        std::function<int()> value;
+    } cases[] = {
+        {"A_GraphType", [&] { return print.PrintGraph.Graph.GraphType; }},
+        {"A_OrdinateType", [&] { return print.PrintGraph.Graph.current().logarithmic; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        QToolButton *button = bar->buttonFor(print.action(QLatin1String(c.action)));
+        ASSERT_TRUE(button && button->isVisible());
+        const int before = c.value();
+        ASSERT_LT(before, 2);
+        // A click on the button's arrow opens the menu.
+        const x11::KeysWhenReady keys([] { return QApplication::activePopupWidget() != nullptr; },
+                                      {QStringLiteral("Down"), QStringLiteral("Return")});
+        ASSERT_TRUE(x11::click(button, {button->width() - 4, button->height() / 2}));
+        ASSERT_TRUE(x11::waitFor([&] { return keys.typed && !QApplication::activePopupWidget(); }))
+            << x11::where();
+        EXPECT_TRUE(x11::waitFor([&] { return c.value() == before + 1; }))
+            << "from " << before << " to " << c.value();
+    }
 }

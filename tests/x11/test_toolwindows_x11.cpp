@@ -6,6 +6,8 @@
 #include "x11support.h"
 
 #include "base/questions.h"
+#include "exchange/ui/exporttridaswindow.h"
+#include "exchange/ui/importitrdbwindow.h"
 #include "model/group.h"
 #include "model/project.h"
 #include "model/recordtree.h"
@@ -195,6 +197,8 @@ TEST(ToolWindowsX11, AToolWindowOpenedFromAMenuHasTheKeyboardAndEscapeClosesIt)
          select(member)},
         {"A_QualAss", [project] { return project->segmentedCorrelationWindow(); }, QString(),
          select(groupNode)},
+        {"A_ITRDB", [&main] { return main.findChild<TF_ImportITRDB *>(); }},
+        {"A_ExportTridas", [&main] { return main.findChild<TF_ExportTridas *>(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action);

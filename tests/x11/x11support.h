@@ -7,10 +7,13 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include <signal.h>
@@ -80,6 +83,26 @@ inline bool type(const QString &text)
 {
     return xdotool({QStringLiteral("type"), text});
 }
+
+// Types keys ("Down", "Return") once `ready` holds, from a timer: a menu or a dialog opened
+// meanwhile runs its own loop, in which a test's own waiting does not go on. `typed` tells
+// whether they went.
+struct KeysWhenReady
+{
+    QTimer poll;
+    bool typed = false;
+    KeysWhenReady(std::function<bool()> ready, const QStringList &keys)
+    {
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [this, ready = std::move(ready), keys] {
+            if (typed || !ready())
+                return;
+            typed = std::all_of(keys.begin(), keys.end(),
+                                [](const QString &k) { return key(k.toLatin1().constData()); });
+        });
+        poll.start();
+    }
+};
 
 // Shows a top-level window and waits until the window manager has made it active.
 inline bool showActive(QWidget *w)

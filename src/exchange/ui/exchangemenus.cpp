@@ -18,6 +18,7 @@
 #include "exchange/ui/importvdaqwindow.h"
 #include "exchange/ui/importwindendrowindow.h"
 #include "exchange/ui/multiimportwindow.h"
+#include "widgets/toolwindowkeys.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -93,13 +94,13 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                            QStringLiteral("&Format Heidelberg"), activeProject);
     addImport<TF_ImportTucson>(main, import, QStringLiteral("A_ImportTucson"),
                                QStringLiteral("&Tucson"), activeProject);
-    // A new data-bank window each time, shown without waiting.
+    // A new data-bank window each time, shown without waiting, with the keyboard.
     QObject::connect(addAction(import, QStringLiteral("A_ITRDB"), QStringLiteral("&ITRDB")),
                      &QAction::triggered, main, [main, activeProject] {
                          auto *window = new TF_ImportITRDB(main);
                          window->setAttribute(Qt::WA_DeleteOnClose);
                          window->setTargetSource(activeProject);
-                         window->show();
+                         ShowActivated(window);
                      });
 
     // The companion program's files; the multi-file import also opens from the single one
@@ -166,14 +167,14 @@ void AddExchangeMenus(QMainWindow *main, const std::function<IProjectWindow *()>
                          showModalImport<TF_ImportExcel>(main, activeProject);
                      });
 
-    // A new TRiDaS export window each time, shown without waiting.
+    // A new TRiDaS export window each time, shown without waiting, with the keyboard.
     QObject::connect(addAction(exportMenu, QStringLiteral("A_ExportTridas"),
                                QStringLiteral("T&ridas file format")),
                      &QAction::triggered, main, [main, activeProject] {
                          auto *window = new TF_ExportTridas(main);
                          window->setAttribute(Qt::WA_DeleteOnClose);
                          window->setProjectSource(activeProject);
-                         window->show();
+                         ShowActivated(window);
                      });
     auto exportFH = std::make_shared<QPointer<TF_ExportFH>>();
     QObject::connect(
