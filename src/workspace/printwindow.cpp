@@ -5,7 +5,6 @@
 #include "model/globals.h"
 #include "model/project.h"
 #include "model/record.h"
-#include "model/wincolor.h"
 #include "storage/extregistry.h"
 #include "widgets/actionbar.h"
 #include "widgets/altletters.h"
@@ -13,6 +12,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistmodel.h"
 #include "widgets/recordlistview.h"
+#include "widgets/selectcolor.h"
 #include "widgets/toolwindowkeys.h"
 #include "widgets/windowbounds.h"
 #include "workspace/graphactions.h"
@@ -22,7 +22,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QDoubleSpinBox>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -137,13 +136,7 @@ TF_PrintEx::TF_PrintEx(QWidget *parent)
         font = dialog.selectedFont();
         return true;
     };
-    PickColor = [this](int color, QPoint) {
-        QColorDialog dialog(wincolor::toQColor(color), DialogParent(this));
-        PrepareDialog(&dialog);
-        if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
-            return -100;
-        return wincolor::fromQColor(dialog.selectedColor());
-    };
+    PickColor = [this](int color, QPoint at) { return TF_SelectColor::Pick(this, color, &at); };
 
     createActions();
     createPanels();

@@ -10,6 +10,7 @@
 #include "widgets/dialogparent.h"
 #include "widgets/recordlistmodel.h"
 #include "widgets/recordlistview.h"
+#include "widgets/selectcolor.h"
 #include "workspace/projectwindow.h"
 
 #include <QAction>
@@ -178,7 +179,7 @@ void TF_PrintEx::A_SetColorsExecute()
     const TRecord *first = VST->listModel()->recordAt(rows.first());
     const int start = first && first->Color != -1 ? first->Color : standard;
     const int color = PickColor(start, QCursor::pos());
-    if (color == -100)
+    if (color == TF_SelectColor::NoColorPicked)
         return;
     for (int row : rows) {
         if (TRecord *r = VST->listModel()->recordAt(row))

@@ -1,3 +1,5 @@
+#include "colourpicking.h"
+
 #include "base/messagelog.h"
 #include "model/globals.h"
 #include "model/project.h"
@@ -471,6 +473,7 @@ TEST_F(PrintWindowTest, PrintSampleAndReferenceAreCopiesOfTheList)
 
     // "Set colors": the picked colour, or the default as -1.
     selectListRows(list, {0, 1});
+    const auto programPicker = window.PickColor;
     window.PickColor = [](int, QPoint) { return 0x0000FF; };
     window.action(QStringLiteral("A_SetColors"))->trigger();
     EXPECT_EQ(list->records()[0]->Color, 0x0000FF);
@@ -481,6 +484,16 @@ TEST_F(PrintWindowTest, PrintSampleAndReferenceAreCopiesOfTheList)
     window.PickColor = [](int, QPoint) { return -100; };
     window.action(QStringLiteral("A_SetColors"))->trigger();
     EXPECT_EQ(list->records()[0]->Color, -1);
+
+    // The picker is the program's own, over the print window where the mouse is.
+    window.PickColor = programPicker;
+    int picked = 0;
+    const colourpicking::Answer answer = colourpicking::pickWith(
+        &window, [&] { picked = window.PickColor(0x00FF00, QPoint(120, 90)); }, 0x0000FF);
+    EXPECT_EQ(picked, 0x0000FF);
+    EXPECT_EQ(answer.start, 0x00FF00);
+    EXPECT_EQ(answer.parent, &window);
+    EXPECT_EQ(answer.at, QPoint(120, 90));
     window.ForceClose = true;
     window.close();
 }

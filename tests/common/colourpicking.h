@@ -5,6 +5,7 @@
 #include "widgets/selectcolor.h"
 
 #include <QApplication>
+#include <QPoint>
 #include <QTimer>
 
 #include <functional>
@@ -17,6 +18,7 @@ struct Answer
 {
     int start = 0;             // the colour the picker started from
     QWidget *parent = nullptr; // the window it opened over
+    QPoint at;                 // where it showed (global)
 };
 
 // Runs `open`, which shows the picker modally, and picks `colour` in it (closes it for
@@ -35,6 +37,7 @@ inline Answer pickWith(QObject *context, const std::function<void()> &open, int 
         }
         answer.parent = picker->parentWidget();
         answer.start = picker->startColor();
+        answer.at = picker->pos();
         if (colour == TF_SelectColor::NoColorPicked)
             picker->reject();
         else
