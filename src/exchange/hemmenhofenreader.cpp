@@ -101,6 +101,7 @@ public:
         return false;
     }
     int seriesCount() const { return int(m_heads.size()); }
+    int headLine(int number) const { return m_heads[size_t(number)]; }
     // Names a head line at the end of the file, which gives no series.
     void noteBareLastHead(THemmenhofenProblems &problems) const
     {
@@ -320,6 +321,14 @@ int readAllHemmenhofen(const TTextFile &file, TRecordList &list, const TExchange
         auto record = std::make_unique<TRecord>();
         if (!series.readSeries(n, record.get(), settings, problems))
             continue;
+        // A series without a ring is nothing to import (and a writer would give it back as a
+        // bare head line).
+        if (record->DData()->length() == 0) {
+            series.note(problems, series.headLine(n),
+                        QStringLiteral("Series %1 holds no rings and is passed over.")
+                            .arg(record->Keycode));
+            continue;
+        }
         record->GUID = NewGUIDString();
         list.push_back(std::move(record));
         ++read;

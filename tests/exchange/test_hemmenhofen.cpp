@@ -443,6 +443,34 @@ TEST(Hemmenhofen, AHeadLineAtTheEndOfTheFileIsNoSeries)
     }
 }
 
+TEST(Hemmenhofen, ASeriesWithoutRingsIsPassedOverAndNamed)
+{
+    // Its values add no ring (zeros after a count of 0, a field that is no number): nothing to
+    // import, wherever it stands, and what is written of the others reads back the same.
+    auto head = [](const char *tree, const char *count) {
+        return at({{1, "."}, {9, "Site"}, {20, tree}, {52, count}, {55, "1900"}});
+    };
+    const QStringList lines{head("T1", "0"), "   0   0   x",  head("T2", "2"), "  11  22",
+                            head("T3", "0"), "   0"};
+    TRecordList records;
+    std::vector<TFormatError> problems;
+    EXPECT_EQ(ReadHemmenhofenData(lines.join("\n").toLatin1(), "case.m", records, {}, nullptr,
+                                  &problems),
+              1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->Keycode, "Site T2");
+    const QStringList said = texts(problems);
+    EXPECT_TRUE(said.contains("case.m, line 1: Series Site T1 holds no rings and is passed over."))
+        << said.join("\n").toStdString();
+    EXPECT_TRUE(said.contains("case.m, line 5: Series Site T3 holds no rings and is passed over."))
+        << said.join("\n").toStdString();
+
+    QStringList written;
+    ASSERT_EQ(WriteHemmenhofenRecord(records[0].get(), written, true, false), 0);
+    TRecordList again;
+    EXPECT_EQ(ReadHemmenhofenData(written.join("\r\n").toLatin1(), "again.m", again), 1);
+}
+
 TEST(Hemmenhofen, DamagedSeriesAreNamedAndTheOthersRead)
 {
     auto head = [](const char *tree, const char *count, const char *year) {
