@@ -279,7 +279,8 @@ void TF_DORVAMain::createMainActions()
     addMainAction(nullptr, "A_SeriesCalculations", QStringLiteral("Series calculations"), {},
                   [this] { A_SeriesCalculationsExecute(); });
 
-    // Without a menu: records of a project file into the active project's tree.
+    // Without a menu: the records of a project file, without their groups, in a new project
+    // window.
     addMainAction(nullptr, "A_ImportDORVAProject", QStringLiteral("DORVA project data"), {},
                   [this] {
                       TF_LoadProject browser(this);

@@ -36,14 +36,28 @@ QList<QString *> identifiersOf(const TTreeNode *node)
     return {};
 }
 
+// A copy of a record measured with the companion program stays linked to its path: the
+// link goes by the path's GUID, which until now was the record's own.
+void keepCompanionPath(TRecord &record)
+{
+    if (!record.GUID.isEmpty() &&
+        !GetHeaderValue(record.Header, QStringLiteral("ImageFile")).isEmpty() &&
+        GetHeaderValue(record.Header, QRVPathGUIDKey).isEmpty())
+        SetHeaderValue(record.Header, QRVPathGUIDKey, record.GUID);
+}
+
 // Gives the copies new identifiers: all of them (`all`), or those a series or group of the
 // target holds already. Either way no project holds one identifier twice; `held` gathers
 // the target's and the copies' identifiers as they go in.
 void renewIdentifiers(const TTreeNode *node, bool all, QSet<QString> &held)
 {
+    auto *record = GroupOfNode(node) ? nullptr : GetNodeObjectAs<TRecord>(node);
     for (QString *guid : identifiersOf(node)) {
-        if (all || (!guid->isEmpty() && held.contains(*guid)))
+        if (all || (!guid->isEmpty() && held.contains(*guid))) {
+            if (record)
+                keepCompanionPath(*record);
             *guid = NewGUIDString();
+        }
         if (!guid->isEmpty())
             held.insert(*guid);
     }

@@ -214,6 +214,39 @@ TEST(RecordClipboardTest, NoPasteLeavesOneGuidTwiceInAProject)
     EXPECT_EQ(a.tree.GetRecordByGUID(r0Guid), GetNodeObjectAs<TRecord>(a.r0));
 }
 
+// A copy of a record measured with the companion program that needs a GUID of its own keeps
+// its path's, so it can still be read again from its file and the companion finds it.
+TEST(RecordClipboardTest, ACompanionRecordsCopyKeepsItsPathsGuid)
+{
+    Fixture a;
+    auto *r0 = GetNodeObjectAs<TRecord>(a.r0);
+    r0->Header = QStringList{QStringLiteral("DAQ=QRV4"), QStringLiteral("ImageFile=/data/s.qrv4"),
+                             QStringLiteral("QRV4_Path=Path 1")};
+    const QString path = r0->GUID;
+    TRecordClipboard clip;
+
+    clip.Copy(&a.project, {a.r0});
+    ASSERT_TRUE(clip.Paste(&a.project, nullptr, true).pasted); // within its project
+    TProject b;
+    for (int i = 0; i < 2; ++i) { // twice into another one
+        clip.Copy(&a.project, {a.r0});
+        ASSERT_TRUE(clip.Paste(&b, nullptr, true).pasted);
+    }
+    for (const TProject *p : {&a.project, &b}) {
+        QStringList paths;
+        p->Tree().forEachNode([&paths](TTreeNode *n) {
+            if (auto *r = GetNodeObjectAs<TRecord>(n); r && r->Keycode.contains("r0"))
+                paths.append(QRVPathGUID(*r));
+            return true;
+        });
+        EXPECT_EQ(paths, QStringList({path, path}));
+        EXPECT_EQ(repeatedIdentifiers(p->Tree()), QStringList());
+    }
+    // The original keeps its GUID and no key of its own.
+    EXPECT_EQ(r0->GUID, path);
+    EXPECT_EQ(GetHeaderValue(r0->Header, QRVPathGUIDKey), QString());
+}
+
 // Wherever a record is placed, it belongs to the group it hangs under, and is drawn in that
 // group's colour at once (not only once the project was saved and read again).
 TEST(RecordPlacement, EveryPlacementGivesARecordTheGroupItHangsUnder)
