@@ -46,6 +46,9 @@ public:
     TTreeNode *Node = nullptr;
     QPointer<QObject> Editor;
     std::unique_ptr<TRecord> MeanValue;
+    // Fingerprint of what the mean value was last built from and of what the build gave
+    // (stats/meanrefresh.h); 0 until the first build. Not saved.
+    quint64 MeanSignature = 0;
 
     // Key code of the mean value: MVKeycode when set (copied into the mean record first),
     // else the mean record's key code, else the group's name.

@@ -194,6 +194,23 @@ void TRecordTree::UpdateNodes()
     });
 }
 
+bool TRecordTree::syncChecked()
+{
+    bool differed = false;
+    forEachNode([&differed](TTreeNode *n) {
+        if (!n->hasCheckBox)
+            return true;
+        if (TRecord *r = recordOf(n)) {
+            differed = differed || r->Checked != n->checked;
+            r->Checked = n->checked;
+            if (r->IsMeanValue && r->Group)
+                r->Group->Checked = n->checked;
+        }
+        return true;
+    });
+    return differed;
+}
+
 TGroup *TRecordTree::GetGroup(const TRecord *record) const
 {
     if (!record || !record->Node)

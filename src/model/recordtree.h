@@ -62,6 +62,11 @@ public:
     // Writes each node back into its object (record, group and mean value `Node`, a plain
     // record's `Group`).
     void UpdateNodes();
+    // Every record's and group's `Checked` from the tick of its node (a group shown through
+    // its mean value: the mean's tick); what the project file saves and the year statistics
+    // count. A node without a check box leaves its object alone. True when some tick
+    // differed from its object's field.
+    bool syncChecked();
     // Group holding a record (or group): the group of its parent node; null at the root.
     TGroup *GetGroup(const TRecord *record) const;
     TGroup *GetGroup(const TGroup *group);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/projectchange.h"
+
 #include <QtCore/qnamespace.h>
 
 #include <memory>
@@ -25,8 +27,8 @@ public:
     virtual void VST_RecordsChecked(TTreeNode *node) = 0;
     virtual void SelectNodeByRecord(const TRecord *record, bool resetSelection,
                                     bool makeVisible) = 0;
-    // Rebuilds a group's dynamic mean value (and those above it).
-    virtual void RefreshMeanvalue(TGroup *group, bool showProgress, bool draw) = 0;
+    // The one path of every change of the project's data (see TProjectChange).
+    virtual void projectChanged(const TProjectChange &change) = 0;
     // Repaints the tree's rows (values shown in them changed), without a rebuild.
     virtual void repaintTree() {}
     // True while the tree's selection is being changed by the record manager itself.
@@ -74,8 +76,10 @@ public:
     virtual IRecordManager *recordManager() const = 0;
     // Redraws the panes only.
     virtual void Draw() = 0;
-    // The project has changes to save.
-    virtual void markChanged() = 0;
+    // The one path every change of the project's data takes, whoever made it: the project
+    // is marked changed, the mean values follow their members, the records' fields derived
+    // from the tree are brought in step and the window redraws (see TProjectChange).
+    virtual void projectChanged(const TProjectChange &change = {}) = 0;
     // Adds a record to the record tree at the insertion node and hands it to the project;
     // with `announce` the tree view shows it at once.
     virtual TTreeNode *AddItem(TTreeNode *insertionNode, std::unique_ptr<TRecord> record,

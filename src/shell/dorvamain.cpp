@@ -441,7 +441,7 @@ bool TF_DORVAMain::ProjectShortcut(int key)
             return false;
         recMan->MoveRecord(sample, key == Qt::Key_Left ? -1 : 1, 0);
         recMan->showSampleDate(sample->DData()->Date());
-        project->UpdateAll();
+        project->projectChanged();
         return false;
     }
     default:

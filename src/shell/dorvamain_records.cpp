@@ -46,8 +46,7 @@ void TF_DORVAMain::placeNewRecord(TF_Project *project, std::unique_ptr<TRecord> 
     TF_RecordManager *recMan = project->RecMan;
     if (recMan)
         recMan->SelectNodeByRecord(added, true, true);
-    project->UpdateAll();
-    project->markChanged();
+    project->projectChanged();
     if (edit && recMan)
         recMan->trigger(QStringLiteral("A_Properties"));
 }

@@ -220,9 +220,9 @@ QList<IProjectWindow *> DeriveEWLWSeries(const QList<TRecord *> &copies,
         }
     }
     for (IProjectWindow *window : std::as_const(changed)) {
-        window->markChanged();
         if (options.newRecord)
             window->announceTreeChange();
+        window->projectChanged();
     }
     return changed;
 }

@@ -153,11 +153,7 @@ TF_SelGroup::TF_SelGroup(IProjectWindow *projectWindow, QWidget *parent)
     if (PF && PF->Project()) {
         m_model = new TRecordTreeModel(PF->Project(), this);
         auto *filter = new TGroupTargetFilter(this);
-        filter->renamed = [this](TGroup *) {
-            PF->markChanged();
-            if (IRecordManager *manager = PF->recordManager())
-                manager->repaintTree();
-        };
+        filter->renamed = [this](TGroup *) { PF->projectChanged(); };
         m_filter = filter;
         m_filter->setSourceModel(m_model);
         VST1->setModel(m_filter);
@@ -278,7 +274,7 @@ void TF_SelGroup::PM_CreateGroupClick()
     m_model->endTreeChange();
     if (IRecordManager *manager = PF->recordManager())
         manager->refreshTree();
-    PF->markChanged();
+    PF->projectChanged();
     FillTree();
     if (created)
         selectNode(created);

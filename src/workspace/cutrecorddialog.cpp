@@ -202,8 +202,7 @@ void TF_CutRecord::B_CutClick()
         }
     }
     PF->announceTreeChange();
-    PF->markChanged();
-    PF->UpdateAll();
+    PF->projectChanged();
     accept();
 }
 

@@ -254,7 +254,7 @@ void TF_EditNotes::commitNotes()
     *editnotes_detail::notesOf(object) = text;
     RTFEditor->markUnchanged(text);
     if (TF_Project *window = boundWindow())
-        window->markChanged();
+        window->projectChanged();
 }
 
 void TF_EditNotes::checkBinding()

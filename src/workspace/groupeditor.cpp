@@ -301,20 +301,11 @@ void TF_EditGroup::Apply()
     } else {
         ApplyGroupPropertiesToMany(EditList, p);
     }
-    refreshMeans();
-    PF->markChanged();
-    PF->UpdateAll();
-}
-
-void TF_EditGroup::refreshMeans()
-{
-    IRecordManager *manager = PF ? PF->recordManager() : nullptr;
-    if (!manager)
-        return;
     // Every group's mean follows its new kind; those above follow with it.
-    for (TGroup *group : std::as_const(EditList))
-        manager->RefreshMeanvalue(group, false, false);
-    manager->UpdateNodes();
+    TProjectChange change;
+    change.showProgress = false;
+    change.rebuild = EditList;
+    PF->projectChanged(change);
 }
 
 void TF_EditGroup::B_ApplyClick()
@@ -326,8 +317,11 @@ void TF_EditGroup::B_ApplyClick()
 void TF_EditGroup::BB_RefreshMVClick()
 {
     Apply();
-    if (IRecordManager *manager = PF ? PF->recordManager() : nullptr; manager && !EditList.isEmpty())
-        manager->RefreshMeanvalue(EditList.first(), true, true);
+    if (PF && !EditList.isEmpty()) {
+        TProjectChange change = TProjectChange::notSaved();
+        change.rebuild = {EditList.first()};
+        PF->projectChanged(change);
+    }
     FormShow();
 }
 

@@ -85,7 +85,6 @@ private:
     void buildMembersList();
     void readStoredValues();
     void writeStoredValues();
-    void refreshMeans();
     int m_color = 0;
     bool m_settingsRead = false;
     TRecordListModel *m_members = nullptr;

@@ -175,14 +175,12 @@ bool TF_ProcComm::VST1DragDrop(const QMimeData *data, TTreeNode *target)
     IRecordManager *manager = PF->recordManager();
     if (manager)
         manager->refreshTree();
-    if (!rebuild.isEmpty()) {
-        if (manager) {
-            for (TGroup *group : rebuild)
-                manager->RefreshMeanvalue(group, false, false);
-            manager->UpdateNodes();
-        }
-        PF->markChanged();
-        PF->UpdateAll();
+    // The new order is saved with the project, and the means of the groups left and
+    // entered follow.
+    if (!moved.isEmpty() || !rebuild.isEmpty()) {
+        TProjectChange change;
+        change.showProgress = false;
+        PF->projectChanged(change);
     }
     FillVST();
     return !rebuild.isEmpty();
@@ -206,5 +204,5 @@ void TF_ProcComm::A_CreateGroupExecute()
     if (IRecordManager *manager = PF->recordManager())
         manager->refreshTree();
     FillVST();
-    PF->markChanged();
+    PF->projectChanged();
 }

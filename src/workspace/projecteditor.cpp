@@ -116,8 +116,7 @@ void TF_EditProject::BB_OkClick()
         if (const std::optional<QString> notes = RTFEditor->notes())
             project->Notes = *notes;
         TF_EditNotes::notesStoredBy(project);
-        PF->markChanged();
-        PF->UpdateAll();
+        PF->projectChanged();
     }
     accept();
 }

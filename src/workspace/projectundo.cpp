@@ -60,12 +60,11 @@ bool UndoProject(TF_Project &window)
     recMan->selectNodes({project->Tree().root()}, true);
     if (auto *notes = SharedWindow<TF_EditNotes>(QStringLiteral("F_EditNotes")))
         notes->EditObject(&window);
-    window.markChanged();
     window.announceTreeChange();
     if (TF_SearchRecords *search = ExistingSearchRecordsWindow(); search && search->isVisible())
         search->UpdateResultList();
     if (TF_Monitoring *monitor = ExistingMonitoringWindow())
         monitor->ProjectChanged(&window);
-    window.UpdateAll();
+    window.projectChanged();
     return true;
 }

@@ -561,8 +561,20 @@ void TF_Project::SearchReplace(const QString &fieldName, const QString &oldStrin
 {
     m_project->Tree().SearchReplace(fieldName, oldString, newString, caseSensitive, selectedOnly,
                                     oldStringDontCare);
-    Changed = true;
-    UpdateAll();
+    projectChanged();
+}
+
+void TF_Project::projectChanged(const TProjectChange &change)
+{
+    if (RecMan) {
+        RecMan->projectChanged(change);
+        return;
+    }
+    // Only while the window is built or torn down: there is no tree view to follow.
+    if (change.markChanged)
+        Changed = true;
+    if (change.redraw)
+        UpdateAll();
 }
 
 void TF_Project::showSampleDate(int year)
@@ -593,7 +605,8 @@ void TF_Project::moveRecordTo(TRecord *record, int date)
 {
     if (RecMan)
         RecMan->MoveRecord(record, 0, date);
-    Changed = true;
+    // Callers move many records in a row (MultiSync pairs) and redraw once at the end.
+    projectChanged(TProjectChange::withoutRedraw());
 }
 
 void TF_Project::sendRefSamNotice()

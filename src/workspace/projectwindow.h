@@ -114,7 +114,10 @@ public:
                                          const QList<TRecord *> &series) override;
     void verticalShiftChanged() override;
     int currentGraphType() const override;
+    // Only the change path sets the mark (see projectChanged).
     void markChanged() override { Changed = true; }
+    // The one path of every change of the project's data: the record manager's.
+    void projectChanged(const TProjectChange &change = {}) override;
     void DoAlternateDraw(TGraph *pane);
     // Lays the year cursor and the missing-ring cursor of every pane anew over the pane as
     // last drawn, where only they changed (a mouse move); a pane not drawn yet, or drawn

@@ -275,12 +275,7 @@ void TF_Project::validRingClick(TGraph *pane, QPoint point, bool first)
         d->FirstValidRing() > 0 || (d->LastValidRing() >= 1 && d->LastValidRing() < d->length());
     if (auto *editor = qobject_cast<QWidget *>(sample->Editor.data()))
         editor->update();
-    Changed = true;
-    if (RecMan) {
-        if (TGroup *group = RecMan->GetGroup(sample))
-            RecMan->RefreshMeanvalue(group, true, true);
-        RecMan->StatUpdate();
-    }
+    projectChanged();
 }
 
 void TF_Project::pickRecord(TGraph *pane, QPoint point, bool keepSelection)

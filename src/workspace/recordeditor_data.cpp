@@ -239,8 +239,10 @@ void TF_EditRecord::ringsChanged(bool refillTable)
     else
         m_rings->repaintRows();
     RecalcStatistics(r);
+    // The mean values holding the record follow its rings at once; the project counts as
+    // changed only when the editor saves (its Cancel puts the rings back).
     if (IProjectWindow *pw = projectWindow())
-        pw->UpdateAll();
+        pw->projectChanged(TProjectChange::notSaved());
     showRingCount();
     showInfo();
     Image->update();
@@ -401,7 +403,7 @@ void TF_EditRecord::createRecordFromSelection()
     if (!part)
         return;
     pw->AddItem(pw->Project()->Tree().GetInsertionPoint(), std::move(part));
-    pw->UpdateAll();
+    pw->projectChanged();
 }
 
 void TF_EditRecord::insertRing(bool after)

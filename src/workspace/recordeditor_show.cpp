@@ -266,13 +266,7 @@ void TF_EditRecord::B_CloseClick()
     ApplyRecordEdits(*r, e, Globals().KeyfieldCatalog);
     RecalcStatistics(r);
 
-    TRecordTree &tree = pw->Project()->Tree();
-    if (IRecordManager *rm = pw->recordManager())
-        rm->RefreshMeanvalue(tree.GetGroup(r), true, false);
-    else
-        tree.UpdateNodes();
-    pw->UpdateAll();
-    pw->markChanged();
+    pw->projectChanged();
     if (NotesUpdater())
         NotesUpdater()(r);
     accept();
@@ -286,7 +280,7 @@ void TF_EditRecord::restoreVersions()
     m_restored = true;
     CopyDataVersions(BackupRecord.get(), r);
     RecalcStatistics(r);
-    projectWindow()->UpdateAll();
+    projectWindow()->projectChanged(TProjectChange::notSaved());
 }
 
 void TF_EditRecord::B_CancelClick()

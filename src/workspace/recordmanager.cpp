@@ -653,24 +653,70 @@ bool TF_RecordManager::CheckIfEditorIsOpenedOnSelected() const
     return open;
 }
 
-void TF_RecordManager::RefreshMeanvalue(TGroup *group, bool showProgress, bool draw)
+void TF_RecordManager::projectChanged(const TProjectChange &change)
 {
-    if (!group)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([&] {
-        // The group's node (and the nodes above, whose means followed) may show another
-        // object now; repaint them also after a failure.
-        UpdateNodes();
-        m_model->refreshUpward(group->Node);
-        if (draw) {
-            VST_Records->viewport()->update();
-            if (PF)
-                PF->Draw();
+    if (m_following) {
+        // One follow-up for all that came meanwhile: each part of it asks for the most.
+        if (!m_pendingChange) {
+            m_pendingChange = change;
+            return;
         }
-        QApplication::restoreOverrideCursor();
-    });
-    ::RefreshMeanvalue(tree(), group, showProgress ? progressSink() : nullptr);
+        TProjectChange &pending = *m_pendingChange;
+        pending.treeShape = pending.treeShape || change.treeShape;
+        pending.markChanged = pending.markChanged || change.markChanged;
+        pending.showProgress = pending.showProgress || change.showProgress;
+        pending.redraw = pending.redraw || change.redraw;
+        for (TGroup *g : change.rebuild)
+            if (!pending.rebuild.contains(g))
+                pending.rebuild.append(g);
+        return;
+    }
+    m_following = true;
+    const auto done = qScopeGuard([this] { m_following = false; });
+    TProjectChange next = change;
+    for (;;) {
+        TMeansFollowed followed;
+        bool ticksChanged = false;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            followed = FollowMeanValues(tree(), next.showProgress ? progressSink() : nullptr,
+                                        next.rebuild);
+            ticksChanged = tree().syncChecked();
+        }
+        if (PF && next.markChanged)
+            PF->markChanged();
+        if (next.treeShape) {
+            refreshTree();
+        } else {
+            // A group's node may show another object now, and the rows above it follow.
+            for (const TGroup *g : std::as_const(followed.rebuilt))
+                m_model->refreshUpward(g->Node);
+        }
+        VST_Records->viewport()->update();
+        // The group check lists the group's members with their ticks and rates them against
+        // the mean: it follows when those change (a plain repaint shows the rest).
+        const bool meansMoved = !followed.rebuilt.isEmpty() || next.treeShape;
+        if (meansMoved || ticksChanged)
+            updateGroupCheck(true, meansMoved);
+        if (TF_Multisync *multiSync = multiSyncWindow()) {
+            if (ticksChanged || next.treeShape)
+                multiSync->RecordTicksChanged();
+            // A mean value may lie elsewhere now: the pairs compare it from there.
+            if (multiSync->isVisible())
+                for (TGroup *g : std::as_const(followed.rebuilt))
+                    if (g->HasMeanValue)
+                        multiSync->RecordChangeAlert(g->MeanValue.get());
+        }
+        if (!followed.rebuilt.isEmpty())
+            if (TF_Monitoring *monitor = ExistingMonitoringWindow())
+                monitor->ProjectChanged(dynamic_cast<QObject *>(PF));
+        if (PF && next.redraw)
+            PF->UpdateAll();
+        if (!m_pendingChange)
+            break;
+        next = *std::exchange(m_pendingChange, std::nullopt);
+    }
 }
 
 void TF_RecordManager::RefreshMeanvaluesKeepingNodes(bool showProgress)
@@ -695,36 +741,15 @@ bool TF_RecordManager::VST_RecordsChecking(TTreeNode *node)
     return GetNodeObjectAs<TRecord>(node) != nullptr;
 }
 
-void TF_RecordManager::VST_RecordsChecked(TTreeNode *node)
+void TF_RecordManager::VST_RecordsChecked(TTreeNode * /*node*/)
 {
-    // The ticks are saved with the project: they are the user's work.
-    if (PF)
-        PF->markChanged();
-    if (Updating)
-        return;
-    TGroup *refreshed = nullptr;
+    // The ticks are saved with the project: they are the user's work. While the mean values
+    // follow, further clicks on check boxes only beep (VST_RecordsChecking).
     {
         Updating = true;
         const auto done = qScopeGuard([this] { Updating = false; });
-        UpdateNodes();
-        if (const TRecord *record = GetNodeObjectAs<TRecord>(node)) {
-            // A tick counts only in a group that has a mean value; the others keep none.
-            if (TGroup *group = GetGroup(record); group && group->HasMeanValue) {
-                RefreshMeanvalue(group, true, false);
-                refreshed = group;
-            }
-        }
+        projectChanged();
     }
-    if (PF)
-        PF->UpdateAll();
-    UpdateNodes();
-    updateGroupCheck(true, true);
-    TF_Multisync *multiSync = multiSyncWindow();
-    if (multiSync)
-        multiSync->RecordTicksChanged();
-    // The mean value may lie elsewhere now: the MultiSync pairs compare it from there.
-    if (refreshed && refreshed->MeanValue && multiSync && multiSync->isVisible())
-        multiSync->RecordChangeAlert(refreshed->MeanValue.get());
     QTreeView *view = VST_Records;
     const QModelIndexList selected = view->selectionModel()->selectedRows();
     VST_RecordsChange(selected.isEmpty() ? nullptr : nodeAt(selected.first()));

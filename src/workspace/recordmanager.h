@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Said when records the user acts on are open in an editor, which would write its values back
 // over the change.
@@ -186,8 +187,12 @@ public:
     bool CheckIfEditorIsOpenedOnSelected() const;
     TTreeNode *GetInsertionPoint() const;
 
-    // Rebuilds a group's mean value and those of the groups above it.
-    void RefreshMeanvalue(TGroup *group, bool showProgress, bool draw) override;
+    // The one path every change of the project's data takes (TProjectChange): the tree's
+    // derived fields, the mean values that no longer match their members, the tree view,
+    // the windows that show the project's records, the project's changed mark and a full
+    // redraw. A change that comes while the path runs (its progress window lets events
+    // through) is followed when it ends.
+    void projectChanged(const TProjectChange &change = {}) override;
     void repaintTree() override;
     bool changeInProgress() const override { return ChangeInProgress; }
     QAbstractItemModel *treeModel() const override;
@@ -404,8 +409,7 @@ private:
     void editGroups(const QList<TGroup *> &groups);
     // The selected rows of the MultiSync result list dropped on a node: their records
     // move in time to the positions found and into the target.
-    void dropMultiSyncRows(TF_Multisync *multiSync, TTreeNode *target,
-                           const std::function<void(TGroup *)> &noteFormerGroup);
+    void dropMultiSyncRows(TF_Multisync *multiSync, TTreeNode *target);
     bool selectedRecordsHaveEditors() const;
     // The group-mean check window while it is shown for this project window (else null),
     // and its update after a change of this tree.
@@ -420,13 +424,16 @@ private:
     // The records the index actions work on (a mean value stands for its members), after
     // the checks they share; empty when the user stopped or nothing is selected.
     QList<TRecord *> indexEditList(bool reset, bool *sameFunction);
-    // The mean values that hold one of the records follow their new values.
-    void refreshIndexedGroups(const QList<TRecord *> &records);
     QHash<QString, QAction *> m_actions;
+    // The change path is running; a change that comes meanwhile waits in m_pendingChange.
+    bool m_following = false;
+    std::optional<TProjectChange> m_pendingChange;
     // The kept sort: column (-1 none), direction and scope of the last "Sort".
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sortActiveGroupOnly = false;
+    // The direction the header shows: a header click sorts the other way and keeps it.
+    Qt::SortOrder m_headerOrder = Qt::AscendingOrder;
     void sortNow(int column, Qt::SortOrder order, bool activeGroupOnly);
 
     TProject *m_project;

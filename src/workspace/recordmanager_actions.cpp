@@ -597,19 +597,22 @@ void TF_RecordManager::A_AcceptSamplePosExecute()
     }
     TDendroData *d = sample->DData();
     const int date = d->Date();
+    bool changed = false;
     if (d->Dated) {
         if (Questions().confirm(QStringLiteral("Clear Sample date?"))) {
             d->OriginalDate = date;
             d->Dated = false;
+            changed = true;
         }
     } else if (Questions().confirm(QStringLiteral("Date Sample at position %1?").arg(date))) {
         d->OriginalDate = date;
         d->Dated = true;
+        changed = true;
     }
-    RefreshMeanvalue(GetGroup(sample), true, false);
+    TProjectChange change;
+    change.markChanged = changed;
+    projectChanged(change);
     AM_RecManUpdate();
-    if (PF)
-        PF->UpdateAll();
 }
 
 void TF_RecordManager::A_ResetSamplePosExecute()
@@ -622,8 +625,7 @@ void TF_RecordManager::A_ResetSamplePosExecute()
         return;
     MoveRecord(sample, 0, original);
     showSampleDate(original);
-    if (PF)
-        PF->UpdateAll();
+    projectChanged();
 }
 
 void TF_RecordManager::A_SyncExecute()
@@ -648,10 +650,7 @@ bool TF_RecordManager::CheckRefSam()
         ClearProjectSample(*m_project, *pw, false);
         ClearProjectReference(*m_project, *pw);
     }
-    if (PF) {
-        PF->UpdateAll();
-        PF->markChanged();
-    }
+    projectChanged();
     return true;
 }
 
@@ -701,9 +700,9 @@ void TF_RecordManager::A_CGMVExecute()
     TGroup *group = selection.isEmpty() ? nullptr : GroupOfNode(selection.first());
     if (!group)
         return;
-    RefreshMeanvalue(group, true, true);
-    if (PF)
-        PF->UpdateAll();
+    TProjectChange change = TProjectChange::notSaved();
+    change.rebuild = {group};
+    projectChanged(change);
 }
 
 void TF_RecordManager::A_CopyStatResultsExecute()
@@ -816,8 +815,8 @@ void TF_RecordManager::A_SetVerticalShiftExecute()
         if (TRecord *r = GetNodeObjectAs<TRecord>(node))
             r->DData()->VerticalShift = -value;
     }
-    if (PF)
-        PF->Draw();
+    // The shifts are saved with the project.
+    projectChanged();
     if (PF)
         PF->verticalShiftChanged();
 }

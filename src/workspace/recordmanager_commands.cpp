@@ -49,47 +49,36 @@ bool TF_RecordManager::selectedRecordsHaveEditors() const
 
 void TF_RecordManager::A_CheckSelectedRecordsExecute(bool check)
 {
-    QList<TGroup *> noted;
+    // The ticks are saved with the project: only a tick that changes is a change.
+    bool changed = false;
     for (TTreeNode *node : selectedNodes()) {
         TRecord *record = GetNodeObjectAs<TRecord>(node);
         if (!record)
             break;
-        if (PF && (!node->hasCheckBox || node->checked != check))
-            PF->markChanged(); // the ticks are saved with the project
+        changed = changed || !node->hasCheckBox || node->checked != check;
         node->hasCheckBox = true;
         node->checked = check;
         m_model->refreshNode(node);
         // A member of a mean value can be neither sample nor reference.
         clearRefSamIf(record == m_project->Sample, record == m_project->Reference);
-        if (TGroup *group = GetGroup(record); group && !noted.contains(group))
-            noted.append(group);
     }
-    for (TGroup *group : noted)
-        RefreshMeanvalue(group, true, false);
-    updateGroupCheck(true, true);
-    if (TF_Multisync *multiSync = multiSyncWindow())
-        multiSync->RecordTicksChanged();
-    VST_Records->viewport()->update();
-    if (PF)
-        PF->UpdateAll();
+    TProjectChange change;
+    change.markChanged = changed;
+    projectChanged(change);
 }
 
 void TF_RecordManager::A_MeanvalueExecute()
 {
-    const auto finish = qScopeGuard([this] {
-        VST_Records->viewport()->update();
-        if (PF)
-            PF->UpdateAll();
-        updateGroupCheck(true, true);
-    });
     const QList<TTreeNode *> selection = selectedNodes();
     TTreeNode *node = selection.isEmpty() ? nullptr : selection.first();
     if (TGroup *group = GetNodeObjectAs<TGroup>(node)) {
+        // The new mean value comes unticked: it is no member of the group above yet.
+        node->checked = false;
         group->HasMeanValue = true;
-        RefreshMeanvalue(group, true, false);
+        TProjectChange change;
+        change.rebuild = {group};
+        projectChanged(change);
         if (group->HasMeanValue) {
-            tree().showGroupAs(group, true);
-            node->checked = false;
             m_model->refreshNode(node);
         } else {
             action(QStringLiteral("A_Meanvalue"))->setChecked(false);
@@ -104,8 +93,12 @@ void TF_RecordManager::A_MeanvalueExecute()
         return;
     }
     TRecord *mean = GetNodeObjectAs<TRecord>(node);
-    if (!mean || !mean->IsMeanValue || !mean->Group || mean->Group->Locked)
+    if (!mean || !mean->IsMeanValue || !mean->Group || mean->Group->Locked) {
+        VST_Records->viewport()->update();
+        if (PF)
+            PF->UpdateAll();
         return;
+    }
     // Only the mean value itself: its members stay sample or reference as they were.
     clearRefSamIf(m_project->Sample == mean, m_project->Reference == mean);
     mean->ValidMV = false;
@@ -113,19 +106,22 @@ void TF_RecordManager::A_MeanvalueExecute()
     tree().showGroupAs(mean->Group, false);
     node->checked = false;
     m_model->refreshNode(node);
+    projectChanged();
 }
 
 void TF_RecordManager::A_RefreshMeanvalueExecute()
 {
     const QList<TTreeNode *> selection = selectedNodes();
     TTreeNode *node = selection.isEmpty() ? nullptr : selection.first();
+    // Built again whatever it holds; the project counts as changed only when the mean
+    // comes out different.
+    TProjectChange change = TProjectChange::notSaved();
     if (TGroup *group = GetNodeObjectAs<TGroup>(node))
-        RefreshMeanvalue(group, true, true);
+        change.rebuild = {group};
     else if (const TRecord *r = GetNodeObjectAs<TRecord>(node);
              r && r->IsMeanValue && r->Group && !r->Group->Locked)
-        RefreshMeanvalue(r->Group, true, true);
-    if (PF)
-        PF->UpdateAll();
+        change.rebuild = {r->Group};
+    projectChanged(change);
 }
 
 void TF_RecordManager::A_ConvertMVExecute()
@@ -155,8 +151,7 @@ void TF_RecordManager::A_ConvertMVExecute()
     refreshTree();
     UpdateNodes();
     selectNodes({added}, true);
-    if (PF)
-        PF->UpdateAll();
+    projectChanged();
 }
 
 void TF_RecordManager::A_LockExecute()
@@ -183,11 +178,9 @@ void TF_RecordManager::A_LockExecute()
         }
         changed = true;
     }
-    if (!changed)
-        return;
-    VST_Records->viewport()->update();
-    if (PF)
-        PF->UpdateAll();
+    // The lock is saved with the project.
+    if (changed)
+        projectChanged();
 }
 
 void TF_RecordManager::A_PackAndGoExecute()
@@ -220,10 +213,7 @@ void TF_RecordManager::A_CreateGroupExecute()
     refreshTree();
     if (node)
         selectNodes({node}, true);
-    const auto done = qScopeGuard([this] {
-        if (PF)
-            PF->markChanged();
-    });
+    projectChanged();
     if (!node)
         return;
     const bool wasEditing = SB_Edit->isChecked();
@@ -303,14 +293,12 @@ void TF_RecordManager::deleteNodes(const QList<TTreeNode *> &selection, bool byU
                 notes->checkBinding();
         }
         AM_RecManUpdate();
-        if (PF) {
-            PF->UpdateAll();
-            if (byUser)
-                PF->markChanged();
-        }
+        // A take-out of the program's own leaves the project as the user last had it.
+        TProjectChange change;
+        change.markChanged = byUser;
+        projectChanged(change);
         if (byUser)
             VST_Records->clearSelection();
-        updateGroupCheck(true, true);
     });
     const TNodeDeletion plan = PlanNodeDeletion(tree(), selection);
     if (plan.doomed.isEmpty())
@@ -342,8 +330,6 @@ void TF_RecordManager::deleteNodes(const QList<TTreeNode *> &selection, bool byU
             PF->UpdateAll();
     });
     refreshTree();
-    if (plan.holder)
-        RefreshMeanvalue(plan.holder, true, false);
     // The search results and watched pairs drop what went.
     if (TF_SearchRecords *search = ExistingSearchRecordsWindow(); search && search->isVisible())
         search->UpdateResultList();
@@ -366,12 +352,8 @@ void TF_RecordManager::MoveToGroup(TGroup *group)
     m_model->endTreeChange();
     UpdateNodes();
     refreshTree();
-    for (TGroup *g : left)
-        RefreshMeanvalue(g, true, false);
-    RefreshMeanvalue(group, true, false);
+    projectChanged();
     VST_Records->scrollTo(m_model->indexOf(group->Node, 0));
-    if (PF)
-        PF->UpdateAll();
 }
 
 // Records.
@@ -380,7 +362,6 @@ void TF_RecordManager::A_DateExecute()
 {
     if (!Questions().confirm(QStringLiteral("Switch date flag for selected records?")))
         return;
-    QList<TGroup *> noted;
     for (TTreeNode *node : selectedNodes()) {
         TRecord *r = GetNodeObjectAs<TRecord>(node);
         if (!r)
@@ -388,13 +369,8 @@ void TF_RecordManager::A_DateExecute()
         TDendroData *d = r->DData();
         d->OriginalDate = d->Date();
         d->Dated = !d->Dated;
-        if (TGroup *g = GetGroup(r); g && !noted.contains(g))
-            noted.append(g);
     }
-    for (TGroup *g : noted)
-        RefreshMeanvalue(g, true, false);
-    if (PF)
-        PF->UpdateAll();
+    projectChanged();
 }
 
 void TF_RecordManager::A_ApplyLastFilterExecute()
@@ -436,12 +412,6 @@ QList<TRecord *> TF_RecordManager::indexEditList(bool reset, bool *sameFunction)
     return records;
 }
 
-void TF_RecordManager::refreshIndexedGroups(const QList<TRecord *> &records)
-{
-    for (TGroup *group : GroupsHoldingRecords(tree(), records))
-        RefreshMeanvalue(group, true, false);
-}
-
 void TF_RecordManager::A_IndexExecute()
 {
     bool same = true;
@@ -468,11 +438,7 @@ void TF_RecordManager::runIndexFunction(const TIndexRun &run, bool reset)
     if (run.Permanently)
         keepUndo();
     DoIndexFunction(records, run, ProgressOrShared(m_progress), Questions());
-    refreshIndexedGroups(records);
-    if (PF) {
-        PF->markChanged();
-        PF->UpdateAll();
-    }
+    projectChanged();
 }
 
 void TF_RecordManager::A_DeleteAllButOriginalExecute()
@@ -487,8 +453,7 @@ void TF_RecordManager::A_DeleteAllButOriginalExecute()
             r->DataList.resize(1);
         }
     }
-    if (PF)
-        PF->UpdateAll();
+    projectChanged();
 }
 
 void TF_RecordManager::A_DeleteAllButActiveExecute()
@@ -509,8 +474,7 @@ void TF_RecordManager::A_DeleteAllButActiveExecute()
         // The version shown before stays the one shown.
         r->ActiveData = active > 0 ? 1 : 0;
     }
-    if (PF)
-        PF->UpdateAll();
+    projectChanged();
 }
 
 void TF_RecordManager::A_ResetToOriginalVersionExecute()
@@ -521,8 +485,7 @@ void TF_RecordManager::A_ResetToOriginalVersionExecute()
         if (TRecord *r = GetNodeObjectAs<TRecord>(node))
             r->ActiveData = 0;
     }
-    if (PF)
-        PF->UpdateAll();
+    projectChanged();
 }
 
 void TF_RecordManager::A_VisibleExecute()
@@ -537,8 +500,7 @@ void TF_RecordManager::A_VisibleExecute()
                 r->Visible = !r->Visible;
         }
     }
-    if (PF)
-        PF->UpdateAll();
+    projectChanged();
 }
 
 void TF_RecordManager::A_SetCurrentGroupExecute()
@@ -546,16 +508,14 @@ void TF_RecordManager::A_SetCurrentGroupExecute()
     const QList<TTreeNode *> selection = selectedNodes();
     if (selection.isEmpty())
         return;
-    if (PF)
-        PF->markChanged();
     TTreeNode *node = selection.first();
     TGroup *group = GroupOfNode(node);
     if (!group && node != tree().root())
         group = GroupOfNode(node->parent());
     if (group && PF)
         PF->setCurrentGroup(group);
-    if (PF)
-        PF->UpdateAll();
+    // The current group is saved with the project.
+    projectChanged();
 }
 
 // The program's clipboard.
@@ -591,10 +551,7 @@ void TF_RecordManager::A_PasteExecute()
     m_model->endTreeChange();
     UpdateNodes();
     refreshTree();
-    if (result.groupToRefresh)
-        RefreshMeanvalue(result.groupToRefresh, true, false);
-    if (result.pasted && PF) {
-        PF->markChanged();
-        PF->UpdateAll();
-    }
+    TProjectChange change;
+    change.markChanged = result.pasted;
+    projectChanged(change);
 }

@@ -39,7 +39,6 @@ void TF_RecordManager::A_MoveRecordsExecute()
     const QList<TTreeNode *> selection = selectedNodes();
     if (!pw || selection.isEmpty())
         return;
-    bool memberInvolved = false;
     for (TTreeNode *node : selection) {
         TRecord *r = GetNodeObjectAs<TRecord>(node);
         if (!r)
@@ -53,7 +52,6 @@ void TF_RecordManager::A_MoveRecordsExecute()
             ClearProjectSample(*m_project, *pw, true);
             break;
         }
-        memberInvolved = memberInvolved || (node->hasCheckBox && node->checked);
     }
     TF_MoveRecords dialog(DialogParent(this));
     if (execDialog(&dialog) != QDialog::Accepted)
@@ -65,12 +63,7 @@ void TF_RecordManager::A_MoveRecordsExecute()
     }
     MoveRecordsBy(*m_project, records, dialog.SE_Move->value(), Globals().Settings.UseYearZero);
     resortByDate();
-    if (memberInvolved && !records.isEmpty())
-        RefreshMeanvalue(GetGroup(records.last()), true, false);
-    if (PF) {
-        PF->markChanged();
-        PF->UpdateAll();
-    }
+    projectChanged();
 }
 
 void TF_RecordManager::A_MoveToGroupExecute()
@@ -95,8 +88,6 @@ void TF_RecordManager::A_MoveToGroupExecute()
         }
     }
     MoveToGroup(group);
-    if (PF)
-        PF->markChanged();
 }
 
 void TF_RecordManager::A_SortExecute()
@@ -145,9 +136,5 @@ void TF_RecordManager::PM_SetQualityFlagExecute()
             g->Quality = quality;
         }
     }
-    VST_Records->viewport()->update();
-    if (PF) {
-        PF->markChanged();
-        PF->UpdateAll();
-    }
+    projectChanged();
 }

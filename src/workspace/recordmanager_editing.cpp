@@ -203,12 +203,13 @@ void TF_RecordManager::endEdit(bool accept)
     if (column == RecordColumn::Version) {
         auto *record = GetNodeObjectAs<TRecord>(node);
         const int chosen = link->chosenIndex();
-        if (record && chosen >= 0 && chosen < record->versionCount())
+        if (record && chosen >= 0 && chosen < record->versionCount() &&
+            chosen != record->ActiveData) {
             record->ActiveData = chosen;
-        else if (record && chosen == record->versionCount())
+            projectChanged();
+        } else if (record && chosen == record->versionCount()) {
             m_versionControlRequested = true;
-        if (PF)
-            PF->markChanged();
+        }
     } else {
         VST_RecordsNewText(node, column, link->text());
     }
@@ -280,9 +281,9 @@ void TF_RecordManager::VST_RecordsNewText(TTreeNode *node, int column, const QSt
         }
         break;
     }
-    if (changed && PF)
-        PF->markChanged();
     m_model->refreshNode(node);
+    if (changed)
+        projectChanged();
 }
 
 void TF_RecordManager::VST_RecordsEdited(TTreeNode *node, int column)

@@ -110,9 +110,5 @@ void TF_RecordManager::A_ColorsExecute()
             g->Color = stored;
         }
     }
-    VST_Records->viewport()->update();
-    if (PF) {
-        PF->markChanged();
-        PF->UpdateAll();
-    }
+    projectChanged();
 }

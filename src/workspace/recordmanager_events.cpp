@@ -203,42 +203,28 @@ bool TF_RecordManager::VST_RecordsDragDrop(const QMimeData *data, TTreeNode *tar
         VST_Records->expand(m_model->indexOf(target, 0));
         return false;
     }
-    QList<TGroup *> noted;
-    if (targetGroup)
-        noted.append(targetGroup);
-    const auto note = [&noted](TGroup *former) {
-        if (former && !noted.contains(former))
-            noted.append(former);
-    };
     if (TRecordTreeModel::carriesRecords(data)) {
         m_model->beginTreeChange();
         const auto done = qScopeGuard([this] { m_model->endTreeChange(); });
         // A node dragged along with a group above it stays in that group.
         const QList<TTreeNode *> dragged = TRecordTreeModel::resolveDraggedNodes(data).nodes;
         for (TTreeNode *node : OutermostNodes(dragged)) {
-            TGroup *former = GroupOfNode(node->parent());
             // A refused move (a group into its own subtree, the project node) leaves that
             // node where it is; the others still move.
-            if (moveNodeInto(node, target))
-                note(former);
+            moveNodeInto(node, target);
         }
     } else if (TF_Multisync *multiSync = multiSyncWindow()) {
-        dropMultiSyncRows(multiSync, target, note);
+        dropMultiSyncRows(multiSync, target);
     }
     target->expanded = true;
     UpdateNodes();
     refreshTree();
-    for (TGroup *group : noted)
-        RefreshMeanvalue(group, true, false);
     VST_Records->expand(m_model->indexOf(target, 0));
-    UpdateNodes();
-    if (PF)
-        PF->UpdateAll();
+    projectChanged();
     return true;
 }
 
-void TF_RecordManager::dropMultiSyncRows(TF_Multisync *multiSync, TTreeNode *target,
-                                         const std::function<void(TGroup *)> &noteFormerGroup)
+void TF_RecordManager::dropMultiSyncRows(TF_Multisync *multiSync, TTreeNode *target)
 {
     // A pair row stands for its sample at the position found; a reference row for the
     // reference, which has no position of its own to go to and stays in the list with the
@@ -258,11 +244,8 @@ void TF_RecordManager::dropMultiSyncRows(TF_Multisync *multiSync, TTreeNode *tar
         for (const TXDatePair *pair : pairs) {
             TRecord *record = recordOf(pair);
             TTreeNode *node = record ? GetNode(record) : nullptr;
-            if (!node)
-                continue;
-            TGroup *former = GroupOfNode(node->parent());
-            if (moveNodeInto(node, target))
-                noteFormerGroup(former);
+            if (node)
+                moveNodeInto(node, target);
         }
     }
     for (const TXDatePair *pair : pairs) {
@@ -291,15 +274,16 @@ void TF_RecordManager::VST_RecordsHeaderClick(int column, Qt::KeyboardModifiers 
         if (PF)
             PF->UpdateAll();
     }
-    const Qt::SortOrder order = header->sortIndicatorOrder() == Qt::AscendingOrder
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
+    // Every click turns the header's direction around. The direction is our own: the header
+    // view may have turned its indicator already on the click that brought us here.
+    m_headerOrder =
+        m_headerOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const Qt::SortOrder order = m_headerOrder;
     header->setSortIndicator(column, order);
     m_model->sortByColumn(column, order, allGroups);
     refreshTree();
-    if (PF)
-        PF->UpdateAll();
-    updateGroupCheck(true, false);
+    // The order is saved with the project.
+    projectChanged();
     if (remembered) {
         VST_Records->scrollTo(m_model->indexOf(remembered, 0));
         if (TRecord *r = GetNodeObjectAs<TRecord>(remembered); r && projectWindow())
@@ -423,8 +407,8 @@ void TF_RecordManager::moveSiblings(int key)
     m_model->endTreeChange();
     refreshTree();
     selectNodes(nodes, true);
-    if (PF)
-        PF->UpdateAll();
+    // The order is saved with the project.
+    projectChanged();
 }
 
 void TF_RecordManager::VST_RecordsDblClick(Qt::KeyboardModifiers modifiers)

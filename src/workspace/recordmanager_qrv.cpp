@@ -60,8 +60,7 @@ void TF_RecordManager::A_OpenWithQRVExecute()
             return;
         file = chosen;
         SetHeaderValue(record->Header, QStringLiteral("ImageFile"), file);
-        if (PF)
-            PF->markChanged();
+        projectChanged();
     }
     // Only pictures and the companion's own files, never a program or a script.
     if (!CompanionOpenable(file))
@@ -94,17 +93,9 @@ bool TF_RecordManager::ReReadFromQRV(TRecord *record)
         AddLogEntry(TLogType::Error, message);
         Questions().error(message);
     }
-    UpdateNodes();
-    if (done) {
-        // The mean values that hold the record, up through the checked groups.
-        const TTreeNode *node = record->Node;
-        if (node && node->hasCheckBox && node->checked)
-            RefreshMeanvalue(GetGroup(record), true, false);
-        if (PF)
-            PF->markChanged();
-    }
-    if (PF)
-        PF->UpdateAll();
+    TProjectChange change;
+    change.markChanged = done;
+    projectChanged(change);
     return done;
 }
 

@@ -85,6 +85,7 @@ void TF_RecordManager::SortTree(int column, Qt::SortOrder order, bool activeGrou
     m_sortColumn = column;
     m_sortOrder = order;
     m_sortActiveGroupOnly = activeGroupOnly;
+    m_headerOrder = order;
     QHeaderView *header = VST_Records->header();
     header->setSortIndicatorShown(true);
     header->setSortIndicator(column, order);
@@ -116,8 +117,8 @@ void TF_RecordManager::ChangeVerticalShift(int key)
             shift(r) += key == Qt::Key_Up ? -5 : 5;
         return true;
     });
-    if (PF)
-        PF->Draw();
+    // The shifts are saved with the project.
+    projectChanged();
 }
 
 void TF_RecordManager::showSampleDate(int year)
@@ -184,8 +185,8 @@ void TF_RecordManager::sampleStep()
         return;
     MoveRecord(sample, AutoShiftLeft ? -1 : 1, 0);
     showSampleDate(sample->DData()->Date());
-    if (PF)
-        PF->UpdateAll();
+    // The sample's place is saved with the project.
+    projectChanged();
 }
 
 void TF_RecordManager::FE_SampleEnter()
@@ -203,6 +204,6 @@ void TF_RecordManager::FE_SampleEnter()
     }
     showSampleDate(sample->DData()->Date());
     FE_Sample->selectAll();
-    if (movable && PF)
-        PF->UpdateAll();
+    if (movable)
+        projectChanged();
 }

@@ -570,8 +570,7 @@ void TF_SearchRecords::projectChanged()
 {
     if (!PF)
         return;
-    PF->markChanged();
-    PF->UpdateAll();
+    PF->projectChanged();
     fillList();
 }
 

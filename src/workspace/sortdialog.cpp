@@ -179,10 +179,7 @@ void TF_Sort::sortTree(int column, bool ascending)
     RecMan->repaintTree();
     RecMan->SortTree(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder,
                      RB_ActiveGroup->isChecked());
-    if (RecMan->PF) {
-        RecMan->PF->markChanged();
-        RecMan->PF->UpdateAll();
-    }
+    RecMan->projectChanged();
 }
 
 void TF_Sort::B_SortClick()

@@ -162,20 +162,16 @@ void TF_VersionControl::VST_VersionNewText(QTreeWidgetItem *item, int column)
         return;
     }
     if (PF)
-        PF->markChanged();
+        PF->projectChanged();
 }
 
 void TF_VersionControl::recordChanged()
 {
     if (!PF || !m_record)
         return;
-    if (IRecordManager *manager = PF->recordManager()) {
-        if (TGroup *group = PF->Project()->Tree().GetGroup(m_record))
-            manager->RefreshMeanvalue(group, false, false);
-        manager->UpdateNodes();
-    }
-    PF->markChanged();
-    PF->UpdateAll();
+    TProjectChange change;
+    change.showProgress = false;
+    PF->projectChanged(change);
 }
 
 void TF_VersionControl::BB_SetDataClick()

@@ -12,6 +12,7 @@
 #include "widgets/sharedwindows.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
+#include "stats/meanrefresh.h"
 
 #include <QAction>
 #include <QMenu>
@@ -94,7 +95,8 @@ TEST(MainWindowAssistants, EnablingRulesAndWindows)
         n->checked = true;
     }
     group->HasMeanValue = true;
-    p->RecMan->RefreshMeanvalue(group, false, false);
+    RefreshMeanvalue(p->Project()->Tree(), group);
+    p->RecMan->refreshTree();
     tree.showGroupAs(group, true);
     p->RecMan->refreshTree();
     p->RecMan->selectNodes({groupNode}, false);

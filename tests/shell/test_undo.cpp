@@ -12,6 +12,7 @@
 #include "widgets/recordtreemodel.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
+#include "stats/meanrefresh.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +97,8 @@ struct UndoFixture
         tree.AddItem(nullptr, series(QStringLiteral("loose"), 1800, 25, 5));
         p->RecMan->refreshTree();
         oak->HasMeanValue = true; // the user switched the group's mean value on
-        p->RecMan->RefreshMeanvalue(oak, false, false);
+        RefreshMeanvalue(p->Project()->Tree(), oak);
+        p->RecMan->refreshTree();
         p->RecMan->refreshTree();
     }
     TGroup *addGroup(const QString &name)
@@ -169,7 +171,8 @@ TEST(MainWindowUndo, GivesBackTicksTickBoxesExpansionAndGroupColours)
     f.oak->Node->checked = true; // Oak's mean counts in Site's
     f.oak->Color = 0x0000FF;
     site->HasMeanValue = true;
-    f.p->RecMan->RefreshMeanvalue(f.oak, false, false);
+    RefreshMeanvalue(f.p->Project()->Tree(), f.oak);
+    f.p->RecMan->refreshTree();
     site->Node->expanded = false;
     f.p->RecMan->refreshTree();
     ASSERT_EQ(GetNodeObject(site->Node), site->MeanValue.get());

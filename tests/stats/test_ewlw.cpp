@@ -83,7 +83,7 @@ public:
     TProject *Project() const override { return const_cast<TProject *>(&project); }
     IRecordManager *recordManager() const override { return nullptr; }
     void Draw() override {}
-    void markChanged() override { changed = true; }
+    void projectChanged(const TProjectChange &) override { changed = true; }
     TTreeNode *AddItem(TTreeNode *at, std::unique_ptr<TRecord> record, bool) override
     {
         TRecord *raw = record.get();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 std::unique_ptr<TRecord> series(const QString &code, int offset, std::initializer_list<double> v)
@@ -216,4 +218,123 @@ TEST(MeanRefresh, GroupsHoldingChangedRecords)
     EXPECT_TRUE(GroupsHoldingRecords(t, {rec(d), rec(loose)}).isEmpty());
     TRecord outside;
     EXPECT_TRUE(GroupsHoldingRecords(t, {&outside}).isEmpty());
+}
+
+// After any change, the means that no longer match their members are built again (the
+// nested ones first, so that a change deep down reaches the top), and only those: a mean
+// built from what it holds already is left as it is, its cross-dating result with it.
+TEST(MeanRefresh, FollowRebuildsJustTheMeansThatNoLongerMatch)
+{
+    Globals().reset();
+    TProject p;
+    TRecordTree &t = p.Tree();
+    TTreeNode *top = t.AddItem(t.root(), groupWithMean(QStringLiteral("Top")));
+    TTreeNode *low = t.AddItem(top, groupWithMean(QStringLiteral("Low")));
+    TTreeNode *other = t.AddItem(t.root(), groupWithMean(QStringLiteral("Other")));
+    TTreeNode *a = t.AddItem(low, series(QStringLiteral("a"), 1000, {100, 120, 140}));
+    TTreeNode *b = t.AddItem(low, series(QStringLiteral("b"), 1001, {200, 220, 240}));
+    t.AddItem(other, series(QStringLiteral("c"), 1500, {10, 20}))->checked = true;
+    a->checked = b->checked = true;
+    low->checked = true;
+    TGroup *gTop = GetNodeObjectAs<TGroup>(top);
+    TGroup *gLow = GetNodeObjectAs<TGroup>(low);
+    TGroup *gOther = GetNodeObjectAs<TGroup>(other);
+
+    TMeansFollowed first = FollowMeanValues(t);
+    EXPECT_EQ(first.rebuilt, (QList<TGroup *>{gLow, gTop, gOther})) << "inner groups first";
+    EXPECT_TRUE(first.meanChanged);
+    EXPECT_EQ(gTop->MeanValue->DData()->length(), 4);
+
+    gOther->MeanValue->SyncResult.TTBP = 5.5;
+    gOther->MeanValue->SyncResult.valid = true;
+    const TMeansFollowed nothing = FollowMeanValues(t);
+    EXPECT_TRUE(nothing.rebuilt.isEmpty());
+    EXPECT_FALSE(nothing.meanChanged);
+    EXPECT_TRUE(gOther->MeanValue->SyncResult.valid) << "a mean left alone keeps its result";
+
+    // A ring of a member deep down: its group and every group above it follow.
+    GetNodeObjectAs<TRecord>(a)->DData()->Data.values()[0] = 400;
+    const TMeansFollowed ring = FollowMeanValues(t);
+    EXPECT_EQ(ring.rebuilt, (QList<TGroup *>{gLow, gTop}));
+    EXPECT_DOUBLE_EQ(gTop->MeanValue->DData()->Data.GetItem(0), 400);
+
+    // A tick, a member's valid-ring marker, a group's kind, a setting the build reads: each
+    // is something the mean is built from.
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+        QList<TGroup *> rebuilt;
+    } cases[] = {
+        {"tick", [&] { b->checked = false; }, {gLow, gTop}},
+        {"marker", [&] { GetNodeObjectAs<TRecord>(a)->DData()->SetFirstValidRing(1); },
+         {gLow, gTop}},
+        {"median", [&] { gOther->IsMedian = true; }, {gOther}},
+        {"sparse setting", [&] { Globals().Settings.AllowSparseMV = true; },
+         {gLow, gTop, gOther}},
+        {"a mean changed by hand", [&] { gOther->MeanValue->DData()->Data.values()[0] = 1; },
+         {gOther}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(FollowMeanValues(t).rebuilt, c.rebuilt);
+        EXPECT_TRUE(FollowMeanValues(t).rebuilt.isEmpty()) << "one follow is enough";
+    }
+    EXPECT_DOUBLE_EQ(gOther->MeanValue->DData()->Data.GetItem(0), 10);
+
+    // Forced: built again, though nothing changed; the same mean counts as no change.
+    const TMeansFollowed forced = FollowMeanValues(t, nullptr, {gOther});
+    EXPECT_EQ(forced.rebuilt, QList<TGroup *>{gOther});
+    EXPECT_FALSE(forced.meanChanged);
+    Globals().reset();
+}
+
+// A group whose ticked members come apart loses its mean on the follow, and its node shows
+// the group again; the records' Checked follow their ticks.
+TEST(MeanRefresh, FollowDropsAMeanWhoseMembersComeApartAndSyncsTicks)
+{
+    Globals().reset();
+    TProject p;
+    TRecordTree &t = p.Tree();
+    TTreeNode *g = t.AddItem(t.root(), groupWithMean(QStringLiteral("G")));
+    TTreeNode *a = t.AddItem(g, series(QStringLiteral("a"), 1000, {100, 120, 140}));
+    TTreeNode *b = t.AddItem(g, series(QStringLiteral("b"), 1001, {200, 220, 240}));
+    a->checked = b->checked = true;
+    TGroup *group = GetNodeObjectAs<TGroup>(g);
+    FollowMeanValues(t);
+    ASSERT_TRUE(group->HasMeanValue);
+    EXPECT_TRUE(t.syncChecked()) << "the ticks were not in the records yet";
+    EXPECT_TRUE(GetNodeObjectAs<TRecord>(a)->Checked);
+    EXPECT_FALSE(t.syncChecked());
+
+    GetNodeObjectAs<TRecord>(b)->DData()->Offset = 2000;
+    const TMeansFollowed apart = FollowMeanValues(t);
+    EXPECT_EQ(apart.lost, QList<TGroup *>{group});
+    EXPECT_TRUE(apart.meanChanged);
+    EXPECT_FALSE(group->HasMeanValue);
+    EXPECT_EQ(GetNodeObject(g), group);
+    EXPECT_FALSE(g->hasCheckBox);
+    EXPECT_TRUE(FollowMeanValues(t).rebuilt.isEmpty()) << "a group without a mean stays so";
+}
+
+// A group kept as a median (read from its file, or new with the median as the default kind)
+// is built as a median: the group says what kind of mean it keeps.
+TEST(MeanRefresh, AGroupKeptAsAMedianIsBuiltAsOne)
+{
+    Globals().reset();
+    TProject p;
+    TRecordTree &t = p.Tree();
+    TTreeNode *g = t.AddItem(t.root(), groupWithMean(QStringLiteral("G")));
+    for (double v : {10.0, 20.0, 60.0})
+        t.AddItem(g, series(QStringLiteral("r"), 1000, {v, v}))->checked = true;
+    TGroup *group = GetNodeObjectAs<TGroup>(g);
+    group->IsMedian = true;
+    ASSERT_FALSE(group->MeanValue->IsMedian);
+    RefreshMeanvalueTopDown(t, group);
+    EXPECT_TRUE(group->MeanValue->IsMedian);
+    EXPECT_DOUBLE_EQ(group->MeanValue->DData()->Data.GetItem(0), 20);
+    group->IsMedian = false;
+    FollowMeanValues(t);
+    EXPECT_DOUBLE_EQ(group->MeanValue->DData()->Data.GetItem(0), 30);
 }

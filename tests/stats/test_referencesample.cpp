@@ -30,7 +30,7 @@ struct FakeWindow : IProjectWindow
     TProject *Project() const override { return nullptr; }
     IRecordManager *recordManager() const override { return nullptr; }
     void Draw() override {}
-    void markChanged() override {}
+    void projectChanged(const TProjectChange &) override {}
     TTreeNode *AddItem(TTreeNode *, std::unique_ptr<TRecord>, bool) override { return nullptr; }
     void announceTreeChange() override {}
 };

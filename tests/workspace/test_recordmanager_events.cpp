@@ -137,33 +137,53 @@ TEST(RecordManagerEvents, ATickDoesNotBringBackAMeanValueSwitchedOff)
     EXPECT_EQ(f.oak->MeanValue->MemberList.size(), 2) << "the mean was not rebuilt";
 }
 
-TEST(RecordManagerEvents, HeaderClickSortsOnceAndDropsTheSortColumn)
+// Each click on a header turns the header's direction around, starting from ascending: the
+// first click on "Len" sorts the longest first, the next the shortest first, and so on, with
+// Ctrl too. The sort is done once: the tree keeps the order but no sort column.
+TEST(RecordManagerEvents, HeaderClicksTurnTheOrderAroundClickByClick)
 {
     Environment env;
-    Window f;
+    Window f; // o1 40 rings, o2 30, o3 20
     f.w.CurrentGroup = f.oak;
+    f.w.resize(1000, 600);
+    f.w.show();
     QHeaderView *header = f.rm->VST_Records->header();
-    header->setSortIndicator(-1, Qt::DescendingOrder);
-    emit header->sectionClicked(RecordColumn::Length);
-    EXPECT_EQ(f.childCodes(f.oak->Node),
-              (QStringList{QStringLiteral("o3"), QStringLiteral("o2"), QStringLiteral("o1")}));
-    EXPECT_EQ(header->sortIndicatorSection(), -1);
-    EXPECT_FALSE(f.rm->SortActive);
+    header->showSection(RecordColumn::Length);
+    const auto clickLength = [&](Qt::KeyboardModifiers modifiers) {
+        const int x = header->sectionViewportPosition(RecordColumn::Length) +
+                      header->sectionSize(RecordColumn::Length) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers,
+                          QPoint(x, header->height() / 2));
+    };
+    const QStringList longestFirst{QStringLiteral("o1"), QStringLiteral("o2"),
+                                   QStringLiteral("o3")};
+    const QStringList shortestFirst{QStringLiteral("o3"), QStringLiteral("o2"),
+                                    QStringLiteral("o1")};
+    // Ctrl (every group takes part) turns the same header around.
+    const struct
+    {
+        Qt::KeyboardModifiers modifiers;
+        QStringList order;
+    } clicks[] = {{Qt::NoModifier, longestFirst},      {Qt::NoModifier, shortestFirst},
+                  {Qt::NoModifier, longestFirst},      {Qt::ControlModifier, shortestFirst},
+                  {Qt::ControlModifier, longestFirst}, {Qt::ControlModifier, shortestFirst}};
+    int n = 0;
+    for (const auto &click : clicks) {
+        SCOPED_TRACE(++n);
+        clickLength(click.modifiers);
+        EXPECT_EQ(f.childCodes(f.oak->Node), click.order);
+        EXPECT_EQ(header->sortIndicatorSection(), -1);
+        EXPECT_FALSE(f.rm->SortActive);
+    }
+    EXPECT_TRUE(f.w.Changed) << "the order is saved with the project";
 
-    // The header was ascending now: the next click sorts descending.
-    f.rm->VST_RecordsHeaderClick(RecordColumn::Length, Qt::NoModifier);
-    EXPECT_EQ(f.childCodes(f.oak->Node),
-              (QStringList{QStringLiteral("o1"), QStringLiteral("o2"), QStringLiteral("o3")}));
     // Only the current group's records take part, unless Ctrl is held.
     f.w.CurrentGroup = f.pine;
-    header->setSortIndicator(-1, Qt::DescendingOrder);
     f.rm->VST_RecordsHeaderClick(RecordColumn::Length, Qt::NoModifier);
-    EXPECT_EQ(f.childCodes(f.oak->Node),
-              (QStringList{QStringLiteral("o1"), QStringLiteral("o2"), QStringLiteral("o3")}));
-    header->setSortIndicator(-1, Qt::DescendingOrder);
+    EXPECT_EQ(f.childCodes(f.oak->Node), shortestFirst);
     f.rm->VST_RecordsHeaderClick(RecordColumn::Length, Qt::ControlModifier);
-    EXPECT_EQ(f.childCodes(f.oak->Node),
-              (QStringList{QStringLiteral("o3"), QStringLiteral("o2"), QStringLiteral("o1")}));
+    f.rm->VST_RecordsHeaderClick(RecordColumn::Length, Qt::ControlModifier);
+    EXPECT_EQ(f.childCodes(f.oak->Node), longestFirst);
     EXPECT_TRUE(Globals().Settings.RecManSortActiveGroupOnly) << "the setting is left as it was";
 }
 

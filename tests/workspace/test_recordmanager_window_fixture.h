@@ -13,6 +13,7 @@
 #include "workspace/clipboardwindow.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
+#include "stats/meanrefresh.h"
 
 #include <QAction>
 
@@ -116,7 +117,7 @@ struct Window
             node(r)->hasCheckBox = true;
             node(r)->checked = true;
         }
-        rm->RefreshMeanvalue(group, false, false);
+        ::RefreshMeanvalue(tree, group);
         rm->refreshTree();
     }
 };

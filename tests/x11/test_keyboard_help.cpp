@@ -4,6 +4,7 @@
 #include "fhfile.h"
 #include "x11program.h"
 #include "x11support.h"
+#include "stats/meanrefresh.h"
 
 #include "exchange/ui/importfhwindow.h"
 #include "model/globals.h"
@@ -459,7 +460,8 @@ TEST(X11KeyboardTicks, SpaceTicksTheCurrentRecordAsAClickOnItsBoxDoes)
         tree.GetNode(r)->hasCheckBox = true;
     for (TRecord *r : records.mid(0, 2))
         tree.GetNode(r)->checked = true;
-    w.RecMan->RefreshMeanvalue(oak, false, false);
+    RefreshMeanvalue(w.Project()->Tree(), oak);
+    w.RecMan->refreshTree();
     w.RecMan->refreshTree();
     ASSERT_TRUE(oak->MeanValue);
     ASSERT_EQ(oak->MeanValue->MemberList.size(), 2);

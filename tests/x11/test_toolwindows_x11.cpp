@@ -4,6 +4,7 @@
 // menus behind it, and the windows filled from the record tree open beside it.
 #include "x11program.h"
 #include "x11support.h"
+#include "stats/meanrefresh.h"
 
 #include "base/questions.h"
 #include "exchange/ui/exporttridaswindow.h"
@@ -159,7 +160,8 @@ TEST(ToolWindowsX11, AToolWindowOpenedFromAMenuHasTheKeyboardAndEscapeClosesIt)
         member->checked = true;
     }
     group->HasMeanValue = true;
-    project->RecMan->RefreshMeanvalue(group, false, false);
+    RefreshMeanvalue(project->Project()->Tree(), group);
+    project->RecMan->refreshTree();
     tree.showGroupAs(group, true);
     project->RecMan->refreshTree();
     // The user goes back to the main window: the window manager has it active too.

@@ -520,10 +520,8 @@ void TF_Mitutoyo::B_OkClick()
         return;
     WriteMeasuredRecord(*MeasureRecord, m_series.measuredRings(), QStringLiteral("Mitutoyo DMX"),
                         QDateTime::currentDateTime());
-    if (PF) {
-        PF->markChanged();
-        PF->UpdateAll();
-    }
+    if (PF)
+        PF->projectChanged();
 }
 
 void TF_Mitutoyo::finish(int result)

@@ -659,10 +659,8 @@ void TRingAcquisitionWindow::writeRecord()
         MeasureRecord->Notes = NotesWindow->notes();
     m_written = true;
     m_changedSinceWrite = false;
-    if (PF) {
-        PF->markChanged();
-        PF->UpdateAll();
-    }
+    if (PF)
+        PF->projectChanged();
 }
 
 void TRingAcquisitionWindow::B_OkClick()

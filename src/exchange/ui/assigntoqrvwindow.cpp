@@ -84,7 +84,7 @@ bool TF_AssignToQRV::Assign()
     SelectedRecord->Imported = 1;
     SetHeaderValue(SelectedRecord->Header, QStringLiteral("ImageFile"), file);
     SetHeaderValue(SelectedRecord->Header, QStringLiteral("QRV4_Path"), path.Name);
-    pw->markChanged();
+    pw->projectChanged();
     accept();
     return true;
 }

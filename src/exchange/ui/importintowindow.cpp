@@ -40,9 +40,10 @@ TRecordImportResult ImportIntoWindow(IProjectWindow &target,
         return result;
     }
     if (result.imported > 0) {
-        // The close question asks only for changed projects; imported records count.
-        target.markChanged();
+        // The close question asks only for changed projects; imported records count. The
+        // panes are drawn below, once.
         target.announceTreeChange();
+        target.projectChanged(TProjectChange::withoutRedraw());
         // Drawing gives the new records their rows, which stacked panes scroll to; panes
         // that only move in time are drawn once, below (each drawing paints every record).
         if (panesInRows(*target.Project()))

@@ -260,8 +260,7 @@ TRecordImportResult TF_ImportRaw::importRecords(IProjectWindow &target, const QS
     target.AddItem(insertion, std::move(record), true);
     result.imported = 1;
     result.earliest = added;
-    target.markChanged();
-    target.Draw();
+    target.projectChanged();
     target.MakeVisible(added);
     if (RecordEditorOpener() &&
         Questions().confirm(QStringLiteral("Data successfully imported!\r\nEdit header?")) &&

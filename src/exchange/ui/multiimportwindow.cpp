@@ -370,10 +370,12 @@ int TF_MultiImport::Import()
     }
     progress.Finish();
     if (done > 0) {
-        m_target->markChanged();
+        // Records read again change the mean values that hold them.
         m_target->announceTreeChange();
+        m_target->projectChanged();
+    } else {
+        m_target->UpdateAll();
     }
-    m_target->UpdateAll();
     return done;
 }
 

@@ -621,7 +621,8 @@ void TF_CGMV::SetColors(int color)
         if (record->IsMeanValue && record->Group)
             record->Group->Color = color;
     }
-    pf->Draw();
+    // The colours are saved with the project.
+    pf->projectChanged();
     repaintList();
 }
 

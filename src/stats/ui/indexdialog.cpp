@@ -556,13 +556,6 @@ bool TF_Index::B_CloseClick()
 void TF_Index::showChangedRecords()
 {
     DataChanged = true;
-    if (!PF)
-        return;
-    // Every group whose mean value holds a changed record shows the new values.
-    if (IRecordManager *manager = PF->recordManager(); manager && PF->Project()) {
-        for (TGroup *group : GroupsHoldingRecords(PF->Project()->Tree(), EditList))
-            manager->RefreshMeanvalue(group, true, false);
-    }
-    PF->markChanged();
-    PF->UpdateAll();
+    if (PF)
+        PF->projectChanged();
 }

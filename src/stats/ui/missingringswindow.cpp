@@ -294,13 +294,10 @@ void TF_MissingRings::afterChange()
     IProjectWindow *pf = project();
     if (!pf)
         return;
-    // Every group whose mean holds an edited record has its mean value rebuilt (and the
-    // groups above it with it).
+    // The groups whose means hold an edited record (their means follow on the change path).
     const TRecordTree &tree = pf->Project()->Tree();
     const QList<TGroup *> groups = GroupsHoldingRecords(tree, listedRecords());
-    if (IRecordManager *rm = pf->recordManager())
-        for (TGroup *g : groups)
-            rm->RefreshMeanvalue(g, true, false);
+    pf->projectChanged();
     TF_CGMV *cgmv = SharedWindow<TF_CGMV>(QStringLiteral("F_CGMV"));
     if (cgmv && cgmv->isVisible() && cgmv->GetProject() == pf && cgmv->GetGroup()) {
         const TTreeNode *shown = cgmv->GetGroup()->Node;
@@ -311,8 +308,6 @@ void TF_MissingRings::afterChange()
         if (followed)
             cgmv->Update(true, true);
     }
-    pf->markChanged();
-    pf->UpdateAll();
     VST_Records->viewport()->update();
 }
 

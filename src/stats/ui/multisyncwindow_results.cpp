@@ -410,7 +410,8 @@ void TF_Multisync::SetColors(int color)
             (p->IsRoot ? p->RObject : p->SObject)->Color = own;
     }
     forEachItem(m_result->invisibleRootItem(), [this](QStandardItem *i) { refreshRow(i); });
-    m_pf->UpdateAll();
+    // The colours are saved with the project.
+    m_pf->projectChanged();
 }
 
 void TF_Multisync::MoveToGroup(TGroup *group)
@@ -433,9 +434,8 @@ void TF_Multisync::MoveToGroup(TGroup *group)
             MoveNodeInto(tree, node, target);
     }
     m_pf->recordManager()->refreshTree();
-    m_pf->recordManager()->RefreshMeanvalue(group, true, true);
+    m_pf->projectChanged();
     forEachItem(m_result->invisibleRootItem(), [this](QStandardItem *i) { refreshRow(i); });
-    m_pf->UpdateAll();
 }
 
 void TF_Multisync::CheckUncheckRecords()

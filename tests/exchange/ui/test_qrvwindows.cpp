@@ -17,6 +17,8 @@
 #include "model/group.h"
 #include "model/project.h"
 #include "model/recordtree.h"
+#include "model/treeoperations.h"
+#include "stats/meanvalue.h"
 #include "widgets/richtexteditor.h"
 
 #include <QAction>
@@ -568,3 +570,44 @@ TEST(MultiImport, ReturnStartsTheSearchAndThenTheImport)
 }
 
 } // namespace
+
+// A record read again from its file may be a member of a mean value: the mean follows its
+// new rings, and the project counts as changed.
+TEST(MultiImport, AMemberReadAgainTakesItsMeanValueAlong)
+{
+    QrvWindowFixture f;
+    const QString held = writeText(f.dir, QStringLiteral("oak12.qrv4"),
+                                   projectFile(QStringLiteral("DPI=\"1200\"")));
+    TRecordTree &tree = f.target.Project()->Tree();
+    TRecord *record = tree.allRecords().first();
+    record->GUID = QStringLiteral("{G1}");
+    SetHeaderValue(record->Header, QStringLiteral("ImageFile"), held);
+    auto made = std::make_unique<TGroup>();
+    made->Name = QStringLiteral("Oak");
+    made->HasMeanValue = true;
+    TGroup *oak = made.get();
+    TTreeNode *groupNode = f.target.AddItem(tree.root(), std::move(made));
+    ASSERT_TRUE(MoveNodeInto(tree, tree.GetNode(record), groupNode, 0));
+    TTreeNode *other = f.target.AddItem(groupNode, series(QStringLiteral("ash"), 1949, {50, 60, 70}));
+    tree.GetNode(record)->checked = true;
+    other->checked = true;
+    f.target.projectChanged();
+    ASSERT_TRUE(oak->HasMeanValue);
+    f.target.Changed = false;
+
+    TF_MultiImport window;
+    window.setTarget(&f.target);
+    window.CB_Recurse->setChecked(true);
+    window.CB_New->setChecked(false);
+    window.CB_Existing->setChecked(true);
+    window.StartSearch(f.dir.path());
+    ASSERT_EQ(window.Import(), 1);
+    ASSERT_EQ(record->DData()->length(), 4);
+
+    TRecord fresh;
+    fresh.Group = oak;
+    ASSERT_GT(BuildMeanValue(tree.CheckedMembers(oak), &fresh, oak->IsChrono, nullptr, false), 0);
+    EXPECT_EQ(oak->MeanValue->DData()->Offset, fresh.DData()->Offset);
+    EXPECT_EQ(oak->MeanValue->DData()->Data.values(), fresh.DData()->Data.values());
+    EXPECT_TRUE(f.target.Changed);
+}

@@ -1,4 +1,5 @@
 #include "exchangeuitestutil.h"
+#include "stats/meanrefresh.h"
 
 #include "exchange/ui/exportfhwindow.h"
 #include "model/globals.h"
@@ -58,7 +59,8 @@ struct MeanFixture
         w.AddItem(subNode, series(QStringLiteral("s1"), 1950, {1, 2}));
         w.AddItem(nullptr, series(QStringLiteral("loose"), 1950, {5, 6}));
         w.RecMan->refreshTree();
-        w.RecMan->RefreshMeanvalue(oak, false, false);
+        RefreshMeanvalue(w.Project()->Tree(), oak);
+        w.RecMan->refreshTree();
     }
     TF_Project w{1};
     TGroup *oak = nullptr;

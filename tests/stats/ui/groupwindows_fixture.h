@@ -8,6 +8,7 @@
 #include "model/recalcstatistics.h"
 #include "model/record.h"
 #include "model/recordtree.h"
+#include "stats/meanrefresh.h"
 #include "stats/ui/groupcheckwindow.h"
 #include "stats/ui/missingringswindow.h"
 #include "widgets/sharedwindows.h"
@@ -72,8 +73,11 @@ struct Fixture
             node->checked = true;
         }
         group->HasMeanValue = true;
-        w->RecMan->RefreshMeanvalue(group, false, false);
+        RefreshMeanvalue(w->Project()->Tree(), group);
+        w->RecMan->refreshTree();
         w->Project()->Tree().showGroupAs(group, true);
+        // The records' fields follow their ticks, as in a project read from its file.
+        w->Project()->Tree().syncChecked();
         w->RecMan->refreshTree();
     }
     ~Fixture()

@@ -9,6 +9,7 @@
 #include "widgets/recordtreemodel.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
+#include "stats/meanrefresh.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,7 +66,8 @@ struct EWLWFixture
         c = GetNodeObjectAs<TRecord>(w.AddItem(nullptr, std::move(plain), false));
         tree.GetNode(a)->hasCheckBox = true;
         tree.GetNode(a)->checked = true;
-        w.RecMan->RefreshMeanvalue(g, false, false);
+        RefreshMeanvalue(w.Project()->Tree(), g);
+        w.RecMan->refreshTree();
         w.RecMan->refreshTree();
     }
     // The drag the record tree starts from these nodes, dropped on the window's list.

@@ -10,6 +10,7 @@
 #include "stats/ui/weighteditor.h"
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
+#include "stats/meanrefresh.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,7 +85,8 @@ struct IndexFixture
             tree.GetNode(r)->checked = true;
         }
         w.RecMan->setProgress(&progress);
-        w.RecMan->RefreshMeanvalue(oak, false, false);
+        RefreshMeanvalue(w.Project()->Tree(), oak);
+        w.RecMan->refreshTree();
         w.RecMan->refreshTree();
     }
     TRecord *add(TTreeNode *under, std::unique_ptr<TRecord> r)

@@ -1,5 +1,6 @@
 #include "groupwindows_fixture.h"
 #include "recordtreecolumns.h"
+#include "stats/meanrefresh.h"
 
 #include "base/questions.h"
 #include "model/coordinatesystem.h"
@@ -192,7 +193,8 @@ TEST(MissingRingsWindow, EveryGroupHoldingAnEditedRecordFollows)
         node->checked = k != 2;
     }
     second->HasMeanValue = true;
-    f.w->RecMan->RefreshMeanvalue(second, false, false);
+    RefreshMeanvalue(f.w->Project()->Tree(), second);
+    f.w->RecMan->refreshTree();
     f.tree().showGroupAs(second, true);
     f.w->RecMan->refreshTree();
     f.cgmv.show();

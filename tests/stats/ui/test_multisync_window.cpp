@@ -1,5 +1,6 @@
 #include "../test_multisync_series.h"
 #include "recordtreecolumns.h"
+#include "stats/meanrefresh.h"
 
 #include "base/progress.h"
 #include "base/questions.h"
@@ -725,7 +726,8 @@ TEST(MultiSyncWindow, ChoosingTreesAreCopiesOfTheRecordTree)
         node->checked = true;
     }
     g->HasMeanValue = true;
-    f.w->RecMan->RefreshMeanvalue(g, false, false);
+    RefreshMeanvalue(f.w->Project()->Tree(), g);
+    f.w->RecMan->refreshTree();
     f.w->Project()->Tree().showGroupAs(g, true);
     g->Locked = true;
     f.w->RecMan->refreshTree();

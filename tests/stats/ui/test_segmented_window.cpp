@@ -1,4 +1,5 @@
 #include "groupwindows_fixture.h"
+#include "stats/meanrefresh.h"
 
 #include "base/questions.h"
 #include "stats/ui/segmentedcorrelationwindow.h"
@@ -44,7 +45,8 @@ TEST(SegmentedCorrelationWindow, ShowsEachMemberBySegment)
     for (int y = 1609; y >= 1560; --y)
         v[size_t(y - offset)] = v[size_t(y - offset - 1)];
     RecalcStatistics(f.members[2]);
-    f.w->RecMan->RefreshMeanvalue(f.group, false, false);
+    RefreshMeanvalue(f.w->Project()->Tree(), f.group);
+    f.w->RecMan->refreshTree();
 
     TF_QualAss *w = openFor(f);
     ASSERT_NE(w, nullptr);
