@@ -70,6 +70,7 @@ void CopyDataVersions(const TRecord *source, TRecord *target, CopyStatistics sta
         CopyDendroData(v.get(), copy);
     }
     target->ActiveData = source->ActiveData;
+    target->ValidVersionCopy = source->ValidVersionCopy;
     if (statistics == CopyStatistics::Recompute)
         RecalcStatistics(target);
 }
@@ -93,7 +94,11 @@ void CopyRecordProperties(const TRecord *source, TRecord *target)
     target->Color = source->Color;
     target->Lat = source->Lat;
     target->Lng = source->Lng;
+    target->Elevation = source->Elevation;
+    target->ImportLink = source->ImportLink;
     target->Precision = source->Precision;
+    target->IsMedian = source->IsMedian;
+    target->Visible = source->Visible;
 }
 
 int AssignRecord(const TRecord *source, TRecord *target, CopyStatistics statistics)

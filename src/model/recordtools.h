@@ -20,6 +20,9 @@ void CopyDataVersions(const TRecord *source, TRecord *target,
 // Appends a copy of every ring of the source's ten lists to the target and copies the
 // version's dating, marker, filter, pith and sapwood facts (not the shifts or statistics).
 void CopyDendroData(const TDendroData *source, TDendroData *target);
+// Everything else a record holds and its project file keeps: names, notes, site, header,
+// colour, flags, visibility. Not its place (group, nodes, members, tick, the record it was
+// copied from), the windows on it or what drawing and cross-dating leave on it.
 void CopyRecordProperties(const TRecord *source, TRecord *target);
 // Full copy; 0 when either record is null (nothing copied), else 1.
 int AssignRecord(const TRecord *source, TRecord *target,

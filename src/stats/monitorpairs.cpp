@@ -36,9 +36,14 @@ bool TMonitorList::CheckPresence(const TRecord *r1, const TRecord *r2) const
 {
     if (!r1 || !r2 || r1->GUID.isEmpty() || r2->GUID.isEmpty())
         return false;
+    // A copy pasted into another project keeps its GUID: the pair is the same only when
+    // its own project holds these very records.
     return std::any_of(m_pairs.begin(), m_pairs.end(), [&](const TMonitorPair &p) {
-        return (p.SampleGUID == r1->GUID && p.ReferenceGUID == r2->GUID) ||
-               (p.SampleGUID == r2->GUID && p.ReferenceGUID == r1->GUID);
+        const bool inOrder = p.SampleGUID == r1->GUID && p.ReferenceGUID == r2->GUID;
+        const bool reversed = p.SampleGUID == r2->GUID && p.ReferenceGUID == r1->GUID;
+        if (!inOrder && !reversed)
+            return false;
+        return resolve(p, r1->GUID) == r1 && resolve(p, r2->GUID) == r2;
     });
 }
 
@@ -91,10 +96,16 @@ bool TMonitorList::RecordChanged(const TRecord *record)
         return false;
     bool any = false;
     for (int i = 0; i < m_pairs.size(); ++i) {
-        if (m_pairs[i].SampleGUID == record->GUID || m_pairs[i].ReferenceGUID == record->GUID) {
-            UpdateMonitorPair(i);
-            any = true;
-        }
+        const TMonitorPair &pair = m_pairs[i];
+        if (pair.SampleGUID != record->GUID && pair.ReferenceGUID != record->GUID)
+            continue;
+        // Not when the pair's project holds another record of that GUID: the record is a
+        // copy in another project.
+        const TRecord *held = resolve(pair, record->GUID);
+        if (held && held != record)
+            continue;
+        UpdateMonitorPair(i);
+        any = true;
     }
     return any;
 }

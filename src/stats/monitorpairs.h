@@ -47,7 +47,8 @@ public:
     const QList<TMonitorPair> &pairs() const { return m_pairs; }
     int count() const { return int(m_pairs.size()); }
 
-    // True when a pair has the two records as sample and reference in either order.
+    // True when a pair has the two records as sample and reference in either order: the
+    // records themselves, in the pair's project (a copy in another project is another pair).
     bool CheckPresence(const TRecord *r1, const TRecord *r2) const;
     // Appends and computes a pair (the records get a GUID when they have none); false
     // when the pair is watched already.
@@ -55,7 +56,7 @@ public:
     // Recomputes one pair, resolving its project and records anew.
     void UpdateMonitorPair(int index);
     void UpdateMonitoring();
-    // Recomputes every pair that watches the record; true when one did.
+    // Recomputes every pair that watches the record (in its project); true when one did.
     bool RecordChanged(const TRecord *record);
     // Removes the pairs at these rows.
     void removePairs(QList<int> rows);

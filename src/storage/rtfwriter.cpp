@@ -4,6 +4,7 @@
 #include "base/windows1252.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -13,6 +14,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <optional>
 
 namespace rtfwriter_detail {
 
@@ -106,6 +108,84 @@ QByteArray escaped(QStringView text)
     return out;
 }
 
+// The text a list puts before or after its numbers, as it reads back from a list table:
+// no line breaks or control characters (the first characters below 9 would stand for
+// numbers there), and short enough for the level text. Written in this form everywhere, so
+// that the document read back writes the same again.
+QString listAffix(const QString &text)
+{
+    constexpr qsizetype MaxLength = 30;
+    QString out;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if ((u < 0x20 && u != u'\t') || u == 0x2028 || u == 0x2029)
+            continue;
+        out.append(ch);
+        if (out.size() == MaxLength)
+            break;
+    }
+    return out;
+}
+
+QString romanNumber(int n, bool upper)
+{
+    static const std::pair<int, const char *> parts[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    QString out;
+    for (const auto &[value, letters] : parts) {
+        for (; n >= value; n -= value)
+            out += QLatin1String(letters);
+    }
+    return upper ? out.toUpper() : out;
+}
+
+// The number of a list item as older readers show it in front of the paragraph.
+QString itemNumberText(QTextListFormat::Style style, int n)
+{
+    switch (style) {
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha: {
+        const char16_t base = style == QTextListFormat::ListUpperAlpha ? u'A' : u'a';
+        QString out;
+        for (int c = n; c > 0; c /= 26) {
+            --c;
+            out.prepend(QChar(char16_t(base + c % 26)));
+        }
+        return out;
+    }
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman:
+        if (n > 0 && n < 5000)
+            return romanNumber(n, style == QTextListFormat::ListUpperRoman);
+        return QString::number(n);
+    default:
+        return QString::number(n);
+    }
+}
+
+// The number format of a list table level (\levelnfc).
+int levelNumberFormat(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListUpperRoman:
+        return 1;
+    case QTextListFormat::ListLowerRoman:
+        return 2;
+    case QTextListFormat::ListUpperAlpha:
+        return 3;
+    case QTextListFormat::ListLowerAlpha:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+QByteArray hexByte(int value)
+{
+    return "\\'" + QByteArray::number(value, 16).rightJustified(2, '0');
+}
+
 // A font name as the font table can hold it: a ";" would end it, control characters are
 // no part of it.
 QString fontName(QString family)
@@ -125,6 +205,8 @@ struct CharLook
     bool underline = false;
     bool strike = false;
     int vertical = 0;
+
+    bool operator==(const CharLook &) const = default;
 };
 
 class Writer
@@ -162,6 +244,9 @@ public:
             previousList = list;
             first = false;
         }
+        // Before the font table is written: a list's bullet may add its font.
+        QByteArray lists;
+        listTables(lists);
         QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl";
         for (int i = 0; i < m_fonts.size(); ++i) {
             out.append("{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" +
@@ -178,6 +263,7 @@ public:
                            ';');
             out.append("}\r\n");
         }
+        out.append(lists);
         out.append("{\\*\\generator DORVA5;}\\viewkind4\r\n");
         out.append(m_body);
         out.append("}\r\n");
@@ -232,15 +318,19 @@ private:
                 m_body.append("\\pnlvlbody\\pnf0\\pnindent0\\pnstart" +
                               QByteArray::number(list->itemNumber(block) + 1) +
                               numberingWord(lf.style()));
-                if (!lf.numberPrefix().isEmpty())
-                    m_body.append("{\\pntxtb " + escaped(lf.numberPrefix()) + '}');
-                const QString suffix = lf.hasProperty(QTextFormat::ListNumberSuffix)
-                                           ? lf.numberSuffix()
-                                           : QStringLiteral(".");
+                const QString prefix = listAffix(lf.numberPrefix());
+                if (!prefix.isEmpty())
+                    m_body.append("{\\pntxtb " + escaped(prefix) + '}');
+                const QString suffix = numberSuffix(lf);
                 if (!suffix.isEmpty())
                     m_body.append("{\\pntxta " + escaped(suffix) + '}');
                 m_body.append('}');
             }
+            // The list itself, so that a list read back is this one: its items stay one
+            // list across other paragraphs, and two lists stay two however alike.
+            m_body.append("\\ls" + QByteArray::number(listNumber(list)));
+            if (level > 1)
+                m_body.append("\\ilvl" + QByteArray::number(level - 1));
             m_body.append("\\fi-360\\li" + QByteArray::number(720 * level));
         } else {
             const double left = format.leftMargin() + format.indent() * m_document.indentWidth();
@@ -275,6 +365,68 @@ private:
         }
     }
 
+    static QString numberSuffix(const QTextListFormat &format)
+    {
+        return listAffix(format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
+                                                                           : QStringLiteral("."));
+    }
+
+    int listNumber(const QTextList *list)
+    {
+        const auto known = m_listNumbers.constFind(list);
+        if (known != m_listNumbers.constEnd())
+            return *known;
+        m_lists.append(list);
+        m_listNumbers.insert(list, int(m_lists.size()));
+        return int(m_lists.size());
+    }
+
+    // One list table entry for each list, numbered as the paragraphs name them (\lsN),
+    // with its levels up to its own; readers that know no list table keep to \pn.
+    void listTables(QByteArray &out)
+    {
+        if (m_lists.isEmpty())
+            return;
+        out.append("{\\*\\listtable");
+        for (qsizetype i = 0; i < m_lists.size(); ++i) {
+            const QTextListFormat lf = m_lists[i]->format();
+            const int levels = std::clamp(lf.indent(), 1, 9);
+            out.append("\r\n{\\list\\listtemplateid" + QByteArray::number(i + 1));
+            for (int level = 0; level < levels; ++level) {
+                out.append("{\\listlevel");
+                listLevel(out, lf, level);
+                out.append("\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + '}');
+            }
+            out.append("\\listid" + QByteArray::number(i + 1) + '}');
+        }
+        out.append("}\r\n{\\*\\listoverridetable");
+        for (qsizetype i = 0; i < m_lists.size(); ++i)
+            out.append("{\\listoverride\\listid" + QByteArray::number(i + 1) +
+                       "\\listoverridecount0\\ls" + QByteArray::number(i + 1) + '}');
+        out.append("}\r\n");
+    }
+
+    // A level's numbering: the level text is its length, then the text with the level's
+    // number standing as a character of that level's index, then ";".
+    void listLevel(QByteArray &out, const QTextListFormat &lf, int level)
+    {
+        if (isBullet(lf.style())) {
+            int font = 0;
+            QByteArray symbol;
+            bulletOf(lf.style(), &font, &symbol);
+            out.append("\\levelnfc23\\leveljc0\\levelfollow0\\levelstartat1{\\leveltext" +
+                       hexByte(1) + symbol + ";}{\\levelnumbers;}\\f" + QByteArray::number(font));
+            return;
+        }
+        const QString prefix = listAffix(lf.numberPrefix());
+        const QString suffix = numberSuffix(lf);
+        out.append("\\levelnfc" + QByteArray::number(levelNumberFormat(lf.style())) +
+                   "\\leveljc0\\levelfollow0\\levelstartat1{\\leveltext" +
+                   hexByte(int(prefix.size() + 1 + suffix.size())) + escaped(prefix) +
+                   hexByte(level) + escaped(suffix) + ";}{\\levelnumbers" +
+                   hexByte(int(prefix.size()) + 1) + ";}");
+    }
+
     // The number or bullet of a list item as older readers show it.
     void listText(const QTextBlock &block, const QTextList *list)
     {
@@ -285,7 +437,10 @@ private:
             bulletOf(lf.style(), &font, &symbol);
             m_body.append("{\\pntext\\f" + QByteArray::number(font) + ' ' + symbol + "\\tab}");
         } else {
-            m_body.append("{\\pntext\\f0 " + escaped(list->itemText(block)) + "\\tab}");
+            const QString number = itemNumberText(lf.style(), list->itemNumber(block) + 1);
+            m_body.append("{\\pntext\\f0 " +
+                          escaped(listAffix(lf.numberPrefix()) + number + numberSuffix(lf)) +
+                          "\\tab}");
         }
     }
 
@@ -348,13 +503,32 @@ private:
     void blockContent(const QTextBlock &block)
     {
         QString openLink;
+        std::optional<CharLook> openLook; // of the run being written
+        const auto closeRun = [&] {
+            if (openLook)
+                m_body.append('}');
+            openLook.reset();
+        };
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const QTextCharFormat f = fragment.charFormat();
+            const bool isPicture = f.isImageFormat();
+            QByteArray content;
+            if (isPicture) {
+                const QByteArray one = picture(f.toImageFormat());
+                for (qsizetype i = 0; i < fragment.length(); ++i)
+                    content.append(one);
+            } else {
+                content = escaped(fragment.text());
+            }
+            // What reads back as nothing is not written: no run, link or font of its own.
+            if (content.isEmpty())
+                continue;
             const QString href = f.isAnchor() ? f.anchorHref() : QString();
             if (href != openLink) {
+                closeRun();
                 if (!openLink.isEmpty())
                     m_body.append("}}}");
                 if (!href.isEmpty()) {
@@ -366,19 +540,22 @@ private:
                 }
                 openLink = href;
             }
-            if (f.isImageFormat()) {
-                const QTextImageFormat image = f.toImageFormat();
-                for (qsizetype i = 0; i < fragment.length(); ++i)
-                    picture(image);
+            if (isPicture) {
+                closeRun();
+                m_body.append(content);
                 continue;
             }
-            const QString text = fragment.text();
-            if (text.isEmpty())
-                continue;
-            openRun(lookOf(f));
-            appendEscaped(m_body, text);
-            m_body.append('}');
+            // Text that looks the same in RTF is one run, as it reads back: formats that
+            // differ only in what RTF does not hold would otherwise split it.
+            const CharLook look = lookOf(f);
+            if (openLook != look) {
+                closeRun();
+                openRun(look);
+                openLook = look;
+            }
+            m_body.append(content);
         }
+        closeRun();
         if (!openLink.isEmpty())
             m_body.append("}}}");
     }
@@ -411,28 +588,30 @@ private:
         return png;
     }
 
-    void picture(const QTextImageFormat &image)
+    // A picture as RTF; empty when it has no bytes to write.
+    QByteArray picture(const QTextImageFormat &image) const
     {
         const QByteArray bytes = pictureBytes(image);
         if (bytes.isEmpty())
-            return;
+            return QByteArray();
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         const QSize pixels = QImageReader(&buffer).size();
         const double width = image.width() > 0 ? image.width() : pixels.width();
         const double height = image.height() > 0 ? image.height() : pixels.height();
-        m_body.append(bytes.startsWith("\x89PNG") ? "{\\pict\\pngblip" : "{\\pict\\jpegblip");
-        m_body.append("\\picw" + QByteArray::number(std::max(0, pixels.width())) + "\\pich" +
-                      QByteArray::number(std::max(0, pixels.height())) + "\\picwgoal" +
-                      QByteArray::number(twips(width)) + "\\pichgoal" +
-                      QByteArray::number(twips(height)) + "\r\n");
+        QByteArray out = bytes.startsWith("\x89PNG") ? "{\\pict\\pngblip" : "{\\pict\\jpegblip";
+        out.append("\\picw" + QByteArray::number(std::max(0, pixels.width())) + "\\pich" +
+                   QByteArray::number(std::max(0, pixels.height())) + "\\picwgoal" +
+                   QByteArray::number(twips(width)) + "\\pichgoal" +
+                   QByteArray::number(twips(height)) + "\r\n");
         const QByteArray hex = bytes.toHex();
         for (qsizetype at = 0; at < hex.size(); at += 128) {
-            m_body.append(hex.constData() + at, std::min<qsizetype>(128, hex.size() - at));
-            m_body.append("\r\n");
+            out.append(hex.constData() + at, std::min<qsizetype>(128, hex.size() - at));
+            out.append("\r\n");
         }
-        m_body.append('}');
+        out.append('}');
+        return out;
     }
 
     const QTextDocument &m_document;
@@ -441,6 +620,8 @@ private:
     QStringList m_fonts;
     QList<int> m_fontCharsets;
     QList<QColor> m_colors;
+    QList<const QTextList *> m_lists; // in the order the paragraphs first name them
+    QHash<const QTextList *, int> m_listNumbers;
     QByteArray m_body;
 };
 

@@ -121,7 +121,6 @@ void TF_EditRecord::FormShow()
     DummyRecord = std::make_unique<TRecord>();
     CopyRecordProperties(r, DummyRecord.get());
     DummyRecord->DData()->Pith = r->DData()->Pith;
-    DummyRecord->Elevation = r->Elevation;
     DummyRecord->IsMeanValue = r->IsMeanValue;
 
     // The pages by the opener's mode.

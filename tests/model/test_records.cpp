@@ -3,8 +3,11 @@
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtools.h"
+#include "model/treenode.h"
 #include "model/wincolor.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -307,6 +310,88 @@ TEST_F(RecordTest, AssignRecordCopiesEverythingOrNothing)
     // Copying onto itself loses nothing.
     CopyDataVersions(&target, &target);
     EXPECT_EQ(target.versionCount(), 2);
+}
+
+namespace {
+
+// One field of a record: sets a value that differs from a new record's, and compares two
+// records by it.
+struct RecordField
+{
+    const char *name;
+    std::function<void(TRecord &)> set;
+    std::function<bool(const TRecord &, const TRecord &)> same;
+};
+
+template <typename T>
+RecordField field(const char *name, T TRecord::*member, T value)
+{
+    return {name, [member, value](TRecord &r) { r.*member = value; },
+            [member](const TRecord &a, const TRecord &b) { return a.*member == b.*member; }};
+}
+
+} // namespace
+
+// A copy (clipboard, record lists, imports, the editor's backup) holds everything the
+// record holds; its place in a tree and the windows on it stay the copy's own.
+TEST_F(RecordTest, ACopyKeepsEveryFieldOfTheRecordButItsPlace)
+{
+    TGroup group;
+    TRecord member;
+    TTreeNode node;
+    QObject window;
+    const RecordField kept[] = {
+        field("Keycode", &TRecord::Keycode, QStringLiteral("K1")),
+        field("Location", &TRecord::Location, QStringLiteral("Hill")),
+        field("Species", &TRecord::Species, QStringLiteral("QUSP")),
+        field("GUID", &TRecord::GUID, QStringLiteral("{1}")),
+        field("Waldkante", &TRecord::Waldkante, QStringLiteral("WK")),
+        field("ImportLink", &TRecord::ImportLink, QStringLiteral("https://example.org/a.rwl")),
+        field("Notes", &TRecord::Notes, QStringLiteral("{\\rtf1 n}")),
+        field("Lat", &TRecord::Lat, 47.5),
+        field("Lng", &TRecord::Lng, 9.25),
+        field("Elevation", &TRecord::Elevation, 512.5),
+        field("Quality", &TRecord::Quality, 7),
+        field("ActiveData", &TRecord::ActiveData, 1),
+        field("ValidVersionCopy", &TRecord::ValidVersionCopy, 1),
+        field("Imported", &TRecord::Imported, 1),
+        field("Color", &TRecord::Color, 0x123456),
+        field("Header", &TRecord::Header, QStringList{"A=1", "B=2"}),
+        field("Locked", &TRecord::Locked, true),
+        field("IsChrono", &TRecord::IsChrono, true),
+        field("IsMedian", &TRecord::IsMedian, true),
+        field("ImageFileExists", &TRecord::ImageFileExists, true),
+        field("Visible", &TRecord::Visible, false),
+        field("Precision", &TRecord::Precision, true),
+    };
+    const RecordField place[] = {
+        field("Group", &TRecord::Group, &group),
+        field("MemberList", &TRecord::MemberList, QList<TRecord *>{&member}),
+        field("CopiedFrom", &TRecord::CopiedFrom, &member),
+        field("Node", &TRecord::Node, &node),
+        field("ParentNode", &TRecord::ParentNode, &node),
+        field("Checked", &TRecord::Checked, true),
+        field("Selected", &TRecord::Selected, true),
+        field("IsMeanValue", &TRecord::IsMeanValue, true),
+        field("Editor", &TRecord::Editor, QPointer<QObject>(&window)),
+    };
+
+    TRecord source;
+    fill(source, {11, 12, 13}, 1900);
+    source.CreateVersionCopy();
+    for (const RecordField &f : kept)
+        f.set(source);
+    for (const RecordField &f : place)
+        f.set(source);
+    const TRecord fresh;
+    TRecord copy;
+    ASSERT_EQ(AssignRecord(&source, &copy), 1);
+    for (const RecordField &f : kept) {
+        ASSERT_FALSE(f.same(source, fresh)) << f.name << ": the case sets nothing";
+        EXPECT_TRUE(f.same(copy, source)) << f.name;
+    }
+    for (const RecordField &f : place)
+        EXPECT_TRUE(f.same(copy, fresh)) << f.name;
 }
 
 TEST_F(RecordTest, BackupDataAndDivision)

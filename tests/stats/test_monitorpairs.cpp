@@ -15,12 +15,16 @@
 
 namespace {
 
-// A project behind an object standing for its window.
+// A project behind an object standing for its window, and a second one.
 struct MonitorFixture
 {
     TProject project;
     std::unique_ptr<QObject> window = std::make_unique<QObject>();
-    TMonitorList list{[this](QObject *w) { return w == window.get() ? &project : nullptr; }};
+    TProject other;
+    QObject otherWindow;
+    TMonitorList list{[this](QObject *w) {
+        return w == window.get() ? &project : w == &otherWindow ? &other : nullptr;
+    }};
     std::vector<double> base;
 
     MonitorFixture()
@@ -97,4 +101,41 @@ TEST(MonitorPairs, ClosedProjectAndInvalidMeanLeaveThePairInvalid)
     f.window.reset(); // the project window closes
     f.list.UpdateMonitoring();
     EXPECT_FALSE(f.list.pairs().first().valid);
+}
+
+// Copies pasted into another project keep their GUIDs; the pair there is a pair of its own.
+TEST(MonitorPairs, TheSamePairInAnotherProjectIsAnotherPair)
+{
+    Globals().reset();
+    MonitorFixture f;
+    TRecord *x1 = f.add(QStringLiteral("x1"), 1, 1700);
+    TRecord *x2 = f.add(QStringLiteral("x2"), 2, 1700);
+    ASSERT_TRUE(f.list.AddMonitoringPair(f.window.get(), x1, x2));
+    const auto copyInOther = [&f](const TRecord *r) {
+        auto copy = std::make_unique<TRecord>();
+        AssignRecord(r, copy.get());
+        return GetNodeObjectAs<TRecord>(f.other.Tree().AddItem(nullptr, std::move(copy)));
+    };
+    TRecord *y1 = copyInOther(x1);
+    TRecord *y2 = copyInOther(x2);
+    ASSERT_EQ(y1->GUID, x1->GUID);
+
+    EXPECT_FALSE(f.list.CheckPresence(y1, y2));
+    EXPECT_FALSE(f.list.RecordChanged(y1)) << "nothing of the other project is watched";
+    EXPECT_TRUE(f.list.AddMonitoringPair(&f.otherWindow, y2, y1));
+    ASSERT_EQ(f.list.count(), 2);
+    EXPECT_TRUE(f.list.pairs()[1].valid);
+    // Within one project it stays one pair, in either order.
+    EXPECT_TRUE(f.list.CheckPresence(y1, y2));
+    EXPECT_TRUE(f.list.CheckPresence(x2, x1));
+    EXPECT_FALSE(f.list.AddMonitoringPair(&f.otherWindow, y1, y2));
+    EXPECT_FALSE(f.list.AddMonitoringPair(f.window.get(), x2, x1));
+    EXPECT_EQ(f.list.count(), 2);
+
+    // An edit of the copy moves the other project's pair alone.
+    y1->DData()->Offset += 40;
+    EXPECT_TRUE(f.list.RecordChanged(y1));
+    EXPECT_EQ(f.list.pairs()[1].TT.Overlap, 110);
+    EXPECT_EQ(f.list.pairs()[0].TT.Overlap, 150);
+    EXPECT_EQ(f.list.pairs()[0].SampleKeycode, QStringLiteral("x1"));
 }

@@ -214,6 +214,32 @@ TEST(RecordClipboardTest, NoPasteLeavesOneGuidTwiceInAProject)
     EXPECT_EQ(a.tree.GetRecordByGUID(r0Guid), GetNodeObjectAs<TRecord>(a.r0));
 }
 
+// A record copied into another project is the whole record there: its site and where it was
+// imported from come along with its names and rings.
+TEST(RecordClipboardTest, ARecordPastedIntoAnotherProjectKeepsItsSiteAndImportLink)
+{
+    Fixture a;
+    auto *r0 = GetNodeObjectAs<TRecord>(a.r0);
+    r0->Lat = 47.5;
+    r0->Lng = 9.25;
+    r0->Elevation = 512.5;
+    r0->ImportLink = QStringLiteral("https://example.org/data/r0.rwl");
+    r0->Visible = false;
+    TProject b;
+    TRecordClipboard clip;
+    clip.Copy(&a.project, {a.r0});
+    ASSERT_TRUE(clip.Paste(&b, nullptr, false).pasted);
+    const auto *copy = GetNodeObjectAs<TRecord>(b.Tree().root()->child(0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, r0);
+    EXPECT_DOUBLE_EQ(copy->Lat, 47.5);
+    EXPECT_DOUBLE_EQ(copy->Lng, 9.25);
+    EXPECT_DOUBLE_EQ(copy->Elevation, 512.5);
+    EXPECT_EQ(copy->ImportLink, r0->ImportLink);
+    EXPECT_FALSE(copy->Visible);
+    EXPECT_EQ(copy->DData()->Data.values(), r0->DData()->Data.values());
+}
+
 // A copy of a record measured with the companion program that needs a GUID of its own keeps
 // its path's, so it can still be read again from its file and the companion finds it.
 TEST(RecordClipboardTest, ACompanionRecordsCopyKeepsItsPathsGuid)

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -400,6 +401,219 @@ TEST(RtfCodec, EditedDocumentSurvivesWritingAndReading)
         QImage::fromData(imagesOf(drawnBack)[0].property(RtfPictureBytesProperty).toByteArray())
             .pixelColor(1, 1),
         QColor(Qt::red));
+}
+
+namespace {
+
+QString itemMark(const QTextList *list, const QTextBlock &block)
+{
+    switch (list->format().style()) {
+    case QTextListFormat::ListDisc:
+        return QStringLiteral("disc");
+    case QTextListFormat::ListCircle:
+        return QStringLiteral("circle");
+    case QTextListFormat::ListSquare:
+        return QStringLiteral("square");
+    default:
+        return list->itemText(block);
+    }
+}
+
+// The lists of a document, block by block: "L<list> [<number or bullet>] <text>", lists
+// counted in the order they first appear; a block outside any list is its text.
+QStringList listShape(const QTextDocument &doc)
+{
+    QStringList out;
+    QList<const QTextList *> lists;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextList *list = b.textList();
+        if (!list) {
+            out.append(b.text());
+            continue;
+        }
+        if (!lists.contains(list))
+            lists.append(list);
+        out.append(QStringLiteral("L%1 [%2] %3")
+                       .arg(lists.indexOf(list) + 1)
+                       .arg(itemMark(list, b), b.text()));
+    }
+    return out;
+}
+
+// Paragraphs "text" of a document, each in the list given by its number (0: none) with the
+// list format of that number; a list goes on across the paragraphs between its items.
+void buildLists(QTextDocument &doc, const QList<std::pair<int, QString>> &paragraphs,
+                const QList<QTextListFormat> &formats)
+{
+    QTextCursor cursor(&doc);
+    QHash<int, QTextList *> lists;
+    bool first = true;
+    for (const auto &[number, text] : paragraphs) {
+        if (!first)
+            cursor.insertBlock(QTextBlockFormat());
+        first = false;
+        cursor.insertText(text);
+        if (number == 0)
+            continue;
+        if (QTextList *list = lists.value(number))
+            list->add(cursor.block());
+        else
+            lists.insert(number, cursor.createList(formats[number - 1]));
+    }
+}
+
+QTextListFormat listFormat(QTextListFormat::Style style, int indent = 1)
+{
+    QTextListFormat f;
+    f.setStyle(style);
+    f.setIndent(indent);
+    return f;
+}
+
+// Written, read back and written again: the lists read back are `expected`, and the second
+// writing is the first.
+void expectListsWrittenBack(const QTextDocument &doc, const QStringList &expected)
+{
+    const QByteArray written = DocumentToRtf(doc);
+    QTextDocument back;
+    RtfToDocument(written, back);
+    EXPECT_EQ(listShape(back).join(QLatin1Char('\n')).toStdString(),
+              expected.join(QLatin1Char('\n')).toStdString())
+        << written.toStdString();
+    EXPECT_EQ(DocumentToRtf(back), written);
+}
+
+} // namespace
+
+// A list is the list it is: it goes on after paragraphs outside it, two lists stay two
+// however alike they look, and a note written twice comes out the same.
+TEST(RtfCodec, ListsKeepTheirItemsAcrossWritingAndReading)
+{
+    using Style = QTextListFormat;
+    QTextListFormat affixes = listFormat(Style::ListUpperRoman);
+    affixes.setNumberPrefix(QStringLiteral("(§ "));
+    affixes.setNumberSuffix(QStringLiteral(")"));
+    QTextListFormat unwritable = listFormat(Style::ListLowerAlpha);
+    unwritable.setNumberPrefix(QStringLiteral("a\nb") + QString(40, QLatin1Char('x')));
+    unwritable.setNumberSuffix(QStringLiteral("\x01]"));
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<int, QString>> paragraphs;
+        QList<QTextListFormat> formats;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"numbers that go on after a paragraph outside the list",
+         {{1, "one"}, {1, "two"}, {0, "between"}, {1, "three"}},
+         {listFormat(Style::ListDecimal)},
+         {"L1 [1.] one", "L1 [2.] two", "between", "L1 [3.] three"}},
+        {"two numbered lists one after the other",
+         {{1, "a1"}, {1, "a2"}, {2, "b1"}},
+         {listFormat(Style::ListDecimal), listFormat(Style::ListDecimal)},
+         {"L1 [1.] a1", "L1 [2.] a2", "L2 [1.] b1"}},
+        {"three bullet lists of one item each",
+         {{1, "x"}, {2, "y"}, {3, "z"}},
+         {listFormat(Style::ListDisc), listFormat(Style::ListDisc), listFormat(Style::ListDisc)},
+         {"L1 [disc] x", "L2 [disc] y", "L3 [disc] z"}},
+        {"a list inside a list",
+         {{1, "outer 1"}, {2, "inner 1"}, {2, "inner 2"}, {1, "outer 2"}},
+         {listFormat(Style::ListDecimal), listFormat(Style::ListLowerAlpha, 2)},
+         {"L1 [1.] outer 1", "L2 [a.] inner 1", "L2 [b.] inner 2", "L1 [2.] outer 2"}},
+        {"two lists interleaved",
+         {{1, "a"}, {2, "b"}, {1, "c"}, {2, "d"}},
+         {listFormat(Style::ListSquare), listFormat(Style::ListCircle)},
+         {"L1 [square] a", "L2 [circle] b", "L1 [square] c", "L2 [circle] d"}},
+        {"text around the numbers",
+         {{1, "p"}, {1, "q"}},
+         {affixes},
+         {"L1 [(§ I)] p", "L1 [(§ II)] q"}},
+        // Line breaks and control characters have no place there, nor a long text.
+        {"text around the numbers beyond what a list can hold",
+         {{1, "p"}},
+         {unwritable},
+         {"L1 [ab" + QString(28, QLatin1Char('x')) + "a]] p"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        buildLists(doc, c.paragraphs, c.formats);
+        expectListsWrittenBack(doc, c.expected);
+    }
+}
+
+// Formats that differ only in what RTF does not hold, and text that RTF cannot hold at all,
+// change nothing once the note has been written: the second writing is the first.
+TEST(RtfCodec, WhatRtfDoesNotHoldIsNoChangeTheSecondTime)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QTextCursor &)> build;
+        QString text;
+    };
+    const Case cases[] = {
+        {"runs that differ in a tool tip",
+         [](QTextCursor &c) {
+             QTextCharFormat tip;
+             tip.setToolTip(QStringLiteral("tip"));
+             c.insertText(QStringLiteral("one "));
+             c.insertText(QStringLiteral("two"), tip);
+         },
+         QStringLiteral("one two")},
+        {"the default font named and unnamed",
+         [](QTextCursor &c) {
+             QTextCharFormat named;
+             named.setFontFamilies({c.document()->defaultFont().family()});
+             c.insertText(QStringLiteral("a"));
+             c.insertText(QStringLiteral("b"), named);
+         },
+         QStringLiteral("ab")},
+        {"a run of control characters in a colour and font of its own",
+         [](QTextCursor &c) {
+             QTextCharFormat red;
+             red.setForeground(QColor(255, 0, 0));
+             red.setFontFamilies({QStringLiteral("Courier New")});
+             c.insertText(QStringLiteral("a"), QTextCharFormat());
+             c.insertText(QString(QChar(1)), red);
+             c.insertText(QStringLiteral("b"), QTextCharFormat());
+         },
+         QStringLiteral("ab")},
+        {"a link around nothing RTF holds",
+         [](QTextCursor &c) {
+             QTextCharFormat link;
+             link.setAnchor(true);
+             link.setAnchorHref(QStringLiteral("https://example.org"));
+             c.insertText(QStringLiteral("a"), QTextCharFormat());
+             c.insertText(QString(QChar(2)), link);
+             c.insertText(QStringLiteral("b"), QTextCharFormat());
+         },
+         QStringLiteral("ab")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        c.build(cursor);
+        const QByteArray written = DocumentToRtf(doc);
+        QTextDocument back;
+        RtfToDocument(written, back);
+        EXPECT_EQ(rawText(back), c.text);
+        EXPECT_EQ(DocumentToRtf(back), written);
+    }
+}
+
+// Found by fuzzing: three bulleted paragraphs, each with list markers of its own.
+TEST(RtfCodec, FoundNotesWriteTheSameTwice)
+{
+    const QByteArray found = readFixture(QStringLiteral("notes-three-bullets.rtf"));
+    QTextDocument doc;
+    RtfToDocument(found, doc);
+    const QStringList shape = listShape(doc);
+    ASSERT_EQ(shape.size(), 3);
+    for (const QString &block : shape)
+        EXPECT_TRUE(block.startsWith(QLatin1Char('L'))) << block.toStdString();
+    expectListsWrittenBack(doc, shape);
 }
 
 TEST(RtfCodec, NotesKeepTheirBytes)
