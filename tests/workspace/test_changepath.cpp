@@ -8,8 +8,10 @@
 #include "stats/meanvalue.h"
 #include "stats/yearstatistics.h"
 #include "storage/recordcolumns.h"
+#include "widgets/selectgroup.h"
 #include "workspace/cutrecorddialog.h"
 #include "workspace/groupeditor.h"
+#include "workspace/projectdatamanager.h"
 #include "workspace/projecteditor.h"
 #include "workspace/projectundo.h"
 #include "workspace/recordeditor.h"
@@ -386,6 +388,26 @@ QList<Case> windowCases()
          [](ChangeFixture &x) {
              x.f.w.SearchReplace(QStringLiteral("Keycode"), QStringLiteral("o"),
                                  QStringLiteral("q"), true, false, false);
+         }},
+        {"Data manager: records dragged into a group", none,
+         [](ChangeFixture &x) {
+             TF_ProcComm window(&x.f.w);
+             std::unique_ptr<QMimeData> drag(
+                 window.model1()->mimeData({window.model1()->indexOf(x.node(x.f.o1), 0)}));
+             ASSERT_TRUE(window.VST1DragDrop(drag.get(), x.f.pine->Node));
+             EXPECT_EQ(x.f.o1->Group, x.f.pine);
+         }},
+        {"Data manager: group created", none,
+         [](ChangeFixture &x) {
+             TF_ProcComm window(&x.f.w);
+             window.A_CreateGroupExecute();
+         }},
+        {"Group selection: group created",
+         [](ChangeFixture &x) { x.f.select({x.node(x.f.o1)}); },
+         [](ChangeFixture &x) {
+             TF_SelGroup dialog(&x.f.w);
+             dialog.selectNode(x.f.pine->Node);
+             dialog.PM_CreateGroupClick();
          }},
         {"Undo",
          [](ChangeFixture &x) {
