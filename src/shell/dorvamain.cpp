@@ -222,16 +222,31 @@ void TF_DORVAMain::FormShow()
     // The questions of the start wait until the main window is on the screen and the
     // splash has gone.
     if (LoadSettingsOnShow) {
-        const auto ask = [this] {
-            if (CheckAssociationOnShow)
-                offerFileAssociation(TFileAssociation());
-            askForVersionInformation();
-        };
+        const auto ask = [this] { askStartQuestions(); };
         if (Splash && Splash->isVisible())
             connect(Splash, &QDialog::finished, this, ask, Qt::SingleShotConnection);
         else
             QTimer::singleShot(0, this, ask);
     }
+}
+
+void TF_DORVAMain::askStartQuestions()
+{
+    if (CheckAssociationOnShow)
+        offerFileAssociation(TFileAssociation());
+    m_updateQuestionsDue = true;
+    askUpdateThenVersionQuestions();
+}
+
+void TF_DORVAMain::askUpdateThenVersionQuestions()
+{
+    // Only after the file association's question, and once the update check has answered.
+    if (!m_updateQuestionsDue || m_startUpdateCheckRunning)
+        return;
+    m_updateQuestionsDue = false;
+    if (m_startUpdateAvailable)
+        offerUpdate();
+    askForVersionInformation();
 }
 
 void TF_DORVAMain::askForVersionInformation()
@@ -278,22 +293,31 @@ void TF_DORVAMain::checkForUpdatesOnStart()
     auto *updates = SharedWindow<TF_CheckForUpdates>(QStringLiteral("F_CheckForUpdates"));
     if (!LoadSettingsOnShow || !Globals().Settings.AutoCheckUpdates || !updates)
         return;
+    m_startUpdateCheckRunning = true;
     connect(
         updates, &TF_CheckForUpdates::checked, this,
-        [updates](bool available) {
-            if (!available)
-                return;
-            const TCheckedAnswer answer = Questions().askYesNoWithCheckBox(
-                QStringLiteral("Search for updates"),
-                QStringLiteral("An update for this program is available for downloading!\r\n"
-                               "Do you want to open its information page now?"),
-                QStringLiteral("Search for updates upon program start"));
-            Globals().Settings.AutoCheckUpdates = answer.checked;
-            if (answer.result == TModalResult::Yes)
-                updates->openInfoPage();
+        [this](bool available) {
+            m_startUpdateCheckRunning = false;
+            m_startUpdateAvailable = available;
+            askUpdateThenVersionQuestions();
         },
         Qt::SingleShotConnection);
     updates->IsUpdateAvailable();
+}
+
+void TF_DORVAMain::offerUpdate()
+{
+    auto *updates = SharedWindow<TF_CheckForUpdates>(QStringLiteral("F_CheckForUpdates"));
+    if (!updates)
+        return;
+    const TCheckedAnswer answer = Questions().askYesNoWithCheckBox(
+        QStringLiteral("Search for updates"),
+        QStringLiteral("An update for this program is available for downloading!\r\n"
+                       "Do you want to open its information page now?"),
+        QStringLiteral("Search for updates upon program start"));
+    Globals().Settings.AutoCheckUpdates = answer.checked;
+    if (answer.result == TModalResult::Yes)
+        updates->openInfoPage();
 }
 
 void TF_DORVAMain::A_CheckUpdatesExecute()

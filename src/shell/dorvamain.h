@@ -139,7 +139,8 @@ public:
     void AcceptDrop(const QMimeData *mime);
     // "&Check for updates": the update window, modal, when no project is open.
     void A_CheckUpdatesExecute();
-    // The check at start-up when AutoCheckUpdates is on; a newer build is offered.
+    // The check at start-up when AutoCheckUpdates is on; a newer build is offered among the
+    // start's questions (askStartQuestions).
     void checkForUpdatesOnStart();
     // Once after each update (the last run's build is lower than this one's): offers the
     // maker's homepage with the version information.
@@ -263,8 +264,19 @@ private:
     void showCurtain(bool on);
     IProgress &progress();
     void loadListFiles();
+    // The start's questions in their order, once the main window is on the screen: the file
+    // association, a newer build that the update check found (waited for while it runs), then
+    // the version information after a new build.
+    void askStartQuestions();
+    void askUpdateThenVersionQuestions();
+    void offerUpdate();
     QMdiArea *m_mdi = nullptr;
     bool m_shown = false;
+    // The start's update check is running / found a newer build; the questions after the
+    // file association's wait for it.
+    bool m_startUpdateCheckRunning = false;
+    bool m_startUpdateAvailable = false;
+    bool m_updateQuestionsDue = false;
     THelp *m_help = nullptr;
     // The frame's place and the window's size while it was last neither maximized nor full
     // screen; stored as x1, y1, x2, y2 when the program ends.

@@ -38,10 +38,18 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
     bool Editable = false;
     virtual bool &modifiedFlag() const = 0;
+    // A header click. The header has one direction for all its columns, ascending at first:
+    // every click turns it around, on whichever column, so the first click sorts descending.
+    // A column without a sort key leaves the order as it was.
     virtual void sortByColumn(int column) = 0;
+    bool SortAscending = true;
+    // What the rows are sorted by now (-1: the catalogue's own order), for the header's mark.
+    int SortedColumn = -1;
+    bool SortedAscending = true;
     virtual void removeEntries(const std::set<int> &rows) = 0;
     void refill()
     {
+        SortedColumn = -1;
         beginResetModel();
         endResetModel();
     }
@@ -175,13 +183,15 @@ public:
     }
     void sortByColumn(int column) override
     {
-        if (column < 0 || column >= int(m_columns.size()) || !m_columns[size_t(column)].compare)
+        if (column < 0 || column >= int(m_columns.size()))
             return;
-        // A click on the sorted column reverses; another column starts ascending.
-        m_ascending = column == m_sortColumn ? !m_ascending : true;
-        m_sortColumn = column;
+        SortAscending = !SortAscending;
         const auto &compare = m_columns[size_t(column)].compare;
-        const bool ascending = m_ascending;
+        if (!compare)
+            return;
+        const bool ascending = SortAscending;
+        SortedColumn = column;
+        SortedAscending = ascending;
         beginResetModel();
         std::stable_sort(
             m_list.begin(), m_list.end(),
@@ -196,8 +206,6 @@ private:
     std::vector<std::unique_ptr<T>> &m_list;
     std::vector<TCatalogColumn<T>> m_columns;
     bool TGlobals::*m_modified;
-    int m_sortColumn = -1;
-    bool m_ascending = false;
 };
 
 using TSetupSpeciesModel = TCatalogModel<TSpecies>;
@@ -398,6 +406,16 @@ TListPageControls buildListPage(QWidget *page, TCatalogModelBase *model, const c
     });
     QObject::connect(c.tree->header(), &QHeaderView::sectionClicked, model,
                      [model](int column) { model->sortByColumn(column); });
+    // The mark shows what the rows are sorted by; the header itself would move it to any
+    // column clicked, whether that sorts or not.
+    const auto showSortMark = [model, header = c.tree->header()] {
+        header->setSortIndicatorShown(model->SortedColumn >= 0);
+        header->setSortIndicator(model->SortedColumn, model->SortedAscending
+                                                          ? Qt::AscendingOrder
+                                                          : Qt::DescendingOrder);
+    };
+    QObject::connect(c.tree->header(), &QHeaderView::sectionClicked, model, showSortMark);
+    QObject::connect(model, &QAbstractItemModel::modelReset, c.tree->header(), showSortMark);
     return c;
 }
 

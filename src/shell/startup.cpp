@@ -13,7 +13,47 @@
 #include "widgets/widgetquestions.h"
 #include "widgets/yesnodadialog.h"
 
+#include <QPointer>
 #include <QProgressBar>
+
+TProgramStart::TProgramStart(const QStringList &parameters)
+    : m_splash(std::make_unique<TF_Splash>()),
+      m_questions(std::make_unique<TWidgetQuestions>(nullptr)),
+      m_shared(std::make_unique<TSharedWindows>())
+{
+    if (parameters.isEmpty()) {
+        m_splash->show();
+        TDorvaApplication::processEvents();
+    }
+    // The main window asks already while it is built.
+    SetQuestions(m_questions.get());
+    m_main = std::make_unique<TF_DORVAMain>();
+    m_main->CommandLine = parameters;
+    m_main->Splash = m_splash.get();
+    m_main->CheckAssociationOnShow = true;
+
+    TF_Splash *splash = m_splash.get();
+    CreateSharedWindows(*m_shared, m_main.get(), [splash] {
+        splash->PB->setValue(splash->PB->value() + 1);
+        TDorvaApplication::processEvents();
+    });
+    SetSharedWindows(m_shared.get());
+    m_questions->setYesNoDa(m_shared->yesNoDa);
+    TF_ErrorLog *errorLog = m_shared->find<TF_ErrorLog>(QStringLiteral("F_ErrorLog"));
+    SetLogHandler([errorLog = QPointer(errorLog)](TLogType type, const QString &text) {
+        if (errorLog)
+            errorLog->AddLog(nullptr, int(type), text);
+    });
+}
+
+TProgramStart::~TProgramStart()
+{
+    SetLogHandler(nullptr);
+    SetQuestions(nullptr);
+    SetSharedWindows(nullptr);
+    // The shared windows are the main window's children and go with it.
+    m_main.reset();
+}
 
 int RunDorva(int argc, char **argv)
 {
@@ -34,37 +74,9 @@ int RunDorva(int argc, char **argv)
 
     Globals().reset();
 
-    TF_Splash splash;
-    if (parameters.isEmpty()) {
-        splash.show();
-        TDorvaApplication::processEvents();
-    }
-
-    TF_DORVAMain mainWindow;
-    mainWindow.CommandLine = parameters;
-    mainWindow.Splash = &splash;
-    mainWindow.CheckAssociationOnShow = true;
-
-    TSharedWindows shared;
-    CreateSharedWindows(shared, &mainWindow, [&splash] {
-        splash.PB->setValue(splash.PB->value() + 1);
-        TDorvaApplication::processEvents();
-    });
-    SetSharedWindows(&shared);
-    TWidgetQuestions questions(shared.yesNoDa);
-    SetQuestions(&questions);
-    TF_ErrorLog *errorLog = shared.find<TF_ErrorLog>(QStringLiteral("F_ErrorLog"));
-    SetLogHandler([errorLog](TLogType type, const QString &text) {
-        errorLog->AddLog(nullptr, int(type), text);
-    });
-    QObject::connect(&instance, &TSingleInstance::argumentsReceived, &mainWindow,
+    const TProgramStart start(parameters);
+    QObject::connect(&instance, &TSingleInstance::argumentsReceived, &start.mainWindow(),
                      &TF_DORVAMain::OINewInstanceLoad);
-
-    mainWindow.show();
-    const int rc = app.exec();
-
-    SetLogHandler(nullptr);
-    SetQuestions(nullptr);
-    SetSharedWindows(nullptr);
-    return rc;
+    start.mainWindow().show();
+    return app.exec();
 }

@@ -4,12 +4,41 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLayoutItem>
 #include <QMenu>
 
 namespace {
 constexpr int Spacing = 1;
-}
+
+// Alt+Down, Alt+Up and F4 open a button's drop-down, as they open a combo box's list: a
+// drop-down is never reached by the mouse alone.
+class TDropDownKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool opens = (mods == Qt::AltModifier &&
+                            (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) ||
+                           (mods == Qt::NoModifier && key->key() == Qt::Key_F4);
+        auto *button = qobject_cast<QToolButton *>(watched);
+        const QAction *action = button ? button->defaultAction() : nullptr;
+        const bool hasMenu = button && (button->menu() || (action && action->menu()));
+        if (!opens || !hasMenu || !button->isEnabled())
+            return false;
+        if (!key->isAutoRepeat())
+            button->showMenu();
+        return true;
+    }
+};
+} // namespace
 
 TActionBar::TActionBar(const QString &objectName, QWidget *parent)
     : QWidget(parent), m_flow(new TFlowLayout(this, Spacing))
@@ -29,6 +58,7 @@ QToolButton *TActionBar::addButton(QAction *action, QToolButton::ToolButtonPopup
     button->setDefaultAction(action);
     if (action->menu())
         button->setPopupMode(menuMode);
+    button->installEventFilter(new TDropDownKeys(button));
     // A tool button shows its action's state but not whether the action is shown.
     const auto follow = [this, button, action] {
         if (button->isHidden() == action->isVisible()) {

@@ -12,7 +12,10 @@ class QWidget;
 class TWidgetQuestions : public IQuestions
 {
 public:
+    // Without the question dialog (the start, before the shared windows are built), the
+    // questions that need it answer Cancel until it is given.
     explicit TWidgetQuestions(TF_YesNoDa *yesNoDa);
+    void setYesNoDa(TF_YesNoDa *yesNoDa) { m_yesNoDa = yesNoDa; }
 
     bool confirm(const QString &message) override;
     TModalResult askYesNoCancel(const QString &message) override;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QSpinBox>
 #include <QWidget>
@@ -59,6 +60,20 @@ bool SpinEditHasValue(const QSpinBox *edit)
     bool ok = false;
     const int v = edit->cleanText().toInt(&ok);
     return ok && v != -999999;
+}
+
+int TitleBarWidth(const QString &title)
+{
+    // Window managers draw titles bold, often a point or two above the program's own text.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() + 2);
+    const QFontMetrics metrics(font);
+    // The icon at the left and three buttons at the right, each about as wide as the bar
+    // is high, and the bar's margins and gaps, about two more.
+    const int button = metrics.height() + 12;
+    return metrics.horizontalAdvance(title) + 6 * button;
 }
 
 QString RecManFontFamily()

@@ -19,6 +19,9 @@ bool IsCtrlDown();
 bool IsOwnWindowForeground();
 // True when the spin box's text is an integer (-999999 counts as no value).
 bool SpinEditHasValue(const QSpinBox *edit);
+// The width a window needs for the window manager to show `title` whole in its title bar:
+// the text in a bold title font and room for the bar's icon and buttons.
+int TitleBarWidth(const QString &title);
 // The record manager's font family from the settings, or Lucida Console where the system
 // has no such font (the clipboard windows use it too).
 QString RecManFontFamily();

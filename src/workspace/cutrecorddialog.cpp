@@ -7,6 +7,7 @@
 #include "model/recordcut.h"
 #include "model/recordtree.h"
 #include "model/ringediting.h"
+#include "widgets/windowhelpers.h"
 #include "workspace/projectwindow.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TF_CutRecord::TF_CutRecord(TF_Project *project, TRecord *record, QWidget *parent)
     : QDialog(parent), PF(project), EditRecord(record)
@@ -92,6 +95,8 @@ void TF_CutRecord::FormShow()
         OldRight = d->LastValidRing();
         OldUseMarker = d->UseMarker;
         setWindowTitle(QStringLiteral("Cut record ") + EditRecord->Keycode);
+        // Wide enough at first for the title bar to show the key code whole.
+        resize(std::max(sizeHint().width(), TitleBarWidth(windowTitle())), sizeHint().height());
         if (d->UseMarker) {
             SE_Left->setValue(d->FirstValidRing());
             // A last marker of 0 is not set: the last ring.

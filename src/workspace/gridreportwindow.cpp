@@ -46,10 +46,68 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The clipboard's picture stays below this many pixels (the vector copy has no limit).
 constexpr qint64 kClipboardPixels = 16'000'000;
+
+// The bottom bar: "Save" at half the window's width less twice its own width and 50 pixels,
+// "Close" at half the width plus 50, wherever the window is resized to; the zoom at the left
+// takes the room before "Save".
+class TGridReportBottomBar : public QWidget
+{
+public:
+    TGridReportBottomBar(QLabel *zoomLabel, QSlider *zoom, QPushButton *save, QPushButton *close,
+                         QWidget *parent)
+        : QWidget(parent), m_zoomLabel(zoomLabel), m_zoom(zoom), m_save(save), m_close(close)
+    {
+        setObjectName(QStringLiteral("P_Bottom"));
+        for (QWidget *w : {static_cast<QWidget *>(zoomLabel), static_cast<QWidget *>(zoom),
+                           static_cast<QWidget *>(save), static_cast<QWidget *>(close)})
+            w->setParent(this);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const int height = std::max({m_save->sizeHint().height(), m_close->sizeHint().height(),
+                                     m_zoom->sizeHint().height()});
+        return {m_zoomLabel->sizeHint().width() + m_save->sizeHint().width() +
+                    m_close->sizeHint().width() + 2 * 50,
+                height};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        // In the window's pixels: the bar lies inside the window's margins.
+        const int windowWidth = window()->width();
+        const int left = mapTo(window(), QPoint(0, 0)).x();
+        const QSize save = m_save->sizeHint();
+        const QSize close = m_close->sizeHint();
+        const auto place = [this](QWidget *w, int x, QSize size) {
+            w->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
+        };
+        const int saveX = windowWidth / 2 - 2 * save.width() - 50 - left;
+        place(m_save, saveX, save);
+        place(m_close, windowWidth / 2 + 50 - left, close);
+        const QSize label = m_zoomLabel->sizeHint();
+        place(m_zoomLabel, 0, label);
+        constexpr int gap = 6;
+        const int zoomX = label.width() + gap;
+        const int zoomWidth = std::clamp(saveX - 2 * gap - zoomX, 0, 240);
+        place(m_zoom, zoomX, {zoomWidth, m_zoom->sizeHint().height()});
+    }
+
+private:
+    QLabel *m_zoomLabel;
+    QSlider *m_zoom;
+    QPushButton *m_save;
+    QPushButton *m_close;
+};
 
 } // namespace
 
@@ -102,23 +160,14 @@ TF_GridReport::TF_GridReport(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::W
     TB_Zoom->setObjectName(QStringLiteral("TB_Zoom"));
     TB_Zoom->setRange(7, 150);
     TB_Zoom->setValue(100);
-    TB_Zoom->setMaximumWidth(240);
     zoomLabel->setBuddy(TB_Zoom);
     B_Save = new QPushButton(QStringLiteral("&Save"), this);
     B_Save->setObjectName(QStringLiteral("B_Save"));
     B_Close = new QPushButton(QStringLiteral("&Close"), this);
     B_Close->setObjectName(QStringLiteral("B_Close"));
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(zoomLabel);
-    bottom->addWidget(TB_Zoom);
-    bottom->addStretch(1);
-    bottom->addWidget(B_Save);
-    bottom->addSpacing(100);
-    bottom->addWidget(B_Close);
-    bottom->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
+    layout->addWidget(new TGridReportBottomBar(zoomLabel, TB_Zoom, B_Save, B_Close, this));
 
     F_SetRefSam = new TF_SetRefSam(this);
     m_poll = new QTimer(this);

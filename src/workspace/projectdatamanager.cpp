@@ -13,6 +13,7 @@
 #include "widgets/windowbounds.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -63,12 +64,19 @@ TF_ProcComm::TF_ProcComm(IProjectWindow *projectWindow, QWidget *parent)
     middle->setFixedWidth(12);
     trees->addWidget(middle);
     trees->addWidget(VST2, 1);
-    auto *options = new QHBoxLayout;
-    options->addWidget(RB_InsertFirst);
-    options->addWidget(RB_InsertLast);
-    options->addStretch(1);
-    options->addWidget(B_Ok);
-    options->addStretch(1);
+    // "Ok" stands in the middle of the window, over the whole row, the insert choice at
+    // its left.
+    auto *insert = new QHBoxLayout;
+    insert->setContentsMargins(0, 0, 0, 0);
+    insert->addWidget(RB_InsertFirst);
+    insert->addWidget(RB_InsertLast);
+    insert->addStretch(1);
+    auto *options = new QGridLayout;
+    options->addLayout(insert, 0, 0);
+    options->addWidget(B_Ok, 0, 0, Qt::AlignHCenter);
+    // Never so narrow that "Ok" would stand on the choice.
+    setMinimumWidth(2 * (insert->sizeHint().width() + options->spacing()) +
+                    B_Ok->sizeHint().width() + 40);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Drag and drop records or groups"), this));
     layout->addLayout(trees, 1);

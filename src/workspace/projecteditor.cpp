@@ -13,6 +13,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +93,17 @@ void TF_EditProject::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
+}
+
+void TF_EditProject::keyPressEvent(QKeyEvent *event)
+{
+    // "Ok" is the window's Cancel button as well: Escape closes it as "Ok" does, keeping
+    // what was typed. (The title bar's close button still leaves the project as it was.)
+    if (event->matches(QKeySequence::Cancel)) {
+        BB_Ok->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TF_EditProject::FormShow()

@@ -470,6 +470,8 @@ TEST(SetupListPages, SortedSpeciesSaveAsCsvInTheShownOrder)
     }
     f.show(spSpecies);
     TSetupListPages *lists = f.dialog.Lists;
+    // The header starts ascending: the first click sorts descending, the second ascending.
+    emit lists->VST_Species->header()->sectionClicked(1);
     emit lists->VST_Species->header()->sectionClicked(1);
     const QString path = f.dir.filePath(QStringLiteral("species.csv"));
     files.dialogs.answers.push_back(path);
@@ -486,9 +488,85 @@ TEST(SetupListPages, SortedSpeciesSaveAsCsvInTheShownOrder)
     EXPECT_TRUE(text.contains(QLatin1Char(',')));
     EXPECT_EQ(Globals().SpeciesCatalog[0]->ShortName, QStringLiteral("ABAL"));
     EXPECT_FALSE(Globals().SpeciesCatalogModified);
-    // The second click reverses.
-    emit lists->VST_Species->header()->sectionClicked(1);
-    EXPECT_EQ(Globals().SpeciesCatalog[0]->ShortName, QStringLiteral("QURO"));
+}
+
+// Every click on a list page's header turns the one direction of that header around, on
+// whichever column: descending at the first click, ascending at the second, descending at
+// the third; a click on another column goes on from there.
+TEST(SetupListPages, EachHeaderClickTurnsTheOrderAround)
+{
+    SetupFixture f;
+    for (const auto &[code, name] : {std::pair{"B", "beta"}, std::pair{"A", "gamma"},
+                                     std::pair{"C", "alpha"}}) {
+        auto sp = std::make_unique<TSpecies>();
+        sp->ShortName = QLatin1String(code);
+        sp->LongName = QLatin1String(name);
+        Globals().SpeciesCatalog.push_back(std::move(sp));
+    }
+    for (const double lat : {30.0, 20.0, 40.0}) {
+        auto l = std::make_unique<TLocation>();
+        l->DisplayName = QString::number(lat);
+        l->Lat = lat;
+        l->Lng = 50.0 - lat;
+        Globals().LocationCatalog.push_back(std::move(l));
+    }
+    for (const auto &[name, type] : {std::pair{"Count", 2}, std::pair{"Site", 1},
+                                     std::pair{"Bark", 3}}) {
+        auto k = std::make_unique<THeaderProperty>();
+        k->Name = QLatin1String(name);
+        k->AType = quint8(type);
+        Globals().KeyfieldCatalog.push_back(std::move(k));
+    }
+    f.show(spSpecies);
+    TSetupListPages *lists = f.dialog.Lists;
+    const auto column = [](QTreeView *tree, int c) {
+        QStringList texts;
+        for (int row = 0; row < tree->model()->rowCount(); ++row)
+            texts << tree->model()->index(row, c).data().toString();
+        return texts;
+    };
+    const struct
+    {
+        const char *page;
+        QTreeView *tree;
+        int first;  // the column clicked three times
+        int second; // then this one
+        QStringList descending, ascending, secondAscending;
+    } cases[] = {
+        {"species", lists->VST_Species, 0, 1, {"C", "B", "A"}, {"A", "B", "C"}, {"C", "B", "A"}},
+        {"locations", lists->VST_Locations, 5, 6, {"40", "30", "20"}, {"20", "30", "40"},
+         {"40", "30", "20"}},
+        {"key fields", lists->VST_Keyfields, 1, 0, {"Bark", "Count", "Site"},
+         {"Site", "Count", "Bark"}, {"Bark", "Count", "Site"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        QHeaderView *header = c.tree->header();
+        // Species and locations are read by their first column, key fields by their name.
+        const int shown = 0;
+        emit header->sectionClicked(c.first);
+        EXPECT_EQ(column(c.tree, shown), c.descending);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        emit header->sectionClicked(c.first);
+        EXPECT_EQ(column(c.tree, shown), c.ascending);
+        emit header->sectionClicked(c.first);
+        EXPECT_EQ(column(c.tree, shown), c.descending);
+        // The fourth click, on another column, sorts ascending by that one.
+        emit header->sectionClicked(c.second);
+        EXPECT_EQ(column(c.tree, shown), c.secondAscending);
+        EXPECT_EQ(header->sortIndicatorSection(), c.second);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+    // A column without a sort key keeps the order, but the click still turns the direction;
+    // the header's mark stays where the rows are sorted.
+    QHeaderView *species = lists->VST_Species->header();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.dialog));
+    QTest::mouseClick(species->viewport(), Qt::LeftButton, {},
+                      QPoint(species->sectionViewportPosition(4) + 4, species->height() / 2));
+    EXPECT_EQ(column(lists->VST_Species, 0), (QStringList{"C", "B", "A"}));
+    EXPECT_EQ(species->sortIndicatorSection(), 1);
+    emit species->sectionClicked(0);
+    EXPECT_EQ(column(lists->VST_Species, 0), (QStringList{"A", "B", "C"}));
 }
 
 TEST(SetupListPages, MapAddressUsesAPointWhateverTheLocale)

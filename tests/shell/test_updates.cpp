@@ -9,7 +9,9 @@
 #include "exchange/ui/checkforupdateswindow.h"
 #include "model/globals.h"
 #include "shell/dorvamain.h"
+#include "shell/splash.h"
 #include "shell/startupwindows.h"
+#include "storage/extregistry.h"
 #include "storage/programsettings.h"
 #include "widgets/sharedwindows.h"
 #include "workspace/projectwindow.h"
@@ -18,6 +20,9 @@
 #include <QDesktopServices>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -66,6 +71,39 @@ LocalHttpServer versionServer(const QByteArray &build)
         return r;
     });
 }
+
+// A start of the program with the update check on, against a version file of build 7 on
+// 127.0.0.1: the settings of the last run, build `lastBuild`, are stored, and this run is
+// build `build`. The shared windows are built; the main window is not yet shown. Whatever
+// happens, no shared windows are left behind and the stored settings are as before.
+struct StartUpCheck
+{
+    PageCatcher pages;
+    LocalHttpServer server = versionServer("7");
+    testsupport::ScriptedQuestions answers;
+    TF_DORVAMain main;
+    TSharedWindows shared;
+    bool ready = false;
+
+    StartUpCheck(int lastBuild, int build)
+    {
+        Globals().reset();
+        Globals().ProgramBuild = lastBuild; // the settings store the build that runs
+        Globals().Settings.UpdateServer = server.address();
+        Globals().Settings.AutoCheckUpdates = true;
+        Globals().Settings.CreateProjectOnStartup = false;
+        ready = SaveProgramSettings();
+        Globals().ProgramBuild = build;
+        CreateSharedWindows(shared, &main, {});
+        SetSharedWindows(&shared);
+    }
+    ~StartUpCheck()
+    {
+        SetSharedWindows(nullptr);
+        Globals().reset();
+        SaveProgramSettings();
+    }
+};
 
 } // namespace
 
@@ -122,35 +160,57 @@ TEST(UpdateWindow, TheMenuActionWaitsForTheProjectsToClose)
 
 TEST(UpdateWindow, TheStartUpCheckOffersTheNewerBuildsPage)
 {
-    Globals().reset();
-    Globals().ProgramBuild = 1;
-    PageCatcher pages;
-    LocalHttpServer server = versionServer("7");
-    Globals().Settings.UpdateServer = server.address();
-    Globals().Settings.AutoCheckUpdates = true;
-    Globals().Settings.CreateProjectOnStartup = false;
-    ASSERT_TRUE(SaveProgramSettings());
-
-    testsupport::ScriptedQuestions answers;
+    StartUpCheck start(1, 1);
+    ASSERT_TRUE(start.ready);
+    TScriptedQuestions &questions = start.answers.questions;
     // Yes, and the box "Search for updates upon program start" unticked.
-    answers.questions.push(TModalResult::Yes, false);
-    TF_DORVAMain main;
-    TSharedWindows shared;
-    CreateSharedWindows(shared, &main, {});
-    SetSharedWindows(&shared);
-    // Whatever happens below: no shared windows left behind, the stored settings as before.
-    const std::unique_ptr<void, void (*)(void *)> restore(&shared, [](void *) {
-        SetSharedWindows(nullptr);
-        Globals().reset();
-        SaveProgramSettings();
-    });
-    main.show();
-    ASSERT_TRUE(waitUntil([&] { return !pages.opened.isEmpty(); }));
-    EXPECT_EQ(pages.opened.value(0), QUrl(QStringLiteral("https://maker.example/news.html")));
-    ASSERT_EQ(answers.questions.asked.size(), 1);
-    EXPECT_TRUE(answers.questions.asked[0].startsWith(
+    questions.push(TModalResult::Yes, false);
+    start.main.show();
+    ASSERT_TRUE(waitUntil([&] { return !start.pages.opened.isEmpty(); }));
+    EXPECT_EQ(start.pages.opened.value(0), QUrl(QStringLiteral("https://maker.example/news.html")));
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_TRUE(questions.asked[0].startsWith(
         QStringLiteral("An update for this program is available for downloading!")));
     EXPECT_FALSE(Globals().Settings.AutoCheckUpdates);
+    start.main.close();
+}
+
+// The start's questions come in their order: the file association first, then the newer
+// build the update check found, then the version information after a new build, even when
+// the check has answered while the splash window was still up.
+TEST(UpdateWindow, TheStartAsksTheAssociationBeforeTheUpdate)
+{
+    StartUpCheck start(1, 2);
+    ASSERT_TRUE(start.ready);
+    const auto askAgain = qScopeGuard(
+        [] { TExtRegistry().WriteBool(TF_DORVAMain::AskFileAssociationValue, true); });
+    TScriptedQuestions &questions = start.answers.questions;
+    TF_DORVAMain &main = start.main;
+    // The desktop of the test's home has no association for project files.
+    main.CheckAssociationOnShow = true;
+    TF_Splash splash;
+    main.Splash = &splash;
+    auto *updates = start.shared.find<TF_CheckForUpdates>(QStringLiteral("F_CheckForUpdates"));
+    ASSERT_TRUE(updates);
+    QSignalSpy checked(updates, &TF_CheckForUpdates::checked);
+    splash.show();
+    main.show();
+    // The splash stays until the check has answered.
+    splash.Timer1->stop();
+    ASSERT_TRUE(waitUntil([&] { return checked.size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(questions.asked.isEmpty()) << "nothing is asked over the splash";
+    splash.accept();
+    ASSERT_TRUE(waitUntil([&] { return questions.asked.size() == 3; }))
+        << questions.asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(questions.asked[0].startsWith(
+        QStringLiteral("Files with the extension .d4p are currently not associated")));
+    EXPECT_TRUE(questions.asked[1].startsWith(
+        QStringLiteral("An update for this program is available for downloading!")));
+    EXPECT_EQ(questions.asked[2],
+              QStringLiteral("Do you want to connect to the QUILMET homepage and display "
+                             "version information?"));
+    EXPECT_TRUE(start.pages.opened.isEmpty()) << "every question was answered No";
     main.close();
 }
 

@@ -569,3 +569,31 @@ TEST(GridReport, ZoomAndSettingsFromRunToRun)
               QStringLiteral("Reset thresholds to system defaults?"));
     EXPECT_EQ(again.P_Thresholds->FE_GL->value(), 66.0);
 }
+
+// "Save" stands at half the window's width less twice its own width and 50 pixels, "Close"
+// at half the width plus 50, whatever the width; the zoom keeps to the room before "Save".
+TEST(GridReport, SaveAndCloseStandEitherSideOfTheMiddle)
+{
+    GridFixture f;
+    TF_GridReport &grid = f.grid;
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    for (const int width : {680, 900, 1300}) {
+        SCOPED_TRACE(width);
+        grid.resize(width, 650);
+        QCoreApplication::processEvents();
+        const auto inWindow = [&grid](QWidget *w) {
+            return QRect(w->mapTo(&grid, QPoint(0, 0)), w->size());
+        };
+        const QRect save = inWindow(grid.B_Save);
+        const QRect close = inWindow(grid.B_Close);
+        EXPECT_EQ(save.x(), grid.width() / 2 - 2 * save.width() - 50);
+        EXPECT_EQ(close.x(), grid.width() / 2 + 50);
+        EXPECT_LE(close.right(), grid.width());
+        EXPECT_TRUE(grid.B_Save->isVisible() && grid.B_Close->isVisible());
+        const QRect zoom = inWindow(grid.TB_Zoom);
+        EXPECT_LT(zoom.right(), save.left());
+        EXPECT_GT(zoom.width(), 40);
+    }
+    grid.hide();
+}

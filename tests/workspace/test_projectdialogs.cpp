@@ -424,3 +424,24 @@ TEST(ProjectDataManager, RecordsDroppedMoveFirstOrLastAndBothMeansFollow)
     std::unique_ptr<QMimeData> foreign(stranger.mimeData({stranger.indexOf(f.node(f.o3), 0)}));
     EXPECT_FALSE(window.VST1DragOver(foreign.get(), pineMean));
 }
+
+// "Ok" stands in the middle of the window, beside the insert choice, at any width.
+TEST(ProjectDataManager, OkStandsInTheMiddleOfTheWindow)
+{
+    Environment env;
+    Window f;
+    TF_ProcComm window(&f.w);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const int width : {796, 900, 1300}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 600);
+        QCoreApplication::processEvents();
+        const QRect ok(window.B_Ok->mapTo(&window, QPoint(0, 0)), window.B_Ok->size());
+        EXPECT_NEAR(ok.center().x(), window.width() / 2, 1);
+        const QRect last(window.RB_InsertLast->mapTo(&window, QPoint(0, 0)),
+                         window.RB_InsertLast->size());
+        EXPECT_LT(last.right(), ok.left()) << "the insert choice stays beside it";
+    }
+    window.reject();
+}

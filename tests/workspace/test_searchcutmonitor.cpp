@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -491,6 +493,30 @@ TEST(CutRecordDialogRules, OpensOnMarkersAlreadySetWithTheYearsTheCutGives)
     dialog.B_CutClick();
     EXPECT_EQ(f.o1->DData()->GetStartYear(), 1910);
     EXPECT_EQ(f.o1->DData()->Date(), 1935);
+}
+
+// At its first size the cut dialog is wide enough for the title bar to show its title whole,
+// the record's key code with it: the title in a bold title font and the bar's icon and
+// three buttons, each about as wide as the bar is high.
+TEST(CutRecordDialogRules, TheTitleShowsWholeAtTheFirstSize)
+{
+    Environment env;
+    Window f;
+    for (const QString code : {QStringLiteral("GC01E"), QStringLiteral("QUERCUS-ROBUR-0042")}) {
+        SCOPED_TRACE(code.toStdString());
+        f.o2->Keycode = code;
+        TF_CutRecord dialog(&f.w, f.o2);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Cut record ") + code);
+        QFont title = QApplication::font();
+        title.setBold(true);
+        const QFontMetrics metrics(title);
+        const int bar = metrics.height() + 8;
+        EXPECT_GE(dialog.width(), metrics.horizontalAdvance(dialog.windowTitle()) + 4 * bar);
+        EXPECT_LE(dialog.width(), 1366);
+        dialog.B_Cancel->click();
+    }
 }
 
 // At its default size the monitoring window shows every column of its pairs whole: the two

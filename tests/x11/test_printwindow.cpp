@@ -29,6 +29,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -255,6 +256,52 @@ TEST(X11PrintWindow, TheGraphDropDownsTakeDownAndReturnFromTheCurrentChoice)
         const x11::KeysWhenReady keys([] { return QApplication::activePopupWidget() != nullptr; },
                                       {QStringLiteral("Down"), QStringLiteral("Return")});
         ASSERT_TRUE(x11::click(button, {button->width() - 4, button->height() / 2}));
+        ASSERT_TRUE(x11::waitFor([&] { return keys.typed && !QApplication::activePopupWidget(); }))
+            << x11::where();
+        EXPECT_TRUE(x11::waitFor([&] { return c.value() == before + 1; }))
+            << "from " << before << " to " << c.value();
+    }
+}
+
+// The graph-type and ordinate drop-downs open by the keyboard too, as a combo box's list
+// does: Alt+Down or F4 on the button that has the keyboard; Down and Return then choose the
+// next entry.
+TEST(X11PrintWindow, TheGraphDropDownsOpenByAltDownAndF4)
+{
+    ShownPrintWindow shown({100, 100, 1000, 700});
+    ASSERT_TRUE(shown.shown);
+    TF_PrintEx &print = shown.print;
+    auto *bar = print.findChild<TActionBar *>(QStringLiteral("ATB_PrintGraph"));
+    ASSERT_TRUE(bar);
+    // The pointer out of the window: a panel it came to rest on would take the keyboard.
+    ASSERT_TRUE(x11::xdotool({QStringLiteral("mousemove"), QStringLiteral("5"),
+                              QStringLiteral("5")}));
+    const auto graphType = [&] { return print.PrintGraph.Graph.GraphType; };
+    const auto ordinate = [&] { return print.PrintGraph.Graph.current().logarithmic; };
+    const struct
+    {
+        const char *action;
+        const char *first; // the first entry, chosen before
+        const char *key;
+        std::function<int()> value;
+    } cases[] = {
+        {"A_GraphType", "A_YTGraph", "alt+Down", graphType},
+        {"A_GraphType", "A_YTGraph", "F4", graphType},
+        {"A_OrdinateType", "A_Ordinate0", "alt+Down", ordinate},
+        {"A_OrdinateType", "A_Ordinate0", "F4", ordinate},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.key);
+        print.action(QLatin1String(c.first))->trigger();
+        ASSERT_EQ(c.value(), 0);
+        QToolButton *button = bar->buttonFor(print.action(QLatin1String(c.action)));
+        ASSERT_TRUE(button && button->isVisible());
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(x11::waitFor([&] { return button->hasFocus(); })) << x11::where();
+        const int before = c.value();
+        const x11::KeysWhenReady keys([] { return QApplication::activePopupWidget() != nullptr; },
+                                      {QStringLiteral("Down"), QStringLiteral("Return")});
+        ASSERT_TRUE(x11::key(c.key));
         ASSERT_TRUE(x11::waitFor([&] { return keys.typed && !QApplication::activePopupWidget(); }))
             << x11::where();
         EXPECT_TRUE(x11::waitFor([&] { return c.value() == before + 1; }))

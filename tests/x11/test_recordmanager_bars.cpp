@@ -4,9 +4,11 @@
 #include "x11support.h"
 
 #include "model/globals.h"
+#include "model/group.h"
 #include "model/project.h"
 #include "model/record.h"
 #include "model/recordtree.h"
+#include "widgets/actionbar.h"
 #include "widgets/ruleupdates.h"
 #include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"
@@ -120,4 +122,46 @@ TEST(X11RecordManager, AltKeysTypedInAPaneMoveTheSelectedRecords)
     EXPECT_TRUE(x11::waitFor([&w] { return rootCodes(w) == QStringList{"r1", "r2", "r0"}; }))
         << rootCodes(w).join(' ').toStdString();
     EXPECT_TRUE(pane->hasFocus()) << "the pane keeps the keyboard";
+}
+
+// "Toggle mean value" reached with Tab from the record tree takes Space as it takes a click:
+// the selected group gets its mean value, and Space again takes it away.
+TEST(X11RecordManager, SpaceOnTheToggleMeanValueButtonActsAsAClick)
+{
+    x11::Program program;
+    ASSERT_TRUE(x11::showActive(&program.main));
+    TF_Project *project = program.projectWithRecords(0);
+    ASSERT_TRUE(project);
+    TF_Project &w = *project;
+    auto made = std::make_unique<TGroup>();
+    TGroup *group = made.get();
+    made->Name = QStringLiteral("Oak");
+    TTreeNode *groupNode = w.AddItem(nullptr, std::move(made));
+    for (int i = 0; i < 3; ++i) {
+        TTreeNode *member =
+            w.AddItem(groupNode, x11::series(QStringLiteral("o%1").arg(i), 1900 + 5 * i, 30));
+        member->hasCheckBox = true;
+        member->checked = true;
+    }
+    TF_RecordManager *rm = w.RecMan;
+    rm->refreshTree();
+    rm->selectNodes({groupNode}, false);
+    rm->VST_Records->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(x11::waitFor([rm] { return rm->VST_Records->hasFocus(); }));
+    QToolButton *toggle = rm->ATB_RecMan->buttonFor(rm->action(QStringLiteral("A_Meanvalue")));
+    ASSERT_TRUE(toggle && toggle->isVisible() && toggle->isEnabled());
+    // Tab on through the manager's controls to the button, as a user does.
+    for (int i = 0; i < 40 && !toggle->hasFocus(); ++i) {
+        QWidget *before = QApplication::focusWidget();
+        ASSERT_TRUE(x11::key("Tab"));
+        x11::waitFor([before] { return QApplication::focusWidget() != before; }, 2000);
+    }
+    ASSERT_TRUE(toggle->hasFocus()) << x11::where();
+
+    ASSERT_TRUE(x11::key("space"));
+    EXPECT_TRUE(x11::waitFor([group] { return group->HasMeanValue; })) << x11::where();
+    EXPECT_TRUE(x11::waitFor([&] { return toggle->hasFocus() && x11::isActive(&program.main); }))
+        << x11::where();
+    ASSERT_TRUE(x11::key("space"));
+    EXPECT_TRUE(x11::waitFor([group] { return !group->HasMeanValue; })) << x11::where();
 }

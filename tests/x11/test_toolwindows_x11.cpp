@@ -2,6 +2,7 @@
 // the main window's menus they have the keyboard and Escape closes them, Alt letters typed
 // in a tool window act there (its own buttons, options and menus), not in the main window's
 // menus behind it, and the windows filled from the record tree open beside it.
+#include "x11menus.h"
 #include "x11program.h"
 #include "x11support.h"
 #include "stats/meanrefresh.h"
@@ -37,8 +38,10 @@
 
 namespace {
 
+using x11::hasKeyboard;
 using x11::LaptopWorkArea;
 using x11::Program;
+using x11::typeMenuRoad;
 
 // The main window's own command (a project's record manager has some of the same names).
 void trigger(TF_DORVAMain &main, const char *name)
@@ -57,73 +60,6 @@ bool keyboardIn(QWidget *window)
 {
     return x11::waitFor(
         [window] { return QApplication::activePopupWidget() == nullptr && x11::isActive(window); });
-}
-
-// The letter a user types for an entry of a menu (its "&" letter), empty when it has none.
-QString altLetter(const QString &text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != QLatin1Char('&'))
-            continue;
-        if (text[i + 1] != QLatin1Char('&'))
-            return text.mid(i + 1, 1).toLower();
-        ++i;
-    }
-    return QString();
-}
-
-// The letters that reach the action through the menus of the menu bar, the first typed
-// with Alt; empty when no menu holds it.
-QStringList menuRoad(const QList<QAction *> &entries, QAction *target)
-{
-    for (QAction *a : entries) {
-        if (a == target)
-            return {altLetter(a->text())};
-        if (QMenu *sub = a->menu()) {
-            QStringList road = menuRoad(sub->actions(), target);
-            if (!road.isEmpty()) {
-                road.prepend(altLetter(a->text()));
-                return road;
-            }
-        }
-    }
-    return {};
-}
-
-// Opens the main window's command through its menus with the keys, as a user does.
-bool typeMenuRoad(TF_DORVAMain &main, const char *name)
-{
-    QAction *target = nullptr;
-    for (QAction *a : main.mainActions()) {
-        if (a->objectName() == QLatin1String(name))
-            target = a;
-    }
-    const QStringList road = target ? menuRoad(main.menuBar()->actions(), target) : QStringList();
-    if (road.isEmpty() || road.contains(QString())) {
-        ADD_FAILURE() << "no letters reach " << name;
-        return false;
-    }
-    for (qsizetype i = 0; i < road.size(); ++i) {
-        if (i > 0 && !x11::waitFor([] { return QApplication::activePopupWidget() != nullptr; })) {
-            ADD_FAILURE() << "no menu opened for " << name << ": " << x11::where();
-            return false;
-        }
-        const QString key = i == 0 ? QStringLiteral("alt+") + road[i] : road[i];
-        if (!x11::key(key.toLatin1().constData()))
-            return false;
-    }
-    return true;
-}
-
-// The window has the keyboard: the window manager made it active and a control of it (or
-// the window itself) has the focus.
-bool hasKeyboard(QWidget *window)
-{
-    return x11::waitFor([window] {
-        QWidget *focus = QApplication::focusWidget();
-        return QApplication::activePopupWidget() == nullptr && x11::isActive(window) &&
-               (focus == window || (focus && window->isAncestorOf(focus)));
-    });
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "model/windowinterfaces.h"
 #include "model/yearrule.h"
 #include "widgets/altletters.h"
+#include "widgets/arrowspinbox.h"
 #include "widgets/dialogparent.h"
 #include "widgets/filedialogs.h"
 #include "widgets/sharedwindows.h"
@@ -77,13 +78,12 @@ TF_QualAss::TF_QualAss(IProjectWindow *project, TRecord *meanValue,
         if (const TTreeNode *node = project->Project()->Tree().GetNode(meanValue))
             m_meanSerial = node->serial;
 
-    SE_SegmentLength = new QSpinBox;
+    // Only the arrows change it, in steps of 2: each change fills the table again.
+    SE_SegmentLength = new TArrowSpinBox;
     SE_SegmentLength->setObjectName(QStringLiteral("SE_SegmentLength"));
     SE_SegmentLength->setRange(10, 100);
     SE_SegmentLength->setSingleStep(2);
     SE_SegmentLength->setValue(50);
-    // Only the arrows change it: each change fills the table again.
-    SE_SegmentLength->setKeyboardTracking(false);
     connect(SE_SegmentLength, &QSpinBox::valueChanged, this, [this](int value) {
         m_segmentLength = value;
         m_segmentLag = value / 2;

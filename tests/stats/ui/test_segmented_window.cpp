@@ -90,6 +90,48 @@ TEST(SegmentedCorrelationWindow, ShowsEachMemberBySegment)
               QStringLiteral("1500\n1539"));
 }
 
+// "Segment size" moves by its arrows in steps of 2, from 10 to 100; what is typed into it
+// changes nothing, so the size stays even and the lag its half.
+TEST(SegmentedCorrelationWindow, TheSegmentSizeMovesOnlyByItsArrows)
+{
+    Fixture f(4, 120);
+    TF_QualAss *w = openFor(f);
+    ASSERT_NE(w, nullptr);
+    w->waitForRun();
+    QSpinBox *size = w->SE_SegmentLength;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    size->setFocus();
+    const auto typed = [&](const QString &text) {
+        QTest::keyClick(size, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(size, Qt::Key_Backspace);
+        QTest::keyClicks(size, text);
+        QTest::keyClick(size, Qt::Key_Return);
+        w->waitForRun();
+    };
+    typed(QStringLiteral("25"));
+    EXPECT_EQ(size->value(), 50);
+    EXPECT_EQ(size->text(), QStringLiteral("50"));
+    EXPECT_EQ(w->SegmentLag(), 25);
+    QTest::keyClick(size, Qt::Key_Up);
+    w->waitForRun();
+    EXPECT_EQ(size->value(), 52);
+    EXPECT_EQ(w->SegmentLag(), 26);
+    QTest::keyClick(size, Qt::Key_Down);
+    QTest::keyClick(size, Qt::Key_Down);
+    w->waitForRun();
+    EXPECT_EQ(size->value(), 48);
+    EXPECT_EQ(w->SegmentLag(), 24);
+    // At the ends the arrows stop.
+    size->setValue(10);
+    QTest::keyClick(size, Qt::Key_Down);
+    EXPECT_EQ(size->value(), 10);
+    size->setValue(100);
+    QTest::keyClick(size, Qt::Key_Up);
+    EXPECT_EQ(size->value(), 100);
+    w->waitForRun();
+}
+
 // Saved under a name without extension, the table is written as the type picked.
 TEST(SegmentedCorrelationWindow, SaveWritesTheTypeThePickedFilterGives)
 {
