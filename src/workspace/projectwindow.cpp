@@ -632,14 +632,14 @@ void TF_Project::SB_XChange(int value)
 {
     if (!CurrentGraph)
         return;
-    const auto apply = [value](TGraphSettings &g) {
-        g.current().XPos = value;
-    };
+    currentSettings().current().XPos = value;
+    // Linked, every graph type of every pane stands at the year: a pane switched to another
+    // type stays where the others are.
     if (LinkedAbszissa) {
-        for (TGraphSettings &g : m_project->Graphs)
-            apply(g);
-    } else {
-        apply(currentSettings());
+        for (TGraphSettings &g : m_project->Graphs) {
+            for (TCoordinateSystem &cs : g.CS)
+                cs.XPos = value;
+        }
     }
     Draw();
 }
@@ -665,6 +665,20 @@ void TF_Project::paneClicked(TGraph *pane)
     CurrentGraph = pane;
     UpdateControls();
     Draw();
+}
+
+void TF_Project::paneScrolled(TGraph *pane)
+{
+    if (CurrentGraph == pane || paneIndex(pane) < 0)
+        return;
+    TGraph *before = CurrentGraph;
+    CurrentGraph = pane;
+    UpdateControls();
+    // The frame of the current pane moves: the pane left is drawn now, the scrolled one
+    // when its new position comes (at once when the bar stands at its end and stays).
+    DoAlternateDraw(before);
+    if (pane->SB_Y->sliderPosition() == pane->SB_Y->value())
+        DoAlternateDraw(pane);
 }
 
 void TF_Project::changeEvent(QEvent *event)

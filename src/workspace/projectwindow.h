@@ -230,6 +230,8 @@ public:
     void SB_YMainChange(TGraph *pane, int value);
     void paneResized(TGraph *pane);
     void paneClicked(TGraph *pane);
+    // The user moves a pane's vertical scroll bar: the pane becomes the current one.
+    void paneScrolled(TGraph *pane);
 
     // The graph actions by their names (A_YTGraph, A_AddGraph, ...).
     QAction *action(const QString &name) const;
