@@ -170,6 +170,15 @@ TGraph *TF_Project::addPaneWidget()
     return pane;
 }
 
+void TF_Project::dropPane(TGraph *pane)
+{
+    // Out of the splitter at once, so that its places stay those of the pane list; freed
+    // once the events under way (perhaps its own) are done, or with the window.
+    pane->hide();
+    pane->setParent(this);
+    pane->deleteLater();
+}
+
 TGraph *TF_Project::createPane()
 {
     m_project->Graphs.emplace_back();
@@ -185,11 +194,8 @@ void TF_Project::syncPanesToProject()
     auto &graphs = m_project->Graphs;
     if (graphs.empty())
         graphs.emplace_back();
-    while (GList.size() > int(graphs.size())) {
-        TGraph *pane = GList.takeLast();
-        pane->hide();
-        pane->deleteLater();
-    }
+    while (GList.size() > int(graphs.size()))
+        dropPane(GList.takeLast());
     while (GList.size() < int(graphs.size()))
         addPaneWidget();
     for (int i = 0; i < GList.size(); ++i)

@@ -264,6 +264,7 @@ private:
     void A_Draw();
     TGraph *createPane();
     TGraph *addPaneWidget();
+    void dropPane(TGraph *pane);
     void SB_XChange(int value);
     // The horizontal scroll bar from the current pane: range, page and position.
     void syncAbscissaBar();
