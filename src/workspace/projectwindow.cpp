@@ -26,6 +26,7 @@
 #include "workspace/projectundo.h"
 #include "workspace/recordeditor.h"
 #include "workspace/recordmanager.h"
+#include "workspace/recordmanagerplace.h"
 #include "workspace/recordmanagerwidth.h"
 #include "workspace/searchrecordswindow.h"
 
@@ -81,13 +82,30 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     addDockWidget(Qt::LeftDockWidgetArea, RecMan);
     m_recManWidth = new RecordManagerWidth(this, RecMan);
     ProjectEditor = new TF_EditProject(this, this);
-    connect(RecMan, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea a) {
-        DockedAt = a == Qt::LeftDockWidgetArea ? 0 : a == Qt::TopDockWidgetArea ? 1 : 2;
-    });
-    connect(RecMan, &QDockWidget::topLevelChanged, this, [this](bool floating) {
-        if (floating)
+    m_recManPlace = new RecordManagerPlace(RecMan);
+    // Floating is told by the manager itself: while it floats, the area it was in is still
+    // reported (or none at all).
+    const auto followDock = [this] {
+        if (RecMan->isFloating()) {
             DockedAt = -1;
-    });
+            return;
+        }
+        switch (dockWidgetArea(RecMan)) {
+        case Qt::LeftDockWidgetArea:
+            DockedAt = 0;
+            break;
+        case Qt::TopDockWidgetArea:
+            DockedAt = 1;
+            break;
+        case Qt::RightDockWidgetArea:
+            DockedAt = 2;
+            break;
+        default:
+            break;
+        }
+    };
+    connect(RecMan, &QDockWidget::dockLocationChanged, this, followDock);
+    connect(RecMan, &QDockWidget::topLevelChanged, this, followDock);
     connect(this, &TF_Project::treeChanged, RecMan, &TF_RecordManager::refreshTree);
     HasOpenEditors = [this] { return RecMan && RecMan->CheckForEditor(); };
 
@@ -234,12 +252,27 @@ void TF_Project::dockRecordManager()
 {
     static constexpr Qt::DockWidgetArea areas[] = {Qt::LeftDockWidgetArea, Qt::TopDockWidgetArea,
                                                    Qt::RightDockWidgetArea};
-    // Floating, or a place the window does not have: the manager stays where it is.
+    if (DockedAt == -1) {
+        floatRecordManager();
+        return;
+    }
+    // A place the window does not have: the manager stays where it is.
     if (DockedAt < 0 || DockedAt > 2)
         return;
     const Qt::DockWidgetArea area = areas[DockedAt];
-    if (RecMan->isFloating() || dockWidgetArea(RecMan) != area)
+    if (dockWidgetArea(RecMan) != area)
         addDockWidget(area, RecMan);
+    // A floating manager only learns the area it will go back to.
+    if (RecMan->isFloating())
+        RecMan->setFloating(false);
+}
+
+void TF_Project::floatRecordManager()
+{
+    // A window of its own goes on the screen with this one, not before it.
+    m_floatRecManOnShow = !isVisible();
+    if (!m_floatRecManOnShow)
+        m_recManPlace->floatAtKeptPlace();
 }
 
 void TF_Project::rememberPaneHeights()
@@ -696,6 +729,8 @@ void TF_Project::changeEvent(QEvent *event)
 
 bool TF_Project::event(QEvent *event)
 {
+    if (event->type() == QEvent::Show && std::exchange(m_floatRecManOnShow, false))
+        m_recManPlace->floatAtKeptPlace();
     // Inside the main window's area the window is activated as a sub-window, which its
     // own activation events do not tell.
     if (event->type() == QEvent::ParentChange) {
@@ -779,6 +814,7 @@ void TF_Project::closeEvent(QCloseEvent *event)
         if (Sync)
             RecMan->SyncWindowBounds = WindowBounds(Sync);
         RecMan->SaveRecordTreeLayout();
+        m_recManPlace->store();
     }
     if (Sync)
         Sync->close();

@@ -28,6 +28,7 @@ class QMouseEvent;
 class QTimer;
 class QToolBar;
 class QWheelEvent;
+class RecordManagerPlace;
 class RecordManagerWidth;
 class TGraphControls;
 class TGraph;
@@ -271,8 +272,10 @@ private:
     TPaneDrawState paneDrawState(const TGraph *pane) const;
     void updateWindowTitle();
     void setPaneHeight(TGraph *pane, int height);
-    // Docks the record manager where DockedAt says (left, top or right).
+    // Docks the record manager where DockedAt says (left, top or right), or floats it.
     void dockRecordManager();
+    // Floats the record manager where it floated last, once the window shows.
+    void floatRecordManager();
     // The panes' heights as shown into the project, which saves them.
     void rememberPaneHeights();
     // One step of the flick after a drag: the scroll bars move, nothing is drawn yet.
@@ -293,6 +296,8 @@ private:
     QActionGroup *m_yearCursorGroup = nullptr;
     bool m_followSample = false;
     RecordManagerWidth *m_recManWidth = nullptr;
+    RecordManagerPlace *m_recManPlace = nullptr;
+    bool m_floatRecManOnShow = false;
     // The name and file the main window's project list shows (updateWindowTitle).
     QString m_listedAs;
     bool m_inDraw = false;
