@@ -239,7 +239,8 @@ void TProjectFileReader::readProject(const TAttributes &a)
     m_project.CreationDate = a.text(QLatin1String("CreationDate"));
     m_project.EditDate = a.text(QLatin1String("EditDate"));
     const int dock = a.integer(QLatin1String("RecManDock"), 0);
-    if (dock >= 0 && dock <= 2)
+    // -1: the record manager floats.
+    if (dock >= -1 && dock <= 2)
         m_project.DockedAt = dock;
 }
 

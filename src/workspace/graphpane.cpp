@@ -26,6 +26,9 @@ TGraph::TGraph(TF_Project *owner, QWidget *parent)
     layout->addWidget(SB_Y);
     connect(SB_Y, &QScrollBar::valueChanged, this,
             [this](int value) { m_owner->SB_YMainChange(this, value); });
+    // Only the user's moves (drag, click, keys, wheel) choose the pane; the program's own
+    // scrolling of every pane to a record does not.
+    connect(SB_Y, &QScrollBar::actionTriggered, this, [this] { m_owner->paneScrolled(this); });
 }
 
 QSize TGraph::imageSize() const

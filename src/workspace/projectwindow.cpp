@@ -26,6 +26,7 @@
 #include "workspace/projectundo.h"
 #include "workspace/recordeditor.h"
 #include "workspace/recordmanager.h"
+#include "workspace/recordmanagerplace.h"
 #include "workspace/recordmanagerwidth.h"
 #include "workspace/searchrecordswindow.h"
 
@@ -81,13 +82,30 @@ TF_Project::TF_Project(int childNumber, QWidget *parent)
     addDockWidget(Qt::LeftDockWidgetArea, RecMan);
     m_recManWidth = new RecordManagerWidth(this, RecMan);
     ProjectEditor = new TF_EditProject(this, this);
-    connect(RecMan, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea a) {
-        DockedAt = a == Qt::LeftDockWidgetArea ? 0 : a == Qt::TopDockWidgetArea ? 1 : 2;
-    });
-    connect(RecMan, &QDockWidget::topLevelChanged, this, [this](bool floating) {
-        if (floating)
+    m_recManPlace = new RecordManagerPlace(RecMan);
+    // Floating is told by the manager itself: while it floats, the area it was in is still
+    // reported (or none at all).
+    const auto followDock = [this] {
+        if (RecMan->isFloating()) {
             DockedAt = -1;
-    });
+            return;
+        }
+        switch (dockWidgetArea(RecMan)) {
+        case Qt::LeftDockWidgetArea:
+            DockedAt = 0;
+            break;
+        case Qt::TopDockWidgetArea:
+            DockedAt = 1;
+            break;
+        case Qt::RightDockWidgetArea:
+            DockedAt = 2;
+            break;
+        default:
+            break;
+        }
+    };
+    connect(RecMan, &QDockWidget::dockLocationChanged, this, followDock);
+    connect(RecMan, &QDockWidget::topLevelChanged, this, followDock);
     connect(this, &TF_Project::treeChanged, RecMan, &TF_RecordManager::refreshTree);
     HasOpenEditors = [this] { return RecMan && RecMan->CheckForEditor(); };
 
@@ -170,6 +188,15 @@ TGraph *TF_Project::addPaneWidget()
     return pane;
 }
 
+void TF_Project::dropPane(TGraph *pane)
+{
+    // Out of the splitter at once, so that its places stay those of the pane list; freed
+    // once the events under way (perhaps its own) are done, or with the window.
+    pane->hide();
+    pane->setParent(this);
+    pane->deleteLater();
+}
+
 TGraph *TF_Project::createPane()
 {
     m_project->Graphs.emplace_back();
@@ -185,11 +212,8 @@ void TF_Project::syncPanesToProject()
     auto &graphs = m_project->Graphs;
     if (graphs.empty())
         graphs.emplace_back();
-    while (GList.size() > int(graphs.size())) {
-        TGraph *pane = GList.takeLast();
-        pane->hide();
-        pane->deleteLater();
-    }
+    while (GList.size() > int(graphs.size()))
+        dropPane(GList.takeLast());
     while (GList.size() < int(graphs.size()))
         addPaneWidget();
     for (int i = 0; i < GList.size(); ++i)
@@ -228,12 +252,27 @@ void TF_Project::dockRecordManager()
 {
     static constexpr Qt::DockWidgetArea areas[] = {Qt::LeftDockWidgetArea, Qt::TopDockWidgetArea,
                                                    Qt::RightDockWidgetArea};
-    // Floating, or a place the window does not have: the manager stays where it is.
+    if (DockedAt == -1) {
+        floatRecordManager();
+        return;
+    }
+    // A place the window does not have: the manager stays where it is.
     if (DockedAt < 0 || DockedAt > 2)
         return;
     const Qt::DockWidgetArea area = areas[DockedAt];
-    if (RecMan->isFloating() || dockWidgetArea(RecMan) != area)
+    if (dockWidgetArea(RecMan) != area)
         addDockWidget(area, RecMan);
+    // A floating manager only learns the area it will go back to.
+    if (RecMan->isFloating())
+        RecMan->setFloating(false);
+}
+
+void TF_Project::floatRecordManager()
+{
+    // A window of its own goes on the screen with this one, not before it.
+    m_floatRecManOnShow = !isVisible();
+    if (!m_floatRecManOnShow)
+        m_recManPlace->floatAtKeptPlace();
 }
 
 void TF_Project::rememberPaneHeights()
@@ -645,14 +684,14 @@ void TF_Project::SB_XChange(int value)
 {
     if (!CurrentGraph)
         return;
-    const auto apply = [value](TGraphSettings &g) {
-        g.current().XPos = value;
-    };
+    currentSettings().current().XPos = value;
+    // Linked, every graph type of every pane stands at the year: a pane switched to another
+    // type stays where the others are.
     if (LinkedAbszissa) {
-        for (TGraphSettings &g : m_project->Graphs)
-            apply(g);
-    } else {
-        apply(currentSettings());
+        for (TGraphSettings &g : m_project->Graphs) {
+            for (TCoordinateSystem &cs : g.CS)
+                cs.XPos = value;
+        }
     }
     Draw();
 }
@@ -680,6 +719,20 @@ void TF_Project::paneClicked(TGraph *pane)
     Draw();
 }
 
+void TF_Project::paneScrolled(TGraph *pane)
+{
+    if (CurrentGraph == pane || paneIndex(pane) < 0)
+        return;
+    TGraph *before = CurrentGraph;
+    CurrentGraph = pane;
+    UpdateControls();
+    // The frame of the current pane moves: the pane left is drawn now, the scrolled one
+    // when its new position comes (at once when the bar stands at its end and stays).
+    DoAlternateDraw(before);
+    if (pane->SB_Y->sliderPosition() == pane->SB_Y->value())
+        DoAlternateDraw(pane);
+}
+
 void TF_Project::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -689,6 +742,8 @@ void TF_Project::changeEvent(QEvent *event)
 
 bool TF_Project::event(QEvent *event)
 {
+    if (event->type() == QEvent::Show && std::exchange(m_floatRecManOnShow, false))
+        m_recManPlace->floatAtKeptPlace();
     // Inside the main window's area the window is activated as a sub-window, which its
     // own activation events do not tell.
     if (event->type() == QEvent::ParentChange) {
@@ -772,6 +827,7 @@ void TF_Project::closeEvent(QCloseEvent *event)
         if (Sync)
             RecMan->SyncWindowBounds = WindowBounds(Sync);
         RecMan->SaveRecordTreeLayout();
+        m_recManPlace->store();
     }
     if (Sync)
         Sync->close();

@@ -28,6 +28,7 @@ class QMouseEvent;
 class QTimer;
 class QToolBar;
 class QWheelEvent;
+class RecordManagerPlace;
 class RecordManagerWidth;
 class TGraphControls;
 class TGraph;
@@ -233,6 +234,8 @@ public:
     void SB_YMainChange(TGraph *pane, int value);
     void paneResized(TGraph *pane);
     void paneClicked(TGraph *pane);
+    // The user moves a pane's vertical scroll bar: the pane becomes the current one.
+    void paneScrolled(TGraph *pane);
 
     // The graph actions by their names (A_YTGraph, A_AddGraph, ...).
     QAction *action(const QString &name) const;
@@ -265,14 +268,17 @@ private:
     void A_Draw();
     TGraph *createPane();
     TGraph *addPaneWidget();
+    void dropPane(TGraph *pane);
     void SB_XChange(int value);
     // The horizontal scroll bar from the current pane: range, page and position.
     void syncAbscissaBar();
     TPaneDrawState paneDrawState(const TGraph *pane) const;
     void updateWindowTitle();
     void setPaneHeight(TGraph *pane, int height);
-    // Docks the record manager where DockedAt says (left, top or right).
+    // Docks the record manager where DockedAt says (left, top or right), or floats it.
     void dockRecordManager();
+    // Floats the record manager where it floated last, once the window shows.
+    void floatRecordManager();
     // The panes' heights as shown into the project, which saves them.
     void rememberPaneHeights();
     // One step of the flick after a drag: the scroll bars move, nothing is drawn yet.
@@ -293,6 +299,8 @@ private:
     QActionGroup *m_yearCursorGroup = nullptr;
     bool m_followSample = false;
     RecordManagerWidth *m_recManWidth = nullptr;
+    RecordManagerPlace *m_recManPlace = nullptr;
+    bool m_floatRecManOnShow = false;
     // The name and file the main window's project list shows (updateWindowTitle).
     QString m_listedAs;
     bool m_inDraw = false;

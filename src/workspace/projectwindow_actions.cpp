@@ -265,6 +265,8 @@ bool TF_Project::addGraph(PaneKind kind)
     switch (kind) {
     case PaneKind::YT:
     case PaneKind::RefSam:
+        // Half of the room of the panes, so that the new graph shows as much as the rest.
+        setPaneHeight(pane, P_Graph->height() / 2);
         g.GraphType = 0;
         g.CS[0].OrdinateOffset = std::abs(g.CS[0].yOffset(200, pane->height()));
         g.CS[0].DF_RefSam = kind == PaneKind::RefSam;
@@ -288,17 +290,41 @@ bool TF_Project::addGraph(PaneKind kind)
     return true;
 }
 
+namespace {
+
+// The panes' heights with pane `index` at `height`: the first pane takes what the others
+// leave. Where that is less than a pane's least height, the other panes below give way
+// first (down to their least height), then the pane itself.
+QList<int> sizesWithPaneAt(QList<int> sizes, int index, int height, int least)
+{
+    const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+    const auto belowFirst = [&sizes] { return std::accumulate(sizes.begin() + 1, sizes.end(), 0); };
+    sizes[index] = std::max(least, height);
+    int missing = least - (total - belowFirst());
+    for (int k = 1; k < sizes.size() && missing > 0; ++k) {
+        if (k == index)
+            continue;
+        const int given = std::clamp(sizes[k] - least, 0, missing);
+        sizes[k] -= given;
+        missing -= given;
+    }
+    if (missing > 0)
+        sizes[index] = std::max(least, sizes[index] - missing);
+    sizes[0] = std::max(least, total - belowFirst());
+    return sizes;
+}
+
+} // namespace
+
 void TF_Project::setPaneHeight(TGraph *pane, int height)
 {
-    QList<int> sizes = P_Graph->sizes();
+    const QList<int> sizes = P_Graph->sizes();
     const int i = paneIndex(pane);
     if (i <= 0 || i >= sizes.size())
         return;
-    const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
-    sizes[i] = height;
-    sizes[0] = std::max(100, total - std::accumulate(sizes.begin() + 1, sizes.end(), 0));
-    P_Graph->setSizes(sizes);
-    settingsOf(pane).GraphHeight = height;
+    const QList<int> fitted = sizesWithPaneAt(sizes, i, height, pane->minimumHeight());
+    P_Graph->setSizes(fitted);
+    settingsOf(pane).GraphHeight = fitted[i];
 }
 
 void TF_Project::deleteGraph()
@@ -308,8 +334,7 @@ void TF_Project::deleteGraph()
     const int i = paneIndex(CurrentGraph);
     TGraph *pane = GList.takeAt(i);
     Project()->Graphs.erase(Project()->Graphs.begin() + i);
-    pane->hide();
-    pane->deleteLater();
+    dropPane(pane);
     CurrentGraph = GList.first();
     UpdateControls();
     Draw();

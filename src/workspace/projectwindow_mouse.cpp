@@ -333,9 +333,8 @@ void TF_Project::I_MainMouseMove(TGraph *pane, QMouseEvent *event)
             SB_X->setValue(SB_X->value() - dx / 2);
             if (type == 0) {
                 const int vx = std::max(1, FW_GraphControls->SE_VX->value());
-                cs.OrdinateOffset = std::max(0, cs.OrdinateOffset + dy / 2);
-                if (cs.OrdinateOffset / vx > 6)
-                    cs.OrdinateOffset = 6 * vx;
+                // Six zoom steps at most, counted exactly: 65 at zoom 10 is past them.
+                cs.OrdinateOffset = std::clamp(cs.OrdinateOffset + dy / 2, 0, 6 * vx);
             } else if ((type == 1 || type == 2) && CurrentGraph->SB_Y->isEnabled()) {
                 CurrentGraph->SB_Y->setValue(CurrentGraph->SB_Y->value() - dy);
             }

@@ -295,7 +295,35 @@ TEST(ProjectFiles, TheRecordManagerOpensDockedWhereTheFileSays)
         w->addDockWidget(Qt::TopDockWidgetArea, w->RecMan);
         ASSERT_TRUE(env.main.SaveProject(w));
         EXPECT_EQ(savedLayout(path).dockedAt, 1);
+        // Floated, from either side, it is saved floating.
+        for (const Qt::DockWidgetArea from : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
+            w->addDockWidget(from, w->RecMan);
+            w->RecMan->setFloating(true);
+            ASSERT_TRUE(env.main.SaveProject(w));
+            EXPECT_EQ(savedLayout(path).dockedAt, -1) << "floated from " << from;
+        }
     }
+}
+
+// A project saved with its record manager floating opens with it floating (where it
+// floated is kept by the program, not the file).
+TEST(ProjectFiles, AFloatingRecordManagerOpensFloating)
+{
+    Env env;
+    env.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&env.main));
+    const QString path = env.project(QStringLiteral("floating.d4p"), 0, layout(-1, {150}));
+    TF_Project *w = env.main.LoadProject(path, false);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->RecMan->isFloating());
+    EXPECT_TRUE(w->RecMan->isVisible());
+    EXPECT_EQ(w->DockedAt, -1);
+    ASSERT_TRUE(env.main.SaveProject(w));
+    EXPECT_EQ(savedLayout(path).dockedAt, -1);
+    // Docked again by the user (a double click on its title), it is saved docked.
+    w->RecMan->setFloating(false);
+    ASSERT_TRUE(env.main.SaveProject(w));
+    EXPECT_EQ(savedLayout(path).dockedAt, 0);
 }
 
 // The panes below the first open at their saved heights (the first takes the rest), and

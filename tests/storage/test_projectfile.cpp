@@ -302,10 +302,20 @@ TEST(ProjectFileValues, AttributeNamesAreCaseSensitive)
 
 TEST(ProjectFileValues, RecManDockOutsideTheDocksLeavesItWhereItIs)
 {
-    auto loaded = openBytes(minimalFile("<PROJECT RecManDock=\"3\"/>"), options());
-    EXPECT_EQ(loaded->project.DockedAt, 0);
-    auto top = openBytes(minimalFile("<PROJECT RecManDock=\"1\"/>"), options());
-    EXPECT_EQ(top->project.DockedAt, 1);
+    const struct
+    {
+        const char *file;
+        int dockedAt;
+    } cases[] = {
+        {"<PROJECT RecManDock=\"3\"/>", 0},
+        {"<PROJECT RecManDock=\"-2\"/>", 0},
+        {"<PROJECT RecManDock=\"1\"/>", 1},
+        {"<PROJECT RecManDock=\"-1\"/>", -1}, // floating
+    };
+    for (const auto &c : cases) {
+        auto loaded = openBytes(minimalFile(c.file), options());
+        EXPECT_EQ(loaded->project.DockedAt, c.dockedAt) << c.file;
+    }
 }
 
 TEST(ProjectFileRingLines, EitherDecimalSeparatorReadsTheSame)

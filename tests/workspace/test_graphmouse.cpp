@@ -37,14 +37,27 @@ TEST(GraphMouse, DraggingAYTPaneDownStopsTheOrdinateOffsetAtSixZoomSteps)
 {
     Window f;
     f.w.FW_GraphControls->SE_VX->setValue(10);
-    EXPECT_EQ(f.w.currentSettings().current().yMul(), 10);
+    TCoordinateSystem &cs = f.w.currentSettings().current();
+    EXPECT_EQ(cs.yMul(), 10);
     for (int i = 0; i < 20; ++i)
         f.drag({300, 100}, {300, 140}, Qt::NoModifier);
-    EXPECT_EQ(f.w.currentSettings().current().OrdinateOffset, 60);
+    EXPECT_EQ(cs.OrdinateOffset, 60);
+    // One drag that lands just past the sixth step (half its pixels: 61, 65, 69) stops at
+    // it too, and so does a drag from just below it.
+    const struct
+    {
+        int start;
+        int pixels;
+    } drags[] = {{0, 122}, {0, 130}, {0, 138}, {58, 10}};
+    for (const auto &d : drags) {
+        cs.OrdinateOffset = d.start;
+        f.drag({300, 50}, {300, 50 + d.pixels}, Qt::NoModifier);
+        EXPECT_EQ(cs.OrdinateOffset, 60) << d.start << " + " << d.pixels << " pixels";
+    }
     // Upward drags never take it below 0.
     for (int i = 0; i < 20; ++i)
         f.drag({300, 140}, {300, 60}, Qt::NoModifier);
-    EXPECT_EQ(f.w.currentSettings().current().OrdinateOffset, 0);
+    EXPECT_EQ(cs.OrdinateOffset, 0);
 }
 
 TEST(GraphMouse, CtrlDragZoomsAndTheSpinEditsClampPerGraphType)
@@ -375,6 +388,74 @@ TEST(GraphMouse, DisplayThisRecordScrollsThePanesToItAndRedraws)
     EXPECT_GT(far->BoundsRect[0].left(), cs.LeftMargin) << "drawn where the pane now is";
     EXPECT_LE(f.w.SB_X->minimum(), 1200) << "the scroll bar spans both records";
     EXPECT_GE(f.w.SB_X->maximum(), 1900 - f.w.SB_X->pageStep());
+}
+
+// Linked, the horizontal scroll bar puts every graph type of every pane at its year, so a
+// pane switched to another type stays where the others are; unlinked, only the graph shown
+// in the current pane moves.
+TEST(GraphMouse, LinkedScrollingMovesEveryGraphTypeOfEveryPane)
+{
+    Window f;
+    f.add(QStringLiteral("early"), 1800);
+    f.add(QStringLiteral("late"), 1900);
+    ASSERT_TRUE(f.w.addGraph(TF_Project::PaneKind::YT));
+    ASSERT_TRUE(f.w.LinkedAbszissa);
+    ASSERT_LE(f.w.SB_X->minimum(), 1850);
+    f.w.SB_X->setValue(1850);
+    for (int k = 0; k < f.w.GList.size(); ++k) {
+        const TGraphSettings &g = f.w.settingsOf(f.w.GList[k]);
+        for (int t = 0; t < TCoordinateSystem::GraphTypeCount; ++t)
+            EXPECT_EQ(g.CS[size_t(t)].XPos, 1850) << "pane " << k << ", graph type " << t;
+    }
+    f.w.paneClicked(f.w.GList[0]);
+    f.w.action(QStringLiteral("A_StackedGraph"))->trigger();
+    EXPECT_EQ(f.w.currentSettings().GraphType, 1);
+    EXPECT_EQ(f.w.SB_X->value(), 1850);
+
+    f.w.action(QStringLiteral("A_LinkedAbszissa"))->trigger();
+    ASSERT_FALSE(f.w.LinkedAbszissa);
+    f.w.SB_X->setValue(1840);
+    const TGraphSettings &first = f.w.settingsOf(f.w.GList[0]);
+    EXPECT_EQ(first.CS[1].XPos, 1840);
+    EXPECT_EQ(first.CS[0].XPos, 1850);
+    EXPECT_EQ(f.w.settingsOf(f.w.GList[1]).CS[0].XPos, 1850);
+}
+
+// A pane whose vertical scroll bar the user moves (arrow, wheel) becomes the current one,
+// and the controls show its graph; scrolling every pane to a record chooses none.
+TEST(GraphMouse, MovingAPanesVerticalScrollBarMakesItTheCurrentPane)
+{
+    Window f;
+    for (int i = 0; i < 40; ++i)
+        f.add(QStringLiteral("r%1").arg(i), 1890 + i);
+    ASSERT_TRUE(f.w.addGraph(TF_Project::PaneKind::YT));
+    TGraph *upper = f.w.GList[0];
+    TGraph *lower = f.w.GList[1];
+    f.w.setGraphType(1); // the lower pane: stacked
+    f.w.paneClicked(upper);
+    f.w.setGraphType(2); // the upper one: bars
+    f.w.UpdateAll();
+    ASSERT_TRUE(lower->SB_Y->isEnabled());
+    ASSERT_TRUE(upper->SB_Y->isEnabled());
+    ASSERT_EQ(f.w.CurrentGraph, upper);
+
+    QScrollBar *bar = lower->SB_Y;
+    const int before = bar->value();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(bar->width() / 2, bar->height() - 4));
+    ASSERT_GT(bar->value(), before) << "the click landed on the arrow";
+    EXPECT_EQ(f.w.CurrentGraph, lower);
+    EXPECT_EQ(f.w.settingsOf(lower).current().YPos, bar->value());
+    EXPECT_TRUE(f.w.action(QStringLiteral("A_StackedGraph"))->isChecked());
+    EXPECT_EQ(lower->DrawnState.isCurrentGraph, true);
+    EXPECT_EQ(upper->DrawnState.isCurrentGraph, false) << "the frame left the upper pane";
+
+    testsupport::wheel(upper->SB_Y, -120, Qt::NoModifier, QPointF(8, 40));
+    EXPECT_EQ(f.w.CurrentGraph, upper);
+    EXPECT_TRUE(f.w.action(QStringLiteral("A_BarGraph"))->isChecked());
+
+    f.w.MakeVisible(f.w.Project()->RecordList.last());
+    EXPECT_EQ(f.w.CurrentGraph, upper);
 }
 
 // The cursors follow the mouse over the panes as last drawn: after moves a year on and

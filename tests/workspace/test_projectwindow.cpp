@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeView>
 
@@ -169,6 +170,43 @@ TEST(ProjectWindow, PanesAddRemoveAndTypes)
     w.deleteGraph();
     w.deleteGraph(); // the only pane stays
     EXPECT_EQ(w.GList.size(), 1);
+}
+
+// "Add a new graph" gives the new pane half the panes' room; the first pane keeps the rest.
+// A third pane gets half as well, the one between giving way, and no pane goes below its
+// least height; the skeleton plot opens at 120 pixels.
+TEST(ProjectWindow, ANewGraphTakesHalfThePanesRoom)
+{
+    Answers answers;
+    Globals().reset();
+    TF_Project w(1);
+    w.resize(900, 750);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const int room = w.P_Graph->height();
+    ASSERT_GT(room, 500);
+    const int least = w.GList.first()->minimumHeight();
+    for (const auto kind : {TF_Project::PaneKind::YT, TF_Project::PaneKind::RefSam}) {
+        ASSERT_TRUE(w.addGraph(kind));
+        ASSERT_EQ(w.GList.size(), 2);
+        EXPECT_EQ(w.GList[1]->height(), room / 2);
+        EXPECT_GE(w.GList[0]->height(), room / 2 - w.P_Graph->handleWidth());
+        EXPECT_EQ(w.currentSettings().GraphHeight, room / 2);
+        w.deleteGraph();
+        ASSERT_EQ(w.GList.size(), 1);
+    }
+
+    ASSERT_TRUE(w.addGraph(TF_Project::PaneKind::YT));
+    ASSERT_TRUE(w.addGraph(TF_Project::PaneKind::YT));
+    ASSERT_EQ(w.GList.size(), 3);
+    EXPECT_EQ(w.GList[2]->height(), room / 2);
+    EXPECT_GE(w.GList[0]->height(), least);
+    EXPECT_GE(w.GList[1]->height(), least);
+
+    w.paneClicked(w.GList[2]);
+    w.deleteGraph();
+    ASSERT_TRUE(w.addGraph(TF_Project::PaneKind::Skeleton));
+    EXPECT_EQ(w.GList[2]->height(), 120);
 }
 
 TEST(ProjectWindow, DisplaySwitchesGoThroughTheActions)

@@ -1,7 +1,8 @@
 // The project window's layout as a user meets it in the default main window (1024 x 768)
 // through the X server: the record tree's columns show their text whole and keep their
 // widths, the record manager keeps its width from run to run and gives way to the graph in
-// narrow windows, and the floating "Controls" window stays on the screen.
+// narrow windows, the floating "Controls" window stays on the screen, and so does a floating
+// record manager, which a project saved with it floating brings back where it was.
 #include "x11freshstart.h"
 #include "x11support.h"
 
@@ -18,6 +19,7 @@
 #include "workspace/graphcontrols.h"
 #include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"
+#include "widgets/windowbounds.h"
 #include "workspace/recordmanager.h"
 
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <memory>
@@ -256,5 +259,60 @@ TEST(X11ProjectLayout, TheControlsWindowOpenedAtTheGraphsRightEdgeStaysOnTheScre
         << " on a screen to " << screen.right();
     controls->hide();
     p->Changed = false;
+    ASSERT_TRUE(window.close());
+}
+
+TEST(X11ProjectLayout, AFloatingRecordManagerStaysOnTheScreenAndComesBackWhereItWas)
+{
+    FreshStart fresh;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("floating.d4p"));
+    TF_DORVAMain window;
+    TF_Project *p = startedProject(window);
+    ASSERT_NE(p, nullptr);
+    importInto(p);
+    TF_RecordManager *rm = p->RecMan;
+    const QRect screen = window.screen()->availableGeometry();
+    const auto onScreen = [&screen, rm] { return screen.contains(rm->frameGeometry()); };
+
+    // Floated from its docked place, it lies on the screen.
+    rm->setFloating(true);
+    ASSERT_TRUE(x11::waitFor([rm] { return rm->isFloating() && rm->isVisible(); }));
+    EXPECT_TRUE(x11::waitFor(onScreen)) << x11::where();
+
+    // Left partly below the screen's edge (as tall as a docked manager, low on the screen)
+    // and shown again from the menu, it comes back whole on the screen.
+    QAction *show = window.findChild<QAction *>(QStringLiteral("A_RecMan"));
+    ASSERT_NE(show, nullptr);
+    const QSize tall(320, 703);
+    rm->setGeometry(QRect(QPoint(screen.left() + 300, screen.bottom() - 400), tall));
+    ASSERT_TRUE(x11::waitFor([&] { return rm->frameGeometry().bottom() > screen.bottom(); }));
+    show->trigger();
+    ASSERT_TRUE(x11::waitFor([rm] { return !rm->isVisible(); }));
+    show->trigger();
+    ASSERT_TRUE(x11::waitFor([rm] { return rm->isVisible(); }));
+    EXPECT_TRUE(x11::waitFor(onScreen))
+        << rm->frameGeometry().top() << ".." << rm->frameGeometry().bottom() << " on a screen to "
+        << screen.bottom();
+
+    // Put somewhere by the user, saved with the project and the project closed, it opens
+    // floating there again.
+    const QRect kept(screen.left() + 220, screen.top() + 160, 330, 420);
+    PlaceWindow(rm, kept);
+    ASSERT_TRUE(x11::waitFor([&] { return WindowBounds(rm) == kept; }))
+        << WindowBounds(rm).x() << "," << WindowBounds(rm).y();
+    p->Project()->Filename = path;
+    ASSERT_TRUE(window.SaveProject(p));
+    window.mdiArea()->activeSubWindow()->close();
+    ASSERT_TRUE(x11::waitFor([&] { return window.FindProjectByFilename(path) == nullptr; }));
+    TF_Project *again = window.LoadProject(path, false);
+    ASSERT_NE(again, nullptr);
+    TF_RecordManager *back = again->RecMan;
+    EXPECT_TRUE(x11::waitFor([&] {
+        return back->isFloating() && back->isVisible() && WindowBounds(back) == kept;
+    })) << back->isFloating() << " " << WindowBounds(back).x() << "," << WindowBounds(back).y()
+        << " " << back->width() << "x" << back->height();
+    again->Changed = false;
     ASSERT_TRUE(window.close());
 }
