@@ -19,6 +19,8 @@ public:
     // Range (never empty: max becomes min + 1 when max <= min) and position.
     virtual void SetMinMax(int min, int max, int pos) = 0;
     virtual void Step(int delta) = 0;
+    // First text line, within the running operation (the range stays).
+    virtual void Action(const QString &text) = 0;
     // Second text line.
     virtual void Info(const QString &text) = 0;
     virtual void StepInfo(const QString &text, int delta) = 0;
@@ -41,6 +43,7 @@ public:
     void Reset(const QString &action, int min, int max) override;
     void SetMinMax(int min, int max, int pos) override;
     void Step(int delta) override { m_position += delta; }
+    void Action(const QString &text) override { m_action = text; }
     void Info(const QString &text) override { m_info = text; }
     void StepInfo(const QString &text, int delta) override
     {

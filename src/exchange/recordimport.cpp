@@ -88,6 +88,8 @@ TRecordImportResult ImportRecords(IProjectWindow &target, const std::vector<cons
             RecalcStatistics(record.get());
             if (!result.earliest || record->DData()->Offset < result.earliest->DData()->Offset)
                 result.earliest = record.get();
+            if (import.keycodesGrow)
+                keycodes.append(record->Keycode);
             target.AddItem(insertion, std::move(record), false);
             ++result.imported;
         } else if (answer != TModalResult::No) {

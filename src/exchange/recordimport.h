@@ -21,6 +21,9 @@ struct TRecordImport
     QString headerKey;      // "Import_FH"
     // Whether a key code the project already holds asks what to do (else it is loaded).
     bool askDuplicates = true;
+    // A record imported here counts at once as one the project holds, so that a later one
+    // with its key code asks too; else only the key codes the project held before count.
+    bool keycodesGrow = false;
     QString progressTitle;  // first line of the progress window
     QString progressFormat; // its count line, %1 the count
     // Called for each copy after the source was copied into it.

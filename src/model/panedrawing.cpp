@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -51,6 +52,46 @@ bool passesCurrentGroupFilter(const TRecordTree &tree, const TRecord *r, const T
         return inside(g) || inside(parent);
     }
     return r->Node && IsBelow(r->Node, currentGroup->Node);
+}
+
+// One colour of a stipple, for this many pixels in a row.
+struct TStippleRun
+{
+    QColor color;
+    int pixels;
+};
+
+// A one-pixel frame on the border pixels of the rectangle whose pattern runs on round the
+// corners: clockwise from the top left, `first` for its pixels, then `second`, and again. Laid
+// pixel by pixel, so that no pixel of the frame is left out or drawn twice, as a dashed pen may
+// do at the corners.
+void DrawStippledFrame(QPainter &p, const QRect &r, const TStippleRun &first,
+                       const TStippleRun &second)
+{
+    const int period = first.pixels + second.pixels;
+    if (r.isEmpty() || first.pixels < 0 || second.pixels < 0 || period == 0)
+        return;
+    int along = 0; // pixels of the frame laid so far
+    const auto side = [&](QPoint from, QPoint step, int count) {
+        for (int done = 0; done < count;) {
+            const int phase = along % period;
+            const bool inFirst = phase < first.pixels;
+            const int n = std::min((inFirst ? first.pixels : period) - phase, count - done);
+            const QPoint a = from + step * done;
+            const QPoint b = from + step * (done + n - 1);
+            p.fillRect(QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                             QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
+                       inFirst ? first.color : second.color);
+            done += n;
+            along += n;
+        }
+    };
+    side(r.topLeft(), {1, 0}, r.width());
+    side({r.right(), r.top() + 1}, {0, 1}, r.height() - 1);
+    if (r.height() > 1)
+        side({r.right() - 1, r.bottom()}, {-1, 0}, r.width() - 1);
+    if (r.width() > 1)
+        side({r.left(), r.bottom() - 1}, {0, -1}, r.height() - 2);
 }
 
 } // namespace
@@ -371,10 +412,7 @@ TPaneDrawResult DrawPaneBase(QImage &image, TProject &project, TGraphSettings &p
         const int x2 = cs.xOffset(state.catrasMaximum);
         const QRect r(QPoint(x1, cs.TopMargin), QPoint(x2, image.height() - cs.BottomMargin));
         p.fillRect(r, QColor(247, 209, 62, 66));
-        QPen stipple(QColor(0, 0, 255, 128));
-        stipple.setDashPattern({5, 2});
-        p.setPen(stipple);
-        p.drawRect(r);
+        DrawStippledFrame(p, r, {QColor(0, 0, 255, 128), 5}, {QColor(236, 233, 216, 64), 2});
     }
     p.end();
 

@@ -336,7 +336,8 @@ void TProjectFileReader::readGroup(const TAttributes &a)
     auto group = std::make_unique<TGroup>();
     group->Name = a.text(QLatin1String("Name"));
     readNotes(a, &group->Notes, QStringLiteral("group ") + group->Name);
-    m_progress.StepInfo(QStringLiteral("Loading group ") + group->Name, 1);
+    m_progress.Action(QStringLiteral("Loading group ") + group->Name);
+    m_progress.Step(1);
     if (cancelCheck())
         return;
     group->OwnerGroupNumber = a.integer(QLatin1String("Owner"), -1);
@@ -395,9 +396,9 @@ void TProjectFileReader::readRecord(const TAttributes &a)
     record->DataList.clear();
     record->ActiveData = 0;
     record->Keycode = a.text(QLatin1String("Keycode"));
-    m_progress.StepInfo(QStringLiteral("Loading record %1/%2").arg(m_recordCounter)
-                            .arg(m_recordsTotal),
-                        1);
+    m_progress.Action(
+        QStringLiteral("Loading record %1/%2").arg(m_recordCounter).arg(m_recordsTotal));
+    m_progress.Step(1);
     if (cancelCheck())
         return;
     readNotes(a, &record->Notes, QStringLiteral("record ") + record->Keycode);
@@ -595,9 +596,8 @@ void TProjectFileReader::rootEnd()
 
     m_progress.SetMinMax(0, int(m_project.RecordList.size()), 0);
     for (TRecord *record : std::as_const(m_project.RecordList)) {
-        m_progress.StepInfo(QStringLiteral("Updating records...") + QLatin1Char(' ')
-                                + record->Keycode,
-                            1);
+        m_progress.Action(QStringLiteral("Updating records..."));
+        m_progress.StepInfo(record->Keycode, 1);
         if (CancelRequested(m_progress, Questions(), kCancelQuestion))
             break;
         if (record->versionCount() == 0) {

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 void TCallerWindow::remember(const QWidget *passing)
 {
     // The window whose work this is takes the keyboard back, also when it was only just
@@ -58,17 +60,20 @@ void TCallerWindow::giveBack(const QWidget *passing)
     // The control the user worked in, too: the modal window took its focus.
     if (focus && focus->window() == window && focus->isVisible() && focus->isEnabled())
         focus->setFocus(Qt::ActiveWindowFocusReason);
-    // The window manager answers the passing window's going by activating its owner, or, when
-    // that is the window the user worked in and a tool window, the main window it belongs to;
-    // and that may come after the request above: such a hand-over right afterwards is undone.
-    // Focus going to any other shown window ends the watch (the user went on elsewhere).
+    // The window manager answers the passing window's going by activating one of the windows
+    // it belongs to: its owner, or, passing tool windows by, the first window of normal type
+    // above them (the main window); and that may come after the request above: such a
+    // hand-over right afterwards is undone. Focus going to any other shown window ends the
+    // watch (the user went on elsewhere).
     const auto ownerOf = [](const QWidget *w) {
         return w->parentWidget() ? w->parentWidget()->window() : nullptr;
     };
-    QWidget *owner = ownerOf(passing);
-    if (owner == window)
-        owner = ownerOf(window);
-    if (!owner || owner == window)
+    QList<QPointer<QWidget>> owners;
+    for (QWidget *owner = ownerOf(passing); owner; owner = ownerOf(owner)) {
+        if (owner != window)
+            owners.append(owner);
+    }
+    if (owners.isEmpty())
         return;
     auto *watch = new QObject(window);
     watch->setObjectName(QStringLiteral("ProgressFocusWatch"));
@@ -78,13 +83,16 @@ void TCallerWindow::giveBack(const QWidget *passing)
     });
     QObject::connect(
         qGuiApp, &QGuiApplication::focusWindowChanged, watch,
-        [watch, window, owner = QPointer<QWidget>(owner), questionShown](QWindow *focus) {
+        [watch, window, owners, questionShown](QWindow *focus) {
             // The news of a window that has gone meanwhile (the passing one) comes late; the
             // watch goes on until the window manager has settled somewhere shown.
             if (!focus || !window || focus == window->windowHandle() || !focus->isVisible())
                 return;
             watch->deleteLater();
-            if (owner && focus == owner->windowHandle() && window->isVisible() && !questionShown())
+            const bool toOwner = std::any_of(owners.begin(), owners.end(), [focus](const auto &o) {
+                return o && focus == o->windowHandle();
+            });
+            if (toOwner && window->isVisible() && !questionShown())
                 window->activateWindow();
         });
 }

@@ -152,6 +152,7 @@ void TF_Progress::processEvents()
         drawSteps(true);
         if (isVisible()) {
             PB->repaint();
+            L_Action->repaint();
             L_Action2->repaint();
         }
         m_lastDraw.start();
@@ -169,6 +170,7 @@ void TF_Progress::drawSteps(bool draw)
 {
     // Drawn again, each shows what it holds.
     PB->setUpdatesEnabled(draw);
+    L_Action->setUpdatesEnabled(draw);
     L_Action2->setUpdatesEnabled(draw);
 }
 
@@ -203,6 +205,12 @@ void TF_Progress::Step(int delta)
 {
     PB->setValue(std::clamp(PB->value() + delta, PB->minimum(), PB->maximum()));
     processEvents();
+}
+
+void TF_Progress::Action(const QString &text)
+{
+    // A loop names each item here as it steps: drawn with the step.
+    L_Action->setText(text);
 }
 
 void TF_Progress::Info(const QString &text)

@@ -24,6 +24,7 @@ public:
     void Reset(const QString &action, int min, int max) override;
     void SetMinMax(int min, int max, int pos) override;
     void Step(int delta) override;
+    void Action(const QString &text) override;
     void Info(const QString &text) override;
     void StepInfo(const QString &text, int delta) override;
     int Tag() const override { return m_tag; }
@@ -47,7 +48,7 @@ protected:
 private:
     void BB_CancelClick();
     void processEvents();
-    // Whether the bar and the count line draw their changes (else they keep them for later).
+    // Whether the bar and the text lines draw their changes (else they keep them for later).
     void drawSteps(bool draw);
     int m_tag = 0;
     // Since the bar and the count line were last drawn during a loop.

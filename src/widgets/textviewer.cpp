@@ -13,12 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QShowEvent>
 #include <QSlider>
 #include <QTextOption>
 #include <QVBoxLayout>
@@ -148,7 +150,21 @@ QList<qreal> TF_Report::tabStops() const
 void TF_Report::showEvent(QShowEvent *event)
 {
     applyTabStops();
+    if (!event->spontaneous())
+        m_caller.remember(this);
     QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        // Opened from a tool window, the window manager would leave the keyboard there.
+        raise();
+        activateWindow();
+    }
+}
+
+void TF_Report::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        m_caller.giveBack(this);
 }
 
 void TF_Report::closeEvent(QCloseEvent *event)

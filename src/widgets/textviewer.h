@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/callerwindow.h"
 #include "widgets/wheelnotches.h"
 
 #include <QDialog>
@@ -11,7 +12,8 @@ class QMenuBar;
 
 // The text viewer ("Text viewer"): a plain text with adjustable tab stops, so that
 // tab-separated reports line up; it can be edited, opened from and saved to a file.
-// Each user creates its own instance and fills M_Info; closing frees it.
+// Each user creates its own instance and fills M_Info; closing frees it. Shown, it has the
+// keyboard; closed, the keyboard goes back to the window and control it was opened from.
 class TF_Report : public QDialog
 {
     Q_OBJECT
@@ -37,6 +39,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -44,4 +47,5 @@ private:
     void applyTabStops();
 
     TWheelNotches m_notches;
+    TCallerWindow m_caller;
 };

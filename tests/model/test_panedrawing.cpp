@@ -14,6 +14,8 @@
 
 #include <QImage>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,6 +168,62 @@ TEST(PaneDrawing, CurrentPaneFrameAndRecordsDrawn)
     // Every drawn record has a hit box now; none of them is at the reset value.
     for (TRecord *r : {f.r1, f.g1, f.l1})
         EXPECT_NE(r->BoundsRect[0].left(), -99999) << r->Keycode.toStdString();
+}
+
+// The highlighted year range is outlined by a stipple of 5 blue pixels and 2 light ones
+// (236, 233, 216 at 64/255) that runs on round the corners: no pixel of the outline is left as
+// the fill alone.
+TEST(PaneDrawing, HighlightedRangeOutlineIsBlueAndLightWithoutGaps)
+{
+    Globals().reset();
+    TProject project;
+    TGraphSettings pane;
+    pane.DS.DisplayVerGrid = false;
+    pane.DS.DisplayHorGrid = false;
+    for (TCoordinateSystem &cs : pane.CS)
+        cs.XPos = 1890;
+    QImage image(600, 300, QImage::Format_ARGB32_Premultiplied);
+    TPaneDrawState state;
+    state.catrasMinimum = 1900;
+    state.catrasMaximum = 1960;
+    DrawPane(image, project, pane, state, TDrawSettings());
+    const TCoordinateSystem &cs = pane.current();
+    const int x1 = cs.xOffset(state.catrasMinimum);
+    const int x2 = cs.xOffset(state.catrasMaximum);
+    const int y1 = cs.TopMargin;
+    const int y2 = image.height() - cs.BottomMargin;
+    ASSERT_GT(x2 - x1, 100);
+    const QColor fill = image.pixelColor(x1 + 10, y1 + 10);
+    const auto blend = [&fill](int channel, int over) {
+        return (channel * 64 + over * (255 - 64)) / 255;
+    };
+    const QColor light(blend(236, fill.red()), blend(233, fill.green()), blend(216, fill.blue()));
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    };
+    // B blue, L light, . anything else.
+    const auto kind = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.blue() > c.red() + 60 ? QLatin1Char('B')
+               : near(c, light)       ? QLatin1Char('L')
+                                      : QLatin1Char('.');
+    };
+    // Clockwise from the top left corner along the top and the right side (the bottom row is
+    // the abscissa's), and the left side on its own.
+    QString topAndRight;
+    for (int x = x1; x <= x2; ++x)
+        topAndRight += kind(x, y1);
+    for (int y = y1 + 1; y < y2; ++y)
+        topAndRight += kind(x2, y);
+    QString left;
+    for (int y = y1 + 1; y < y2; ++y)
+        left += kind(x1, y);
+    EXPECT_FALSE(topAndRight.contains(QLatin1Char('.'))) << topAndRight.toStdString();
+    EXPECT_FALSE(left.contains(QLatin1Char('.'))) << left.toStdString();
+    const QString period = QStringLiteral("BBBBBLL");
+    for (qsizetype i = 0; i + 7 <= topAndRight.size(); i += 7)
+        ASSERT_EQ(topAndRight.mid(i, 7), period) << "at " << i << ": " << topAndRight.toStdString();
 }
 
 TEST(PaneDrawing, AbscissaScrollRangeFollowsTheProjectsSpan)

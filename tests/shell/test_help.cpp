@@ -24,8 +24,11 @@
 #include "exchange/ui/importvdaqwindow.h"
 #include "exchange/ui/importwindendrowindow.h"
 #include "exchange/ui/multiimportwindow.h"
+#include "base/progress.h"
+#include "exchange/tridaswriter.h"
 #include "model/group.h"
 #include "model/newrecord.h"
+#include "model/record.h"
 #include "shell/createrecorddialog.h"
 #include "shell/errorlog.h"
 #include "shell/helptopics.h"
@@ -523,4 +526,35 @@ TEST(Help, TheCaptionsAPageGivesAWindowAreThatWindowsOwn)
                 << page.toStdString() << ": \"" << bold.toStdString() << "\"";
         }
     }
+}
+
+// The TRiDaS export puts every record into one object, whatever groups the records belong to;
+// the manual says so.
+TEST(Help, TheTridasExportIsDescribedAsItIsWritten)
+{
+    TGroup first;
+    TGroup second;
+    auto a = NewEmptyRecord();
+    auto b = NewEmptyRecord();
+    a->Keycode = QStringLiteral("A1");
+    b->Keycode = QStringLiteral("B1");
+    a->Group = &first;
+    b->Group = &second;
+    TSilentProgress progress;
+    const QString document = QString::fromUtf8(
+        WriteTridasDocument(TTridasProjectFields(), {a.get(), b.get()}, progress));
+    EXPECT_EQ(document.count(QStringLiteral("<object>")) +
+                  document.count(QRegularExpression(QStringLiteral("<\\w+:object>"))),
+              1);
+
+    const QString section =
+        QTextDocumentFragment::fromHtml(pageSection(QStringLiteral("export.html"),
+                                                    QStringLiteral("tridas")))
+            .toPlainText()
+            .simplified();
+    const QRegularExpression objects(QStringLiteral("[^.]*\\bobjects?\\b[^.]*\\."));
+    const auto sentence = objects.match(section);
+    ASSERT_TRUE(sentence.hasMatch()) << section.toStdString();
+    EXPECT_TRUE(sentence.captured().contains(QStringLiteral("one object")))
+        << sentence.captured().toStdString();
 }

@@ -403,14 +403,24 @@ TEST(ProjectFileOldFormat, DataWithoutDescriptorTakesTheRecordsValues)
     Globals().reset();
 }
 
-TEST(ProjectFileCancel, YesStopsWithThreeNoGoesOn)
+namespace {
+
+// The project of every element, saved as a file of that name in the folder.
+QString savedProjectFile(const QTemporaryDir &dir, const QString &name)
 {
     TProject original;
     build(original);
-    const QByteArray bytes = saveBytes(original, options());
+    const QString path = dir.filePath(name);
+    writeFile(path, saveBytes(original, options()));
+    return path;
+}
+
+} // namespace
+
+TEST(ProjectFileCancel, YesStopsWithThreeNoGoesOn)
+{
     QTemporaryDir dir;
-    const QString path = dir.filePath("c.d4p");
-    writeFile(path, bytes);
+    const QString path = savedProjectFile(dir, "c.d4p");
 
     // A progress whose Cancel is pressed from the start.
     struct PressedProgress : TSilentProgress
@@ -436,6 +446,42 @@ TEST(ProjectFileCancel, YesStopsWithThreeNoGoesOn)
         else
             EXPECT_EQ(loaded.records.size(), 6u);
     }
+}
+
+// While a project loads, the first line of the progress window says what is being read
+// ("Loading group ...", "Loading record n/N", "Updating records..."); the second holds the
+// key code of the record being updated.
+TEST(ProjectFileLoad, ProgressLinesNameWhatIsBeingRead)
+{
+    QTemporaryDir dir;
+    const QString path = savedProjectFile(dir, "lines.d4p");
+
+    // The two lines as they stand at each step.
+    struct LineProgress : TSilentProgress
+    {
+        QStringList steps;
+        void Step(int delta) override
+        {
+            TSilentProgress::Step(delta);
+            steps.append(action() + QLatin1Char('|') + info());
+        }
+        void StepInfo(const QString &text, int delta) override
+        {
+            TSilentProgress::StepInfo(text, delta);
+            steps.append(action() + QLatin1Char('|') + info());
+        }
+    };
+    LineProgress progress;
+    TProject project;
+    TLoadedProject loaded;
+    ASSERT_EQ(LoadProjectFile(project, path, loaded, progress, options()), 0);
+    ASSERT_EQ(project.RecordList.size(), 6);
+    QStringList expected{"Loading group Site A|", "Loading group Tree B|", "Loading group Loose|"};
+    for (int i = 1; i <= 6; ++i)
+        expected.append(QStringLiteral("Loading record %1/6|").arg(i));
+    for (const TRecord *r : std::as_const(project.RecordList))
+        expected.append("Updating records...|" + r->Keycode);
+    EXPECT_EQ(progress.steps.join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
 TEST(ProjectFileSave, WritesThroughTheFileAndSetsTheFilename)

@@ -21,13 +21,20 @@ bool isHeidelbergName(const QString &upperName)
 } // namespace
 
 TF_ImportFH::TF_ImportFH(QWidget *parent)
-    : TImportWindow({QStringLiteral("Import FH files"), QStringLiteral("FHImport"),
-                     QStringLiteral("FHImportImport_DirWidth"),
-                     QStringLiteral("Format Heidelberg files|*.fh;*.rh|All files|*.*"),
-                     QStringLiteral("Import_FH"),
-                     QStringLiteral("Importing records from FH file..."),
-                     QStringLiteral("%1 records imported")},
-                    parent)
+    : TImportWindow(
+          [] {
+              TImportTraits traits{
+                  QStringLiteral("Import FH files"),
+                  QStringLiteral("FHImport"),
+                  QStringLiteral("FHImportImport_DirWidth"),
+                  QStringLiteral("Format Heidelberg files|*.fh;*.rh|All files|*.*"),
+                  QStringLiteral("Import_FH"),
+                  QStringLiteral("Importing records from FH file..."),
+                  QStringLiteral("%1 records imported")};
+              traits.startWithFirstFilter = true;
+              return traits;
+          }(),
+          parent)
 {
     CB_1000s = new QCheckBox(QStringLiteral("Import &values as 1/1000mm"), optionsPanel());
     CB_1000s->setObjectName(QStringLiteral("CB_1000s"));

@@ -32,6 +32,9 @@ TF_ImportHemmenhofen::TF_ImportHemmenhofen(QWidget *parent)
                   QStringLiteral("%1 records imported.")};
               traits.title = QStringLiteral("Import Hemmenhofen files");
               traits.contentFormat = QStringLiteral(" Content");
+              traits.startWithFirstFilter = true;
+              // Rows of several files may share a key code: the second asks.
+              traits.keycodesGrowDuringImport = true;
               return traits;
           }(),
           parent)

@@ -32,6 +32,7 @@ TF_ImportTucson::TF_ImportTucson(QWidget *parent)
                   QStringLiteral("%1 records imported.")};
               // Room for the header options beside a fair folder panel.
               traits.defaultSize = QSize(840, 520);
+              traits.readLastFileOnOpen = true;
               return traits;
           }(),
           parent)

@@ -17,6 +17,7 @@
 #include "storage/datafolder.h"
 #include "storage/extregistry.h"
 #include "widgets/altletters.h"
+#include "widgets/dialogparent.h"
 #include "widgets/progresswindow.h"
 #include "widgets/sharedwindows.h"
 #include "widgets/toolwindowkeys.h"
@@ -492,6 +493,7 @@ TRecordImportResult TImportWindow::importRecords(IProjectWindow &target, const Q
     import.headerKey = m_traits.headerKey;
     import.progressTitle = m_traits.progressTitle;
     import.progressFormat = m_traits.progressFormat;
+    import.keycodesGrow = m_traits.keycodesGrowDuringImport;
     import.prepare = [this](const TRecord &source, TRecord &copy) {
         prepareImport(source, copy);
     };
@@ -556,11 +558,11 @@ void TImportWindow::readSettings()
     const int folderWidth = store.ReadInteger(m_traits.dirWidthName, -1);
     m_fitFolderPanel = folderWidth < 0;
     PlaceFolderPanel(m_splitter, folderWidth);
-    // The stored filter is read, but the window always starts with the first entry.
-    store.ReadInteger(p + QStringLiteral("_LastFileType"), FCB_Mask->currentIndex());
+    const int fileType = store.ReadInteger(p + QStringLiteral("_LastFileType"), 0);
     readOptions(store);
     store.CloseKey();
-    FCB_Mask->setCurrentIndex(0);
+    FCB_Mask->setCurrentIndex(
+        m_traits.startWithFirstFilter ? 0 : std::clamp(fileType, 0, FCB_Mask->count() - 1));
 }
 
 void TImportWindow::writeSettings()
@@ -590,6 +592,16 @@ void TImportWindow::showEvent(QShowEvent *event)
     browseTo(m_lastPath);
     if (m_fitFolderPanel)
         FitFolderPanel(m_splitter, VET);
+    // Once the window is up: the read shows its progress over it, and the keyboard comes back
+    // to this window afterwards, though the window manager may not have made it the active
+    // one yet.
+    if (m_traits.readLastFileOnOpen && QFileInfo(m_lastPath).isFile())
+        QTimer::singleShot(0, this, [this] {
+            if (!selectedFolderItems().isEmpty())
+                return;
+            const TDialogCaller caller(this);
+            selectPaths({m_lastPath});
+        });
 }
 
 void TImportWindow::closeEvent(QCloseEvent *event)

@@ -104,6 +104,15 @@ protected:
         bool updateAllAfterImport = false;
         // The size the window first shows at (a window with more options is wider).
         QSize defaultSize{640, 480};
+        // The window opens with the filter's first entry whatever was stored; else with the
+        // entry it was closed with.
+        bool startWithFirstFilter = false;
+        // Opened on the file last selected, the window selects it and reads it at once;
+        // else it only opens the folder tree there and reads nothing until the user selects.
+        bool readLastFileOnOpen = false;
+        // Every record imported counts at once as one the project holds: a later record of
+        // the same import with its key code asks the duplicate question.
+        bool keycodesGrowDuringImport = false;
     };
     TImportWindow(const TImportTraits &traits, QWidget *parent);
 

@@ -56,6 +56,7 @@ public:
         window.SetMinMax(min, max, pos);
     }
     void Step(int delta) override { window.Step(delta); }
+    void Action(const QString &text) override { window.Action(text); }
     void Info(const QString &text) override { window.Info(text); }
     void StepInfo(const QString &text, int delta) override { window.StepInfo(text, delta); }
     int Tag() const override { return window.Tag(); }

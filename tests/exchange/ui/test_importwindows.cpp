@@ -39,10 +39,13 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <QHeaderView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using exchangeui::series;
 
@@ -319,6 +322,108 @@ TEST(ImportHemmenhofen, SelectedFilesFoldersSkippedAndDuplicatesAsked)
     f.answers.questions.push(TModalResult::No, true);
     EXPECT_EQ(f.window.Import(&f.target), 0);
     EXPECT_EQ(f.answers.questions.asked.size(), 2);
+}
+
+// Within one import, the Hemmenhofen window counts each record it has brought in as one the
+// project holds: a second row with the same new key code asks (the Heidelberg window goes by
+// the key codes the project held before the import, see its own tests).
+TEST(ImportHemmenhofen, ARowWithAKeycodeImportedJustBeforeAsks)
+{
+    Fixture<TF_ImportHemmenhofen> f;
+    f.window.selectPaths({writeHemmenhofen(f.dir.filePath("twice.m"), {"H1", "H1", "H2"})});
+    ASSERT_EQ(rowTexts(f.window.VSTP, 1), (QStringList{"Site H1", "Site H1", "Site H2"}));
+    f.answers.questions.push(TModalResult::No); // skip the second "Site H1"
+    EXPECT_EQ(f.window.Import(&f.target), 2);
+    EXPECT_EQ(f.answers.questions.asked,
+              QStringList{"A record with the keycode Site H1 already exists!"});
+    EXPECT_EQ(keycodesOf(f.target), (QStringList{"A", "B", "Site H1", "Site H2"}));
+}
+
+namespace {
+
+// Opens a window of this type as an earlier session left it (stored filter entry and last
+// path) and tells what it shows at once.
+struct OpenedWith
+{
+    int filterIndex = -1;
+    int rows = -1;
+    QStringList selected;
+};
+
+template <typename Window>
+OpenedWith openWith(const QString &prefix, int storedFilter, const QString &lastPath)
+{
+    testsupport::storeSetting(prefix + "_LastFileType", QString::number(storedFilter));
+    testsupport::storeSetting(prefix + "_LastPath", lastPath);
+    Window window;
+    TSilentProgress progress;
+    window.setProgress(&progress);
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    // Whatever the window reads on opening, it has read once events have run.
+    QTest::qWait(50);
+    OpenedWith out;
+    out.filterIndex = window.FCB_Mask->currentIndex();
+    out.rows = window.VSTP->topLevelItemCount();
+    for (const QModelIndex &index : window.VET->selectionModel()->selectedRows())
+        out.selected.append(window.VET->folders()->filePath(index));
+    window.close();
+    testsupport::forgetSettings({prefix + "_LastFileType", prefix + "_LastPath"});
+    return out;
+}
+
+} // namespace
+
+// The Heidelberg and Hemmenhofen windows start with their first filter entry; the others
+// with the one they were closed with (an entry they do not have falls back to the nearest).
+TEST(ImportWindows, TheFilterTheWindowOpensWith)
+{
+    Globals().reset();
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *window;
+        std::function<OpenedWith(int)> open;
+        int stored;
+        int opensWith;
+    } cases[] = {
+        {"Heidelberg", [&](int i) { return openWith<TF_ImportFH>("FHImport", i, dir.path()); }, 1, 0},
+        {"Hemmenhofen",
+         [&](int i) { return openWith<TF_ImportHemmenhofen>("HemmenHofenImport", i, dir.path()); },
+         1, 0},
+        {"Tucson", [&](int i) { return openWith<TF_ImportTucson>("TucsonImport", i, dir.path()); },
+         1, 1},
+        {"Tucson, text files",
+         [&](int i) { return openWith<TF_ImportTucson>("TucsonImport", i, dir.path()); }, 2, 2},
+        {"CATRAS", [&](int i) { return openWith<TF_ImportCatras>("CatrasImport", i, dir.path()); },
+         1, 1},
+        {"WinDendro", [&](int i) { return openWith<TF_ImportWinDendro>("WDImport", i, dir.path()); },
+         1, 1},
+        {"raw ASCII", [&](int i) { return openWith<TF_ImportRaw>("RawImport", i, dir.path()); }, 1,
+         1},
+        {"raw ASCII, an entry it does not have",
+         [&](int i) { return openWith<TF_ImportRaw>("RawImport", i, dir.path()); }, 5, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        EXPECT_EQ(c.open(c.stored).filterIndex, c.opensWith);
+    }
+}
+
+// Opened on the file last selected, the Tucson window selects it and reads it at once (the
+// Heidelberg window reads nothing until the user selects, see its own tests).
+TEST(ImportWindows, OpenedOnTheLastFileTheTucsonWindowReadsItAtOnce)
+{
+    Globals().reset();
+    QTemporaryDir dir;
+    const QString rwl = writeTucson(dir.filePath("site.rwl"), {"SER001", "SER002"});
+    const OpenedWith tucson = openWith<TF_ImportTucson>("TucsonImport", 0, rwl);
+    EXPECT_EQ(tucson.rows, 2);
+    EXPECT_EQ(tucson.selected, QStringList{rwl});
+    // On a folder there is nothing to read.
+    const OpenedWith folder = openWith<TF_ImportTucson>("TucsonImport", 0, dir.path());
+    EXPECT_EQ(folder.rows, 0);
+    EXPECT_TRUE(folder.selected.isEmpty());
 }
 
 // Each fault of a Hemmenhofen file reaches the message log, with its series and year; the
