@@ -330,6 +330,17 @@ QList<Case> recordManagerCases()
              select(x, {x.node(x.f.o2)});
          },
          [](ChangeFixture &x) { ASSERT_TRUE(x.f.run("A_ApplyLastFilter")); }},
+        {"Reset index function",
+         [=](ChangeFixture &x) {
+             Globals().LastFilterSetting.FilterIndex = 6; // invert
+             select(x, {x.node(x.f.o2)});
+             ASSERT_TRUE(x.f.run("A_ApplyLastFilter"));
+             yes(x);
+         },
+         [](ChangeFixture &x) {
+             ASSERT_TRUE(x.f.run("A_ResetIndexFunction"));
+             EXPECT_FALSE(x.f.o2->DData()->HasFilter);
+         }},
         {"Version control: another version set",
          none,
          [](ChangeFixture &x) {
