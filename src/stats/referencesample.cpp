@@ -51,9 +51,12 @@ void SetProjectSample(TProject &project, IProjectWindow &window, TRecord *record
 
 void ClearProjectSample(TProject &project, IProjectWindow &window, bool askKeepDate)
 {
+    bool changed = false;
     if (TRecord *sample = project.Sample) {
         TDendroData *d = sample->DData();
         const int date = d->Date();
+        const int offsetBefore = d->Offset;
+        const int originalBefore = d->OriginalDate;
         if (!d->Dated) {
             d->OriginalDate = date;
         } else if (Globals().Settings.AskForSampleDate && askKeepDate &&
@@ -70,10 +73,15 @@ void ClearProjectSample(TProject &project, IProjectWindow &window, bool askKeepD
         } else {
             d->OriginalDate = date;
         }
+        // A date kept or a sample moved back is saved with the project.
+        changed = d->Offset != offsetBefore || d->OriginalDate != originalBefore;
     }
     project.Sample = nullptr;
     window.syncClearSample();
-    window.UpdateAll();
+    if (changed)
+        window.projectChanged();
+    else
+        window.UpdateAll();
     window.sendRefSamNotice();
 }
 

@@ -30,7 +30,8 @@ struct FakeWindow : IProjectWindow
     TProject *Project() const override { return nullptr; }
     IRecordManager *recordManager() const override { return nullptr; }
     void Draw() override {}
-    void projectChanged(const TProjectChange &) override {}
+    int changes = 0;
+    void projectChanged(const TProjectChange &) override { ++changes; }
     TTreeNode *AddItem(TTreeNode *, std::unique_ptr<TRecord>, bool) override { return nullptr; }
     void announceTreeChange() override {}
 };
@@ -113,6 +114,11 @@ TEST_F(ReferenceSample, KeepingOrRestoringAMovedSampleDate)
     EXPECT_EQ(a.DData()->Date(), 1910);
     EXPECT_EQ(a.DData()->OriginalDate, 1910);
     EXPECT_TRUE(questions.asked.isEmpty());
+    // The dates are saved with the project: a date kept or moved back is a change.
+    EXPECT_EQ(window.changes, 1);
+    SetProjectSample(project, window, &a);
+    ClearProjectSample(project, window, true);
+    EXPECT_EQ(window.changes, 1) << "a sample given up where it was changes nothing";
 
     // Dated: No moves it back.
     Globals().Settings.WarnOnDatedSelected = false;
@@ -122,6 +128,7 @@ TEST_F(ReferenceSample, KeepingOrRestoringAMovedSampleDate)
     questions.push(TModalResult::No);
     ClearProjectSample(project, window, true);
     EXPECT_EQ(a.DData()->Date(), 1910);
+    EXPECT_EQ(window.changes, 2);
     EXPECT_EQ(questions.asked.last(), QStringLiteral("The date of record A was changed!\nOriginal "
                                                      "Date: 1910\nNew Date: 1920\n\nKeep new date?"));
     // Yes keeps it.
@@ -131,6 +138,7 @@ TEST_F(ReferenceSample, KeepingOrRestoringAMovedSampleDate)
     ClearProjectSample(project, window, true);
     EXPECT_EQ(a.DData()->Date(), 1930);
     EXPECT_EQ(a.DData()->OriginalDate, 1930);
+    EXPECT_EQ(window.changes, 3);
 
     // Not asked: with the setting off, or when the caller only rearranges the pair.
     Globals().Settings.AskForSampleDate = false;
