@@ -65,3 +65,47 @@ static void BM_BuildMeanValueOneWorker(benchmark::State &state)
     buildMeanValue(state, 1);
 }
 BENCHMARK(BM_BuildMeanValueOneWorker)->Args({1000, 3000, 1})->Unit(benchmark::kMillisecond);
+
+#include "benchdata.h"
+#include "model/group.h"
+#include "model/project.h"
+#include "model/recordtree.h"
+#include "stats/meanrefresh.h"
+
+// The change path's look at the mean values after every change: the 600 series of the
+// benchmark file in six groups of 100 with their means, every series ticked. Argument 0:
+// nothing changed (the fingerprints only, as after a colour or a rename); 1: one ring of one
+// member (one group's mean and nothing else is built again).
+static void BM_FollowMeanValues(benchmark::State &state)
+{
+    TRecordList records;
+    if (!ReadBig600(state, records))
+        return;
+    TProject project;
+    TRecordTree &tree = project.Tree();
+    QList<TGroup *> groups;
+    for (int g = 0; g < 6; ++g) {
+        auto group = std::make_unique<TGroup>();
+        group->Name = QStringLiteral("G%1").arg(g);
+        group->HasMeanValue = true;
+        groups.append(GetNodeObjectAs<TGroup>(tree.AddItem(tree.root(), std::move(group))));
+    }
+    TRecord *changed = nullptr;
+    int k = 0;
+    for (auto &r : records) {
+        TRecord *raw = r.get();
+        tree.AddItem(groups[k++ % 6]->Node, std::move(r))->checked = true;
+        changed = changed ? changed : raw;
+    }
+    FollowMeanValues(tree);
+    const bool ring = state.range(0) != 0;
+    int rebuilt = 0;
+    for (auto _ : state) {
+        if (ring)
+            changed->DData()->Data.values()[0] += 1;
+        rebuilt = int(FollowMeanValues(tree).rebuilt.size());
+    }
+    state.counters["series"] = double(k);
+    state.counters["rebuilt"] = rebuilt;
+}
+BENCHMARK(BM_FollowMeanValues)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
