@@ -21,9 +21,10 @@
 #include <QTreeView>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <semaphore>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,9 @@ public:
     std::function<void()> onAsk;
 };
 
-// What the workers did, noted as each pair begins; a pair can be held there until released
-// (at the latest when the job goes). Shared with the window's hook, which its runs keep.
+// What the workers did, noted as each pair begins; from a given pair on, every worker is held
+// as it begins its next pair, until released (at the latest when the job goes). Shared with
+// the window's hook, which its runs keep.
 struct Scans
 {
     explicit Scans(int pairs) : started(new std::atomic<bool>[size_t(pairs)]), count(pairs)
@@ -92,11 +94,22 @@ struct Scans
             n += started[size_t(i)].load();
         return n;
     }
+    void begin(int index)
+    {
+        started[size_t(index)] = true;
+        if (holdFrom < 0 || index < holdFrom)
+            return;
+        ++held;
+        while (!released.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        --held;
+    }
+
     std::unique_ptr<std::atomic<bool>[]> started;
     int count;
-    int holdAt = -1;
-    std::atomic<bool> held{false};
-    std::binary_semaphore release{0};
+    int holdFrom = -1;
+    std::atomic<int> held{0};
+    std::atomic<bool> released{false};
 };
 
 // 200 series of 120 rings cut from one 400-ring signal at different places (every two
@@ -107,11 +120,12 @@ class LargeJob
 public:
     static constexpr int Series = 200;
     static constexpr int Pairs = Series * (Series - 1);
+    static constexpr int Workers = 5;
 
     LargeJob() : scans(std::make_shared<Scans>(Pairs))
     {
         Globals().reset();
-        Globals().Settings.ThreadMaxCount = 4;
+        Globals().Settings.ThreadMaxCount = Workers - 1;
         window = std::make_unique<TF_Project>(1);
         const std::vector<double> base = multisynctest::signal(400, 5);
         for (int i = 0; i < Series; ++i) {
@@ -125,13 +139,7 @@ public:
         }
         ms = std::make_unique<TF_Multisync>(window.get(), TF_Multisync::ManyToMany);
         ms->setProgress(&progress);
-        ms->setPairStarting([s = scans](int index) {
-            s->started[size_t(index)] = true;
-            if (index == s->holdAt) {
-                s->held = true;
-                s->release.acquire();
-            }
-        });
+        ms->setPairStarting([s = scans](int index) { s->begin(index); });
         ms->show();
         ms->selectRecords(ms->VST_References, records);
         ms->selectRecords(ms->VST_Samples, records);
@@ -151,16 +159,13 @@ public:
     // "Continue" on the thresholds page: the list is compiled and the run set up before
     // the click returns; the run goes on in the event loop.
     void run() { QTest::mouseClick(ms->B_Continue, Qt::LeftButton); }
-    void holdPair(int index) { scans->holdAt = index; }
-    bool holdReached() const
+    // Every worker stops as it begins a pair from `index` on.
+    void holdFrom(int index) { scans->holdFrom = index; }
+    bool allHeld() const
     {
-        return QTest::qWaitFor([this] { return scans->held.load(); }, 60000);
+        return QTest::qWaitFor([this] { return scans->held.load() == Workers; }, 60000);
     }
-    void releaseHold()
-    {
-        if (scans->held.exchange(false))
-            scans->release.release();
-    }
+    void releaseHold() { scans->released = true; }
     bool waitForEnd() const
     {
         return QTest::qWaitFor([this] { return !ms->Calculating(); }, 120000);
@@ -200,7 +205,7 @@ struct AtQuestion
     int listed = 0;         // pairs listed so far
     int started = 0;        // pairs the workers had begun
     bool calculating = false;
-    bool held = false; // a pair was still held on its worker
+    int held = 0; // pairs still held on their workers
 };
 
 void noteQuestions(LargeJob &job, AtQuestion &at)
@@ -282,10 +287,10 @@ TEST(MultiSyncLargeRun, CancelWhileTheListIsCompiled)
     }
 }
 
-// Cancel while the pairs are scanned: the question comes while a pair is still on its
-// worker (the program does not wait for the workers to ask). Yes starts no further pair;
-// once the pairs under way end, the window lists exactly the pairs that were scanned and
-// the rows of all references. No lets the run go on to its end.
+// Cancel while the pairs are scanned: the question comes while every worker is still in its
+// pair (the program waits for no worker to ask). Yes starts no further pair; once the pairs
+// under way end, the window lists exactly the pairs that were scanned and the rows of all
+// references. No lets the run go on to its end.
 TEST(MultiSyncLargeRun, CancelWhileThePairsAreScanned)
 {
     for (const TModalResult answer : {TModalResult::Yes, TModalResult::No}) {
@@ -294,13 +299,17 @@ TEST(MultiSyncLargeRun, CancelWhileThePairsAreScanned)
         AtQuestion at;
         noteQuestions(job, at);
         job.questions.push(answer);
-        job.holdPair(2000);
+        // The pairs before 2000 are scanned; each worker then stops in the next pair it
+        // begins, so the pairs begun are known whatever the speed of the machine.
+        job.holdFrom(2000);
         job.run();
-        ASSERT_TRUE(job.holdReached());
+        ASSERT_TRUE(job.allHeld());
         ASSERT_TRUE(job.ms->Calculating());
+        const int begun = 2000 + LargeJob::Workers;
+        ASSERT_EQ(job.scans->startedCount(), begun);
         QTest::mouseClick(job.progress.BB_Cancel, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return at.asked; }, 60000));
-        EXPECT_TRUE(at.held) << "the question waits for no worker";
+        EXPECT_EQ(at.held, LargeJob::Workers) << "the question waits for no worker";
         EXPECT_FALSE(at.compiling);
         job.releaseHold();
         ASSERT_TRUE(job.waitForEnd());
@@ -313,17 +322,11 @@ TEST(MultiSyncLargeRun, CancelWhileThePairsAreScanned)
             EXPECT_EQ(rows.size(), LargeJob::Pairs);
             continue;
         }
-        // The rows kept are those of the pairs begun, in list order; the pairs not begun
-        // (most of them) have none.
-        const int started = job.scans->startedCount();
-        EXPECT_EQ(rows.size(), started);
-        EXPECT_GT(started, 2000);
-        EXPECT_LT(started, LargeJob::Pairs / 2);
-        QSet<const TXDatePair *> begun;
-        for (int i = 0; i < LargeJob::Pairs; ++i)
-            if (job.scans->started[size_t(i)])
-                begun.insert(job.ms->pairs().at(i));
-        for (const TXDatePair *p : rows)
-            EXPECT_TRUE(begun.contains(p));
+        // No pair began after the answer; the rows kept are those of the pairs begun, in
+        // list order, and the others (most of them) have none.
+        EXPECT_EQ(job.scans->startedCount(), begun);
+        ASSERT_EQ(rows.size(), begun);
+        for (int i = 0; i < begun; ++i)
+            EXPECT_EQ(rows[i], job.ms->pairs().at(i));
     }
 }

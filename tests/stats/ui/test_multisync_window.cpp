@@ -21,6 +21,7 @@
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -505,6 +506,9 @@ TEST(MultiSyncWindow, SortingKeepsEachReferenceWithItsPairsAndTheSelection)
     ms->show();
     QTreeView *view = ms->VST_MultiSync;
     const QAbstractItemModel *model = view->model();
+    // Every change the list makes keeps its indexes and counts consistent.
+    QAbstractItemModelTester tester(view->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     const auto pairOf = [&](const TRecord *r, const TRecord *s) -> TXDatePair * {
         for (const auto &p : ms->pairs().pairs())
             if (p->RObject == r && p->SObject == s)
