@@ -59,9 +59,10 @@ fuzz-smoke: deps
 
 # Window benchmarks show their windows on the X server when DISPLAY is set (as the user gets
 # them; tests/x11/run-with-wm.sh runs them on a private one with a window manager), else
-# offscreen.
+# offscreen. DORVA_BENCH_FULL adds the cases too long for the smoke run (MultiSync of 600
+# series against 600).
 bench: build
-	./$(BUILD_DIR)/bench/dorva_bench --benchmark_min_time=0.2
+	DORVA_BENCH_FULL=1 ./$(BUILD_DIR)/bench/dorva_bench --benchmark_min_time=0.2
 
 clean:
 	rm -rf $(BUILD_DIR) $(TSAN_DIR) $(FUZZ_DIR)

@@ -13,6 +13,7 @@
 #include "workspace/graphpane.h"
 #include "workspace/projectwindow.h"
 
+#include "atrest.h"
 #include "eventwait.h"
 
 #include <QAction>
@@ -63,38 +64,6 @@ bool runUntilPainted(QWidget *widget, const std::function<bool()> &done)
     const bool ok = testsupport::waitUntil([&] { return done() && count.paints > 0; }, 10000);
     widget->removeEventFilter(&count);
     return ok;
-}
-
-// Runs the event loop until the program has handled nothing for a while: what the change set
-// off after it was drawn (the window manager's answers, windows activated again and drawn,
-// the commands' rules, deferred layouts) is done too, and the program is at rest. The probe
-// that looks for it every 50 ms does not count as work; sleeping costs no processor time.
-void runUntilAtRest(int quietMs = 300)
-{
-    struct Activity : QObject
-    {
-        QTimer probe;
-        QElapsedTimer clock;
-        qint64 last = 0;
-        bool eventFilter(QObject *watched, QEvent *) override
-        {
-            if (watched != &probe)
-                last = clock.elapsed();
-            return false;
-        }
-    } activity;
-    activity.clock.start();
-    QCoreApplication::instance()->installEventFilter(&activity);
-    QEventLoop loop;
-    activity.probe.setInterval(50);
-    QObject::connect(&activity.probe, &QTimer::timeout, &loop, [&] {
-        const qint64 now = activity.clock.elapsed();
-        if (now - activity.last >= quietMs || now > 10000)
-            loop.quit();
-    });
-    activity.probe.start();
-    loop.exec();
-    QCoreApplication::instance()->removeEventFilter(&activity);
 }
 
 // The main window as the program shows it at a first start (shared windows, the empty
@@ -171,7 +140,7 @@ public:
         const bool shown = runUntilPainted(window->VSTP->viewport(), [&] {
             return window->VSTP->topLevelItemCount() == 600 && !m_shared.progress->isVisible();
         });
-        runUntilAtRest();
+        RunUntilAtRest();
         return shown;
     }
     // The folder clicked instead: the preview empties. Then the memory the preview held goes
@@ -183,7 +152,7 @@ public:
         click(m_folderItem);
         const bool cleared = runUntilPainted(
             window->VSTP->viewport(), [&] { return window->VSTP->topLevelItemCount() == 0; });
-        runUntilAtRest();
+        RunUntilAtRest();
         malloc_trim(0);
         return cleared;
     }
@@ -196,7 +165,7 @@ public:
         if (!runUntilPainted(m_project->GList.value(0),
                              [&] { return !m_shared.progress->isVisible(); }))
             return -1;
-        runUntilAtRest();
+        RunUntilAtRest();
         return int(m_project->Project()->Tree().allRecords().size()) - before;
     }
     // The imported records out of the project again.
@@ -205,7 +174,7 @@ public:
         m_project->ClearProject();
         m_project->UpdateAll();
         m_project->Changed = false;
-        runUntilAtRest();
+        RunUntilAtRest();
     }
 
     TF_ImportTucson *window = nullptr;

@@ -59,7 +59,8 @@ public:
     virtual void syncClearReference() = 0;
     // The reference/sample notice for the companion program.
     virtual void sendRefSamNotice() = 0;
-    // Moves a record so that its active version ends on the shown year.
+    // Moves a record so that its active version ends on the shown year. Callers move many
+    // records in a row (MultiSync pairs) and take the change path once after the last.
     virtual void moveRecordTo(TRecord *record, int date) = 0;
     // Closes the Sync window (after the pair was exchanged).
     virtual void closeSync() {}

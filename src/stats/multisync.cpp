@@ -266,10 +266,19 @@ bool TMultiSyncPairs::AddPair(TRecord *reference, TRecord *sample, bool avoidDou
 {
     if (!reference || !sample || reference == sample)
         return false;
-    const Key key = keyOf(reference, sample);
-    if (avoidDoublePairings && m_listed.count(key) > 0)
-        return false;
-    m_listed.insert(key);
+    if (avoidDoublePairings) {
+        if (!m_listedComplete) {
+            m_listed.clear();
+            for (const auto &p : m_pairs)
+                m_listed.insert(keyOf(p->RObject, p->SObject));
+            m_listedComplete = true;
+        }
+        if (!m_listed.insert(keyOf(reference, sample)).second)
+            return false;
+    } else if (m_listedComplete) {
+        m_listed.clear();
+        m_listedComplete = false;
+    }
     auto pair = std::make_unique<TXDatePair>();
     pair->RObject = reference;
     pair->SObject = sample;

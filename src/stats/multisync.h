@@ -80,7 +80,9 @@ public:
     {
         m_pairs.clear();
         m_listed.clear();
+        m_listedComplete = true;
     }
+    void reserve(size_t count) { m_pairs.reserve(count); }
     std::vector<std::unique_ptr<TXDatePair>> &pairs() { return m_pairs; }
     const std::vector<std::unique_ptr<TXDatePair>> &pairs() const { return m_pairs; }
     int size() const { return int(m_pairs.size()); }
@@ -93,5 +95,9 @@ private:
     static Key keyOf(const TRecord *a, const TRecord *b);
 
     std::vector<std::unique_ptr<TXDatePair>> m_pairs;
-    std::set<Key> m_listed; // every listed pair, either order, for avoidDoublePairings
+    // Every listed pair, either order, while double pairings are avoided: it costs more than
+    // a pair's entry, so it is kept only for lists that avoid them, and made from the list
+    // when a pair that avoids them follows pairs that did not.
+    std::set<Key> m_listed;
+    bool m_listedComplete = true;
 };

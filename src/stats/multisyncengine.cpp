@@ -9,27 +9,26 @@ void TMultiSyncEngine::start(std::vector<TMultiSyncJob> jobs, const TMultiSyncSe
     m_pool.wait();
     m_jobs = std::move(jobs);
     m_settings = settings;
-    m_results.assign(m_jobs.size(), TSyncResult());
     m_pool.start(
         int(m_jobs.size()),
         [this, starting = m_starting](int index, const std::atomic<bool> &abort) {
             if (starting)
                 starting(index);
-            const TMultiSyncJob &job = m_jobs[size_t(index)];
+            TMultiSyncJob &job = m_jobs[size_t(index)];
             bool cancelled = false;
             TSyncResult r = ScanBestPosition(*job.sample, *job.reference, job.referenceDate,
                                              m_settings, &abort, &cancelled);
             if (!cancelled)
-                m_results[size_t(index)] = std::move(r);
+                job.result = std::move(r);
             return !cancelled;
         },
         maxWorkers, idle);
 }
 
-std::vector<std::pair<int, TSyncResult>> TMultiSyncEngine::takeFinished()
+std::vector<std::pair<int, TSyncResult>> TMultiSyncEngine::takeFinished(int max)
 {
     std::vector<std::pair<int, TSyncResult>> out;
-    for (const int index : m_pool.takeFinished())
-        out.emplace_back(index, m_results[size_t(index)]);
+    for (const int index : m_pool.takeFinished(max))
+        out.emplace_back(index, std::move(m_jobs[size_t(index)].result));
     return out;
 }

@@ -12,12 +12,15 @@
 class TCrossdateSeries;
 
 // One pair to scan: snapshots taken on the user-interface thread (shared, since a record
-// usually takes part in many pairs) and the reference's end year.
+// usually takes part in many pairs) and the reference's end year; and the slot its worker
+// writes the best position into. The slot comes with the job, so that it is made while the
+// jobs are (in steps that can be interrupted), not all at once when the run starts.
 struct TMultiSyncJob
 {
     std::shared_ptr<const TCrossdateSeries> sample;
     std::shared_ptr<const TCrossdateSeries> reference;
     int referenceDate = 0;
+    TSyncResult result;
 };
 
 // Scans the pairs of a MultiSync run on a pool of workers. The workers read only the
@@ -48,8 +51,8 @@ public:
     bool running() const { return m_pool.running(); }
 
     // Pairs finished since the last call, as (job index, best position); only pairs that
-    // ran to their end are reported.
-    std::vector<std::pair<int, TSyncResult>> takeFinished();
+    // ran to their end are reported, each once; with `max` above 0 at most that many.
+    std::vector<std::pair<int, TSyncResult>> takeFinished(int max = 0);
 
     int jobCount() const { return int(m_jobs.size()); }
     // Pairs being scanned right now, and the most that ever were at once.
@@ -62,7 +65,6 @@ private:
     std::vector<TMultiSyncJob> m_jobs;
     TMultiSyncSettings m_settings;
     std::function<void(int index)> m_starting;
-    std::vector<TSyncResult> m_results;
     // Declared last: destroyed first, so the workers end before what they read goes.
     TWorkerPool m_pool;
 };

@@ -21,6 +21,7 @@ void TWorkerPool::start(int count, Job job, int maxWorkers, bool idle)
     m_count = std::max(count, 0);
     m_state = std::make_unique<std::atomic<int>[]>(size_t(m_count));
     m_taken.assign(size_t(m_count), false);
+    m_firstOpen = 0;
     m_next = 0;
     m_active = 0;
     m_maxActive = 0;
@@ -84,18 +85,24 @@ int TWorkerPool::startedCount() const
     return std::min(m_next.load(), m_count);
 }
 
-std::vector<int> TWorkerPool::takeFinished()
+std::vector<int> TWorkerPool::takeFinished(int max)
 {
     std::vector<int> out;
-    for (int i = 0; i < m_count; ++i) {
+    const int started = startedCount();
+    for (int i = m_firstOpen; i < started; ++i) {
         if (m_taken[size_t(i)])
             continue;
         const int state = m_state[size_t(i)].load(std::memory_order_acquire);
         if (state == Waiting)
             continue;
-        m_taken[size_t(i)] = true;
-        if (state == Done)
+        if (state == Done) {
+            if (max > 0 && int(out.size()) >= max)
+                break;
             out.push_back(i);
+        }
+        m_taken[size_t(i)] = true;
     }
+    while (m_firstOpen < m_count && m_taken[size_t(m_firstOpen)])
+        ++m_firstOpen;
     return out;
 }

@@ -37,8 +37,9 @@ public:
     // True while a worker is alive.
     bool running() const { return m_liveWorkers.load() > 0; }
 
-    // Jobs ended since the last call that ran to their end, in job order.
-    std::vector<int> takeFinished();
+    // Jobs ended since the last call that ran to their end, in job order; with `max` above
+    // 0 at most that many (the rest wait for the next call).
+    std::vector<int> takeFinished(int max = 0);
 
     int jobCount() const { return m_count; }
     // Jobs being run right now, and the most that ever were at once.
@@ -55,6 +56,9 @@ private:
     int m_count = 0;
     std::unique_ptr<std::atomic<int>[]> m_state;
     std::vector<bool> m_taken;
+    // Every job before it has been taken: a look for ended jobs starts there and stops at the
+    // last job started, so it costs the jobs under way, not the whole run.
+    int m_firstOpen = 0;
     std::vector<std::thread> m_workers;
     std::atomic<int> m_next{0};
     std::atomic<int> m_active{0};

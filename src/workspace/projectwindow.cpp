@@ -644,8 +644,6 @@ void TF_Project::moveRecordTo(TRecord *record, int date)
 {
     if (RecMan)
         RecMan->MoveRecord(record, 0, date);
-    // Callers move many records in a row (MultiSync pairs) and redraw once at the end.
-    projectChanged(TProjectChange::withoutRedraw());
 }
 
 void TF_Project::sendRefSamNotice()

@@ -349,6 +349,17 @@ TEST(MultiSyncPairs, Pairing)
     p.removeRecord(&b);
     ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(p.at(0)->SObject, &c);
+
+    // A pair that avoids double pairings finds the pairs listed before that did not.
+    p.clear();
+    p.pairAll({&a, &b}, {&c}, false);
+    EXPECT_FALSE(p.AddPair(&c, &a, true));
+    EXPECT_TRUE(p.AddPair(&c, &d, true));
+    EXPECT_FALSE(p.AddPair(&d, &c, true));
+    EXPECT_TRUE(p.AddPair(&a, &c, false)) << "allowed when doubles are not avoided";
+    p.removeRecord(&d);
+    EXPECT_TRUE(p.AddPair(&d, &c, true));
+    EXPECT_EQ(p.size(), 4);
 }
 
 namespace {
@@ -377,7 +388,7 @@ struct Pool
         }
         for (int r = 0; r < nRefs; ++r) {
             for (int s = 0; s < nSams; ++s) {
-                jobs.push_back({ss[size_t(s)], rs[size_t(r)], 1990});
+                jobs.push_back({ss[size_t(s)], rs[size_t(r)], 1990, {}});
                 truth.push_back(planted[size_t(s)]);
             }
         }
@@ -396,8 +407,19 @@ TEST(MultiSyncEngine, ScansEveryPairWithBoundedWorkers)
     EXPECT_FALSE(engine.running());
     EXPECT_LE(engine.maxConcurrent(), 5);
     EXPECT_GE(engine.maxConcurrent(), 1);
-    auto done = engine.takeFinished();
+    // Taken a few at a time: each pair once, in list order.
+    std::vector<std::pair<int, TSyncResult>> done;
+    while (true) {
+        auto part = engine.takeFinished(5);
+        if (part.empty())
+            break;
+        EXPECT_LE(part.size(), 5u);
+        for (auto &p : part)
+            done.push_back(std::move(p));
+    }
     ASSERT_EQ(done.size(), 12u);
+    for (size_t i = 0; i < done.size(); ++i)
+        EXPECT_EQ(done[i].first, int(i));
     for (const auto &[index, result] : done) {
         ASSERT_TRUE(result.valid);
         EXPECT_EQ(result.Position, pool.truth[size_t(index)]) << index;
@@ -461,7 +483,7 @@ TEST(MultiSyncEngine, RecordsChangeWhileTheWorkersRun)
             if (a == b)
                 continue;
             const int refDate = records[int(a)]->DData()->Date();
-            jobs.push_back({snaps[b], snaps[a], refDate});
+            jobs.push_back({snaps[b], snaps[a], refDate, {}});
             serial.push_back(ScanBestPosition(*snaps[b], *snaps[a], refDate, s));
         }
     }

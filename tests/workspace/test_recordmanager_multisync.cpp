@@ -7,7 +7,6 @@
 #include "stats/ui/syncwindow.h"
 
 #include <QMimeData>
-#include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
 
@@ -168,10 +167,10 @@ TEST(RecordManagerMultiSync, EveryRowOfARecordShowsItsTick)
     const Case cases[] = {
         {"its box in one result row",
          [](Window &f, TF_Multisync &ms) {
-             QStandardItem *row = ms.rowOf(pairOf(ms, f.o1, f.loose));
-             ASSERT_NE(row, nullptr);
+             const QModelIndex row = ms.rowOf(pairOf(ms, f.o1, f.loose));
+             ASSERT_TRUE(row.isValid());
              QAbstractItemModel *m = ms.VST_MultiSync->model();
-             const QModelIndex box = m->index(row->row(), 1, row->index().parent());
+             const QModelIndex box = row.siblingAtColumn(1);
              ASSERT_TRUE(m->setData(box, Qt::Checked, Qt::CheckStateRole));
          }},
         {"its box in the record tree",
@@ -198,14 +197,14 @@ TEST(RecordManagerMultiSync, EveryRowOfARecordShowsItsTick)
         cs.tick(f, *ms);
         ASSERT_TRUE(f.node(f.loose)->checked);
         for (const TXDatePair *pair : rowsOfLoose) {
-            QStandardItem *row = ms->rowOf(pair);
-            ASSERT_NE(row, nullptr);
-            const QModelIndex box = row->index().siblingAtColumn(1);
+            const QModelIndex row = ms->rowOf(pair);
+            ASSERT_TRUE(row.isValid());
+            const QModelIndex box = row.siblingAtColumn(1);
             EXPECT_EQ(box.data(Qt::CheckStateRole).toInt(), Qt::Checked)
                 << "row of " << pair->RObject->Keycode.toStdString();
         }
         // The rows of the other records keep theirs.
-        const QModelIndex other = ms->rowOf(pairOf(*ms, f.o1, f.p1))->index().siblingAtColumn(1);
+        const QModelIndex other = ms->rowOf(pairOf(*ms, f.o1, f.p1)).siblingAtColumn(1);
         EXPECT_EQ(other.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
         closeAndFree(ms);
     }
@@ -241,9 +240,9 @@ TEST(RecordManagerMultiSync, ResultRowsDroppedOnAGroupMoveTheirSamplesThere)
     EXPECT_EQ(f.p1->DData()->Date(), 1700);
     EXPECT_EQ(f.loose->DData()->Date(), 1750);
     // The dropped rows leave the list; the others stay.
-    EXPECT_EQ(ms->rowOf(toP1), nullptr);
-    EXPECT_EQ(ms->rowOf(toLoose), nullptr);
-    EXPECT_NE(ms->rowOf(p1Loose), nullptr);
+    EXPECT_FALSE(ms->rowOf(toP1).isValid());
+    EXPECT_FALSE(ms->rowOf(toLoose).isValid());
+    EXPECT_TRUE(ms->rowOf(p1Loose).isValid());
 
     // Rows of another project's window, or of a window that has closed, are not taken.
     Window other;

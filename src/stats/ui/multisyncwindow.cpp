@@ -1,7 +1,6 @@
 #include "stats/ui/multisyncwindow.h"
 
 #include "stats/ui/multisyncresultmodel.h"
-#include "stats/ui/multisyncwindowsupport.h"
 
 #include "base/progress.h"
 #include "base/questions.h"
@@ -38,6 +37,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,18 +50,32 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <map>
 
-using namespace multisyncui;
-
 namespace {
+
+const QString CancelQuestion = QStringLiteral("Cancel Multisync calculation?");
+
+// Pairs listed between two looks at the Cancel button while the list is compiled, and jobs
+// prepared between two while the run is set up: a look processes pending events, which
+// costs more than a few pairs, and a batch takes well under a millisecond, so a click is
+// answered at once.
+constexpr int PairsPerLook = 1024;
+constexpr int SnapshotsPerLook = 16;
+
+// The longest the user-interface thread hands finished pairs to their rows in one look at
+// the run, so the progress window and its Cancel button answer in between.
+constexpr int ApplyBudgetMs = 8;
+// Finished pairs taken from the workers at a time.
+constexpr int ApplyBatch = 2048;
 
 QDoubleSpinBox *valueField(const char *name, double max, int decimals)
 {
@@ -185,6 +199,9 @@ TF_Multisync::~TF_Multisync()
         m_engine->abort();
         m_engine->wait();
     }
+    // The rows show the entries, which go before the widgets do: a view that lays itself
+    // out as it is hidden must find none.
+    m_result->clear();
 }
 
 IProgress &TF_Multisync::progressSink()
@@ -331,22 +348,22 @@ void TF_Multisync::buildResultsPage()
     TS_MultiSync->setObjectName(QStringLiteral("TS_MultiSync"));
     VST_MultiSync = new QTreeView;
     VST_MultiSync->setObjectName(QStringLiteral("VST_MultiSync"));
-    m_result = new TMultiSyncResultModel(ColumnCount, this);
-    m_result->setSortRole(SortRole);
     const QString slot = DatingIndexShortName(Globals().Settings.clampedSlotTest());
-    m_result->setHorizontalHeaderLabels(
+    m_result = new TMultiSyncResultModel(
         {QString(), QStringLiteral("Object"), QStringLiteral("Date"), QStringLiteral("Overlap"),
          QStringLiteral("TBP"), QStringLiteral("THO"), QStringLiteral("GL"), QString(),
          QStringLiteral("GlSig"), QStringLiteral("# Sig."), QStringLiteral("CC"),
-         slot.isEmpty() ? QStringLiteral("Slot") : slot, QStringLiteral("F")});
+         slot.isEmpty() ? QStringLiteral("Slot") : slot, QStringLiteral("F")},
+        this);
+    m_result->setTickHandler([this](TXDatePair *pair, bool on) { return tickRow(pair, on); });
     VST_MultiSync->setModel(m_result);
+    // Every row is one line of text: the view need not ask each of hundreds of thousands of
+    // rows for its height when it lays them out.
+    VST_MultiSync->setUniformRowHeights(true);
     KeepRecordListLook(VST_MultiSync, RecordListLook::Full);
     // Column 12: a box in the colour of the row's record, framed, inside the cell.
     VST_MultiSync->setItemDelegate(new TRecordColourBoxDelegate(
-        12,
-        [this](const QModelIndex &index) {
-            return static_cast<const TMultiSyncResultModel *>(m_result)->recordNode(index);
-        },
+        12, [this](const QModelIndex &index) { return m_result->recordNode(index); },
         VST_MultiSync));
     VST_MultiSync->setSelectionBehavior(QAbstractItemView::SelectRows);
     VST_MultiSync->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -358,13 +375,12 @@ void TF_Multisync::buildResultsPage()
     VST_MultiSync->setColumnHidden(11, Globals().Settings.clampedSlotTest() <= 0);
     QHeaderView *header = VST_MultiSync->header();
     const int order[] = {0, 1, 12, 2, 3, 4, 5, 10, 11, 6, 7, 8, 9};
-    for (int visual = 0; visual < ColumnCount; ++visual)
+    for (int visual = 0; visual < TMultiSyncResultModel::ColumnCount; ++visual)
         header->moveSection(header->visualIndex(order[visual]), visual);
     {
         TExtRegistry store;
         m_fitColumns = !ReadColumnWidths(VST_MultiSync, store, QStringLiteral("MSyncColWidth"));
     }
-    connect(m_result, &QStandardItemModel::itemChanged, this, &TF_Multisync::resultItemChanged);
     connect(VST_MultiSync->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TF_Multisync::resultSelectionChanged);
     connect(VST_MultiSync, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -563,10 +579,7 @@ void TF_Multisync::Back()
         return;
     if (page == 2) {
         stopRun();
-        m_result->removeRows(0, m_result->rowCount());
-        m_jobPairs.clear();
-        m_pairs.clear();
-        m_roots.clear();
+        clearResults();
     }
     showPage(page == 2 && m_mode == CheckPositions ? 0 : page - 1);
 }
@@ -594,60 +607,42 @@ TMultiSyncSettings TF_Multisync::windowSettings() const
     return s;
 }
 
+void TF_Multisync::clearResults()
+{
+    // The rows first: they show the entries.
+    m_result->clear();
+    m_jobPairs.clear();
+    m_pairs.clear();
+    m_roots.clear();
+    m_pairRecords.clear();
+}
+
 void TF_Multisync::compute()
 {
     const TDialogCaller caller(this);
     stopRun();
     m_pf->recordManager()->UpdateNodes();
-    m_result->removeRows(0, m_result->rowCount());
-    m_jobPairs.clear();
-    m_pairs.clear();
-    m_roots.clear();
+    clearResults();
     const QList<TRecord *> refs = selectedRecords(VST_References);
     const QList<TRecord *> sams = selectedRecords(VST_Samples);
-    const bool avoidDouble = CB_AvoidDouble->isChecked();
+    for (TRecord *r : refs + sams)
+        m_pairRecords.insert(r);
 
+    // A cancel while the list is compiled or the run prepared leaves the rows of the pairs
+    // listed so far, which the end of the run takes out again (none has a result); the
+    // references' rows stay.
+    bool cancelled = !compilePairs(refs, sams);
     IProgress &progress = progressSink();
-    progress.Reset(QStringLiteral("Compiling MultiSync list"), 0,
-                   std::max<qsizetype>(0, refs.size() * sams.size() - 1));
-    bool cancelled = false;
-    for (TRecord *r : refs) {
-        for (TRecord *s : sams) {
-            progress.Step(1);
-            m_pairs.AddPair(r, s, avoidDouble);
-            if (CancelRequested(progress, Questions(),
-                                QStringLiteral("Cancel Multisync calculation?"))) {
-                cancelled = true;
-                break;
-            }
-        }
-        if (cancelled)
-            break;
-    }
+    progress.Reset(QStringLiteral("Calculating Multisync results"), 0, m_pairs.size());
     buildResultTree();
-
-    // Snapshots of every record taken here, once each: the workers read nothing else.
     const TMultiSyncSettings settings = windowSettings();
-    std::map<const TRecord *, std::shared_ptr<const TCrossdateSeries>> snaps;
-    const auto snap = [&](const TRecord *r) {
-        auto &s = snaps[r];
-        if (!s)
-            s = std::make_shared<const TCrossdateSeries>(r, settings.stat);
-        return s;
-    };
     std::vector<TMultiSyncJob> jobs;
-    if (!cancelled) {
-        for (const auto &p : m_pairs.pairs()) {
-            TMultiSyncJob job;
-            job.sample = snap(p->SObject);
-            job.reference = snap(p->RObject);
-            job.referenceDate = p->ROriginalDate;
-            p->Calculated = false;
-            jobs.push_back(std::move(job));
-            m_jobPairs.push_back(p.get());
-        }
+    if (!cancelled)
+        cancelled = !prepareJobs(settings, jobs);
+    if (cancelled) {
+        jobs.clear();
+        m_jobPairs.clear();
     }
-    progress.Reset(QStringLiteral("Calculating Multisync results"), 0, int(jobs.size()));
     m_engine = std::make_unique<TMultiSyncEngine>();
     m_engine->setPairStarting(m_pairStarting);
     m_running = true;
@@ -660,19 +655,93 @@ void TF_Multisync::compute()
     pollRun();
 }
 
+bool TF_Multisync::compilePairs(const QList<TRecord *> &refs, const QList<TRecord *> &sams)
+{
+    IProgress &progress = progressSink();
+    const qint64 count = qint64(refs.size()) * sams.size();
+    progress.Reset(QStringLiteral("Compiling MultiSync list"), 0,
+                   int(std::clamp<qint64>(count - 1, 0, std::numeric_limits<int>::max())));
+    const bool avoidDouble = CB_AvoidDouble->isChecked();
+    m_pairs.reserve(size_t(count));
+    // One step for every reference and sample, stepped in batches. The steps process events:
+    // a record deleted meanwhile has left m_pairRecords and is passed over.
+    int pending = 0;
+    for (TRecord *r : refs) {
+        for (TRecord *s : sams) {
+            if (m_pairRecords.contains(r) && m_pairRecords.contains(s))
+                m_pairs.AddPair(r, s, avoidDouble);
+            if (++pending < PairsPerLook)
+                continue;
+            progress.Step(pending);
+            pending = 0;
+            if (CancelRequested(progress, Questions(), CancelQuestion))
+                return false;
+        }
+    }
+    if (pending > 0)
+        progress.Step(pending);
+    return !CancelRequested(progress, Questions(), CancelQuestion);
+}
+
+bool TF_Multisync::prepareJobs(const TMultiSyncSettings &settings, std::vector<TMultiSyncJob> &jobs)
+{
+    IProgress &progress = progressSink();
+    // The bar stays at the start meanwhile; setting it processes pending events, and so a
+    // click on Cancel (and a record deleted meanwhile takes its pairs along).
+    const auto stopped = [&] {
+        progress.SetMinMax(0, m_pairs.size(), 0);
+        return CancelRequested(progress, Questions(), CancelQuestion);
+    };
+    // Snapshots of every record taken here, once each: the workers read nothing else.
+    QHash<const TRecord *, std::shared_ptr<const TCrossdateSeries>> snaps;
+    const QList<TRecord *> records = m_pairRecords.values();
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (m_pairRecords.contains(records[i]))
+            snaps.insert(records[i],
+                         std::make_shared<const TCrossdateSeries>(records[i], settings.stat));
+        if ((i + 1) % SnapshotsPerLook == 0 && stopped())
+            return false;
+    }
+    jobs.reserve(size_t(m_pairs.size()));
+    m_jobPairs.reserve(size_t(m_pairs.size()));
+    for (size_t i = 0; i < m_pairs.pairs().size(); ++i) {
+        TXDatePair *p = m_pairs.pairs()[i].get();
+        TMultiSyncJob job;
+        job.sample = snaps.value(p->SObject);
+        job.reference = snaps.value(p->RObject);
+        job.referenceDate = p->ROriginalDate;
+        if (!job.sample || !job.reference)
+            continue; // not a record of this run (no pair is made of another)
+        p->Calculated = false;
+        jobs.push_back(std::move(job));
+        m_jobPairs.push_back(p);
+        if (jobs.size() % PairsPerLook == 0 && stopped())
+            return false;
+    }
+    return !stopped();
+}
+
 void TF_Multisync::pollRun()
 {
-    if (!m_running)
+    // The cancel question and the progress window run the event loop, whose timer must not
+    // look at the run again meanwhile.
+    if (!m_running || m_polling)
         return;
+    m_polling = true;
+    const auto polled = qScopeGuard([this] { m_polling = false; });
     // The cancel question belongs to this window, whichever window the user is in.
     const TDialogCaller caller(this);
-    applyFinished();
+    applyFinished(ApplyBudgetMs);
     IProgress &progress = progressSink();
-    progress.SetMinMax(0, std::max(1, m_engine->jobCount()), m_done);
     const int active = m_engine->activeCount();
     progress.Info(active > 0 ? QStringLiteral("%1 threads active").arg(active) : QString());
-    if (m_engine->running() &&
-        CancelRequested(progress, Questions(), QStringLiteral("Cancel Multisync calculation?"))) {
+    progress.SetMinMax(0, std::max(1, m_engine->jobCount()), m_done);
+    // Events were processed: "Back" or closing may have ended the run.
+    if (!m_running)
+        return;
+    if (m_engine->running() && CancelRequested(progress, Questions(), CancelQuestion)) {
+        if (!m_running)
+            return;
         // First no further pair starts; asked again once none is left to start, the pairs
         // still being scanned are stopped too.
         if (m_engine->startedCount() < m_engine->jobCount()) {
@@ -682,27 +751,38 @@ void TF_Multisync::pollRun()
             m_engine->abort();
         }
     }
+    if (!m_running)
+        return;
     if (!m_engine->running())
         finishRun();
 }
 
-void TF_Multisync::applyFinished()
+void TF_Multisync::applyFinished(int budgetMs)
 {
     // The cancel question of a poll runs the event loop: records may have gone since.
     purgeDeleted();
     if (!m_engine)
         return;
     m_maxConcurrent = std::max(m_maxConcurrent, m_engine->maxConcurrent());
-    for (auto &[index, result] : m_engine->takeFinished()) {
-        ++m_done;
-        TXDatePair *pair = m_jobPairs[size_t(index)];
-        if (!pair)
-            continue; // its record was deleted meanwhile
-        pair->SyncResult = std::move(result);
-        pair->Calculated = true;
-        if (QStandardItem *row = rowOf(pair))
-            refreshRow(row);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<const TXDatePair *> changed;
+    for (;;) {
+        auto finished = m_engine->takeFinished(ApplyBatch);
+        for (auto &[index, result] : finished) {
+            ++m_done;
+            TXDatePair *pair = m_jobPairs[size_t(index)];
+            if (!pair)
+                continue; // its record was deleted meanwhile
+            pair->SyncResult = std::move(result);
+            pair->Calculated = true;
+            changed.push_back(pair);
+        }
+        if (finished.empty() || (budgetMs >= 0 && clock.elapsed() >= budgetMs))
+            break;
     }
+    // One change for the rows of each reference, not one per pair.
+    m_result->pairsChanged(changed);
 }
 
 void TF_Multisync::finishRun()
@@ -710,8 +790,13 @@ void TF_Multisync::finishRun()
     m_poll->stop();
     if (m_engine) {
         m_engine->wait();
-        applyFinished();
+        emit workersEnded();
+        applyFinished(-1);
+        // The jobs, their snapshots and the workers' result slots go with the run.
+        m_engine.reset();
     }
+    m_jobPairs.clear();
+    m_jobPairs.shrink_to_fit();
     removeRowsWithoutResult();
     progressSink().Finish();
     m_running = false;
@@ -739,11 +824,11 @@ void TF_Multisync::waitForRun()
 void TF_Multisync::computeInPlace()
 {
     const TDialogCaller caller(this);
-    m_result->removeRows(0, m_result->rowCount());
-    m_jobPairs.clear();
-    m_pairs.clear();
-    m_roots.clear();
-    m_pairs.pairInOrder(selectedRecords(VST_References));
+    clearResults();
+    const QList<TRecord *> records = selectedRecords(VST_References);
+    for (TRecord *r : records)
+        m_pairRecords.insert(r);
+    m_pairs.pairInOrder(records);
     IProgress &progress = progressSink();
     progress.Reset(QStringLiteral("Calculating Multisync results"), 0, m_pairs.size());
     buildResultTree();
@@ -756,14 +841,20 @@ void TF_Multisync::computeInPlace()
             s = std::make_unique<const TCrossdateSeries>(record, stat);
         return *s;
     };
-    for (const auto &p : m_pairs.pairs()) {
-        progress.Step(1);
+    // By index: a step processes events, and a record deleted meanwhile takes its pairs along.
+    int pending = 0;
+    for (size_t i = 0; i < m_pairs.pairs().size(); ++i) {
+        TXDatePair *p = m_pairs.pairs()[i].get();
         p->SyncResult = ComparePairInPlace(seriesOf(p->SObject), seriesOf(p->RObject),
                                            p->SObject->DData()->Date(), stat);
         p->Calculated = true;
-        if (QStandardItem *row = rowOf(p.get()))
-            refreshRow(row);
+        if (++pending == PairsPerLook) {
+            progress.Step(pending);
+            pending = 0;
+        }
     }
+    progress.Step(pending);
+    m_result->refreshAll();
     progress.Finish();
     fitResultColumns();
     updateActions();
@@ -813,10 +904,7 @@ void TF_Multisync::storeSettings()
 void TF_Multisync::closeEvent(QCloseEvent *event)
 {
     stopRun();
-    m_result->removeRows(0, m_result->rowCount());
-    m_jobPairs.clear();
-    m_pairs.clear();
-    m_roots.clear();
+    clearResults();
     storeSettings();
     TExtRegistry store;
     WriteColumnWidths(VST_MultiSync, store, QStringLiteral("MSyncColWidth"));

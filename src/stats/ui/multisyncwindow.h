@@ -2,8 +2,8 @@
 
 #include "stats/multisync.h"
 
-#include <QHash>
-#include <QPersistentModelIndex>
+#include <QModelIndex>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -18,14 +18,14 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QStandardItem;
-class QStandardItemModel;
 class QTimer;
 class QTreeView;
 class IProgress;
 class IProjectWindow;
 class TGroup;
 class TMultiSyncEngine;
+struct TMultiSyncJob;
+class TMultiSyncResultModel;
 class TRecordTreeCopyModel;
 class TTreeNode;
 
@@ -63,8 +63,9 @@ public:
     int maxConcurrentWorkers() const { return m_maxConcurrent; }
 
     const TMultiSyncPairs &pairs() const { return m_pairs; }
-    // The result row of a pair (null when it was removed).
-    QStandardItem *rowOf(const TXDatePair *pair) const;
+    // The result row of a pair or reference entry the window holds, at its first column
+    // (invalid when the row was removed).
+    QModelIndex rowOf(const TXDatePair *pair) const;
     // Result rows in tree order: roots and children.
     QList<TXDatePair *> resultRows() const;
     void selectResultRows(const QList<TXDatePair *> &rows);
@@ -137,6 +138,8 @@ public:
     QAction *A_MoveToGroup = nullptr;
 
 signals:
+    // The workers of a run have ended; the rows of what they found are listed next.
+    void workersEnded();
     // A run has ended (finished, cancelled or stopped by Back or closing).
     void Finished();
 
@@ -156,20 +159,24 @@ private:
     void symmetric();
     TMultiSyncSettings windowSettings() const;
     void compute();
+    // The pairs of the chosen records, stepped and asked about in batches; false when the
+    // user stopped it.
+    bool compilePairs(const QList<TRecord *> &refs, const QList<TRecord *> &sams);
+    // The workers' jobs over snapshots of the records; false when the user stopped it.
+    bool prepareJobs(const TMultiSyncSettings &settings, std::vector<TMultiSyncJob> &jobs);
     void computeInPlace();
     void buildResultTree();
+    void clearResults();
     void pollRun();
-    void applyFinished();
+    // Hands finished pairs to their rows for at most `budgetMs` (every one when negative).
+    void applyFinished(int budgetMs);
     void finishRun();
     void stopRun();
     void removeRowsWithoutResult();
-    void refreshRow(QStandardItem *first);
-    // The row's box as its record's node in the record tree (checked or not).
-    void showTick(QStandardItem *first, const TTreeNode *node);
-    void resultItemChanged(QStandardItem *item);
+    // A row's box ticked or cleared: the record's node takes it (false when it has none).
+    bool tickRow(TXDatePair *pair, bool on);
     void resultSelectionChanged();
     void updateActions();
-    QString cellText(const TXDatePair *pair, int column) const;
     TXDatePair *pairAt(const QModelIndex &index) const;
     void storeSettings();
     static TWindowBoundsFields boundsFields();
@@ -185,17 +192,17 @@ private:
     std::vector<std::unique_ptr<TXDatePair>> m_roots; // the entries of the reference rows
     TRecordTreeCopyModel *m_refModel = nullptr;
     TRecordTreeCopyModel *m_samModel = nullptr;
-    QStandardItemModel *m_result = nullptr;
-    // The row of each pair in the result tree, found without a walk per finished pair; a
-    // removed row leaves an invalid index behind.
-    QHash<const TXDatePair *, QPersistentModelIndex> m_rowOfPair;
+    TMultiSyncResultModel *m_result = nullptr;
+    // The records the pairs were made of: the ones to look for when records leave the
+    // project, without a walk over every pair.
+    QSet<TRecord *> m_pairRecords;
     std::unique_ptr<TMultiSyncEngine> m_engine;
     std::vector<TXDatePair *> m_jobPairs; // job index -> pair (null once removed)
     QTimer *m_poll = nullptr;
     IProgress *m_progress = nullptr;
     std::function<void(int index)> m_pairStarting;
     bool m_running = false;
-    bool m_updatingRows = false;
+    bool m_polling = false;
     int m_maxConcurrent = 0;
     int m_done = 0;
 };

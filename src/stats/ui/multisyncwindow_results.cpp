@@ -1,7 +1,7 @@
 // The MultiSync window's result page: the result tree, its actions and the report.
 #include "stats/ui/multisyncwindow.h"
 
-#include "stats/ui/multisyncwindowsupport.h"
+#include "stats/ui/multisyncresultmodel.h"
 
 #include "base/progress.h"
 #include "base/questions.h"
@@ -46,210 +46,74 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <map>
 
-using namespace multisyncui;
-
 void TF_Multisync::buildResultTree()
 {
-    m_updatingRows = true;
-    m_rowOfPair.clear();
-    const auto makeRow = [this](TXDatePair *pair) {
-        QList<QStandardItem *> items;
-        for (int c = 0; c < ColumnCount; ++c) {
-            auto *item = new QStandardItem;
-            item->setEditable(false);
-            items.append(item);
-        }
-        items[1]->setData(quintptr(pair), PairRole);
-        items[1]->setCheckable(true);
-        return items;
-    };
-    QStandardItem *root = nullptr;
-    const TRecord *lastReference = nullptr;
+    // A reference's row whenever the reference differs from the pair before.
+    std::vector<TMultiSyncResultModel::Group> groups;
     for (const auto &p : m_pairs.pairs()) {
-        if (!root || p->RObject != lastReference) {
+        if (groups.empty() || p->RObject != groups.back().root->RObject) {
             auto entry = std::make_unique<TXDatePair>();
             entry->IsRoot = true;
             entry->RObject = p->RObject;
             entry->SObject = p->SObject;
             entry->ROriginalDate = p->ROriginalDate;
-            const QList<QStandardItem *> row = makeRow(entry.get());
-            m_result->appendRow(row);
-            root = row[0];
-            m_rowOfPair.insert(entry.get(), root->index());
-            lastReference = p->RObject;
-            refreshRow(root);
+            groups.push_back({entry.get(), {}});
             m_roots.push_back(std::move(entry));
         }
-        const QList<QStandardItem *> row = makeRow(p.get());
-        root->appendRow(row);
-        m_rowOfPair.insert(p.get(), row[0]->index());
-        refreshRow(row[0]);
+        groups.back().pairs.push_back(p.get());
     }
-    m_updatingRows = false;
-    VST_MultiSync->expandAll();
+    m_result->setRows(std::move(groups));
+    // The references' rows open, one by one: the view's expandAll() would note every row as
+    // opened, and each later change of the list would then carry all of them along.
+    for (int r = 0; r < m_result->rowCount(); ++r)
+        VST_MultiSync->expand(m_result->index(r, 0));
 }
 
-QStandardItem *TF_Multisync::rowOf(const TXDatePair *pair) const
+QModelIndex TF_Multisync::rowOf(const TXDatePair *pair) const
 {
-    const QPersistentModelIndex index = m_rowOfPair.value(pair);
-    if (!index.isValid() || pairAt(index) != pair)
-        return nullptr;
-    return m_result->itemFromIndex(index);
+    return m_result->indexOf(pair);
 }
 
 TXDatePair *TF_Multisync::pairAt(const QModelIndex &index) const
 {
-    if (!index.isValid())
-        return nullptr;
-    QStandardItem *item = m_result->itemFromIndex(index.siblingAtColumn(1));
-    return item ? reinterpret_cast<TXDatePair *>(item->data(PairRole).value<quintptr>()) : nullptr;
+    return m_result->pairAt(index);
 }
 
 QList<TXDatePair *> TF_Multisync::resultRows() const
 {
     QList<TXDatePair *> out;
-    forEachItem(m_result->invisibleRootItem(),
-                [&](QStandardItem *item) { out.append(pairAt(item->index())); });
+    m_result->forEachRow([&](const QModelIndex &, TXDatePair *pair) { out.append(pair); });
     return out;
-}
-
-QString TF_Multisync::cellText(const TXDatePair *p, int column) const
-{
-    if (column == 1)
-        return p->IsRoot ? p->RObject->Keycode : p->SObject->Keycode;
-    if (column == 2)
-        return QString::number(p->IsRoot ? p->RObject->DData()->Date() : p->SyncResult.Position);
-    if (p->IsRoot || p->SyncResult.Overlap <= 0)
-        return QString();
-    const TSyncResult &r = p->SyncResult;
-    switch (column) {
-    case 3:
-        return QString::number(r.Overlap);
-    case 4:
-        return fixed(r.TTBP);
-    case 5:
-        return fixed(r.TTHO);
-    case 6:
-        return fixed(r.GL);
-    case 7:
-        return r.SGrad;
-    case 8:
-        return fixed(r.GLSig);
-    case 9:
-        return QString::number(r.NumWeiser);
-    case 10:
-        return fixed(r.CC);
-    case 11:
-        return r.SLOT > 0 ? fixed(r.SLOT) : QString();
-    default:
-        return QString();
-    }
-}
-
-void TF_Multisync::refreshRow(QStandardItem *first)
-{
-    QStandardItem *parent = first->parent() ? first->parent() : m_result->invisibleRootItem();
-    const int row = first->row();
-    TXDatePair *p = pairAt(first->index());
-    if (!p)
-        return;
-    const bool wasUpdating = m_updatingRows;
-    m_updatingRows = true;
-    const TSyncResult &r = p->SyncResult;
-    // A reference's row stands for the reference alone: the sample its entry names may
-    // have been deleted since.
-    TRecord *record = p->IsRoot ? p->RObject : p->SObject;
-    const QVariant sortKeys[ColumnCount] = {first->rowCount(),
-                                            record->Keycode,
-                                            record->DData()->Date(),
-                                            r.Overlap,
-                                            r.TTBP,
-                                            r.TTHO,
-                                            r.GL,
-                                            r.SGrad,
-                                            r.GLSig,
-                                            r.NumWeiser,
-                                            r.CC,
-                                            r.SLOT,
-                                            record->Color};
-    for (int c = 0; c < ColumnCount; ++c) {
-        QStandardItem *item = parent->child(row, c);
-        if (!item)
-            continue;
-        item->setText(cellText(p, c));
-        // Reference rows keep their order when sorted by sample, date or colour.
-        const bool rootKeepsPlace = p->IsRoot && (c == 1 || c == 2 || c == 12);
-        item->setData(rootKeepsPlace ? QVariant(0) : sortKeys[c], SortRole);
-    }
-    showTick(first, m_pf->Project()->Tree().GetNode(record));
-    m_updatingRows = wasUpdating;
-}
-
-void TF_Multisync::showTick(QStandardItem *first, const TTreeNode *node)
-{
-    QStandardItem *parent = first->parent() ? first->parent() : m_result->invisibleRootItem();
-    QStandardItem *box = parent->child(first->row(), 1);
-    if (!box)
-        return;
-    const bool wasUpdating = m_updatingRows;
-    m_updatingRows = true;
-    box->setCheckState(node && node->checked ? Qt::Checked : Qt::Unchecked);
-    m_updatingRows = wasUpdating;
 }
 
 void TF_Multisync::RecordTicksChanged()
 {
-    // The nodes by their objects once, not a walk of the tree for every row. Rows are
-    // matched by address only: a row whose record has gone finds no node.
-    QHash<const TObject *, const TTreeNode *> nodes;
-    m_pf->Project()->Tree().forEachNode([&nodes](TTreeNode *node) {
-        nodes.insert(GetNodeObject(node), node);
-        return true;
-    });
-    forEachItem(m_result->invisibleRootItem(), [&](QStandardItem *item) {
-        if (const TXDatePair *p = pairAt(item->index()))
-            showTick(item, nodes.value(p->IsRoot ? p->RObject : p->SObject));
-    });
+    // The boxes show the record tree's ticks when drawn: they are only drawn again.
+    m_result->refreshAll();
 }
 
 void TF_Multisync::removeRowsWithoutResult()
 {
-    for (int r = 0; r < m_result->rowCount(); ++r) {
-        QStandardItem *root = m_result->item(r, 0);
-        for (int c = root->rowCount() - 1; c >= 0; --c) {
-            TXDatePair *p = pairAt(root->child(c, 0)->index());
-            if (p && !p->IsRoot && !p->SyncResult.valid)
-                root->removeRow(c);
-        }
-        refreshRow(root);
-    }
+    m_result->removeWhere([](const TXDatePair *p) { return !p->IsRoot && !p->SyncResult.valid; });
 }
 
-void TF_Multisync::resultItemChanged(QStandardItem *item)
+bool TF_Multisync::tickRow(TXDatePair *p, bool on)
 {
-    if (m_updatingRows || item->column() != 1)
-        return;
-    TXDatePair *p = pairAt(item->index());
-    if (!p)
-        return;
     TRecord *record = p->IsRoot ? p->RObject : p->SObject;
     TTreeNode *node = m_pf->Project()->Tree().GetNode(record);
-    if (!node || !node->hasCheckBox) {
-        refreshRow(m_result->itemFromIndex(item->index().siblingAtColumn(0)));
-        return;
-    }
-    const bool on = item->checkState() == Qt::Checked;
+    if (!node || !node->hasCheckBox)
+        return false;
     if (node->checked != on) {
         node->checked = on;
         m_pf->recordManager()->VST_RecordsChecked(node);
     }
+    return true;
 }
 
 void TF_Multisync::resultSelectionChanged()
@@ -270,11 +134,29 @@ void TF_Multisync::updateActions()
 
 void TF_Multisync::selectResultRows(const QList<TXDatePair *> &rows)
 {
-    QItemSelectionModel *sel = VST_MultiSync->selectionModel();
-    sel->clearSelection();
-    for (TXDatePair *p : rows)
-        if (QStandardItem *item = rowOf(p))
-            sel->select(item->index(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // One range for each run of neighbouring rows, one selection change for all.
+    const QSet<const TXDatePair *> wanted(rows.begin(), rows.end());
+    QItemSelection selection;
+    QModelIndex first, last;
+    const auto close = [&] {
+        if (first.isValid())
+            selection.select(first, last);
+        first = last = QModelIndex();
+    };
+    m_result->forEachRow([&](const QModelIndex &index, TXDatePair *pair) {
+        if (!wanted.contains(pair)) {
+            close();
+            return;
+        }
+        if (first.isValid() && index.parent() != first.parent())
+            close();
+        if (!first.isValid())
+            first = index;
+        last = index;
+    });
+    close();
+    VST_MultiSync->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
 }
 
 void TF_Multisync::RecordChangeAlert(TRecord *record)
@@ -294,23 +176,16 @@ void TF_Multisync::RecordChangeAlert(TRecord *record)
 
 void TF_Multisync::DeleteNodeByRecord(TRecord *record)
 {
-    // Rows first (they point at the pairs), then the pairs; a result still being computed
-    // for such a pair is dropped when it arrives.
-    for (int r = m_result->rowCount() - 1; r >= 0; --r) {
-        QStandardItem *root = m_result->item(r, 0);
-        for (int c = root->rowCount() - 1; c >= 0; --c) {
-            TXDatePair *p = pairAt(root->child(c, 0)->index());
-            if (p && (p->RObject == record || p->SObject == record))
-                root->removeRow(c);
-        }
-        TXDatePair *rp = pairAt(root->index());
-        if (rp && rp->RObject == record)
-            m_result->removeRow(r);
-    }
+    // Rows first (they show the pairs), then the pairs; a result still being computed for
+    // such a pair is dropped when it arrives.
+    m_result->removeWhere([record](const TXDatePair *p) {
+        return p->RObject == record || (!p->IsRoot && p->SObject == record);
+    });
     for (TXDatePair *&jp : m_jobPairs)
         if (jp && (jp->RObject == record || jp->SObject == record))
             jp = nullptr;
     m_pairs.removeRecord(record);
+    m_pairRecords.remove(record);
     // The choosing trees must not offer it for the next run either.
     m_refModel->removeObject(record);
     m_samModel->removeObject(record);
@@ -325,30 +200,37 @@ void TF_Multisync::DeleteNodeByRecord(TRecord *record)
 
 QList<TXDatePair *> TF_Multisync::selectedPairs() const
 {
-    const QItemSelectionModel *sel = VST_MultiSync->selectionModel();
+    // In list order: a reference's row before its pairs' rows.
+    std::vector<std::pair<std::pair<int, int>, TXDatePair *>> rows;
+    for (const QModelIndex &index : VST_MultiSync->selectionModel()->selectedRows(1)) {
+        TXDatePair *p = pairAt(index);
+        if (!p)
+            continue;
+        const QModelIndex parent = index.parent();
+        rows.push_back(
+            {parent.isValid() ? std::pair(parent.row(), index.row()) : std::pair(index.row(), -1),
+             p});
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<TXDatePair *> out;
-    forEachItem(m_result->invisibleRootItem(), [&](QStandardItem *item) {
-        if (sel->isRowSelected(item->row(), item->index().parent()))
-            if (TXDatePair *p = pairAt(item->index()))
-                out.append(p);
-    });
+    out.reserve(qsizetype(rows.size()));
+    for (const auto &row : rows)
+        out.append(row.second);
     return out;
 }
 
 void TF_Multisync::removeResultRow(const TXDatePair *pair)
 {
-    QStandardItem *item = rowOf(pair);
-    if (!item)
-        return;
-    QStandardItem *parent = item->parent() ? item->parent() : m_result->invisibleRootItem();
-    parent->removeRow(item->row());
+    m_result->removePairRow(pair);
 }
 
 void TF_Multisync::purgeDeleted()
 {
     // Records can leave the project while the window is open (deleted in the record
     // manager); everything here holds plain pointers, so such records are dropped before
-    // anything reads them. Only pointers are compared.
+    // anything reads them. Only pointers are compared. The pairs name no record but those
+    // they were made of, so a run of any size costs a look at those alone.
     QSet<const TObject *> live;
     m_pf->Project()->Tree().forEachNode([&live](TTreeNode *n) {
         live.insert(GetNodeObject(n));
@@ -359,10 +241,8 @@ void TF_Multisync::purgeDeleted()
         if (r && !live.contains(r) && !dead.contains(r))
             dead.append(r);
     };
-    for (const auto &p : m_pairs.pairs()) {
-        check(p->RObject);
-        check(p->SObject);
-    }
+    for (TRecord *r : std::as_const(m_pairRecords))
+        check(r);
     for (const auto &p : m_roots) {
         check(p->RObject);
         check(p->SObject);
@@ -385,7 +265,8 @@ void TF_Multisync::SetMultisyncDates()
         w.moveRecordTo(p->RObject, p->ROriginalDate);
         w.moveRecordTo(p->SObject, p->SyncResult.Position);
     }
-    w.UpdateAll();
+    // The dates are saved with the project; the means of the moved members follow.
+    w.projectChanged();
 }
 
 void TF_Multisync::pickColor()
@@ -409,7 +290,7 @@ void TF_Multisync::SetColors(int color)
         if (TXDatePair *p = pairAt(index))
             (p->IsRoot ? p->RObject : p->SObject)->Color = own;
     }
-    forEachItem(m_result->invisibleRootItem(), [this](QStandardItem *i) { refreshRow(i); });
+    m_result->refreshAll();
     // The colours are saved with the project.
     m_pf->projectChanged();
 }
@@ -435,7 +316,7 @@ void TF_Multisync::MoveToGroup(TGroup *group)
     }
     m_pf->recordManager()->refreshTree();
     m_pf->projectChanged();
-    forEachItem(m_result->invisibleRootItem(), [this](QStandardItem *i) { refreshRow(i); });
+    m_result->refreshAll();
 }
 
 void TF_Multisync::CheckUncheckRecords()
@@ -450,20 +331,21 @@ void TF_Multisync::CheckUncheckRecords()
         TTreeNode *node = m_pf->Project()->Tree().GetNode(p->IsRoot ? p->RObject : p->SObject);
         if (!node || !node->hasCheckBox)
             continue;
-        node->checked = m_result->itemFromIndex(index)->checkState() != Qt::Checked;
+        node->checked = index.data(Qt::CheckStateRole).toInt() != Qt::Checked;
         last = node;
     }
     if (last)
         m_pf->recordManager()->VST_RecordsChecked(last);
-    forEachItem(m_result->invisibleRootItem(), [this](QStandardItem *i) { refreshRow(i); });
+    m_result->refreshAll();
 }
 
 void TF_Multisync::ShowPair(TXDatePair *pair)
 {
     purgeDeleted();
-    if (!resultRows().contains(pair))
+    // Pointers only are compared: the pair may be one the window has let go of.
+    if (!pair || !resultRows().contains(pair))
         return;
-    if (!pair || pair->IsRoot || !pair->SyncResult.valid)
+    if (pair->IsRoot || !pair->SyncResult.valid)
         return;
     // Setting the pair may warn or ask (a dated sample): over this window.
     const TDialogCaller caller(this);
@@ -478,7 +360,7 @@ void TF_Multisync::ShowPair(TXDatePair *pair)
     w.showSampleDate(pair->SObject->DData()->Date());
     m_pf->recordManager()->SelectNodeByRecord(pair->SObject, true, true);
     w.MakeVisible(pair->SObject);
-    w.UpdateAll();
+    w.projectChanged();
 }
 
 QString TF_Multisync::reportText() const
@@ -510,7 +392,7 @@ QString TF_Multisync::reportText() const
                        QLatin1Char('\t') + p->SObject->Keycode + QLatin1Char('\t') +
                        QString::number(p->SyncResult.Position) + QLatin1Char('\t');
         for (int c = 3; c <= 10; ++c)
-            line += cellText(p, c) + QLatin1Char('\t');
+            line += TMultiSyncResultModel::cellText(p, c) + QLatin1Char('\t');
         lines << line;
     }
     return lines.join(QLatin1Char('\n'));

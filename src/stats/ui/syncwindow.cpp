@@ -606,7 +606,8 @@ void TF_Sync::pickFrom(QTreeView *list, int row)
     m_window->moveRecordTo(sample, m_listed[size_t(row)].SamplePos);
     if (A_DisplaySample->isChecked())
         m_window->MakeVisible(sample);
-    m_window->UpdateAll();
+    // The sample's place is saved with the project.
+    m_window->projectChanged();
     // The arrow keys step on through the list from here.
     list->setFocus(Qt::OtherFocusReason);
 }

@@ -22,6 +22,7 @@
 #include "workspace/projectwindow.h"
 #include "workspace/recordmanager.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -109,6 +109,18 @@ struct Fixture
         auto ms = open(TF_Multisync::ManyToOne);
         ms->selectRecords(ms->VST_References, {refs[0]});
         ms->selectRecords(ms->VST_Samples, samples);
+        ms->Continue();
+        ms->CB_UseThresholds->setChecked(false);
+        ms->Continue();
+        ms->waitForRun();
+        return ms;
+    }
+    // All references against all samples, without thresholds, run to its end.
+    std::unique_ptr<TF_Multisync> runAllPairs()
+    {
+        auto ms = open(TF_Multisync::ManyToMany);
+        ms->selectRecords(ms->VST_References, refs);
+        ms->selectRecords(ms->VST_Samples, sams);
         ms->Continue();
         ms->CB_UseThresholds->setChecked(false);
         ms->Continue();
@@ -239,7 +251,7 @@ TEST(MultiSyncWindow, ManyToManyFindsThePlantedDatesAndSetsThem)
             EXPECT_EQ(p->SObject, f.sams[s]);
             ASSERT_TRUE(p->SyncResult.valid);
             EXPECT_EQ(p->SyncResult.Position, f.truth[s]);
-            EXPECT_EQ(ms->rowOf(p)->parent()->child(ms->rowOf(p)->row(), 2)->text(),
+            EXPECT_EQ(ms->rowOf(p).siblingAtColumn(2).data().toString(),
                       QString::number(f.truth[s]));
         }
     }
@@ -419,13 +431,7 @@ TEST(MultiSyncWindow, BackCloseAndDeletionDuringARun)
 TEST(MultiSyncWindow, RecordsDeletedAfterARunLeaveTheResultsAtOnce)
 {
     Fixture f;
-    auto ms = f.open(TF_Multisync::ManyToMany);
-    ms->selectRecords(ms->VST_References, f.refs);
-    ms->selectRecords(ms->VST_Samples, f.sams);
-    ms->Continue();
-    ms->CB_UseThresholds->setChecked(false);
-    ms->Continue();
-    ms->waitForRun();
+    auto ms = f.runAllPairs();
 
     // No run is going that would notice: the rows go with the records all the same.
     f.deleteRecords({f.sams[0], f.refs[1]});
@@ -442,8 +448,9 @@ TEST(MultiSyncWindow, RecordsDeletedAfterARunLeaveTheResultsAtOnce)
     ASSERT_EQ(rows.size(), 8); // REF0 and REF2, each with SAM1 to SAM3
     const TTreeNode *node = f.w->Project()->Tree().GetNode(f.sams[1]);
     const bool before = node->checked;
-    QStandardItem *first = ms->rowOf(rows[1]);
-    first->parent()->child(first->row(), 1)->setCheckState(before ? Qt::Unchecked : Qt::Checked);
+    ASSERT_TRUE(ms->VST_MultiSync->model()->setData(ms->rowOf(rows[1]).siblingAtColumn(1),
+                                                    before ? Qt::Unchecked : Qt::Checked,
+                                                    Qt::CheckStateRole));
     EXPECT_EQ(node->checked, !before);
 }
 
@@ -490,6 +497,91 @@ TEST(MultiSyncWindow, CancelKeepsTheRowsComputedSoFar)
     EXPECT_EQ(samples, (QList<TRecord *>{f.sams[0], f.sams[1], f.sams[2]}));
 }
 
+// A header click sorts the pairs under each reference, each click the other way, and leaves
+// the references in their order where they compare equal (by sample name); the selected rows
+// and the current row stay with their pairs, through the sort and when rows are taken out.
+TEST(MultiSyncWindow, SortingKeepsEachReferenceWithItsPairsAndTheSelection)
+{
+    Fixture f;
+    auto ms = f.runAllPairs();
+    ms->show();
+    QTreeView *view = ms->VST_MultiSync;
+    const QAbstractItemModel *model = view->model();
+    // Every change the list makes keeps its indexes and counts consistent.
+    QAbstractItemModelTester tester(view->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto pairOf = [&](const TRecord *r, const TRecord *s) -> TXDatePair * {
+        for (const auto &p : ms->pairs().pairs())
+            if (p->RObject == r && p->SObject == s)
+                return p.get();
+        return nullptr;
+    };
+    TXDatePair *current = pairOf(f.refs[2], f.sams[0]);
+    const QList<TXDatePair *> chosen{pairOf(f.refs[0], f.sams[2]), current};
+    ms->selectResultRows(chosen);
+    view->selectionModel()->setCurrentIndex(ms->rowOf(current), QItemSelectionModel::NoUpdate);
+
+    // The references and, under each, its pairs as the list shows them.
+    using Group = std::pair<TRecord *, QList<TXDatePair *>>;
+    const auto listed = [&] {
+        QList<Group> out;
+        for (TXDatePair *p : ms->resultRows()) {
+            if (p->IsRoot)
+                out.append(Group(p->RObject, {}));
+            else
+                out.last().second.append(p);
+        }
+        return out;
+    };
+    const auto stillChosen = [&] {
+        QList<TXDatePair *> inListOrder;
+        for (TXDatePair *p : ms->resultRows())
+            if (chosen.contains(p))
+                inListOrder.append(p);
+        EXPECT_EQ(ms->selectedPairs(), inListOrder);
+        EXPECT_EQ(ms->rowOf(current), view->currentIndex().siblingAtColumn(0));
+    };
+
+    struct Step
+    {
+        int column;
+        Qt::SortOrder order;
+    };
+    for (const Step step : {Step{4, Qt::DescendingOrder}, Step{4, Qt::AscendingOrder},
+                            Step{1, Qt::DescendingOrder}, Step{1, Qt::AscendingOrder}}) {
+        SCOPED_TRACE(step.column);
+        view->sortByColumn(step.column, step.order);
+        const auto groups = listed();
+        ASSERT_EQ(groups.size(), 3);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(groups[r].first, f.refs[r]) << "the references keep their order";
+            const QList<TXDatePair *> &pairs = groups[r].second;
+            ASSERT_EQ(pairs.size(), 4);
+            for (int i = 1; i < pairs.size(); ++i) {
+                const bool descending = step.order == Qt::DescendingOrder;
+                if (step.column == 4)
+                    EXPECT_TRUE(descending
+                                    ? pairs[i - 1]->SyncResult.TTBP >= pairs[i]->SyncResult.TTBP
+                                    : pairs[i - 1]->SyncResult.TTBP <= pairs[i]->SyncResult.TTBP);
+                else
+                    EXPECT_TRUE(descending
+                                    ? pairs[i - 1]->SObject->Keycode > pairs[i]->SObject->Keycode
+                                    : pairs[i - 1]->SObject->Keycode < pairs[i]->SObject->Keycode);
+            }
+            // Each row shows its own pair.
+            for (TXDatePair *p : pairs)
+                EXPECT_EQ(ms->rowOf(p).siblingAtColumn(1).data().toString(), p->SObject->Keycode);
+        }
+        stillChosen();
+    }
+
+    // A sample deleted takes its rows out; the others keep selection and current row.
+    f.deleteRecords({f.sams[1]});
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(model->rowCount(model->index(r, 0)), 3);
+    stillChosen();
+}
+
 TEST(MultiSyncWindow, ColoursGroupsAndChecksOfTheSelectedRows)
 {
     Fixture f;
@@ -525,7 +617,7 @@ TEST(MultiSyncWindow, ColoursGroupsAndChecksOfTheSelectedRows)
     ms->selectResultRows({rows[2]});
     ms->CheckUncheckRecords();
     EXPECT_EQ(node->checked, !before);
-    EXPECT_EQ(ms->rowOf(rows[2])->parent()->child(ms->rowOf(rows[2])->row(), 1)->checkState(),
+    EXPECT_EQ(ms->rowOf(rows[2]).siblingAtColumn(1).data(Qt::CheckStateRole).toInt(),
               node->checked ? Qt::Checked : Qt::Unchecked);
 }
 
@@ -604,10 +696,8 @@ TEST(MultiSyncWindow, CheckPositionsShowsAPairAsTheSyncWindowDoes)
     EXPECT_EQ(result.Position, 1007);
     EXPECT_FLOAT_EQ(result.GLSig, 75.f);
     EXPECT_EQ(result.NumWeiser, 4);
-    const QStandardItem *row = ms.rowOf(rows[1]);
-    const auto cell = [&](int column) {
-        return row->parent()->child(row->row(), column)->text();
-    };
+    const QModelIndex row = ms.rowOf(rows[1]);
+    const auto cell = [&](int column) { return row.siblingAtColumn(column).data().toString(); };
     EXPECT_EQ(cell(6), QStringLiteral("91.70"));
     EXPECT_EQ(cell(7), QStringLiteral("  #"));
     EXPECT_EQ(cell(8), QStringLiteral("75.00"));
@@ -833,10 +923,8 @@ TEST(MultiSyncWindow, ResultRowsShowIconsAndColourBoxes)
     ms->show();
     const QList<TXDatePair *> rows = ms->resultRows();
     ASSERT_EQ(rows.size(), 3);
-    const QAbstractItemModel *model = ms->VST_MultiSync->model();
     const auto cell = [&](const TXDatePair *row, int column) {
-        QStandardItem *item = ms->rowOf(row);
-        return model->index(item->row(), column, item->index().parent());
+        return ms->rowOf(row).siblingAtColumn(column);
     };
     const auto icon = [&](const TXDatePair *row, int column) {
         return cell(row, column).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
