@@ -290,3 +290,32 @@ TEST(RecordManagerMultiSync, FullRefreshRepaintsTheResultList)
     QCoreApplication::processEvents();
     EXPECT_GT(counter.paints, 0);
 }
+
+// The dates and colours the MultiSync window gives records are saved with the project: the
+// change path marks it.
+TEST(RecordManagerMultiSync, DatesAndColoursFromTheResultsMarkTheProject)
+{
+    Environment env;
+    Window f;
+    f.buildMean(f.oak, {f.o1, f.o2});
+    TF_Multisync *ms = checkPositions(f, {f.o1, f.loose});
+    ASSERT_NE(ms, nullptr);
+    TXDatePair *pair = pairOf(*ms, f.o1, f.loose);
+    ASSERT_NE(pair, nullptr);
+    // The position found (planted) for the pair's sample; the reference, o1, stays at its date.
+    pair->SyncResult.Position = 1830;
+    pair->SyncResult.valid = true;
+    f.w.Changed = false;
+    ms->selectResultRows({pair});
+    ms->SetMultisyncDates();
+    EXPECT_EQ(f.loose->DData()->Date(), 1830);
+    EXPECT_TRUE(f.w.Changed);
+
+    f.w.Changed = false;
+    ms->selectResultRows({pair});
+    ms->SetColors(0x00FF00);
+    EXPECT_EQ(f.loose->Color, 0x00FF00);
+    EXPECT_TRUE(f.w.Changed);
+
+    closeAndFree(ms);
+}
